@@ -1,0 +1,57 @@
+// The services the system takes from the desktop, behind one interface: the windows use the Qt implementation,
+// tests a scripted double.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The settings of the main window's shared open/save dialog (`openfile`). They carry from one caller to the next.
+struct FileDialogSettings
+{
+    QString title = QStringLiteral("Tradewick ");
+    QString defaultSuffix = QStringLiteral("html");
+    QString fileName = QStringLiteral("*.html");
+    QString filter = QStringLiteral("HTML files (*.html *.htm);;All files (*)");
+    bool confirmOverwrite = false;
+};
+
+enum class FileDialogMode { Open, Save };
+
+enum class MessageIcon { None, Information, Question, Warning };
+
+class DesktopServices
+{
+public:
+    virtual ~DesktopServices();
+
+    // Opens a web address or a file with the desktop's default handler; true when the open succeeded.
+    // A file target that does not exist fails without asking the desktop.
+    virtual bool openWithDefaultHandler(const QString &target) = 0;
+
+    // Clears the clipboard and puts a plain text on it.
+    virtual void setClipboardText(const QString &text) = 0;
+
+    // A message with an OK button; the title "Tradewick" when none is given.
+    virtual void message(const QString &text, const QString &title = QString(), MessageIcon icon = MessageIcon::None) = 0;
+
+    // A question with Yes and No, the question icon and No as the default; true for Yes.
+    virtual bool question(const QString &text, const QString &title = QString()) = 0;
+
+    // A failed write: Retry or Cancel, Retry the default; true for Retry.
+    virtual bool askRetry(const QString &text, const QString &title = QString()) = 0;
+
+    // Shows the shared file dialog with its settings; the chosen path, or nothing when cancelled or failed.
+    virtual std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) = 0;
+
+    // Lets the window events waiting at this moment run.
+    virtual void processEvents() = 0;
+
+    // The process's current directory, and moving it.
+    virtual QString currentDirectory() const;
+    virtual bool setCurrentDirectory(const QString &dir);
+
+    // The full path of a bare file name: the current directory, a separator and the name.
+    QString fullPath(const QString &bareName) const;
+
+    static QString applicationTitle() { return QStringLiteral("Tradewick"); }
+};

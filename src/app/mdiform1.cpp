@@ -1,0 +1,323 @@
+#include "app/mdiform1.h"
+
+#include "app/icons.h"
+#include "app/toolbar.h"
+#include "app/twips.h"
+#include "profile/authenticodeform.h"
+#include "profile/profile.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget *parent)
+    : QMainWindow(parent), shared(state), desktop(services)
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Tradewick"));
+    setGeometry(twips::rect(405, 525, 11835, 8700));
+
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("background"));
+    mdiArea->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
+    mdiArea->viewport()->installEventFilter(this);
+    setCentralWidget(mdiArea);
+
+    buildtoolstrip();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    statuspanel = new QLabel(StatusBar1);
+    statuspanel->setObjectName(QStringLiteral("statuspanel"));
+    StatusBar1->addWidget(statuspanel, 1);
+    setStatusBar(StatusBar1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (tools)
+        delete tools.data();
+}
+
+void MDIForm1::buildtoolstrip()
+{
+    CoolBar1 = new QWidget(this);
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    CoolBar1->setFixedHeight(twips::px(450));
+    setMenuWidget(CoolBar1); // along the top edge, full width
+
+    struct Button
+    {
+        QToolButton *&member;
+        const char *name;
+        QRect place;
+        QString tooltip;
+        QString accessible;
+        QStringList themeNames;
+        QStyle::StandardPixmap fallback;
+        void (MDIForm1::*command)();
+    };
+    const Button buttons[] = {
+        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), QString(), QStringLiteral("New Page"),
+         {"document-new"}, QStyle::SP_FileIcon, &MDIForm1::newpage},
+        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), QStringLiteral("Open HTML File"), QString(),
+         {"document-open"}, QStyle::SP_DialogOpenButton, &MDIForm1::openhtmlfile},
+        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), QStringLiteral("Register"), QString(),
+         {"contact-new", "avatar-default", "system-users"}, QStyle::SP_DirHomeIcon, &MDIForm1::showaccount},
+        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), QStringLiteral("Build Product List"), QString(),
+         {"x-office-spreadsheet", "view-list-details"}, QStyle::SP_FileDialogDetailedView,
+         &MDIForm1::showproductlist},
+        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), QStringLiteral("Generate HTML"), QString(),
+         {"text-html", "applications-internet"}, QStyle::SP_FileDialogListView, &MDIForm1::newhtmlwizard},
+        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), QStringLiteral("Generate Buttons"), QString(),
+         {"insert-object", "list-add"}, QStyle::SP_DialogApplyButton, &MDIForm1::newbuttonfoundry},
+        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), QStringLiteral("JavaScript"), QString(),
+         {"text-x-script", "text-x-generic"}, QStyle::SP_FileDialogInfoView, &MDIForm1::showjavascript},
+        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), QStringLiteral("Take me to the Tradewick Web site."),
+         QString(), {"web-browser", "applications-internet"}, QStyle::SP_DriveNetIcon, &MDIForm1::openhomepage},
+        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), QStringLiteral("Exit Program"), QString(),
+         {"application-exit", "system-log-out"}, QStyle::SP_DialogCloseButton, &MDIForm1::exitprogram},
+        {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), QStringLiteral("Help"), QString(),
+         {"help-browser", "help-contents"}, QStyle::SP_DialogHelpButton, &MDIForm1::showhelp},
+    };
+    for (const Button &b : buttons) {
+        auto *button = new QToolButton(CoolBar1);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setAutoRaise(true); // borderless picture button
+        button->setGeometry(b.place);
+        button->setIcon(icons::themed(b.themeNames, b.fallback));
+        button->setIconSize(QSize(16, 16));
+        if (!b.tooltip.isEmpty())
+            button->setToolTip(b.tooltip);
+        button->setAccessibleName(b.accessible.isEmpty() ? b.tooltip : b.accessible);
+        connect(button, &QToolButton::clicked, this, b.command);
+        b.member = button;
+    }
+
+    Picture10 = new QWidget(CoolBar1);
+    Picture10->setObjectName(QStringLiteral("Picture10"));
+    Picture10->setGeometry(twips::rect(5820, 120, 2955, 230));
+    Label1 = new QLabel(QStringLiteral("Click background for Wizard."), Picture10);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAutoFillBackground(true);
+    QPalette hint = Label1->palette();
+    hint.setColor(QPalette::Window, QColor(255, 255, 192));
+    hint.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(hint);
+    Label1->setGeometry(0, 0, Picture10->width(), Picture10->height());
+    Picture10->hide();
+}
+
+void MDIForm1::load(const QString &directory)
+{
+    twfunctions::startup(shared, desktop, directory);
+    showstartpage();
+}
+
+QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
+{
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (sizable)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    QMdiSubWindow *sub = mdiArea->addSubWindow(form, flags);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(form->windowTitle());
+    if (!sizable) {
+        sub->adjustSize();
+        sub->setFixedSize(sub->sizeHint());
+    }
+    return sub;
+}
+
+void MDIForm1::raisechild(QWidget *form)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+        sub->showNormal();
+        mdiArea->setActiveSubWindow(sub);
+    }
+}
+
+void MDIForm1::setstatustext(const QString &text)
+{
+    statuspanel->setText(text);
+}
+
+QString MDIForm1::statustext() const
+{
+    return statuspanel->text();
+}
+
+void MDIForm1::showbackgroundhint()
+{
+    Picture10->show();
+    shared.hintpending = true;
+    Timer1->start();
+}
+
+void MDIForm1::hidebackgroundhint()
+{
+    Picture10->hide();
+    shared.hintpending = false;
+}
+
+void MDIForm1::timer1tick()
+{
+    if (!shared.hintpending)
+        return; // the timer stays enabled
+    Picture10->hide();
+    Timer1->stop();
+    shared.hintpending = false;
+}
+
+void MDIForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    placeedgebuttons();
+}
+
+void MDIForm1::placeedgebuttons()
+{
+    // Help stays at the right end of the tool strip with Exit Program to its left; the outer width counts.
+    const int outer = frameGeometry().width();
+    Picture6->move(outer - twips::px(900), Picture6->y());
+    Picture9->move(outer - twips::px(1300), Picture9->y());
+}
+
+QPoint MDIForm1::floatingtoolsposition(const QPoint &backgroundPoint) const
+{
+    // The release point of the background, mapped to the screen (not taken as screen coordinates unchanged).
+    return mdiArea->viewport()->mapToGlobal(backgroundPoint);
+}
+
+void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
+{
+    if (!tools)
+        tools = new toolBar(this);
+    tools->move(floatingtoolsposition(backgroundPoint));
+    tools->show();
+    tools->raise();
+}
+
+bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mdiArea->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton)
+                showstartpage();
+            else if (mouse->button() == Qt::RightButton)
+                showfloatingtools(mouse->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            if (!shared.startpageopen) {
+                showstartpage();
+                Timer1->start();
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::newpage()
+{
+    // The new-page command opens an editor window (editor subsystem).
+}
+
+void MDIForm1::openhtmlfile()
+{
+    // The open-file command opens an editor window (editor subsystem).
+}
+
+void MDIForm1::showaccount()
+{
+    if (account) {
+        raisechild(account);
+        return;
+    }
+    account = new authenticodeform(shared, desktop);
+    addchild(account)->show();
+}
+
+void MDIForm1::showproductlist()
+{
+    // The product list window (product list subsystem).
+}
+
+void MDIForm1::newhtmlwizard()
+{
+    shared.pagemode = true;
+    // A new wizard window in HTML Wizard mode (wizard subsystem).
+}
+
+void MDIForm1::newbuttonfoundry()
+{
+    shared.pagemode = false;
+    // A new wizard window in Button Foundry mode (wizard subsystem).
+}
+
+void MDIForm1::showjavascript()
+{
+    // The JavaScript viewer (JavaScript library subsystem).
+}
+
+void MDIForm1::openhomepage()
+{
+    // The home-page shortcut with its local fallbacks (online pages).
+}
+
+void MDIForm1::exitprogram()
+{
+    close();
+}
+
+void MDIForm1::showhelp()
+{
+    // The help window (online pages).
+}
+
+void MDIForm1::showstartpage()
+{
+    // The start page greets the merchant here once it exists (start page).
+}
+
+void MDIForm1::closeEvent(QCloseEvent *event)
+{
+    // 1. The exit question comes first, so a No keeps every window as it was.
+    if (!shared.quitconfirmed && !desktop.question(QStringLiteral("Are you sure you want to exit"),
+                                                   QStringLiteral("Exit ?"))) {
+        event->ignore();
+        return;
+    }
+    // 2. Every child closes through its own close handling; one that refuses stops the exit there.
+    const QList<QMdiSubWindow *> children = mdiArea->subWindowList();
+    for (QMdiSubWindow *child : children) {
+        if (!child->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    // 3. The profile is written, the floating tools close, the program ends.
+    if (auto error = twfunctions::saveprofile(shared)) {
+        desktop.message(QStringLiteral("The profile %1 could not be written: %2")
+                            .arg(QDir::toNativeSeparators(shared.profilefile), *error));
+    }
+    if (tools)
+        tools->close();
+    event->accept();
+}
+
+toolBar *MDIForm1::floatingtools() const
+{
+    return tools;
+}

@@ -1,0 +1,101 @@
+// The main window: a multiple-document frame with the tool strip, the status bar, the background hint and the hub
+// of every command.
+#pragma once
+
+#include "app/twfunctions.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class authenticodeform;
+class toolBar;
+
+class MDIForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget *parent = nullptr);
+    ~MDIForm1() override;
+
+    // The load handler: the start-up sequence on the given start directory, then the start page.
+    void load(const QString &directory);
+
+    twfunctions::State &state() { return shared; }
+    DesktopServices &services() { return desktop; }
+    QMdiArea *mdiarea() const { return mdiArea; }
+
+    // Puts a window into the main window as a child: fixed border unless sizable. The child is deleted on close.
+    QMdiSubWindow *addchild(QWidget *form, bool sizable = false);
+    // Brings an open child to the front.
+    void raisechild(QWidget *form);
+
+    // The first panel of the status bar.
+    void setstatustext(const QString &text);
+    QString statustext() const;
+
+    // The background hint "Click background for Wizard.": shown when the start page closes, hidden by Timer1's
+    // tick or by the start page's next load.
+    void showbackgroundhint();
+    void hidebackgroundhint();
+
+    // Where the floating tools window is shown for a right-button release at a point of the background.
+    QPoint floatingtoolsposition(const QPoint &backgroundPoint) const;
+
+    QTimer *timer1() const { return Timer1; }
+    toolBar *floatingtools() const;
+
+public slots:
+    void newpage();                  // Picture11
+    void openhtmlfile();             // Picture8
+    void showaccount();              // Picture2
+    void showproductlist();          // Picture3
+    void newhtmlwizard();            // Picture7
+    void newbuttonfoundry();         // Picture4
+    void showjavascript();           // Picture5
+    void openhomepage();             // Picture1
+    void exitprogram();              // Picture9
+    void showhelp();                 // Picture6
+    void showstartpage();            // a left-button release over the background
+    void showfloatingtools(const QPoint &backgroundPoint);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildtoolstrip();
+    void timer1tick();
+    void placeedgebuttons();
+
+    twfunctions::State &shared;
+    DesktopServices &desktop;
+
+    QWidget *CoolBar1 = nullptr;
+    QWidget *Picture10 = nullptr;
+    QLabel *Label1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *statuspanel = nullptr;
+    QMdiArea *mdiArea = nullptr;
+
+    QToolButton *Picture11 = nullptr;
+    QToolButton *Picture8 = nullptr;
+    QToolButton *Picture2 = nullptr;
+    QToolButton *Picture3 = nullptr;
+    QToolButton *Picture7 = nullptr;
+    QToolButton *Picture4 = nullptr;
+    QToolButton *Picture5 = nullptr;
+    QToolButton *Picture1 = nullptr;
+    QToolButton *Picture9 = nullptr;
+    QToolButton *Picture6 = nullptr;
+
+    QPointer<authenticodeform> account;
+    QPointer<toolBar> tools;
+};

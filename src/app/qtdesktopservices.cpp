@@ -1,0 +1,119 @@
+#include "app/qtdesktopservices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+QWidget *dialogparent()
+{
+    return QApplication::activeWindow();
+}
+
+QString titleor(const QString &title)
+{
+    return title.isEmpty() ? DesktopServices::applicationTitle() : title;
+}
+} // namespace
+
+bool QtDesktopServices::isaddress(const QString &target)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(target).hasMatch();
+}
+
+bool QtDesktopServices::openWithDefaultHandler(const QString &target)
+{
+    QString argument = target;
+    if (!isaddress(target)) {
+        const QFileInfo info(target);
+        if (!info.exists())
+            return false;
+        argument = info.absoluteFilePath();
+    }
+    // xdg-open is run without a shell; the target is one argument, whatever it holds.
+    auto *process = new QProcess(qApp);
+    process->setProgram(QStringLiteral("xdg-open"));
+    process->setArguments({argument});
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    process->start();
+    if (!process->waitForStarted(openWaitMs))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (process->state() != QProcess::NotRunning && timer.elapsed() < openWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        process->waitForFinished(20);
+    }
+    if (process->state() != QProcess::NotRunning)
+        return true; // the handler it started is still running: a browser that stays open
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+void QtDesktopServices::setClipboardText(const QString &text)
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+void QtDesktopServices::message(const QString &text, const QString &title, MessageIcon icon)
+{
+    QMessageBox box(dialogparent());
+    box.setWindowTitle(titleor(title));
+    box.setText(text);
+    switch (icon) {
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::None: break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool QtDesktopServices::question(const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::Question, titleor(title), text, QMessageBox::Yes | QMessageBox::No, dialogparent());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool QtDesktopServices::askRetry(const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::Warning, titleor(title), text, QMessageBox::Retry | QMessageBox::Cancel,
+                    dialogparent());
+    box.setDefaultButton(QMessageBox::Retry);
+    return box.exec() == QMessageBox::Retry;
+}
+
+std::optional<QString> QtDesktopServices::runFileDialog(FileDialogMode mode, const FileDialogSettings &settings)
+{
+    QFileDialog dialog(dialogparent(), settings.title);
+    dialog.setAcceptMode(mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(mode == FileDialogMode::Save ? QFileDialog::AnyFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(settings.defaultSuffix);
+    dialog.setNameFilter(settings.filter);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.confirmOverwrite);
+    dialog.setDirectory(QDir::currentPath());
+    if (!settings.fileName.contains(u'*'))
+        dialog.selectFile(settings.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtDesktopServices::processEvents()
+{
+    QCoreApplication::processEvents();
+}

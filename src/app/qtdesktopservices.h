@@ -1,0 +1,24 @@
+// The desktop services on a Qt desktop: xdg-open, the clipboard, message boxes, the shared file dialog.
+#pragma once
+
+#include "app/desktopservices.h"
+
+class QWidget;
+
+class QtDesktopServices : public DesktopServices
+{
+public:
+    // How long to wait for xdg-open, letting events run; a handler still running then counts as success.
+    static constexpr int openWaitMs = 2000;
+
+    bool openWithDefaultHandler(const QString &target) override;
+    void setClipboardText(const QString &text) override;
+    void message(const QString &text, const QString &title, MessageIcon icon) override;
+    bool question(const QString &text, const QString &title) override;
+    bool askRetry(const QString &text, const QString &title) override;
+    std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) override;
+    void processEvents() override;
+
+    // True when the target names a web address (a scheme such as http: or mailto:), not a file.
+    static bool isaddress(const QString &target);
+};

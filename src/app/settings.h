@@ -1,0 +1,22 @@
+// Settings of the implementation: built-in defaults from the build, overridable by environment variables.
+#pragma once
+
+#include <QString>
+
+namespace settings {
+
+QString siteHost();     // TRADEWICK_SITE_HOST
+QString orderHost();    // TRADEWICK_ORDER_HOST
+QString cartHost();     // TRADEWICK_CART_HOST, a host with an optional ":port"
+QString supportEmail(); // TRADEWICK_SUPPORT_EMAIL
+QString fallbackDir1();
+QString fallbackDir2();
+QString defaultCartHost(); // the built-in value, before the environment is consulted
+
+// Folders where the files installed beside the program (javaTW.js, the local fallback pages) are found, in order:
+// the installation's share folder, then the source tree's share/ when the program runs from its build tree.
+QStringList shareDirs();
+
+QString version();
+
+} // namespace settings

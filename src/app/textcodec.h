@@ -1,0 +1,33 @@
+// The one codec of the merchant's text files: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+enum class TextEncoding { Utf8, Windows1252 };
+
+// How a file was stored, so that it is written back the same way.
+struct TextFormat
+{
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool bom = false; // a UTF-8 byte-order mark stood at the start
+};
+
+namespace textcodec {
+
+// Decodes bytes: valid UTF-8 (pure ASCII included) as UTF-8, anything else as Windows-1252 so every byte survives.
+// A UTF-8 byte-order mark is taken off and remembered in the format.
+QString decode(const QByteArray &bytes, TextFormat *format = nullptr);
+
+// Encodes text in the given format, the byte-order mark put back where it was.
+QByteArray encode(const QString &text, const TextFormat &format);
+
+// Splits text into lines: a line ends at CR LF, a lone CR or a lone LF. The line ends are not part of the lines;
+// a final line end does not start another (empty) line.
+QStringList splitLines(const QString &text);
+
+// Joins lines, each followed by CR LF (the last one included).
+QString joinCrLf(const QStringList &lines);
+
+} // namespace textcodec

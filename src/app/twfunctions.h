@@ -1,0 +1,65 @@
+// The shared module: the run-time state every window reads and writes, and the start-up sequence.
+#pragma once
+
+#include "app/desktopservices.h"
+#include "app/textcodec.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace twfunctions {
+
+inline constexpr int productlineslots = 2401; // slots 0 to 2400; slot 0 is never used
+inline constexpr int maxproductlines = 2400;  // the empty-cart line and 2399 products
+
+// File names fixed in the program.
+inline const QString javafilename = QStringLiteral("javaTW.js");
+inline const QString productfilename = QStringLiteral("productfile.txt");
+inline const QString profilefilename = QStringLiteral("profile.dbo");
+
+// The shared run-time state: one instance for the whole run (tests make a fresh one per case).
+struct State
+{
+    QString apppath;
+    QString javafile;
+    QString productfile;
+    QString profilefile;
+
+    QString authcode;
+    QString userid;
+    QString useremail;
+    qint16 startupcollapsed = 0;
+
+    QStringList productlines = QStringList(productlineslots); // slots 0 to 2400
+    qint16 productcount = 0;
+
+    QString editortext;
+    qint16 editorcount = 0;
+
+    bool pagemode = false;
+    bool startpageopen = false;
+    bool hintpending = false;
+    bool quitconfirmed = false;
+
+    // The shared open/save dialog's settings (the main window's `openfile`); they carry from caller to caller.
+    FileDialogSettings openfile;
+
+    // How the two data files were stored when read, so that they are written back alike.
+    TextFormat profileformat;
+    TextFormat productfileformat;
+
+    // Non-blank lines of the product file beyond the 2400 that were left out of memory at start-up;
+    // anything that would write the file back shorter must ask first.
+    int productlinesnotloaded = 0;
+};
+
+// The start directory: the given directory, absolute, with a trailing "/", whatever its folders are called.
+QString getapppath(const QString &directory);
+
+// The start-up sequence of the main window's load, up to reading the product lines. `directory` is the chosen
+// start directory (the process's current directory by then). Nothing here shows a message except the one notice
+// of product lines that were left out for the 2400-line limit.
+void startup(State &state, DesktopServices &services, const QString &directory);
+
+} // namespace twfunctions

@@ -1,0 +1,562 @@
+// Start-up, the text codec, the profile and the product file, on exact bytes.
+#include "app/atomicfile.h"
+#include "app/startarguments.h"
+#include "app/textcodec.h"
+#include "app/twfunctions.h"
+#include "editor/filedialogs.h"
+#include "products/productfile.h"
+#include "profile/profile.h"
+#include "scripteddesktopservices.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace twfunctions;
+
+class FoundationCore : public QObject
+{
+    Q_OBJECT
+
+    // A state pointed at a fresh start directory, as start-up leaves it.
+    struct Shop
+    {
+        QTemporaryDir dir;
+        State state;
+        ScriptedDesktopServices services;
+        QString path(const QString &name) const { return dir.filePath(name); }
+        void start() { startup(state, services, dir.path()); }
+    };
+
+private slots:
+    void splitLines_data();
+    void splitLines();
+    void windows1252RoundTrip();
+    void byteOrderMark();
+
+    void getapppath_data();
+    void getapppath();
+    void startupInEmptyFolder();
+    void startupLeavesExistingFiles();
+    void startupInFolderWithoutWriteAccess();
+
+    void loadprofile_data();
+    void loadprofile();
+    void saveprofileBytes_data();
+    void saveprofileBytes();
+    void saveprofileFailureKeepsOldFile();
+    void acceptaccount_data();
+    void acceptaccount();
+    void acceptaccountFailure();
+
+    void splitproductline_data();
+    void splitproductline();
+    void loadproductlines();
+    void loadproductlinesOverLimit();
+    void editorRead_data();
+    void editorRead();
+    void editorReadUnreadable();
+    void writeproductfileBytes();
+    void writeproductfileKeepsEncoding();
+    void writeFailureKeepsOldFile();
+    void writeOnFullDisk();
+    void refreshFromCopy();
+
+    void startArguments_data();
+    void startArguments();
+    void fileDialogs();
+};
+
+void FoundationCore::splitLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("crlf") << "a\r\nb\r\n" << QStringList{"a", "b"};
+    QTest::newRow("lone cr") << "a\rb\r" << QStringList{"a", "b"};
+    QTest::newRow("lone lf") << "a\nb" << QStringList{"a", "b"};
+    QTest::newRow("mixed") << "a\r\n\rb\n\nc" << QStringList{"a", "", "b", "", "c"};
+    QTest::newRow("one empty line") << "\r\n" << QStringList{""};
+    QTest::newRow("lf cr is two ends") << "a\n\rb" << QStringList{"a", "", "b"};
+}
+
+void FoundationCore::splitLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(textcodec::splitLines(text), lines);
+}
+
+void FoundationCore::windows1252RoundTrip()
+{
+    QByteArray bytes;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        bytes.append(char(b));
+    bytes.append("\r\n");
+    TextFormat format;
+    const QString text = textcodec::decode(bytes, &format);
+    QCOMPARE(format.encoding, TextEncoding::Windows1252);
+    QCOMPARE(text.at(0xE9 - 0x20), QChar(0xE9));    // é
+    QCOMPARE(text.at(0x80 - 0x20), QChar(0x20AC));  // €
+    QCOMPARE(textcodec::encode(text, format), bytes); // every byte survives, the unassigned ones included
+
+    const QByteArray utf8("Caf\xC3\xA9\r\n");
+    const QString cafe = textcodec::decode(utf8, &format);
+    QCOMPARE(format.encoding, TextEncoding::Utf8);
+    QCOMPARE(cafe, QString::fromUtf8("Café\r\n"));
+    QCOMPARE(textcodec::encode(cafe, format), utf8);
+
+    // A character Windows-1252 cannot hold is not lost: such text goes out as UTF-8.
+    const TextFormat old{TextEncoding::Windows1252, false};
+    QCOMPARE(textcodec::encode(QString::fromUtf8("日本"), old), QByteArray("\xE6\x97\xA5\xE6\x9C\xAC"));
+}
+
+void FoundationCore::byteOrderMark()
+{
+    Shop shop;
+    testfiles::writeBytes(shop.path("profile.dbo"), "\xEF\xBB\xBF" "ABC\r\n12\r\n");
+    testfiles::writeBytes(shop.path("productfile.txt"), "\xEF\xBB\xBF" "0,0,Your cart is Empty,--\r\n");
+    shop.start();
+    QCOMPARE(shop.state.authcode, QString("ABC"));
+    QCOMPARE(twfunctions::splitproductline(shop.state.productlines[1]).productid, QString("0"));
+    QVERIFY(!saveprofile(shop.state));
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray("\xEF\xBB\xBF" "ABC\r\n12\r\n\r\n 0 \r\n"));
+}
+
+void FoundationCore::getapppath_data()
+{
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("apppath");
+    QTest::newRow("plain") << "/home/shop" << "/home/shop/";
+    QTest::newRow("trailing separator") << "/home/shop/" << "/home/shop/";
+    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("folder named like the program") << "/srv/tradewick/shop" << "/srv/tradewick/shop/";
+    QTest::newRow("folder named tradewick.exe") << "/srv/TRADEWICK.EXE/x" << "/srv/TRADEWICK.EXE/x/";
+    QTest::newRow("dots") << "/srv/a/../b/." << "/srv/b/";
+}
+
+void FoundationCore::getapppath()
+{
+    QFETCH(QString, directory);
+    QFETCH(QString, apppath);
+    QCOMPARE(twfunctions::getapppath(directory), apppath);
+}
+
+void FoundationCore::startupInEmptyFolder()
+{
+    Shop shop;
+    shop.state.productcount = 7;
+    shop.start();
+    QCOMPARE(shop.state.apppath, shop.dir.path() + "/");
+    QCOMPARE(shop.state.profilefile, shop.dir.path() + "/profile.dbo");
+    QCOMPARE(shop.state.javafile, shop.dir.path() + "/javaTW.js");
+    QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files), QStringList({"productfile.txt", "profile.dbo"}));
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), QByteArray());
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray());
+    QCOMPARE(shop.state.productcount, qint16(1));
+    QCOMPARE(shop.state.startupcollapsed, qint16(0));
+    QVERIFY(shop.state.hintpending);
+    QVERIFY(!shop.state.quitconfirmed);
+    QVERIFY(shop.services.calls.isEmpty());
+}
+
+void FoundationCore::startupLeavesExistingFiles()
+{
+    Shop shop;
+    const QByteArray products("0,0,Your cart is Empty,--\r\n001,001,Shirt,10.00\r\n002,002,Cap,5.00\r\n");
+    testfiles::writeBytes(shop.path("productfile.txt"), products);
+    testfiles::writeBytes(shop.path("profile.dbo"), "ABC\r\n12\r\nXY\r\n 1 \r\n");
+    shop.start();
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), products);
+    QCOMPARE(shop.state.authcode, QString("ABC"));
+    QCOMPARE(shop.state.startupcollapsed, qint16(1));
+    QCOMPARE(shop.state.productcount, qint16(4));
+    QCOMPARE(shop.state.productlines[3], QString("002,002,Cap,5.00"));
+    QVERIFY(shop.state.productlines[4].isEmpty());
+}
+
+void FoundationCore::startupInFolderWithoutWriteAccess()
+{
+    Shop shop;
+    if (!testfiles::setImmutable(shop.dir.path(), true))
+        QSKIP("chattr +i is not available here");
+    shop.start();
+    testfiles::setImmutable(shop.dir.path(), false);
+    QCOMPARE(shop.state.productcount, qint16(1));
+    QVERIFY(shop.state.authcode.isEmpty());
+    QVERIFY(!QFile::exists(shop.path("profile.dbo")));
+    QVERIFY(shop.services.calls.isEmpty());
+}
+
+void FoundationCore::loadprofile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("values"); // authcode, userid, useremail
+    QTest::addColumn<int>("collapsed");
+    QTest::newRow("four lines") << QByteArray("ABC\r\n12\r\nXY\r\n 1 \r\n") << QStringList{"ABC", "12", "XY"} << 1;
+    QTest::newRow("no blanks") << QByteArray("A\r\nB\r\nC\r\n1\r\n") << QStringList{"A", "B", "C"} << 1;
+    QTest::newRow("many blanks") << QByteArray("A\r\nB\r\nC\r\n    1   \r\n") << QStringList{"A", "B", "C"} << 1;
+    QTest::newRow("negative") << QByteArray("A\r\nB\r\nC\r\n-1 \r\n") << QStringList{"A", "B", "C"} << -1;
+    QTest::newRow("lone cr") << QByteArray("A\rB\rC\r 1 \r") << QStringList{"A", "B", "C"} << 1;
+    QTest::newRow("lone lf") << QByteArray("A\nB\nC\n 1 \n") << QStringList{"A", "B", "C"} << 1;
+    QTest::newRow("three lines as Accept leaves them") << QByteArray("A\r\nB\r\nC\r\n") << QStringList{"A", "B", "C"}
+                                                       << 0;
+    QTest::newRow("short") << QByteArray("ABC\r\n") << QStringList{"ABC", "", ""} << 0;
+    QTest::newRow("no final line end") << QByteArray("ABC\r\n12") << QStringList{"ABC", "12", ""} << 0;
+    QTest::newRow("empty") << QByteArray() << QStringList{"", "", ""} << 0;
+    QTest::newRow("not a number") << QByteArray("A\r\nB\r\nC\r\nyes\r\n") << QStringList{"A", "B", "C"} << 0;
+    QTest::newRow("out of range") << QByteArray("A\r\nB\r\nC\r\n40000\r\n") << QStringList{"A", "B", "C"} << 0;
+    QTest::newRow("blank values") << QByteArray(" \r\n\r\n  x \r\n2\r\nignored\r\n") << QStringList{" ", "", "  x "}
+                                  << 2;
+}
+
+void FoundationCore::loadprofile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, values);
+    QFETCH(int, collapsed);
+    Shop shop;
+    testfiles::writeBytes(shop.path("profile.dbo"), bytes);
+    shop.start();
+    QCOMPARE((QStringList{shop.state.authcode, shop.state.userid, shop.state.useremail}), values);
+    QCOMPARE(int(shop.state.startupcollapsed), collapsed);
+}
+
+void FoundationCore::saveprofileBytes_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("collapsed");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("expanded") << QStringList{"ABC", "12", "XY"} << 0 << QByteArray("ABC\r\n12\r\nXY\r\n 0 \r\n");
+    QTest::newRow("collapsed") << QStringList{"ABC", "12", "XY"} << 1 << QByteArray("ABC\r\n12\r\nXY\r\n 1 \r\n");
+    QTest::newRow("negative") << QStringList{"", "", ""} << -1 << QByteArray("\r\n\r\n\r\n-1 \r\n");
+    QTest::newRow("wide") << QStringList{" ", "a b", "x&y@z"} << 32767
+                          << QByteArray(" \r\na b\r\nx&y@z\r\n 32767 \r\n");
+}
+
+void FoundationCore::saveprofileBytes()
+{
+    QFETCH(QStringList, values);
+    QFETCH(int, collapsed);
+    QFETCH(QByteArray, bytes);
+    Shop shop;
+    shop.start();
+    shop.state.authcode = values[0];
+    shop.state.userid = values[1];
+    shop.state.useremail = values[2];
+    shop.state.startupcollapsed = qint16(collapsed);
+    QVERIFY(!saveprofile(shop.state));
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), bytes);
+
+    // What was written reads back the same.
+    State again;
+    again.profilefile = shop.path("profile.dbo");
+    twfunctions::loadprofile(again);
+    QCOMPARE((QStringList{again.authcode, again.userid, again.useremail}), values);
+    QCOMPARE(int(again.startupcollapsed), collapsed);
+}
+
+void FoundationCore::saveprofileFailureKeepsOldFile()
+{
+    Shop shop;
+    const QByteArray old("OLD\r\n1\r\n2\r\n 0 \r\n");
+    testfiles::writeBytes(shop.path("profile.dbo"), old);
+    shop.start();
+    shop.state.authcode = "NEW";
+    if (!testfiles::setImmutable(shop.dir.path(), true))
+        QSKIP("chattr +i is not available here");
+    const std::optional<QString> error = saveprofile(shop.state);
+    testfiles::setImmutable(shop.dir.path(), false);
+    QVERIFY(error.has_value());
+    QVERIFY(!error->isEmpty());
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), old);
+
+    // A full disk: the write fails and the old file stays whole.
+    const int status = testfiles::runWithFileSizeLimit(4, [&] { return saveprofile(shop.state) ? 1 : 0; });
+    QCOMPARE(status, 1);
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), old);
+}
+
+void FoundationCore::acceptaccount_data()
+{
+    QTest::addColumn<QString>("text1");
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray old("OLD\r\nU\r\nE\r\n 1 \r\n");
+    QTest::newRow("empty Authenticode leaves the file") << "" << old;
+    QTest::newRow("one blank counts as text") << " " << QByteArray(" \r\nuser\r\nmail\r\n");
+    QTest::newRow("typed") << "ABC" << QByteArray("ABC\r\nuser\r\nmail\r\n");
+}
+
+void FoundationCore::acceptaccount()
+{
+    QFETCH(QString, text1);
+    QFETCH(QByteArray, file);
+    Shop shop;
+    testfiles::writeBytes(shop.path("profile.dbo"), "OLD\r\nU\r\nE\r\n 1 \r\n");
+    shop.start();
+    QVERIFY(!twfunctions::acceptaccount(shop.state, text1, "user", "mail"));
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), file);
+    QCOMPARE((QStringList{shop.state.authcode, shop.state.userid, shop.state.useremail}),
+             (QStringList{text1, "user", "mail"}));
+    // A confirmed exit writes all four lines again.
+    QVERIFY(!saveprofile(shop.state));
+    QVERIFY(testfiles::readBytes(shop.path("profile.dbo")).endsWith("\r\nmail\r\n 1 \r\n"));
+}
+
+void FoundationCore::acceptaccountFailure()
+{
+    Shop shop;
+    shop.start();
+    shop.state.profilefile = shop.path("productfile.txt/profile.dbo"); // its parent is a regular file
+    const std::optional<QString> error = twfunctions::acceptaccount(shop.state, "NEW", "user", "mail");
+    QVERIFY(error.has_value());
+    QCOMPARE(shop.state.authcode, QString("NEW")); // what was assigned before the failure keeps its value
+    QVERIFY(shop.state.userid.isEmpty());
+}
+
+void FoundationCore::splitproductline_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("short10");
+    QTest::addColumn<QString>("wholeCost");
+    QTest::newRow("four fields") << "T200,S,Cotton shirt,10.95" << QStringList{"T200", "S", "Cotton shirt", "10.95"}
+                                 << "10.95";
+    QTest::newRow("long cost") << "1,1,Socks,$19.95 a pair" << QStringList{"1", "1", "Socks", "$19.95 a p"}
+                               << "$19.95 a pair";
+    QTest::newRow("comma in cost") << "1,1,X,1,5" << QStringList{"1", "1", "X", "1,5"} << "1,5";
+    QTest::newRow("untrimmed") << " 1 , a ,  b , c " << QStringList{" 1 ", " a ", "  b ", " c "} << " c ";
+    QTest::newRow("two commas") << "1,2,Mug" << QStringList{"1", "2", "Mug", ""} << "";
+    QTest::newRow("one comma") << "1,2" << QStringList{"1", "2", "", ""} << "";
+    QTest::newRow("no comma") << "lonely" << QStringList{"lonely", "", "", ""} << "";
+    QTest::newRow("empty") << "" << QStringList{"", "", "", ""} << "";
+    QTest::newRow("empty fields") << ",,," << QStringList{"", "", "", ""} << "";
+}
+
+void FoundationCore::splitproductline()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, short10);
+    QFETCH(QString, wholeCost);
+    const ProductFields f = twfunctions::splitproductline(line);
+    QCOMPARE((QStringList{f.productid, f.itemid, f.description, f.cost}), short10);
+    QCOMPARE(twfunctions::splitproductline(line, CostLength::Whole).cost, wholeCost);
+}
+
+void FoundationCore::loadproductlines()
+{
+    Shop shop;
+    testfiles::writeBytes(shop.path("productfile.txt"),
+                          "0,0,Your cart is Empty,--\r\n\r\n \r\n  \r\n1,1,Mug,7.50\r2,2,Cap,5\n3,3,Hat,$19.95 a pair");
+    shop.start();
+    QCOMPARE(shop.state.productcount, qint16(6)); // one more than the five stored lines
+    const QStringList expected{"", "0,0,Your cart is Empty,--", "  ", "1,1,Mug,7.50", "2,2,Cap,5",
+                               "3,3,Hat,$19.95 a pair", ""};
+    QCOMPARE(shop.state.productlines.mid(0, 7), expected);
+    QCOMPARE(shop.state.productlines.size(), productlineslots);
+}
+
+void FoundationCore::loadproductlinesOverLimit()
+{
+    Shop shop;
+    QByteArray bytes("0,0,Your cart is Empty,--\r\n");
+    for (int i = 1; i <= 2405; ++i)
+        bytes += QByteArray::number(i) + "," + QByteArray::number(i) + ",Item,1.00\r\n";
+    testfiles::writeBytes(shop.path("productfile.txt"), bytes);
+    shop.start();
+    QCOMPARE(shop.state.productcount, qint16(2401));
+    QCOMPARE(shop.state.productlines.size(), productlineslots);
+    QCOMPARE(shop.state.productlines[2400], QString("2399,2399,Item,1.00"));
+    QCOMPARE(shop.state.productlinesnotloaded, 6);
+    QCOMPARE(shop.services.callsOf("message").size(), 1);
+    QVERIFY(shop.services.textsOf("message").first().contains("6 lines were not loaded"));
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), bytes);
+}
+
+void FoundationCore::editorRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("rows"); // each row's fields joined by "|"
+    QTest::newRow("empty") << QByteArray() << QStringList{};
+    QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\r\n") << QStringList{};
+    QTest::newRow("empty-cart line skipped") << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Mug,7.50\r\n")
+                                             << QStringList{"1|1|Mug|7.50"};
+    QTest::newRow("hand-written 0 line skipped") << QByteArray("0,X,Something,1.00\r\n2,2,Cap,5\r\n")
+                                                 << QStringList{"2|2|Cap|5"};
+    QTest::newRow("begins with a product") << QByteArray("5,5,Hat,1\r\n6,6,Cap,2\r\n")
+                                           << QStringList{"5|5|Hat|1", "6|6|Cap|2"};
+    QTest::newRow("trimmed, cost cut") << QByteArray(" 7 , 7b ,  Big hat , $19.95 a pair\r\n")
+                                       << QStringList{"7|7b|Big hat|$19.95 a"};
+    QTest::newRow("short line") << QByteArray("8,8\r\n") << QStringList{"8|8||"};
+}
+
+void FoundationCore::editorRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, rows);
+    QTemporaryDir dir;
+    testfiles::writeBytes(dir.filePath("productfile.txt"), bytes);
+    const EditorRead read = readproductsforeditor(dir.filePath("productfile.txt"));
+    QVERIFY(read.ok);
+    QStringList got;
+    for (const ProductRow &row : read.products)
+        got << QStringList{row[0], row[1], row[2], row[3]}.join('|');
+    QCOMPARE(got, rows);
+}
+
+void FoundationCore::editorReadUnreadable()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("productfile.txt"); // a folder standing at the file's path
+    const EditorRead read = readproductsforeditor(dir.filePath("productfile.txt"));
+    QVERIFY(!read.ok);
+    QVERIFY(!read.error.isEmpty());
+    QVERIFY(read.products.isEmpty());
+}
+
+void FoundationCore::writeproductfileBytes()
+{
+    Shop shop;
+    shop.start();
+    shop.state.productlines[5] = "stale";
+    const QList<ProductRow> rows{{"0", "0", "Your cart is Empty", "--"},
+                                 {" 001 ", "001", " Shirt ", "10.00 "},
+                                 {"002", "002", "Cap", "$5.00"},
+                                 {" ", "x", "ignored", "1"},
+                                 {"003", "003", "After the gap", "1"}};
+    QVERIFY(!writeproductfile(shop.state, rows));
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")),
+             QByteArray("0,0,Your cart is Empty,--\r\n001,001,Shirt,10.00\r\n002,002,Cap,$5.00\r\n"));
+    QCOMPARE(shop.state.productlines.mid(1, 4),
+             (QStringList{"0,0,Your cart is Empty,--", "001,001,Shirt,10.00", "002,002,Cap,$5.00", ""}));
+    QVERIFY(shop.state.productlines[5].isEmpty());
+    QCOMPARE(shop.state.productcount, qint16(1)); // the writer leaves the count alone
+
+    // An empty list still writes the empty-cart line.
+    QVERIFY(!writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}}));
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), QByteArray("0,0,Your cart is Empty,--\r\n"));
+}
+
+void FoundationCore::writeproductfileKeepsEncoding()
+{
+    Shop shop;
+    testfiles::writeBytes(shop.path("productfile.txt"), "0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n");
+    shop.start();
+    QCOMPARE(twfunctions::splitproductline(shop.state.productlines[2]).description, QString::fromUtf8("Café crème"));
+    QVERIFY(!writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}, {"1", "1", "Café crème", "2.00"}}));
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")),
+             QByteArray("0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n"));
+}
+
+void FoundationCore::writeFailureKeepsOldFile()
+{
+    Shop shop;
+    const QByteArray old("0,0,Your cart is Empty,--\r\n1,1,Mug,7.50\r\n");
+    testfiles::writeBytes(shop.path("productfile.txt"), old);
+    shop.start();
+    if (!testfiles::setImmutable(shop.dir.path(), true))
+        QSKIP("chattr +i is not available here");
+    const std::optional<QString> error = writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}});
+    testfiles::setImmutable(shop.dir.path(), false);
+    QVERIFY(error.has_value());
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
+    QCOMPARE(shop.state.productlines[2], QString("1,1,Mug,7.50")); // not refreshed from a file never written
+}
+
+void FoundationCore::writeOnFullDisk()
+{
+    Shop shop;
+    const QByteArray old("0,0,Your cart is Empty,--\r\n");
+    testfiles::writeBytes(shop.path("productfile.txt"), old);
+    shop.start();
+    QList<ProductRow> rows{{"0", "0", "Your cart is Empty", "--"}};
+    for (int i = 0; i < 100; ++i)
+        rows.append({QString::number(i), QString::number(i), "A product", "1.00"});
+    const int status =
+        testfiles::runWithFileSizeLimit(200, [&] { return writeproductfile(shop.state, rows) ? 1 : 0; });
+    QCOMPARE(status, 1);
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
+    QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files), QStringList({"productfile.txt", "profile.dbo"}));
+}
+
+void FoundationCore::refreshFromCopy()
+{
+    State state;
+    state.productlines[4] = "stale";
+    const QStringList lines = refreshproductlines(
+        state, {{"0", "0", "Your cart is Empty", "--"}, {" 1", "1 ", "Mug", "7.50"}, {" ", "", "", ""}, {"9", "", "", ""}});
+    QCOMPARE(lines, (QStringList{"0,0,Your cart is Empty,--", " 1,1 ,Mug,7.50"}));
+    QCOMPARE(state.productlines.mid(1, 4), (QStringList{lines[0], lines[1], "", ""}));
+}
+
+void FoundationCore::startArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("directory");
+    const QString here = QDir::tempPath();
+    using K = StartArguments::Kind;
+    QTest::newRow("none") << QStringList{} << int(K::Window) << "";
+    QTest::newRow("positional") << QStringList{here} << int(K::Window) << here;
+    QTest::newRow("--dir") << QStringList{"--dir", here} << int(K::Window) << here;
+    QTest::newRow("--dir=") << QStringList{"--dir=" + here} << int(K::Window) << here;
+    QTest::newRow("missing folder") << QStringList{here + "/no/such/shop"} << int(K::Error) << "";
+    QTest::newRow("--dir without folder") << QStringList{"--dir"} << int(K::Error) << "";
+    QTest::newRow("two folders") << QStringList{here, here} << int(K::Error) << "";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << int(K::Error) << "";
+    QTest::newRow("help") << QStringList{"--help"} << int(K::Help) << "";
+    QTest::newRow("version") << QStringList{"--version"} << int(K::Version) << "";
+    QTest::newRow("sub-command") << QStringList{"page", "--dir", here, "Mug"} << int(K::SubCommand) << "";
+    QTest::newRow("folder named page") << QStringList{"./page"} << int(K::Error) << "";
+}
+
+void FoundationCore::startArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, kind);
+    QFETCH(QString, directory);
+    const StartArguments parsed = parsestartarguments(arguments);
+    QCOMPARE(int(parsed.kind), kind);
+    if (parsed.kind == StartArguments::Kind::Window)
+        QCOMPARE(parsed.directory, directory);
+    if (parsed.kind == StartArguments::Kind::Error) {
+        QVERIFY(!parsed.error.isEmpty());
+        QVERIFY(!parsed.error.contains('\n'));
+    }
+    if (parsed.kind == StartArguments::Kind::SubCommand)
+        QCOMPARE(parsed.arguments, arguments);
+}
+
+void FoundationCore::fileDialogs()
+{
+    State state;
+    ScriptedDesktopServices services;
+    services.currentDir = "/start";
+
+    // Cancelled, and "*.html" left as the name, both count as cancelled.
+    QCOMPARE(askopenfile(state, services), QString("Fail"));
+    services.dialogAnswers.enqueue(QString("*.html"));
+    QCOMPARE(askopenfile(state, services), QString("Fail"));
+    QCOMPARE(services.currentDir, QString("/start"));
+    QCOMPARE(services.dialogSettings.first().title, QString("Tradewick "));
+    QCOMPARE(services.dialogSettings.first().fileName, QString("*.html"));
+
+    // A save sets its title, name and overwrite question; they carry to the next open.
+    services.dialogAnswers.enqueue(QString("/shop/pages/index.html"));
+    QCOMPARE(asksavefile(state, services), QString("/shop/pages/index.html"));
+    QCOMPARE(services.dialogModes.last(), FileDialogMode::Save);
+    QCOMPARE(services.dialogSettings.last().title, QString("Save File"));
+    QCOMPARE(services.dialogSettings.last().fileName, QString("*.html"));
+    QVERIFY(services.dialogSettings.last().confirmOverwrite);
+    QCOMPARE(services.currentDir, QString("/shop/pages"));
+
+    services.dialogAnswers.enqueue(QString("/other/a.html"));
+    QCOMPARE(askopenfile(state, services), QString("/other/a.html"));
+    QCOMPARE(services.dialogModes.last(), FileDialogMode::Open);
+    QCOMPARE(services.dialogSettings.last().title, QString("Save File"));
+    QCOMPARE(services.dialogSettings.last().fileName, QString("/shop/pages/index.html"));
+    QCOMPARE(services.currentDir, QString("/other"));
+}
+
+QTEST_GUILESS_MAIN(FoundationCore)
+#include "test_foundation_core.moc"

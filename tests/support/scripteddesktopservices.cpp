@@ -1,0 +1,90 @@
+#include "scripteddesktopservices.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+bool ScriptedDesktopServices::openWithDefaultHandler(const QString &target)
+{
+    calls.append({QStringLiteral("open"), target, QString()});
+    if (openResult)
+        return openResult(target);
+    return target.contains(QLatin1String("://")) || QFileInfo::exists(target);
+}
+
+void ScriptedDesktopServices::setClipboardText(const QString &text)
+{
+    calls.append({QStringLiteral("clipboard"), text, QString()});
+    clipboard = text;
+}
+
+void ScriptedDesktopServices::message(const QString &text, const QString &title, MessageIcon icon)
+{
+    calls.append({QStringLiteral("message"), text, title.isEmpty() ? applicationTitle() : title, icon});
+}
+
+bool ScriptedDesktopServices::question(const QString &text, const QString &title)
+{
+    calls.append({QStringLiteral("question"), text, title.isEmpty() ? applicationTitle() : title,
+                  MessageIcon::Question});
+    if (answers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
+        return false;
+    }
+    return answers.dequeue();
+}
+
+bool ScriptedDesktopServices::askRetry(const QString &text, const QString &title)
+{
+    calls.append({QStringLiteral("retry"), text, title.isEmpty() ? applicationTitle() : title, MessageIcon::Warning});
+    if (retryAnswers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected retry question: ") + text), __FILE__, __LINE__);
+        return false;
+    }
+    return retryAnswers.dequeue();
+}
+
+std::optional<QString> ScriptedDesktopServices::runFileDialog(FileDialogMode mode, const FileDialogSettings &settings)
+{
+    calls.append({QStringLiteral("dialog"), settings.fileName, settings.title});
+    dialogSettings.append(settings);
+    dialogModes.append(mode);
+    if (dialogAnswers.isEmpty())
+        return std::nullopt;
+    return dialogAnswers.dequeue();
+}
+
+void ScriptedDesktopServices::processEvents()
+{
+    ++processEventsCount;
+    if (onProcessEvents)
+        onProcessEvents();
+}
+
+QString ScriptedDesktopServices::currentDirectory() const
+{
+    return currentDir.isEmpty() ? DesktopServices::currentDirectory() : currentDir;
+}
+
+bool ScriptedDesktopServices::setCurrentDirectory(const QString &dir)
+{
+    calls.append({QStringLiteral("chdir"), dir, QString()});
+    currentDir = dir;
+    return true;
+}
+
+QList<ScriptedDesktopServices::Call> ScriptedDesktopServices::callsOf(const QString &kind) const
+{
+    QList<Call> found;
+    for (const Call &call : calls)
+        if (call.kind == kind)
+            found.append(call);
+    return found;
+}
+
+QStringList ScriptedDesktopServices::textsOf(const QString &kind) const
+{
+    QStringList texts;
+    for (const Call &call : callsOf(kind))
+        texts.append(call.text);
+    return texts;
+}
