@@ -239,6 +239,11 @@ void MDIForm1::openhtmlfile()
     // The open-file command opens an editor window (editor subsystem).
 }
 
+void MDIForm1::openeditor()
+{
+    // A new editor window showing editortext (editor subsystem).
+}
+
 void MDIForm1::showaccount()
 {
     if (account) {

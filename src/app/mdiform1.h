@@ -64,6 +64,9 @@ public slots:
     void showstartpage();            // a left-button release over the background
     void showfloatingtools(const QPoint &backgroundPoint);
 
+    // Opens a new editor window showing state().editortext, within the limit of five.
+    void openeditor();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -33,7 +33,7 @@ void startup(State &state, DesktopServices &services, const QString &directory)
     atomicfile::createIfMissing(state.productfile);
     atomicfile::createIfMissing(state.profilefile);
 
-    // buildhtmlparts: the HTML fragments are built here, before any window can generate HTML (wizard subsystem).
+    buildhtmlparts(state);
 
     loadprofile(state);
     loadproductlines(state);

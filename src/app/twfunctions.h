@@ -3,6 +3,7 @@
 
 #include "app/desktopservices.h"
 #include "app/textcodec.h"
+#include "wizard/htmlparts.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,9 @@ struct State
     bool startpageopen = false;
     bool hintpending = false;
     bool quitconfirmed = false;
+
+    // The fixed HTML fragments, built once by start-up.
+    HtmlParts htmlparts;
 
     // The shared open/save dialog's settings (the main window's `openfile`); they carry from caller to caller.
     FileDialogSettings openfile;

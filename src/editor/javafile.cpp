@@ -1,0 +1,42 @@
+#include "editor/javafile.h"
+
+#include "app/atomicfile.h"
+#include "app/settings.h"
+
+#include <QFileInfo>
+
+namespace twfunctions {
+
+QString installedjavafile()
+{
+    for (const QString &dir : settings::shareDirs()) {
+        const QString path = dir + QStringLiteral("/") + javafilename;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+QString loadjavafile(const State &state, DesktopServices &services)
+{
+    atomicfile::ReadResult read = atomicfile::readAll(state.javafile);
+    if (read.status == atomicfile::ReadStatus::Missing) {
+        const QString installed = installedjavafile();
+        if (!installed.isEmpty())
+            read = atomicfile::readAll(installed);
+    }
+    if (read.status != atomicfile::ReadStatus::Ok) {
+        services.message(nojavafilemessage);
+        return QString();
+    }
+    QString text;
+    for (const QString &line : textcodec::splitLines(textcodec::decode(read.bytes))) {
+        if (line.isEmpty())
+            continue;
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+} // namespace twfunctions
