@@ -1,0 +1,88 @@
+// The Qt desktop services' open with the default handler, against a stand-in xdg-open first on PATH.
+#include "app/qtdesktopservices.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class DesktopServicesTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir bin;
+    QString originalPath;
+
+    // A stand-in xdg-open that records its arguments and exits with the given status.
+    void standIn(int status)
+    {
+        const QString script = QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/calls'\nexit %2\n")
+                                   .arg(bin.path())
+                                   .arg(status);
+        testfiles::writeBytes(bin.filePath("xdg-open"), script.toUtf8());
+        QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(bin.filePath("calls"));
+    }
+    QStringList calls() const
+    {
+        const QByteArray bytes = testfiles::readBytes(bin.filePath("calls"));
+        return bytes == "<unreadable>" ? QStringList() : QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        originalPath = qEnvironmentVariable("PATH");
+        qputenv("PATH", (bin.path() + ":" + originalPath).toUtf8());
+    }
+    void cleanupTestCase() { qputenv("PATH", originalPath.toUtf8()); }
+
+    void open_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("success") << 0 << true;
+        QTest::newRow("missing file") << 2 << false;
+        QTest::newRow("no handler") << 3 << false;
+        QTest::newRow("handler failed") << 4 << false;
+    }
+    void open()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, opened);
+        standIn(status);
+        QtDesktopServices services;
+        const QString address = "http://www.example.com/cgi-bin/x?autocode=A&email=a&b";
+        QCOMPARE(services.openWithDefaultHandler(address), opened);
+        QCOMPARE(calls(), QStringList{address}); // one argument, unchanged, no shell
+    }
+
+    void fileTargets()
+    {
+        standIn(0);
+        QtDesktopServices services;
+        QTemporaryDir shop;
+        QVERIFY(!services.openWithDefaultHandler(shop.filePath("tw.html")));
+        QVERIFY(calls().isEmpty()); // a missing file fails without asking the desktop
+
+        testfiles::writeBytes(shop.filePath("tw.html"), "<HTML></HTML>\r\n");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(shop.path());
+        const bool opened = services.openWithDefaultHandler("tw.html"); // a bare name: the current directory
+        QDir::setCurrent(before);
+        QVERIFY(opened);
+        QCOMPARE(calls(), QStringList{QDir(shop.path()).absoluteFilePath("tw.html")});
+    }
+
+    void handlerStillRunningCountsAsSuccess()
+    {
+        testfiles::writeBytes(bin.filePath("xdg-open"), "#!/bin/sh\nexec sleep 5\n");
+        QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QtDesktopServices services;
+        QVERIFY(services.openWithDefaultHandler("https://www.example.com/"));
+    }
+};
+
+QTEST_MAIN(DesktopServicesTest)
+#include "test_desktopservices.moc"
