@@ -33,19 +33,19 @@ authenticodeform::authenticodeform(twfunctions::State &state, DesktopServices &s
     Label10 = label("Label10",
                     QStringLiteral("Click on the icon to start the Tradewick registration process.  You must have an "
                                    "established connection to the Internet."),
-                    twips::rect(720, 240, 3960, 600));
+                    twips::rect(720, 180, 3960, 660));
     signup = new LinkIcon(this, QStringLiteral("Image27"), QStringLiteral("Image16"), 120, 300,
                           QStringLiteral("Sign up with Tradewick"));
     Label3 = label("Label3",
                    QStringLiteral("Once you have completed the online registration, enter you Authenticode and User ID "
                                   "numbers below"),
-                   twips::rect(120, 960, 4560, 480));
-    Label1 = label("Label1", QStringLiteral("Authenticode"), twips::rect(120, 1620, 1500, 285));
-    Text1 = box("Text1", twips::rect(1680, 1560, 3000, 345));
-    Label2 = label("Label2", QStringLiteral("User ID"), twips::rect(120, 2100, 1500, 285));
-    Text2 = box("Text2", twips::rect(1680, 2040, 3000, 345));
-    Label4 = label("Label4", QStringLiteral("E-Mail Address"), twips::rect(120, 2580, 1500, 285));
-    Text3 = box("Text3", twips::rect(1680, 2520, 3000, 345));
+                   twips::rect(120, 900, 4560, 660));
+    Label1 = label("Label1", QStringLiteral("Authenticode"), twips::rect(120, 1710, 1500, 285));
+    Text1 = box("Text1", twips::rect(1680, 1680, 3000, 345));
+    Label2 = label("Label2", QStringLiteral("User ID"), twips::rect(120, 2160, 1500, 285));
+    Text2 = box("Text2", twips::rect(1680, 2130, 3000, 345));
+    Label4 = label("Label4", QStringLiteral("E-Mail Address"), twips::rect(120, 2610, 1500, 285));
+    Text3 = box("Text3", twips::rect(1680, 2580, 3000, 345));
     Label1->setBuddy(Text1);
     Label2->setBuddy(Text2);
     Label4->setBuddy(Text3);
@@ -55,7 +55,7 @@ authenticodeform::authenticodeform(twfunctions::State &state, DesktopServices &s
 
     Command1 = new QPushButton(QStringLiteral("Accept"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips::rect(1680, 3060, 1500, 405));
+    Command1->setGeometry(twips::rect(1680, 3075, 1500, 405));
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &authenticodeform::accept);
     connect(signup, &LinkIcon::activated, this, &authenticodeform::signuprequested);
