@@ -48,6 +48,7 @@ private slots:
     void rightReleasePlacesFloatingTools();
     void floatingToolsRunCommands();
     void hintHiddenByTimerTick();
+    void doubleClickOnBackground();
     void accountWindow();
     void acceptEmptyAndBlank_data();
     void acceptEmptyAndBlank();
@@ -238,6 +239,18 @@ void MainWindowTest::hintHiddenByTimerTick()
     f.window.hidebackgroundhint();
     QTest::qWait(80);
     QVERIFY(!hint->isVisible());
+    QVERIFY(f.window.timer1()->isActive());
+}
+
+void MainWindowTest::doubleClickOnBackground()
+{
+    Fixture f;
+    QWidget *viewport = f.window.mdiarea()->viewport();
+    f.state.startpageopen = true;
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(50, 50));
+    QVERIFY(!f.window.timer1()->isActive()); // the start page is open: nothing
+    f.state.startpageopen = false;
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(50, 50));
     QVERIFY(f.window.timer1()->isActive());
 }
 
