@@ -38,9 +38,11 @@ QString refusedcharacters(EntryField field)
 {
     switch (field) {
     case EntryField::ProductId:
-    case EntryField::ItemId: return QStringLiteral(",~#");
+    case EntryField::ItemId:
+        return QStringLiteral(",~#");
     case EntryField::Price:
-    case EntryField::Description: return QStringLiteral("~");
+    case EntryField::Description:
+        return QStringLiteral("~");
     }
     return QString();
 }
@@ -165,9 +167,8 @@ ProductGrid::AddOutcome ProductGrid::add(State &state, DesktopServices &services
     for (int slot = 1; slot <= last; ++slot) {
         const QString &line = state.productlines[slot];
         if (!selected && !line.isEmpty() && splitproductline(line).productid == id) {
-            const bool useanyway =
-                services.question(QStringLiteral("Duplicate Product code encountered. Use anyway?"),
-                                  QStringLiteral("Duplicate Entry"));
+            const bool useanyway = services.question(QStringLiteral("Duplicate Product code encountered. Use anyway?"),
+                                                     QStringLiteral("Duplicate Entry"));
             if (stillopen && !stillopen())
                 return AddOutcome::Closed;
             if (!useanyway) {

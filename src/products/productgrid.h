@@ -93,7 +93,7 @@ private:
     int selection = 0;
     int current = 0;
     bool walking = false;
-    bool changed = false; // a row was added, updated or removed since the load
+    bool changed = false;    // a row was added, updated or removed since the load
     QString notloadedreason; // why the file was not loaded whole; empty when it was
     int firstchanged = rowcount;
     int lastchanged = -1;

@@ -28,10 +28,7 @@ class EntryValidator : public QValidator
 {
 public:
     EntryValidator(EntryField field, QObject *parent) : QValidator(parent), field(field) {}
-    State validate(QString &input, int &) const override
-    {
-        return acceptsentry(field, input) ? Acceptable : Invalid;
-    }
+    State validate(QString &input, int &) const override { return acceptsentry(field, input) ? Acceptable : Invalid; }
 
 private:
     EntryField field;
@@ -147,9 +144,9 @@ void productlistform::build()
     Label24->installEventFilter(this);
 
     Label4 = label(this, "Label4", QStringLiteral("Description:"), twips::rect(120, 2880, 1080, 285));
-    Label6 = label(this, "Label6",
-                   QStringLiteral("The description should be three to five words describing the object."),
-                   twips::rect(1260, 2880, 6930, 285));
+    Label6 =
+        label(this, "Label6", QStringLiteral("The description should be three to five words describing the object."),
+              twips::rect(1260, 2880, 6930, 285));
     Text4 = box("Text4", twips::rect(120, 3180, 6660, 315), Label4, QStringLiteral("Description"));
     Text4->setValidator(new EntryValidator(EntryField::Description, Text4));
     Command1 = button("Command1", QStringLiteral("Add"), twips::rect(6900, 3150, 1290, 375));

@@ -94,15 +94,15 @@ void ProductGridCore::loadAndClose_data()
     QTest::addColumn<QByteArray>("written");
     QTest::newRow("empty file") << QByteArray() << QStringList{",,,"} << emptycart;
     QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\r\n") << QStringList{",,,"} << emptycart;
-    QTest::newRow("begins with a product") << QByteArray("7,7, Mug ,2.00\r\n8,8,Cap,1.00")
-                                           << QStringList{"7,7,Mug,2.00", "8,8,Cap,1.00", ",,,"}
-                                           << QByteArray("0,0,Your cart is Empty,--\r\n7,7,Mug,2.00\r\n8,8,Cap,1.00\r\n");
+    QTest::newRow("begins with a product")
+        << QByteArray("7,7, Mug ,2.00\r\n8,8,Cap,1.00") << QStringList{"7,7,Mug,2.00", "8,8,Cap,1.00", ",,,"}
+        << QByteArray("0,0,Your cart is Empty,--\r\n7,7,Mug,2.00\r\n8,8,Cap,1.00\r\n");
     QTest::newRow("hand-made 0 line dropped")
         << QByteArray("0,0,Your cart is Empty,--\r\n0,X,Something,1.00\r\n1,1,Mug,2.00\r\n")
         << QStringList{"1,1,Mug,2.00", ",,,"} << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Mug,2.00\r\n");
-    QTest::newRow("long cost cut to 10")
-        << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Socks,$19.95 a pair\r\n")
-        << QStringList{"1,1,Socks,$19.95 a p", ",,,"} << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Socks,$19.95 a p\r\n");
+    QTest::newRow("long cost cut to 10") << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Socks,$19.95 a pair\r\n")
+                                         << QStringList{"1,1,Socks,$19.95 a p", ",,,"}
+                                         << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Socks,$19.95 a p\r\n");
 }
 
 void ProductGridCore::loadAndClose()
@@ -183,9 +183,15 @@ void ProductGridCore::addRequired_data()
     QTest::addColumn<QString>("productid");
     QTest::addColumn<QString>("itemid");
     QTest::addColumn<QString>("price");
-    QTest::newRow("initial single space") << " " << " " << "1.00";
-    QTest::newRow("no item id") << "A1" << "" << "1.00";
-    QTest::newRow("spaces for a price") << "A1" << "A1" << "   ";
+    QTest::newRow("initial single space") << " "
+                                          << " "
+                                          << "1.00";
+    QTest::newRow("no item id") << "A1"
+                                << ""
+                                << "1.00";
+    QTest::newRow("spaces for a price") << "A1"
+                                        << "A1"
+                                        << "   ";
 }
 
 void ProductGridCore::addRequired()
@@ -274,9 +280,8 @@ void ProductGridCore::removeMiddle()
     QVERIFY(shop.grid.remove(shop.state));
     QVERIFY(!shop.grid.hasselection());
     QCOMPARE(ProductGrid::itemcount(shop.state), 3);
-    QCOMPARE(productrows(shop.grid, shop.state),
-             (QStringList{"A100,A100,Coffee mug,$7.50", "T200,M,Cotton shirt,10.95", "C300,C300,Canvas tote bag,14.00",
-                          ",,,"}));
+    QCOMPARE(productrows(shop.grid, shop.state), (QStringList{"A100,A100,Coffee mug,$7.50", "T200,M,Cotton shirt,10.95",
+                                                              "C300,C300,Canvas tote bag,14.00", ",,,"}));
     QCOMPARE(shop.grid.row(6), ProductRow()); // the old last row was emptied too
     QVERIFY(shop.close());
     QCOMPARE(shop.file(), QByteArray("0,0,Your cart is Empty,--\r\nA100,A100,Coffee mug,$7.50\r\n"
@@ -454,11 +459,21 @@ void ProductGridCore::cleaners_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("price");
-    QTest::newRow("comma price") << "12,50" << "12 50" << "12.50";
-    QTest::newRow("four characters") << "a,b\"c\"d'e" << "a b c d e" << "a.b.c.d.e";
-    QTest::newRow("neighbours of the period") << "1:2>3<4/5l6k7 8" << "1:2>3<4/5l6k7 8" << "1.2.3.4.5.6.7.8";
-    QTest::newRow("passes unchanged") << "$45.95 LK" << "$45.95 LK" << "$45.95.LK";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("comma price") << "12,50"
+                                 << "12 50"
+                                 << "12.50";
+    QTest::newRow("four characters") << "a,b\"c\"d'e"
+                                     << "a b c d e"
+                                     << "a.b.c.d.e";
+    QTest::newRow("neighbours of the period") << "1:2>3<4/5l6k7 8"
+                                              << "1:2>3<4/5l6k7 8"
+                                              << "1.2.3.4.5.6.7.8";
+    QTest::newRow("passes unchanged") << "$45.95 LK"
+                                      << "$45.95 LK"
+                                      << "$45.95.LK";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void ProductGridCore::cleaners()

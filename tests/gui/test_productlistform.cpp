@@ -100,17 +100,24 @@ void ProductListFormTest::controls()
     QCOMPARE(f.form->parentWidget()->windowTitle(), QString("Product List"));
 
     const QList<std::pair<QString, QString>> captions{
-        {"Option1", "Standard Item Button"}, {"Option2", "Option Item Button"}, {"Label1", "Product ID"},
-        {"Label2", "Item ID"}, {"Label3", "Price"}, {"Label4", "Description:"}, {"Label8", "# of items"},
+        {"Option1", "Standard Item Button"},
+        {"Option2", "Option Item Button"},
+        {"Label1", "Product ID"},
+        {"Label2", "Item ID"},
+        {"Label3", "Price"},
+        {"Label4", "Description:"},
+        {"Label8", "# of items"},
         {"Label39", "For multiple size items the Item code should change and the Product ID should not."},
         {"Label38", "The price can be entered as $45.95 or 45.95.  "},
         {"Label6", "The description should be three to five words describing the object."},
-        {"Command1", "Add"}, {"Command2", "Copy"}, {"Command3", "Remove Item"}};
+        {"Command1", "Add"},
+        {"Command2", "Copy"},
+        {"Command3", "Remove Item"}};
     for (const auto &[name, caption] : captions) {
         QWidget *control = f.child(name);
         QVERIFY2(control, qPrintable(name));
         const QString text = qobject_cast<QLabel *>(control) ? qobject_cast<QLabel *>(control)->text()
-                                                              : qobject_cast<QAbstractButton *>(control)->text();
+                                                             : qobject_cast<QAbstractButton *>(control)->text();
         QCOMPARE(text, caption);
     }
     QVERIFY(f.child<QLabel>("Label5")->text().startsWith("The Product ID is a unique number or alphanumeric string"));
@@ -129,10 +136,14 @@ void ProductListFormTest::controls()
     QVERIFY(!count->isEnabled());
     QCOMPARE(count->palette().color(QPalette::Disabled, QPalette::Base), QColor(255, 255, 192));
 
-    const QList<std::pair<QString, QString>> accessible{
-        {"Text1", "Product ID"}, {"Text2", "Item ID"}, {"Text3", "Price"}, {"Text4", "Description"},
-        {"Text6", "# of items"}, {"Grid1", "Product list"}, {"Image28", "Open the Tradewick product upload page"},
-        {"Image7", "Open the Tradewick product upload page"}};
+    const QList<std::pair<QString, QString>> accessible{{"Text1", "Product ID"},
+                                                        {"Text2", "Item ID"},
+                                                        {"Text3", "Price"},
+                                                        {"Text4", "Description"},
+                                                        {"Text6", "# of items"},
+                                                        {"Grid1", "Product list"},
+                                                        {"Image28", "Open the Tradewick product upload page"},
+                                                        {"Image7", "Open the Tradewick product upload page"}};
     for (const auto &[name, expected] : accessible)
         QCOMPARE(f.child(name)->accessibleName(), expected);
 }
@@ -182,7 +193,7 @@ void ProductListFormTest::typeAddCloseExactBytes()
     f.focus("Text3");
     QTest::keyClicks(f.box("Text3"), "12,50");
     QTest::keyClick(f.box("Text3"), Qt::Key_Tab);
-    QTest::keyClicks(f.box("Text1"), "A100"); // Tab selected the initial space: it is typed over
+    QTest::keyClicks(f.box("Text1"), "A100");     // Tab selected the initial space: it is typed over
     QTest::keyClick(f.box("Text1"), Qt::Key_Tab); // the hidden Item ID is skipped; it gets a copy
     QCOMPARE(QApplication::focusWidget(), f.child("Text4"));
     QTest::keyClicks(f.box("Text4"), "Mug, \"big\" 'n' tall");
