@@ -3,6 +3,7 @@
 #include "app/icons.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
+#include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "profile/profile.h"
 
@@ -256,7 +257,12 @@ void MDIForm1::showaccount()
 
 void MDIForm1::showproductlist()
 {
-    // The product list window (product list subsystem).
+    if (productlist) {
+        raisechild(productlist);
+        return;
+    }
+    productlist = new productlistform(shared, desktop);
+    addchild(productlist)->show();
 }
 
 void MDIForm1::newhtmlwizard()

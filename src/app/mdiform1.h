@@ -14,6 +14,7 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 class authenticodeform;
+class productlistform;
 class toolBar;
 
 class MDIForm1 : public QMainWindow
@@ -100,5 +101,6 @@ private:
     QToolButton *Picture6 = nullptr;
 
     QPointer<authenticodeform> account;
+    QPointer<productlistform> productlist;
     QPointer<toolBar> tools;
 };

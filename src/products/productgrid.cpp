@@ -1,0 +1,262 @@
+#include "products/productgrid.h"
+
+#include <QDir>
+
+namespace twfunctions {
+
+namespace {
+QString replaceeach(QString text, QStringView characters, QChar by)
+{
+    for (QChar &c : text)
+        if (characters.contains(c))
+            c = by;
+    return text;
+}
+
+bool isblankcell(const QString &cell)
+{
+    return cell.isEmpty() || cell == QLatin1String(" ");
+}
+
+const ProductRow header{QStringLiteral("ID"), QStringLiteral("Price Identifier"), QStringLiteral("Description"),
+                        QStringLiteral("Cost")};
+const ProductRow emptycart{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Your cart is Empty"),
+                           QStringLiteral("--")};
+} // namespace
+
+QString cleandescription(const QString &text)
+{
+    return replaceeach(text, u"\",'", u' ');
+}
+
+QString cleanprice(const QString &text)
+{
+    return replaceeach(text, u"\",':></lk ", u'.');
+}
+
+QString refusedcharacters(EntryField field)
+{
+    switch (field) {
+    case EntryField::ProductId:
+    case EntryField::ItemId:
+        return QStringLiteral(",~#");
+    case EntryField::Price:
+    case EntryField::Description:
+        return QStringLiteral("~");
+    }
+    return QString();
+}
+
+bool acceptsentry(EntryField field, const QString &text)
+{
+    const QString refused = refusedcharacters(field);
+    for (QChar c : text)
+        if (refused.contains(c))
+            return false;
+    return true;
+}
+
+ProductGrid::ProductGrid() : rows(rowcount)
+{
+    rows[0] = header;
+    rows[emptycartrow] = emptycart;
+}
+
+std::pair<int, int> ProductGrid::takechangedrows()
+{
+    const std::pair<int, int> range{firstchanged, lastchanged};
+    firstchanged = rowcount;
+    lastchanged = -1;
+    return range;
+}
+
+void ProductGrid::touch(int r)
+{
+    firstchanged = std::min(firstchanged, r);
+    lastchanged = std::max(lastchanged, r);
+}
+
+void ProductGrid::clearselection()
+{
+    if (selected)
+        touch(selection); // its background goes back to the default
+    selected = false;
+    selection = 0;
+}
+
+void ProductGrid::load(State &state)
+{
+    state.productcount = 1;
+    clearselection();
+    current = 0;
+    changed = false;
+    notloadedreason.clear();
+
+    rows.fill(ProductRow());
+    rows[0] = header;
+    rows[emptycartrow] = emptycart;
+
+    const EditorRead read = readproductsforeditor(state.productfile);
+    if (read.ok)
+        state.productfileformat = read.format;
+    for (const ProductRow &product : read.products)
+        rows[++state.productcount] = product;
+
+    const QString file = QDir::toNativeSeparators(state.productfile);
+    if (!read.ok) {
+        notloadedreason = QStringLiteral("The product file %1 could not be read when the product list opened (%2).")
+                              .arg(file, read.error);
+    } else if (read.notloaded > 0 || state.productlinesnotloaded > 0) {
+        notloadedreason = QStringLiteral("The product file %1 holds more lines than the product list can hold; "
+                                         "%2 of them are not in this list.")
+                              .arg(file)
+                              .arg(std::max(read.notloaded, state.productlinesnotloaded));
+    }
+    touch(0);
+    touch(rowcount - 1);
+}
+
+ProductGrid::Click ProductGrid::click(const State &state, int r)
+{
+    Click result;
+    if (walking || r < 0 || r >= rowcount)
+        return result; // the rows stay as they are while an Add waits on its duplicate walk
+    current = r;
+    if (r <= emptycartrow || r > state.productcount)
+        return result;
+    result.acted = true;
+
+    // Rows of one product with options share the Product ID of the row above or below.
+    const QString &id = rows[r][0];
+    result.optionitem = id == rows[r - 1][0] || (r + 1 < rowcount && id == rows[r + 1][0]);
+
+    if (selected) {
+        current = selection;
+        clearselection();
+    } else {
+        selected = true;
+        selection = r;
+        touch(r);
+    }
+    const ProductRow &shown = rows[current];
+    result.fields = {shown[0], shown[1], shown[2], shown[3]};
+    return result;
+}
+
+ProductGrid::AddOutcome ProductGrid::add(State &state, DesktopServices &services, const ProductEntry &entry,
+                                         const std::function<bool()> &stillopen)
+{
+    if (walking)
+        return AddOutcome::Busy; // a second Add arriving during the duplicate walk
+    if (selected && current == emptycartrow)
+        return AddOutcome::Ignored;
+    // A full list says so before anything else is asked; Update adds no row and still works.
+    if (!selected && state.productcount >= maxproductlines) {
+        services.message(QStringLiteral("The product list is full (%1 products).").arg(maxproducts));
+        return AddOutcome::Full;
+    }
+    if (entry.price.trimmed().isEmpty() || entry.itemid.trimmed().isEmpty() || entry.productid.trimmed().isEmpty()) {
+        services.message(QStringLiteral("You must enter all the required information"));
+        return AddOutcome::Missing;
+    }
+
+    // The duplicate test sees productlines as last refreshed, not the rows added since.
+    walking = true;
+    const QString id = entry.productid.trimmed();
+    const int last = std::min<int>(state.productcount + 1, maxproductlines);
+    for (int slot = 1; slot <= last; ++slot) {
+        const QString &line = state.productlines[slot];
+        if (!selected && !line.isEmpty() && splitproductline(line).productid == id) {
+            const bool useanyway = services.question(QStringLiteral("Duplicate Product code encountered. Use anyway?"),
+                                                     QStringLiteral("Duplicate Entry"));
+            if (stillopen && !stillopen())
+                return AddOutcome::Closed;
+            if (!useanyway) {
+                walking = false;
+                return AddOutcome::Declined;
+            }
+            break;
+        }
+        services.processEvents();
+        if (stillopen && !stillopen())
+            return AddOutcome::Closed; // the window closed meanwhile: this grid may be gone
+    }
+    walking = false;
+
+    int target = 0;
+    AddOutcome outcome;
+    if (selected) {
+        target = selection;
+        clearselection();
+        outcome = AddOutcome::Updated;
+    } else {
+        if (state.productcount >= maxproductlines)
+            return AddOutcome::Full;
+        target = ++state.productcount;
+        outcome = AddOutcome::Added;
+    }
+    rows[target] = {entry.productid.trimmed(), entry.itemid.trimmed(), entry.description.trimmed(),
+                    entry.price.trimmed()};
+    touch(target);
+    changed = true;
+    return outcome;
+}
+
+bool ProductGrid::remove(State &state)
+{
+    if (!selected || walking)
+        return false;
+    --state.productcount;
+    const int r = selection;
+    clearselection();
+    rows[r] = ProductRow();
+    for (int i = r; i + 1 < rowcount; ++i) {
+        touch(i);
+        if (isblankcell(rows[i + 1][0])) {
+            rows[i] = ProductRow();
+            break;
+        }
+        rows[i] = rows[i + 1];
+    }
+    changed = true;
+    return true;
+}
+
+QList<ProductRow> ProductGrid::filerows(int count) const
+{
+    return rows.mid(emptycartrow, std::clamp(count, 0, rowcount - emptycartrow));
+}
+
+QString ProductGrid::copy(State &state, DesktopServices &services)
+{
+    const QString text = refreshproductlines(state, filerows(state.productcount + 1)).join(QStringLiteral("\r\n"));
+    services.setClipboardText(text);
+    return text;
+}
+
+bool ProductGrid::close(State &state, DesktopServices &services)
+{
+    if (!notloadedreason.isEmpty()) {
+        if (!changed)
+            return true; // nothing to write: the file stays whole as it is
+        if (!services.question(notloadedreason + QStringLiteral(" Writing the product list replaces the file with "
+                                                                "the %1 products shown. Write it anyway? No closes "
+                                                                "the product list and leaves the file as it is.")
+                                                     .arg(itemcount(state))))
+            return true;
+        notloadedreason.clear();
+    }
+    for (;;) {
+        const std::optional<QString> error = writeproductfile(state, filerows(state.productcount));
+        if (!error) {
+            state.productlinesnotloaded = 0;
+            return true;
+        }
+        if (!services.askRetry(QStringLiteral("The product file %1 could not be written: %2\n\nRetry to try again, "
+                                              "or Cancel to keep the product list open.")
+                                   .arg(QDir::toNativeSeparators(state.productfile), *error)))
+            return false;
+    }
+}
+
+} // namespace twfunctions

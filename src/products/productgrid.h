@@ -1,0 +1,102 @@
+// The product list editor's grid as data: its rows and the row operations (load, click, add/update, remove, copy,
+// the write on close), with the two text cleaners of the entry fields.
+#pragma once
+
+#include "app/twfunctions.h"
+#include "products/productfile.h"
+
+#include <QList>
+#include <functional>
+
+namespace twfunctions {
+
+// The description box: double quote, comma and apostrophe become a space. The length never changes.
+QString cleandescription(const QString &text);
+// The price box: double quote, comma, apostrophe, colon, >, <, /, l, k and space become a period.
+QString cleanprice(const QString &text);
+
+// The four entry fields of the editor.
+enum class EntryField { ProductId, ItemId, Price, Description };
+
+// The characters a field refuses as they are typed: a comma would shift the fields of the line when it is read back,
+// and "~" and "#" cannot travel in the wizard's page item entry. The Product ID refuses "#" as well, since a standard
+// item's Item ID is a copy of it.
+QString refusedcharacters(EntryField field);
+bool acceptsentry(EntryField field, const QString &text);
+
+// What the entry fields hold: Text1, Text2, Text4, Text3.
+struct ProductEntry
+{
+    QString productid;
+    QString itemid;
+    QString description;
+    QString price;
+};
+
+class ProductGrid
+{
+public:
+    static constexpr int rowcount = 2500;
+    static constexpr int columncount = 4;
+    static constexpr int emptycartrow = 1;
+
+    ProductGrid();
+
+    const ProductRow &row(int r) const { return rows[r]; }
+    bool hasselection() const { return selected; }
+    int selectedrow() const { return selection; }
+    int currentrow() const { return current; }
+    bool busy() const { return walking; }
+    static int itemcount(const State &state) { return state.productcount - 1; }
+
+    // The rows that changed since the last call, as [first, last]; first > last when none did.
+    std::pair<int, int> takechangedrows();
+
+    // Window load: productcount := 1, no selection, the header and empty-cart rows, then the products of the file.
+    // The file's encoding is kept for the write on close. A file that could not be loaded whole is remembered, so
+    // that the close asks before writing over it.
+    void load(State &state);
+
+    struct Click
+    {
+        bool acted = false;
+        bool optionitem = false; // "Option Item Button" rather than "Standard Item Button"
+        ProductEntry fields;     // what the entry fields now show
+    };
+    // A click on a row: selects it, or ends the selection and goes back to the row that was selected.
+    Click click(const State &state, int r);
+
+    enum class AddOutcome { Ignored, Busy, Missing, Full, Declined, Closed, Added, Updated };
+    // Add / Update. The duplicate walk lets pending events run after each slot; `stillopen` is asked after each
+    // yield, and once it answers false nothing here is touched again (the window and this grid may be gone).
+    AddOutcome add(State &state, DesktopServices &services, const ProductEntry &entry,
+                   const std::function<bool()> &stillopen);
+
+    // Remove Item: the selected row goes, the rows after it move up. False when no row is selected.
+    bool remove(State &state);
+
+    // Copy: the empty-cart line and the products joined by CR LF, without a final line end, onto the clipboard;
+    // productlines is refreshed from the rows. Returns the text.
+    QString copy(State &state, DesktopServices &services);
+
+    // The write on close, with productlines refreshed. True when the window may close; false keeps it open
+    // (the merchant chose Cancel after a failed write).
+    bool close(State &state, DesktopServices &services);
+
+private:
+    void clearselection();
+    void touch(int r);
+    QList<ProductRow> filerows(int count) const;
+
+    QList<ProductRow> rows;
+    bool selected = false;
+    int selection = 0;
+    int current = 0;
+    bool walking = false;
+    bool changed = false;    // a row was added, updated or removed since the load
+    QString notloadedreason; // why the file was not loaded whole; empty when it was
+    int firstchanged = rowcount;
+    int lastchanged = -1;
+};
+
+} // namespace twfunctions

@@ -1,0 +1,370 @@
+#include "products/productlistform.h"
+
+#include "app/linkicon.h"
+#include "app/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QValidator>
+
+using namespace twfunctions;
+
+namespace {
+const QColor selectedcolor(255, 255, 128);
+const QColor countcolor(255, 255, 192);
+
+// Refuses, as they are typed, the characters a field cannot hold.
+class EntryValidator : public QValidator
+{
+public:
+    EntryValidator(EntryField field, QObject *parent) : QValidator(parent), field(field) {}
+    State validate(QString &input, int &) const override { return acceptsentry(field, input) ? Acceptable : Invalid; }
+
+private:
+    EntryField field;
+};
+} // namespace
+
+productlistform::productlistform(twfunctions::State &state, DesktopServices &services, QWidget *parent)
+    : QWidget(parent), shared(state), desktop(services)
+{
+    build();
+
+    // Window load.
+    rows.load(shared);
+    showrows();
+    showcount();
+}
+
+productlistform::~productlistform()
+{
+    // The focus may move while the boxes are destroyed; this window no longer hears of it.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+void productlistform::build()
+{
+    setObjectName(QStringLiteral("productlistform"));
+    setWindowTitle(QStringLiteral("Product List"));
+    setFixedSize(twips::size(8310, 7155));
+
+    auto label = [](QWidget *parent, const char *name, const QString &text, QRect place) {
+        auto *l = new QLabel(text, parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setWordWrap(true);
+        l->setGeometry(place);
+        return l;
+    };
+    auto box = [this](const char *name, QRect place, QLabel *caption, const QString &accessible) {
+        auto *t = new QLineEdit(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setGeometry(place);
+        caption->setBuddy(t);
+        t->setAccessibleName(accessible);
+        return t;
+    };
+    auto button = [this](const char *name, const QString &caption, QRect place) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(place);
+        return b;
+    };
+
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::NoFrame);
+    Frame2->setGeometry(twips::rect(120, 60, 2760, 690));
+    Option1 = new QRadioButton(QStringLiteral("Standard Item Button"), Frame2);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option1->setGeometry(twips::rect(0, 0, 2760, 330));
+    Option2 = new QRadioButton(QStringLiteral("Option Item Button"), Frame2);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option2->setGeometry(twips::rect(0, 345, 2760, 330));
+    Option1->setChecked(true);
+
+    Label3 = label(this, "Label3", QStringLiteral("Price"), twips::rect(120, 840, 1020, 285));
+    Text3 = box("Text3", twips::rect(1200, 810, 1560, 315), Label3, QStringLiteral("Price"));
+    Label1 = label(this, "Label1", QStringLiteral("Product ID"), twips::rect(120, 1230, 1020, 285));
+    Text1 = box("Text1", twips::rect(1200, 1200, 1560, 315), Label1, QStringLiteral("Product ID"));
+    Label2 = label(this, "Label2", QStringLiteral("Item ID"), twips::rect(120, 1620, 1020, 285));
+    Text2 = box("Text2", twips::rect(1200, 1590, 1560, 315), Label2, QStringLiteral("Item ID"));
+    Label8 = label(this, "Label8", QStringLiteral("# of items"), twips::rect(120, 2010, 1020, 285));
+    Text6 = box("Text6", twips::rect(1200, 1980, 780, 315), Label8, QStringLiteral("# of items"));
+    Text1->setText(QStringLiteral(" "));
+    Label2->hide();
+    Text2->hide();
+    Text6->setEnabled(false);
+    QPalette pale = Text6->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pale.setColor(group, QPalette::Base, countcolor);
+        pale.setColor(group, QPalette::Text, Qt::black);
+    }
+    Text6->setPalette(pale);
+    Text6->setAutoFillBackground(true);
+
+    Text1->setValidator(new EntryValidator(EntryField::ProductId, Text1));
+    Text2->setValidator(new EntryValidator(EntryField::ItemId, Text2));
+    Text3->setValidator(new EntryValidator(EntryField::Price, Text3));
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setFrameShadow(QFrame::Sunken);
+    Frame1->setGeometry(twips::rect(2940, 60, 5250, 2220));
+    Label5 = label(Frame1, "Label5",
+                   QStringLiteral("The Product ID is a unique number or alphanumeric string that uniquely identifies "
+                                  "your item. (example: 001 or 13XB)  The Item ID is for items that have options such "
+                                  "as shirt sizes(S, M, L) and/or that need to be priced differently based on some "
+                                  "criteria."),
+                   twips::rect(120, 90, 5010, 1200));
+    Label39 = label(Frame1, "Label39",
+                    QStringLiteral("For multiple size items the Item code should change and the Product ID should "
+                                   "not."),
+                    twips::rect(120, 1320, 5010, 480));
+    Label38 = label(Frame1, "Label38", QStringLiteral("The price can be entered as $45.95 or 45.95.  "),
+                    twips::rect(120, 1830, 5010, 285));
+
+    upload = new LinkIcon(this, QStringLiteral("Image28"), QStringLiteral("Image7"), 60, 2340,
+                          QStringLiteral("Open the Tradewick product upload page"));
+    Label24 = label(this, "Label24",
+                    QStringLiteral("When your product list is complete, press \"Copy\" to copy the product file to "
+                                   "the clipboard, then paste it into the Tradewick product upload page (click the "
+                                   "icon)."),
+                    twips::rect(600, 2370, 7590, 435));
+    Label24->installEventFilter(this);
+
+    Label4 = label(this, "Label4", QStringLiteral("Description:"), twips::rect(120, 2880, 1080, 285));
+    Label6 =
+        label(this, "Label6", QStringLiteral("The description should be three to five words describing the object."),
+              twips::rect(1260, 2880, 6930, 285));
+    Text4 = box("Text4", twips::rect(120, 3180, 6660, 315), Label4, QStringLiteral("Description"));
+    Text4->setValidator(new EntryValidator(EntryField::Description, Text4));
+    Command1 = button("Command1", QStringLiteral("Add"), twips::rect(6900, 3150, 1290, 375));
+
+    Grid1 = new QTableWidget(ProductGrid::rowcount, ProductGrid::columncount, this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setAccessibleName(QStringLiteral("Product list"));
+    Grid1->setGeometry(twips::rect(60, 3660, 7620, 2790));
+    // Row 0 is the fixed header row: the grid's header shows it, and the table's own row 0 stays hidden so that
+    // the table's row numbers are the grid's.
+    Grid1->setHorizontalHeaderLabels({rows.row(0).begin(), rows.row(0).end()});
+    Grid1->setRowHidden(0, true);
+    Grid1->verticalHeader()->hide();
+    Grid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid1->verticalHeader()->setDefaultSectionSize(twips::px(255));
+    Grid1->horizontalHeader()->setHighlightSections(false);
+    const int widths[] = {1000, 1300, 4280, 1000};
+    for (int c = 0; c < ProductGrid::columncount; ++c)
+        Grid1->setColumnWidth(c, twips::px(widths[c]));
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid1->setSelectionMode(QAbstractItemView::NoSelection);
+    Grid1->setTabKeyNavigation(false);
+    Grid1->setWordWrap(false);
+    Grid1->installEventFilter(this);
+
+    Command2 = button("Command2", QStringLiteral("Copy"), twips::rect(7740, 3660, 510, 2790));
+    Command3 = button("Command3", QStringLiteral("Remove Item"), twips::rect(60, 6540, 8190, 450));
+
+    Text5 = new QPlainTextEdit(QStringLiteral("Text5"), this);
+    Text5->setObjectName(QStringLiteral("Text5"));
+    Text5->hide();
+
+    // The entry fields are laid out Price, Product ID, Item ID, Description, and Tab follows them to Add.
+    setTabOrder(Text3, Text1);
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, Text4);
+    setTabOrder(Text4, Command1);
+    setTabOrder(Command1, Grid1);
+    setTabOrder(Grid1, Command2);
+    setTabOrder(Command2, Command3);
+    setTabOrder(Command3, Option1);
+    setTabOrder(Option1, Option2);
+
+    connect(Option1, &QRadioButton::clicked, this, [this] { chooseoption(false); });
+    connect(Option2, &QRadioButton::clicked, this, [this] { chooseoption(true); });
+    connect(Text3, &QLineEdit::textChanged, this, [this] { clean(Text3, &cleanprice); });
+    connect(Text4, &QLineEdit::textChanged, this, [this] { clean(Text4, &cleandescription); });
+    for (QLineEdit *field : {Text1, Text2, Text3, Text4})
+        field->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &productlistform::focuschanged);
+    connect(Grid1, &QTableWidget::cellClicked, this, [this](int row, int) { gridclick(row); });
+    connect(Command1, &QPushButton::clicked, this, &productlistform::addorupdate);
+    connect(Command2, &QPushButton::clicked, this, &productlistform::copylist);
+    connect(Command3, &QPushButton::clicked, this, &productlistform::removeitem);
+    connect(upload, &LinkIcon::hovered, Label24, &QLabel::show);
+    connect(upload, &LinkIcon::activated, this, &productlistform::uploadrequested);
+}
+
+void productlistform::chooseoption(bool optionitem)
+{
+    (optionitem ? Option2 : Option1)->setChecked(true);
+    Label2->setVisible(optionitem);
+    Text2->setVisible(optionitem);
+}
+
+void productlistform::clean(QLineEdit *box, QString (*cleaner)(const QString &))
+{
+    const QString cleaned = cleaner(box->text());
+    if (cleaned == box->text())
+        return;
+    // The length does not change, so the caret stays where the merchant was typing.
+    const int caret = box->cursorPosition();
+    box->setText(cleaned);
+    box->setCursorPosition(caret);
+}
+
+void productlistform::showfields(const ProductEntry &fields)
+{
+    Text1->setText(fields.productid);
+    Text2->setText(fields.itemid);
+    Text4->setText(fields.description);
+    Text3->setText(fields.price);
+}
+
+void productlistform::showrows()
+{
+    const auto [first, last] = rows.takechangedrows();
+    Grid1->setUpdatesEnabled(false);
+    for (int r = std::max(first, 1); r <= last; ++r) {
+        const ProductRow &cells = rows.row(r);
+        for (int c = 0; c < ProductGrid::columncount; ++c) {
+            QTableWidgetItem *item = Grid1->item(r, c);
+            if (!item) {
+                if (cells[c].isEmpty())
+                    continue;
+                item = new QTableWidgetItem;
+                Grid1->setItem(r, c, item);
+            }
+            item->setText(cells[c]);
+        }
+    }
+    // The selected row's four cells are light yellow.
+    const int selectedrow = rows.hasselection() ? rows.selectedrow() : 0;
+    if (selectedrow != paintedrow) {
+        for (int c = 0; c < ProductGrid::columncount; ++c) {
+            if (paintedrow > 0 && Grid1->item(paintedrow, c))
+                Grid1->item(paintedrow, c)->setData(Qt::BackgroundRole, QVariant());
+            if (selectedrow > 0) {
+                if (!Grid1->item(selectedrow, c))
+                    Grid1->setItem(selectedrow, c, new QTableWidgetItem);
+                Grid1->item(selectedrow, c)->setBackground(selectedcolor);
+            }
+        }
+        paintedrow = selectedrow;
+    }
+    Grid1->setUpdatesEnabled(true);
+    Command1->setText(rows.hasselection() ? QStringLiteral("Update") : QStringLiteral("Add"));
+}
+
+void productlistform::showcount()
+{
+    Text6->setText(QString::number(ProductGrid::itemcount(shared)));
+}
+
+void productlistform::gridclick(int row)
+{
+    const ProductGrid::Click click = rows.click(shared, row);
+    if (!click.acted)
+        return;
+    chooseoption(click.optionitem);
+    showrows();
+    if (Grid1->currentRow() != rows.currentrow())
+        Grid1->setCurrentCell(rows.currentrow(), std::max(Grid1->currentColumn(), 0));
+    showfields(click.fields);
+}
+
+void productlistform::addorupdate()
+{
+    const ProductEntry entry{Text1->text(), Text2->text(), Text4->text(), Text3->text()};
+    const QPointer<productlistform> guard(this);
+    const auto outcome = rows.add(shared, desktop, entry, [guard] { return guard && !guard->closed; });
+    if (outcome == ProductGrid::AddOutcome::Closed)
+        return; // the window closed during the duplicate walk
+    showrows();
+    showcount();
+}
+
+void productlistform::removeitem()
+{
+    if (!rows.remove(shared))
+        return;
+    showrows();
+    showcount();
+}
+
+void productlistform::copylist()
+{
+    Text5->setPlainText(rows.copy(shared, desktop));
+}
+
+void productlistform::entered(QLineEdit *box)
+{
+    if (box == Text1)
+        (Text2->isVisible() ? Text2 : Text3)->setFocus(Qt::OtherFocusReason);
+    else if (box == Text2)
+        Text3->setFocus(Qt::OtherFocusReason);
+    else if (box == Text3)
+        Text4->setFocus(Qt::OtherFocusReason);
+    else if (box == Text4) {
+        const QPointer<productlistform> guard(this);
+        addorupdate();
+        if (guard && !closed)
+            Text1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void productlistform::focuschanged(QWidget *old, QWidget *now)
+{
+    // Only a move to another control of this window copies the Product ID; a message box or another window
+    // taking the focus does not.
+    if (old == Text1 && now && now != Text1 && isAncestorOf(now))
+        Text2->setText(Text1->text());
+}
+
+bool productlistform::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat();
+        if (enter && watched != Grid1) {
+            entered(static_cast<QLineEdit *>(watched));
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress && watched == Grid1) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            gridclick(Grid1->currentRow());
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == Label24) {
+        Label24->hide();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void productlistform::mouseMoveEvent(QMouseEvent *event)
+{
+    upload->reset(); // Label24 stays as it is
+    QWidget::mouseMoveEvent(event);
+}
+
+void productlistform::closeEvent(QCloseEvent *event)
+{
+    if (!rows.close(shared, desktop)) {
+        event->ignore(); // the merchant keeps the list open after a failed write
+        return;
+    }
+    closed = true;
+    event->accept();
+}

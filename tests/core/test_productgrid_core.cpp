@@ -1,0 +1,514 @@
+// The product list's rows and row operations, the cleaners and the write on close, on exact bytes.
+#include "app/twfunctions.h"
+#include "products/productfile.h"
+#include "products/productgrid.h"
+#include "scripteddesktopservices.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace twfunctions;
+using AddOutcome = ProductGrid::AddOutcome;
+
+namespace {
+const QByteArray emptycart("0,0,Your cart is Empty,--\r\n");
+const QByteArray shirts("0,0,Your cart is Empty,--\r\n"
+                        "A100,A100,Coffee mug,$7.50\r\n"
+                        "T200,S,Cotton shirt,10.95\r\n"
+                        "T200,M,Cotton shirt,10.95\r\n"
+                        "C300,C300,Canvas tote bag,14.00\r\n");
+
+QByteArray productsfile(int count)
+{
+    QByteArray bytes = emptycart;
+    for (int i = 1; i <= count; ++i)
+        bytes += "P" + QByteArray::number(i) + ",P" + QByteArray::number(i) + ",A product,1.00\r\n";
+    return bytes;
+}
+
+QStringList productrows(const ProductGrid &grid, const State &state)
+{
+    QStringList lines;
+    for (int r = 2; r <= state.productcount + 1; ++r)
+        lines.append(QStringList{grid.row(r).begin(), grid.row(r).end()}.join(u','));
+    return lines; // the last one is the row after the list, which is always empty
+}
+} // namespace
+
+class ProductGridCore : public QObject
+{
+    Q_OBJECT
+
+    // A shop started on the given product file, with its product list open.
+    struct Shop
+    {
+        QTemporaryDir dir;
+        State state;
+        ScriptedDesktopServices services;
+        ProductGrid grid;
+        explicit Shop(const QByteArray &file = emptycart)
+        {
+            testfiles::writeBytes(path("productfile.txt"), file);
+            startup(state, services, dir.path());
+            grid.load(state);
+        }
+        QString path(const QString &name) const { return dir.filePath(name); }
+        QByteArray file() const { return testfiles::readBytes(path("productfile.txt")); }
+        AddOutcome add(const ProductEntry &entry) { return grid.add(state, services, entry, {}); }
+        bool close() { return grid.close(state, services); }
+    };
+
+private slots:
+    void loadAndClose_data();
+    void loadAndClose();
+    void optionDetection_data();
+    void optionDetection();
+    void selectDeselect();
+    void addRequired_data();
+    void addRequired();
+    void duplicateQuestion_data();
+    void duplicateQuestion();
+    void updatePriceOnly();
+    void removeMiddle();
+    void copy_data();
+    void copy();
+    void closeAndReopenWithSelection();
+    void fullList();
+    void secondAddDuringWalk();
+    void windowClosedDuringWalk();
+    void writeFailureOnClose();
+    void fileNotLoadedWhole_data();
+    void fileNotLoadedWhole();
+    void cleaners_data();
+    void cleaners();
+    void refusedCharacters_data();
+    void refusedCharacters();
+};
+
+void ProductGridCore::loadAndClose_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("empty file") << QByteArray() << QStringList{",,,"} << emptycart;
+    QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\r\n") << QStringList{",,,"} << emptycart;
+    QTest::newRow("begins with a product")
+        << QByteArray("7,7, Mug ,2.00\r\n8,8,Cap,1.00") << QStringList{"7,7,Mug,2.00", "8,8,Cap,1.00", ",,,"}
+        << QByteArray("0,0,Your cart is Empty,--\r\n7,7,Mug,2.00\r\n8,8,Cap,1.00\r\n");
+    QTest::newRow("hand-made 0 line dropped")
+        << QByteArray("0,0,Your cart is Empty,--\r\n0,X,Something,1.00\r\n1,1,Mug,2.00\r\n")
+        << QStringList{"1,1,Mug,2.00", ",,,"} << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Mug,2.00\r\n");
+    QTest::newRow("long cost cut to 10") << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Socks,$19.95 a pair\r\n")
+                                         << QStringList{"1,1,Socks,$19.95 a p", ",,,"}
+                                         << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Socks,$19.95 a p\r\n");
+}
+
+void ProductGridCore::loadAndClose()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, rows);
+    QFETCH(QByteArray, written);
+    Shop shop(file);
+    QCOMPARE(productrows(shop.grid, shop.state), rows);
+    QCOMPARE(ProductGrid::itemcount(shop.state), rows.size() - 1);
+    QCOMPARE(QStringList(shop.grid.row(0).begin(), shop.grid.row(0).end()),
+             (QStringList{"ID", "Price Identifier", "Description", "Cost"}));
+    QCOMPARE(QStringList(shop.grid.row(1).begin(), shop.grid.row(1).end()),
+             (QStringList{"0", "0", "Your cart is Empty", "--"}));
+    QVERIFY(!shop.grid.hasselection());
+
+    QVERIFY(shop.close());
+    QCOMPARE(shop.file(), written);
+    QCOMPARE(shop.state.productcount, rows.size()); // the editor's meaning: one more than the products
+    const QStringList lines = QString::fromLatin1(written).split("\r\n");
+    for (int slot = 1; slot <= lines.size(); ++slot) // the lines, then the empty slot a wizard stops at
+        QCOMPARE(shop.state.productlines[slot], lines[slot - 1]);
+}
+
+void ProductGridCore::optionDetection_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("optionitem");
+    QTest::newRow("first product, own ID") << 2 << false;
+    QTest::newRow("same ID below") << 3 << true;
+    QTest::newRow("same ID above") << 4 << true;
+    QTest::newRow("last product, empty row below") << 5 << false;
+}
+
+void ProductGridCore::optionDetection()
+{
+    QFETCH(int, row);
+    QFETCH(bool, optionitem);
+    Shop shop(shirts);
+    const ProductGrid::Click click = shop.grid.click(shop.state, row);
+    QVERIFY(click.acted);
+    QCOMPARE(click.optionitem, optionitem);
+}
+
+void ProductGridCore::selectDeselect()
+{
+    Shop shop(shirts);
+    for (int row : {0, 1, 6, 2499}) // the header, the empty-cart row and rows after the list do nothing
+        QVERIFY(!shop.grid.click(shop.state, row).acted);
+    QVERIFY(!shop.grid.hasselection());
+
+    ProductGrid::Click click = shop.grid.click(shop.state, 3);
+    QVERIFY(shop.grid.hasselection());
+    QCOMPARE(shop.grid.selectedrow(), 3);
+    QCOMPARE(click.fields.productid, QString("T200"));
+    QCOMPARE(click.fields.itemid, QString("S"));
+    QCOMPARE(click.fields.description, QString("Cotton shirt"));
+    QCOMPARE(click.fields.price, QString("10.95"));
+
+    // The second click ends the selection; the fields show the row that was selected, the option the clicked row.
+    click = shop.grid.click(shop.state, 5);
+    QVERIFY(!shop.grid.hasselection());
+    QCOMPARE(shop.grid.currentrow(), 3);
+    QCOMPARE(click.fields.itemid, QString("S"));
+    QVERIFY(!click.optionitem);
+    const auto changed = shop.grid.takechangedrows();
+    QVERIFY(changed.first <= 3 && changed.second >= 3); // the row's colour goes back
+
+    // With a row selected, a click on the empty-cart row makes it current, and Update then does nothing.
+    shop.grid.click(shop.state, 2);
+    shop.grid.click(shop.state, 1);
+    QCOMPARE(shop.add({"Z", "Z", "x", "1"}), AddOutcome::Ignored);
+    QCOMPARE(shop.grid.row(2)[0], QString("A100"));
+}
+
+void ProductGridCore::addRequired_data()
+{
+    QTest::addColumn<QString>("productid");
+    QTest::addColumn<QString>("itemid");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("initial single space") << " "
+                                          << " "
+                                          << "1.00";
+    QTest::newRow("no item id") << "A1"
+                                << ""
+                                << "1.00";
+    QTest::newRow("spaces for a price") << "A1"
+                                        << "A1"
+                                        << "   ";
+}
+
+void ProductGridCore::addRequired()
+{
+    QFETCH(QString, productid);
+    QFETCH(QString, itemid);
+    QFETCH(QString, price);
+    Shop shop;
+    QCOMPARE(shop.add({productid, itemid, "", price}), AddOutcome::Missing);
+    QCOMPARE(shop.services.textsOf("message"), QStringList{"You must enter all the required information"});
+    QCOMPARE(shop.services.callsOf("message").first().title, QString("Tradewick"));
+    QCOMPARE(shop.state.productcount, 1);
+    QVERIFY(shop.grid.row(2)[0].isEmpty());
+}
+
+void ProductGridCore::duplicateQuestion_data()
+{
+    QTest::addColumn<QString>("productid");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("yields");
+    const QStringList before{"A100,A100,Coffee mug,$7.50", "T200,S,Cotton shirt,10.95", "T200,M,Cotton shirt,10.95",
+                             "C300,C300,Canvas tote bag,14.00"};
+    QTest::newRow("No adds nothing") << " T200 " << QList<bool>{false} << before << 2;
+    // Two lines carry T200: the question comes once.
+    QTest::newRow("Yes adds") << "T200" << QList<bool>{true} << before + QStringList{"T200,X,Tie,3.00"} << 2;
+    QTest::newRow("empty-cart code") << "0" << QList<bool>{true} << before + QStringList{"0,X,Tie,3.00"} << 0;
+    QTest::newRow("case counts") << "t200" << QList<bool>{} << before + QStringList{"t200,X,Tie,3.00"} << 6;
+}
+
+void ProductGridCore::duplicateQuestion()
+{
+    QFETCH(QString, productid);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, rows);
+    QFETCH(int, yields);
+    Shop shop(shirts);
+    for (bool answer : answers)
+        shop.services.answers.enqueue(answer);
+    shop.add({productid, "X", "Tie", "3.00"});
+    QCOMPARE(productrows(shop.grid, shop.state), rows + QStringList{",,,"});
+    const QList<ScriptedDesktopServices::Call> questions = shop.services.callsOf("question");
+    QCOMPARE(questions.size(), answers.size());
+    for (const auto &question : questions) {
+        QCOMPARE(question.text, QString("Duplicate Product code encountered. Use anyway?"));
+        QCOMPARE(question.title, QString("Duplicate Entry"));
+    }
+    // Slots 1 to productcount + 1, each followed by a yield, up to the one that matched.
+    QCOMPARE(shop.services.processEventsCount, yields);
+
+    // A row added in this window is not in productlines yet: the same code again asks nothing.
+    if (!answers.isEmpty() && answers.first()) {
+        shop.services.answers.enqueue(true);
+        QCOMPARE(shop.add({"T200", "Y", "Tie", "3.00"}), AddOutcome::Added);
+        QCOMPARE(shop.services.callsOf("question").size(), 2); // T200 still stands in productlines
+        QCOMPARE(shop.add({"NEW1", "NEW1", "", "1"}), AddOutcome::Added);
+        QCOMPARE(shop.add({"NEW1", "NEW1", "", "1"}), AddOutcome::Added);
+        QCOMPARE(shop.services.callsOf("question").size(), 2);
+    }
+}
+
+void ProductGridCore::updatePriceOnly()
+{
+    Shop shop(shirts);
+    shop.grid.click(shop.state, 4);
+    // The walk compares nothing for an Update: no question, though T200 stands in productlines.
+    QCOMPARE(shop.add({"T200", "M", "Cotton shirt", " 11.50 "}), AddOutcome::Updated);
+    QVERIFY(shop.services.callsOf("question").isEmpty());
+    QVERIFY(!shop.grid.hasselection());
+    QCOMPARE(ProductGrid::itemcount(shop.state), 4);
+    QVERIFY(shop.close());
+    QCOMPARE(shop.file(), QByteArray("0,0,Your cart is Empty,--\r\n"
+                                     "A100,A100,Coffee mug,$7.50\r\n"
+                                     "T200,S,Cotton shirt,10.95\r\n"
+                                     "T200,M,Cotton shirt,11.50\r\n"
+                                     "C300,C300,Canvas tote bag,14.00\r\n"));
+}
+
+void ProductGridCore::removeMiddle()
+{
+    Shop shop(shirts);
+    QVERIFY(!shop.grid.remove(shop.state)); // nothing selected: nothing happens
+    QCOMPARE(ProductGrid::itemcount(shop.state), 4);
+
+    shop.grid.click(shop.state, 3);
+    QVERIFY(shop.grid.remove(shop.state));
+    QVERIFY(!shop.grid.hasselection());
+    QCOMPARE(ProductGrid::itemcount(shop.state), 3);
+    QCOMPARE(productrows(shop.grid, shop.state), (QStringList{"A100,A100,Coffee mug,$7.50", "T200,M,Cotton shirt,10.95",
+                                                              "C300,C300,Canvas tote bag,14.00", ",,,"}));
+    QCOMPARE(shop.grid.row(6), ProductRow()); // the old last row was emptied too
+    QVERIFY(shop.close());
+    QCOMPARE(shop.file(), QByteArray("0,0,Your cart is Empty,--\r\nA100,A100,Coffee mug,$7.50\r\n"
+                                     "T200,M,Cotton shirt,10.95\r\nC300,C300,Canvas tote bag,14.00\r\n"));
+    QVERIFY(shop.state.productlines[5].isEmpty());
+}
+
+void ProductGridCore::copy_data()
+{
+    QTest::addColumn<int>("products");
+    QTest::newRow("empty list") << 0;
+    QTest::newRow("full list") << maxproducts;
+}
+
+void ProductGridCore::copy()
+{
+    QFETCH(int, products);
+    const QByteArray file = productsfile(products);
+    Shop shop(file);
+    shop.state.productlines.fill(QString());
+    const QString text = shop.grid.copy(shop.state, shop.services);
+    QCOMPARE(shop.services.clipboard.toLatin1(), file.chopped(2)); // the file without its final CR LF
+    QCOMPARE(text, shop.services.clipboard);
+    QCOMPARE(shop.state.productlines[1], QString("0,0,Your cart is Empty,--"));
+    QCOMPARE(shop.state.productlines[products + 1].isEmpty(), false);
+    if (products + 2 < productlineslots)
+        QVERIFY(shop.state.productlines[products + 2].isEmpty());
+}
+
+void ProductGridCore::closeAndReopenWithSelection()
+{
+    Shop shop(shirts);
+    shop.grid.click(shop.state, 2);
+    QVERIFY(shop.close());
+    ProductGrid reopened;
+    reopened.load(shop.state);
+    QVERIFY(!reopened.hasselection());
+    QCOMPARE(reopened.add(shop.state, shop.services, {"D400", "D400", "Dish", "2.00"}, {}), AddOutcome::Added);
+    QCOMPARE(reopened.row(2)[0], QString("A100"));
+    QCOMPARE(reopened.row(6)[0], QString("D400"));
+}
+
+void ProductGridCore::fullList()
+{
+    Shop shop(productsfile(maxproducts));
+    QCOMPARE(shop.state.productcount, 2400);
+    // Add: the list says it is full before it asks anything (P1 would be a duplicate).
+    QCOMPARE(shop.add({"P1", "P1", "More", "1.00"}), AddOutcome::Full);
+    QCOMPARE(shop.services.textsOf("message"), QStringList{"The product list is full (2399 products)."});
+    QVERIFY(shop.services.callsOf("question").isEmpty());
+    QCOMPARE(shop.state.productcount, 2400);
+    QVERIFY(shop.grid.row(2400)[0] == "P2399");
+
+    // Update still works on a full list.
+    shop.grid.click(shop.state, 2400);
+    QCOMPARE(shop.add({"P2399", "P2399", "Changed", "2.00"}), AddOutcome::Updated);
+    QCOMPARE(shop.grid.row(2400)[2], QString("Changed"));
+    QCOMPARE(shop.services.processEventsCount, 2400); // the walk never goes beyond slot 2400
+
+    // One removed, one added: the list is full again and holds 2400 lines.
+    shop.grid.click(shop.state, 2);
+    shop.grid.remove(shop.state);
+    QCOMPARE(shop.add({"NEW", "NEW", "", "1"}), AddOutcome::Added);
+    QVERIFY(shop.close());
+    QCOMPARE(shop.file().count("\r\n"), 2400);
+}
+
+void ProductGridCore::secondAddDuringWalk()
+{
+    Shop shop(shirts);
+    shop.grid.click(shop.state, 3);
+    QStringList inner;
+    shop.services.onProcessEvents = [&] {
+        if (!inner.isEmpty())
+            return;
+        inner << (shop.add({"Q1", "Q1", "", "1"}) == AddOutcome::Busy ? "add refused" : "add ran")
+              << (shop.grid.click(shop.state, 2).acted ? "click ran" : "click refused")
+              << (shop.grid.remove(shop.state) ? "remove ran" : "remove refused");
+    };
+    QCOMPARE(shop.add({"T200", "S", "Shirt", "9.00"}), AddOutcome::Updated);
+    QCOMPARE(inner, (QStringList{"add refused", "click refused", "remove refused"}));
+    QCOMPARE(ProductGrid::itemcount(shop.state), 4);
+    QCOMPARE(productrows(shop.grid, shop.state),
+             (QStringList{"A100,A100,Coffee mug,$7.50", "T200,S,Shirt,9.00", "T200,M,Cotton shirt,10.95",
+                          "C300,C300,Canvas tote bag,14.00", ",,,"}));
+    QVERIFY(!shop.grid.busy());
+    QVERIFY(!shop.grid.hasselection());
+}
+
+void ProductGridCore::windowClosedDuringWalk()
+{
+    Shop shop(shirts);
+    bool open = true;
+    shop.services.onProcessEvents = [&] {
+        if (open)
+            open = !shop.close(); // the close writes the list as it stands
+    };
+    QCOMPARE(shop.grid.add(shop.state, shop.services, {"D400", "D400", "Dish", "2.00"}, [&] { return open; }),
+             AddOutcome::Closed);
+    QCOMPARE(shop.file(), shirts);
+    QCOMPARE(shop.services.processEventsCount, 1);
+    QCOMPARE(shop.state.productcount, 5);
+}
+
+void ProductGridCore::writeFailureOnClose()
+{
+    Shop shop(shirts);
+    shop.add({"D400", "D400", "Dish", "2.00"});
+    if (!testfiles::setImmutable(shop.dir.path(), true))
+        QSKIP("chattr +i is not available here");
+    shop.services.retryAnswers.enqueue(true);
+    shop.services.retryAnswers.enqueue(false);
+    const bool closed = shop.close();
+    QStringList asked = shop.services.textsOf("retry");
+    const QByteArray afterCancel = shop.file();
+    testfiles::setImmutable(shop.dir.path(), false);
+
+    QVERIFY(!closed); // Cancel keeps the list open, nothing typed is lost
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(asked.first().startsWith("The product file " + QDir::toNativeSeparators(shop.path("productfile.txt")) +
+                                     " could not be written: "));
+    const QString reason = asked.first().section(" could not be written: ", 1).section("\n\n", 0, 0);
+    QVERIFY2(!reason.trimmed().isEmpty(), qPrintable(asked.first())); // and why
+    QCOMPARE(afterCancel, shirts);
+    QCOMPARE(shop.state.productlines[6], QString()); // not refreshed from a file never written
+
+    QVERIFY(shop.close());
+    QCOMPARE(shop.file(), shirts + "D400,D400,Dish,2.00\r\n");
+    QCOMPARE(shop.state.productlines[6], QString("D400,D400,Dish,2.00"));
+}
+
+void ProductGridCore::fileNotLoadedWhole_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("unchanged: closes, nothing asked") << false << QList<bool>{} << false;
+    QTest::newRow("changed, No") << true << QList<bool>{false} << false;
+    QTest::newRow("changed, Yes") << true << QList<bool>{true} << true;
+}
+
+void ProductGridCore::fileNotLoadedWhole()
+{
+    QFETCH(bool, change);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, written);
+    const QByteArray file = productsfile(maxproducts + 3);
+    Shop shop(file);
+    shop.services.calls.clear(); // start-up's notice
+    QCOMPARE(shop.state.productlinesnotloaded, 3);
+    QCOMPARE(ProductGrid::itemcount(shop.state), maxproducts);
+    if (change) {
+        shop.grid.click(shop.state, 2);
+        shop.grid.remove(shop.state);
+    }
+    for (bool answer : answers)
+        shop.services.answers.enqueue(answer);
+    QVERIFY(shop.close());
+    QCOMPARE(shop.services.callsOf("question").size(), answers.size());
+    if (!answers.isEmpty()) {
+        const QString question = shop.services.textsOf("question").first();
+        QVERIFY(question.contains(QDir::toNativeSeparators(shop.path("productfile.txt"))));
+        QVERIFY(question.contains("3 of them are not in this list"));
+    }
+    if (!written) {
+        QCOMPARE(shop.file(), file);
+        return;
+    }
+    QCOMPARE(shop.file(), productsfile(maxproducts).replace("P1,P1,A product,1.00\r\n", ""));
+    QCOMPARE(shop.state.productlinesnotloaded, 0);
+}
+
+void ProductGridCore::cleaners_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("comma price") << "12,50"
+                                 << "12 50"
+                                 << "12.50";
+    QTest::newRow("four characters") << "a,b\"c\"d'e"
+                                     << "a b c d e"
+                                     << "a.b.c.d.e";
+    QTest::newRow("neighbours of the period") << "1:2>3<4/5l6k7 8"
+                                              << "1:2>3<4/5l6k7 8"
+                                              << "1.2.3.4.5.6.7.8";
+    QTest::newRow("passes unchanged") << "$45.95 LK"
+                                      << "$45.95 LK"
+                                      << "$45.95.LK";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+}
+
+void ProductGridCore::cleaners()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, description);
+    QFETCH(QString, price);
+    QCOMPARE(cleandescription(text), description);
+    QCOMPARE(cleanprice(text), price);
+}
+
+void ProductGridCore::refusedCharacters_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("product id plain") << int(EntryField::ProductId) << "13XB-1 $" << true;
+    QTest::newRow("product id comma") << int(EntryField::ProductId) << "13,XB" << false;
+    QTest::newRow("product id hash") << int(EntryField::ProductId) << "13#" << false;
+    QTest::newRow("item id comma") << int(EntryField::ItemId) << "S," << false;
+    QTest::newRow("item id tilde") << int(EntryField::ItemId) << "~S" << false;
+    QTest::newRow("item id hash") << int(EntryField::ItemId) << "S#1" << false;
+    QTest::newRow("price tilde") << int(EntryField::Price) << "~1" << false;
+    QTest::newRow("price hash") << int(EntryField::Price) << "#1" << true;
+    QTest::newRow("description tilde") << int(EntryField::Description) << "a~b" << false;
+    QTest::newRow("description hash and comma") << int(EntryField::Description) << "No. #1, red" << true;
+}
+
+void ProductGridCore::refusedCharacters()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QCOMPARE(acceptsentry(EntryField(field), text), accepted);
+}
+
+QTEST_GUILESS_MAIN(ProductGridCore)
+#include "test_productgrid_core.moc"

@@ -1,0 +1,423 @@
+// The Product List window inside the main window, driven by keys and clicks through the scripted desktop.
+#include "app/linkicon.h"
+#include "app/mdiform1.h"
+#include "app/twips.h"
+#include "products/productlistform.h"
+#include "scripteddesktopservices.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QByteArray sample("0,0,Your cart is Empty,--\r\n"
+                        "A100,A100,Coffee mug,$7.50\r\n"
+                        "T200,S,Cotton shirt,10.95\r\n"
+                        "T200,M,Cotton shirt,10.95\r\n"
+                        "C300,C300,Canvas tote bag,14.00\r\n");
+const QColor lightyellow(255, 255, 128);
+} // namespace
+
+class ProductListFormTest : public QObject
+{
+    Q_OBJECT
+
+    // The main window started on a shop folder, with the product list open and the window active.
+    struct Fixture
+    {
+        QTemporaryDir dir;
+        twfunctions::State state;
+        ScriptedDesktopServices services;
+        MDIForm1 window{state, services};
+        QPointer<productlistform> form;
+        explicit Fixture(const QByteArray &file = sample)
+        {
+            testfiles::writeBytes(path("productfile.txt"), file);
+            window.show();
+            window.load(dir.path());
+            window.showproductlist();
+            form = window.findChild<productlistform *>("productlistform");
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
+        QString path(const QString &name) const { return dir.filePath(name); }
+        QByteArray file() const { return testfiles::readBytes(path("productfile.txt")); }
+        template <typename T = QWidget> T *child(const QString &name) { return form->findChild<T *>(name); }
+        QLineEdit *box(const QString &name) { return child<QLineEdit>(name); }
+        QTableWidget *grid() { return child<QTableWidget>("Grid1"); }
+        void clickrow(int row)
+        {
+            const QRect cell = grid()->visualRect(grid()->model()->index(row, 2));
+            QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        void focus(const QString &name)
+        {
+            child(name)->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(QApplication::focusWidget(), child(name));
+        }
+        bool closeform()
+        {
+            auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+            const bool closed = sub->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return closed;
+        }
+    };
+
+private slots:
+    void controls();
+    void grid();
+    void keyboard();
+    void typeAddCloseExactBytes();
+    void caretStaysWhereTyped();
+    void enterMovesOn();
+    void productIdCopiedOnlyWithinWindow();
+    void refusedAsTyped();
+    void gridClickSelectsAndPaints();
+    void uploadHint();
+    void oneInstanceAndExitWritesFile();
+    void writeFailureOnCloseStopsExit();
+    void closedDuringDuplicateWalk();
+};
+
+void ProductListFormTest::controls()
+{
+    Fixture f;
+    QVERIFY(f.form);
+    QCOMPARE(f.form->windowTitle(), QString("Product List"));
+    QCOMPARE(f.form->size(), twips::size(8310, 7155));
+    QCOMPARE(f.form->parentWidget()->windowTitle(), QString("Product List"));
+
+    const QList<std::pair<QString, QString>> captions{
+        {"Option1", "Standard Item Button"},
+        {"Option2", "Option Item Button"},
+        {"Label1", "Product ID"},
+        {"Label2", "Item ID"},
+        {"Label3", "Price"},
+        {"Label4", "Description:"},
+        {"Label8", "# of items"},
+        {"Label39", "For multiple size items the Item code should change and the Product ID should not."},
+        {"Label38", "The price can be entered as $45.95 or 45.95.  "},
+        {"Label6", "The description should be three to five words describing the object."},
+        {"Command1", "Add"},
+        {"Command2", "Copy"},
+        {"Command3", "Remove Item"}};
+    for (const auto &[name, caption] : captions) {
+        QWidget *control = f.child(name);
+        QVERIFY2(control, qPrintable(name));
+        const QString text = qobject_cast<QLabel *>(control) ? qobject_cast<QLabel *>(control)->text()
+                                                             : qobject_cast<QAbstractButton *>(control)->text();
+        QCOMPARE(text, caption);
+    }
+    QVERIFY(f.child<QLabel>("Label5")->text().startsWith("The Product ID is a unique number or alphanumeric string"));
+    QVERIFY(f.child<QRadioButton>("Option1")->isChecked());
+    QCOMPARE(f.child("Frame2"), f.child("Option1")->parentWidget());
+    QCOMPARE(f.child("Frame1"), f.child("Label38")->parentWidget());
+
+    QCOMPARE(f.box("Text1")->text(), QString(" "));
+    QVERIFY(!f.box("Text2")->isVisible());
+    QVERIFY(!f.child("Label2")->isVisible());
+    QVERIFY(!f.child("Text5")->isVisible());
+    QCOMPARE(f.child<QPlainTextEdit>("Text5")->toPlainText(), QString("Text5"));
+
+    QLineEdit *count = f.box("Text6");
+    QCOMPARE(count->text(), QString("4"));
+    QVERIFY(!count->isEnabled());
+    QCOMPARE(count->palette().color(QPalette::Disabled, QPalette::Base), QColor(255, 255, 192));
+
+    const QList<std::pair<QString, QString>> accessible{{"Text1", "Product ID"},
+                                                        {"Text2", "Item ID"},
+                                                        {"Text3", "Price"},
+                                                        {"Text4", "Description"},
+                                                        {"Text6", "# of items"},
+                                                        {"Grid1", "Product list"},
+                                                        {"Image28", "Open the Tradewick product upload page"},
+                                                        {"Image7", "Open the Tradewick product upload page"}};
+    for (const auto &[name, expected] : accessible)
+        QCOMPARE(f.child(name)->accessibleName(), expected);
+}
+
+void ProductListFormTest::grid()
+{
+    Fixture f;
+    QTableWidget *grid = f.grid();
+    QCOMPARE(grid->rowCount(), 2500);
+    QCOMPARE(grid->columnCount(), 4);
+    QVERIFY(grid->isRowHidden(0)); // the header row is the grid's header
+    const QStringList headers{"ID", "Price Identifier", "Description", "Cost"};
+    const int widths[] = {1000, 1300, 4280, 1000};
+    for (int c = 0; c < 4; ++c) {
+        QCOMPARE(grid->horizontalHeaderItem(c)->text(), headers[c]);
+        QCOMPARE(grid->columnWidth(c), twips::px(widths[c]));
+    }
+    const QStringList emptycart{"0", "0", "Your cart is Empty", "--"};
+    const QStringList shirt{"T200", "S", "Cotton shirt", "10.95"};
+    for (int c = 0; c < 4; ++c) {
+        QCOMPARE(grid->item(1, c)->text(), emptycart[c]);
+        QCOMPARE(grid->item(3, c)->text(), shirt[c]);
+        QVERIFY(!grid->item(6, c) || grid->item(6, c)->text().isEmpty());
+    }
+}
+
+void ProductListFormTest::keyboard()
+{
+    Fixture f;
+    // Tab follows the entry fields as they are laid out: Price, Product ID, Item ID (when shown), Description, Add.
+    QTest::mouseClick(f.child("Option2"), Qt::LeftButton);
+    f.focus("Text3");
+    for (const QString &next : {"Text1", "Text2", "Text4", "Command1", "Grid1"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    // The grid answers Space on its current row as it answers a click.
+    f.grid()->setCurrentCell(4, 0);
+    QTest::keyClick(f.grid(), Qt::Key_Space);
+    QCOMPARE(f.child<QPushButton>("Command1")->text(), QString("Update"));
+    QCOMPARE(f.box("Text2")->text(), QString("M"));
+}
+
+void ProductListFormTest::typeAddCloseExactBytes()
+{
+    Fixture f{QByteArray()};
+    f.focus("Text3");
+    QTest::keyClicks(f.box("Text3"), "12,50");
+    QTest::keyClick(f.box("Text3"), Qt::Key_Tab);
+    QTest::keyClicks(f.box("Text1"), "A100");     // Tab selected the initial space: it is typed over
+    QTest::keyClick(f.box("Text1"), Qt::Key_Tab); // the hidden Item ID is skipped; it gets a copy
+    QCOMPARE(QApplication::focusWidget(), f.child("Text4"));
+    QTest::keyClicks(f.box("Text4"), "Mug, \"big\" 'n' tall");
+    QCOMPARE(f.box("Text3")->text(), QString("12.50"));
+    QCOMPARE(f.box("Text2")->text(), QString("A100"));
+    QCOMPARE(f.box("Text4")->text(), QString("Mug   big   n  tall"));
+    QTest::mouseClick(f.child("Command1"), Qt::LeftButton);
+    QCOMPARE(f.box("Text6")->text(), QString("1"));
+    QCOMPARE(f.grid()->item(2, 0)->text(), QString("A100"));
+    QCOMPARE(f.box("Text4")->text(), QString("Mug   big   n  tall")); // the fields keep their text
+
+    QVERIFY(f.closeform());
+    QVERIFY(!f.form);
+    QCOMPARE(f.file(), QByteArray("0,0,Your cart is Empty,--\r\nA100,A100,Mug   big   n  tall,12.50\r\n"));
+    QCOMPARE(f.state.productlines[2], QString("A100,A100,Mug   big   n  tall,12.50"));
+    QCOMPARE(f.state.productcount, 2);
+}
+
+void ProductListFormTest::caretStaysWhereTyped()
+{
+    Fixture f;
+    for (const QString name : {"Text3", "Text4"}) {
+        QLineEdit *box = f.box(name);
+        f.focus(name);
+        box->setText("1250");
+        box->setCursorPosition(2);
+        QTest::keyClick(box, ',');
+        QCOMPARE(box->text(), name == "Text3" ? QString("12.50") : QString("12 50"));
+        QCOMPARE(box->cursorPosition(), 3);
+    }
+}
+
+void ProductListFormTest::enterMovesOn()
+{
+    Fixture f;
+    f.focus("Text1");
+    QTest::keyClick(f.box("Text1"), Qt::Key_Return); // the Item ID is hidden: on to the price
+    QCOMPARE(QApplication::focusWidget(), f.child("Text3"));
+
+    QTest::mouseClick(f.child("Option2"), Qt::LeftButton);
+    QVERIFY(f.box("Text2")->isVisible());
+    f.focus("Text1");
+    f.box("Text1")->setText("D400");
+    const QStringList chain{"Text2", "Text3", "Text4"};
+    for (const QString &next : chain) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        QTest::keyClicks(QApplication::focusWidget(), next == "Text2" ? "X" : next == "Text3" ? "4.00" : "Dish");
+    }
+    QTest::keyClick(f.box("Text4"), Qt::Key_Return); // Add runs, then back to the Product ID
+    QCOMPARE(QApplication::focusWidget(), f.child("Text1"));
+    QCOMPARE(f.box("Text6")->text(), QString("5"));
+    QStringList row;
+    for (int c = 0; c < 4; ++c)
+        row << f.grid()->item(6, c)->text();
+    QCOMPARE(row, (QStringList{"D400", "D400X", "Dish", "4.00"}));
+}
+
+void ProductListFormTest::productIdCopiedOnlyWithinWindow()
+{
+    Fixture f;
+    f.focus("Text1");
+    f.box("Text1")->setText("B7");
+    QWidget other;
+    auto *elsewhere = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    elsewhere->setFocus();
+    QCOMPARE(QApplication::focusWidget(), elsewhere);
+    QCOMPARE(f.box("Text2")->text(), QString()); // another window took the focus: no copy
+    other.close();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.focus("Text1");
+    f.focus("Text4");
+    QCOMPARE(f.box("Text2")->text(), QString("B7"));
+}
+
+void ProductListFormTest::refusedAsTyped()
+{
+    Fixture f;
+    QTest::mouseClick(f.child("Option2"), Qt::LeftButton);
+    const QList<std::pair<QString, QString>> typed{
+        {"Text1", " A1"}, {"Text2", "A1"}, {"Text3", "A.1#"}, {"Text4", "A 1#"}};
+    for (const auto &[name, expected] : typed) {
+        f.focus(name);
+        f.box(name)->setText(name == "Text1" ? " " : "");
+        QTest::keyClicks(f.box(name), "A,~1#");
+        QCOMPARE(f.box(name)->text(), expected);
+    }
+}
+
+void ProductListFormTest::gridClickSelectsAndPaints()
+{
+    Fixture f;
+    auto *add = f.child<QPushButton>("Command1");
+    f.clickrow(3);
+    QCOMPARE(add->text(), QString("Update"));
+    QVERIFY(f.child<QRadioButton>("Option2")->isChecked());
+    QVERIFY(f.box("Text2")->isVisible());
+    QCOMPARE(f.box("Text1")->text(), QString("T200"));
+    QCOMPARE(f.box("Text2")->text(), QString("S"));
+    QCOMPARE(f.box("Text3")->text(), QString("10.95"));
+    QCOMPARE(f.box("Text4")->text(), QString("Cotton shirt"));
+    for (int c = 0; c < 4; ++c) {
+        QCOMPARE(f.grid()->item(3, c)->background().color(), lightyellow);
+        QCOMPARE(f.grid()->item(2, c)->data(Qt::BackgroundRole), QVariant());
+    }
+
+    f.clickrow(2); // ends the selection; the fields keep row 3, the option follows row 2
+    QCOMPARE(add->text(), QString("Add"));
+    QVERIFY(f.child<QRadioButton>("Option1")->isChecked());
+    QVERIFY(!f.box("Text2")->isVisible());
+    QCOMPARE(f.box("Text2")->text(), QString("S"));
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(f.grid()->item(3, c)->data(Qt::BackgroundRole), QVariant());
+
+    // Remove Item with the selected row in the middle: the rows move up and the count follows.
+    f.clickrow(3);
+    QTest::mouseClick(f.child("Command3"), Qt::LeftButton);
+    QCOMPARE(f.box("Text6")->text(), QString("3"));
+    QCOMPARE(f.grid()->item(3, 1)->text(), QString("M"));
+    QCOMPARE(f.grid()->item(5, 0)->text(), QString());
+    QCOMPARE(add->text(), QString("Add"));
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(f.grid()->item(3, c)->data(Qt::BackgroundRole), QVariant());
+
+    // Copy: the list without its final line end, on the clipboard and in the buffer.
+    QTest::mouseClick(f.child("Command2"), Qt::LeftButton);
+    const QString copied("0,0,Your cart is Empty,--\r\nA100,A100,Coffee mug,$7.50\r\nT200,M,Cotton shirt,10.95\r\n"
+                         "C300,C300,Canvas tote bag,14.00");
+    QCOMPARE(f.services.clipboard, copied);
+}
+
+void ProductListFormTest::uploadHint()
+{
+    Fixture f;
+    auto *hint = f.child<QLabel>("Label24");
+    auto *idle = f.child<QLabel>("Image28");
+    auto *lit = f.child<QLabel>("Image7");
+    QCOMPARE(idle->geometry(), twips::rect(60, 2340, 435, 435));
+    QCOMPARE(lit->geometry(), idle->geometry());
+    QVERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains("\"Copy\""));
+    QTest::mouseClick(hint, Qt::LeftButton);
+    QVERIFY(!hint->isVisible());
+
+    auto move = [](QWidget *w, QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    move(idle, QPoint(5, 5));
+    QVERIFY(lit->isVisible());
+    QVERIFY(hint->isVisible());
+    move(f.form, QPoint(400, 20)); // the window's own background: the icon goes idle, the hint stays
+    QVERIFY(idle->isVisible());
+    QVERIFY(!lit->isVisible());
+    QVERIFY(hint->isVisible());
+
+    QSignalSpy upload(f.form.data(), &productlistform::uploadrequested);
+    QTest::mouseClick(idle, Qt::LeftButton);
+    QCOMPARE(upload.count(), 0); // the idle picture reacts to no click
+    move(idle, QPoint(5, 5));
+    QTest::mouseClick(lit, Qt::LeftButton);
+    QCOMPARE(upload.count(), 1);
+}
+
+void ProductListFormTest::oneInstanceAndExitWritesFile()
+{
+    Fixture f;
+    f.window.showproductlist();
+    QCOMPARE(f.window.findChildren<productlistform *>().size(), 1);
+    f.box("Text1")->setText("D400");
+    f.box("Text2")->setText("D400");
+    f.box("Text3")->setText("2.00");
+    f.form->addorupdate();
+    QVERIFY(f.services.callsOf("question").isEmpty());
+
+    f.services.answers.enqueue(true); // "Are you sure you want to exit"
+    QVERIFY(f.window.close());
+    QCOMPARE(f.file(), sample + "D400,D400,,2.00\r\n");
+}
+
+void ProductListFormTest::writeFailureOnCloseStopsExit()
+{
+    Fixture f;
+    f.form->gridclick(2);
+    f.form->removeitem();
+    if (!testfiles::setImmutable(f.dir.path(), true))
+        QSKIP("chattr +i is not available here");
+    f.services.answers.enqueue(true);
+    f.services.retryAnswers.enqueue(false); // Cancel: keep the list open
+    const bool exited = f.window.close();
+    testfiles::setImmutable(f.dir.path(), false);
+    QVERIFY(!exited);
+    QVERIFY(f.form);
+    QVERIFY(f.form->isVisible());
+    QCOMPARE(f.file(), sample);
+    QCOMPARE(f.box("Text6")->text(), QString("3"));
+
+    f.services.answers.enqueue(true);
+    QVERIFY(f.window.close());
+    QCOMPARE(f.file(), QByteArray(sample).replace("A100,A100,Coffee mug,$7.50\r\n", ""));
+}
+
+void ProductListFormTest::closedDuringDuplicateWalk()
+{
+    Fixture f;
+    f.box("Text1")->setText("Z9");
+    f.box("Text2")->setText("Z9");
+    f.box("Text3")->setText("1.00");
+    bool closed = false;
+    f.services.onProcessEvents = [&] {
+        if (!closed)
+            closed = f.closeform();
+    };
+    f.form->addorupdate(); // the window is closed and deleted during the first yield
+    QVERIFY(closed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!f.form);
+    QCOMPARE(f.file(), sample); // written as it stood when the window closed
+    QCOMPARE(f.services.processEventsCount, 1);
+}
+
+QTEST_MAIN(ProductListFormTest)
+#include "test_productlistform.moc"
