@@ -14,6 +14,7 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 class authenticodeform;
+class editorform;
 class toolBar;
 
 class MDIForm1 : public QMainWindow
@@ -76,6 +77,7 @@ private:
     void buildtoolstrip();
     void timer1tick();
     void placeedgebuttons();
+    editorform *openeditorwindow(const TextFormat &format);
 
     twfunctions::State &shared;
     DesktopServices &desktop;
