@@ -43,7 +43,7 @@ editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidg
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Page text"));
-    Text1->setGeometry(twips::rect(0, 480, 7575, 5475));
+    Text1->setGeometry(twips::rect(60, 480, 7575, 5475));
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -52,7 +52,7 @@ editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidg
     Text2 = new QLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setAccessibleName(QStringLiteral("File name"));
-    Text2->setGeometry(twips::rect(0, 6075, 7575, 285));
+    Text2->setGeometry(twips::rect(60, 6075, 7575, 285));
     Text2->setReadOnly(true);
     Text2->setFocusPolicy(Qt::NoFocus);
     Text2->setFrame(false);

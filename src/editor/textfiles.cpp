@@ -123,8 +123,8 @@ std::optional<EditorLayout> editorlayout(int width, int height)
         return std::nullopt;
     EditorLayout layout;
     const int text1height = height - 1500;
-    layout.text1 = QRect(0, 480, width - 300, text1height);
-    layout.text2 = QRect(0, text1height + 600, width - 300, 285);
+    layout.text1 = QRect(60, 480, width - 300, text1height); // centred between the frame's edges
+    layout.text2 = QRect(60, text1height + 600, width - 300, 285);
     layout.picture2left = width - 900;
     return layout;
 }

@@ -237,10 +237,10 @@ void EditorCore::editorlayout_data()
     QTest::addColumn<QRect>("text1");
     QTest::addColumn<QRect>("text2");
     QTest::addColumn<int>("picture2left");
-    QTest::newRow("design size") << 7740 << 6360 << true << QRect(0, 480, 7440, 4860) << QRect(0, 5460, 7440, 285)
+    QTest::newRow("design size") << 7740 << 6360 << true << QRect(60, 480, 7440, 4860) << QRect(60, 5460, 7440, 285)
                                  << 6840;
-    QTest::newRow("just above the limit") << 3000 << 1515 << true << QRect(0, 480, 2700, 15)
-                                          << QRect(0, 615, 2700, 285) << 2100;
+    QTest::newRow("just above the limit") << 3000 << 1515 << true << QRect(60, 480, 2700, 15)
+                                          << QRect(60, 615, 2700, 285) << 2100;
     QTest::newRow("at the limit") << 3000 << 1500 << false << QRect() << QRect() << 0;
     QTest::newRow("below the limit") << 9000 << 600 << false << QRect() << QRect() << 0;
 }

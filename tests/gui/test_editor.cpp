@@ -447,8 +447,8 @@ void EditorTest::resizeRule()
 
     sub->resize(twips::size(9000, 5000));
     QApplication::processEvents();
-    QCOMPARE(text1->geometry(), twips::rect(0, 480, 9000 - 300, 5000 - 1500));
-    QCOMPARE(text2->geometry(), twips::rect(0, 5000 - 1500 + 600, 9000 - 300, 285));
+    QCOMPARE(text1->geometry(), twips::rect(60, 480, 9000 - 300, 5000 - 1500));
+    QCOMPARE(text2->geometry(), twips::rect(60, 5000 - 1500 + 600, 9000 - 300, 285));
     QCOMPARE(exitButton->x(), twips::px(9000 - 900));
 
     const QRect before1 = text1->geometry(), before2 = text2->geometry();
