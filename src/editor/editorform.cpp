@@ -32,8 +32,7 @@ QFont pagefont()
 } // namespace
 
 editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidget *parent)
-    : QWidget(parent), main(mainWindow), shared(mainWindow.state()), desktop(mainWindow.services()),
-      format(textFormat)
+    : QWidget(parent), main(mainWindow), shared(mainWindow.state()), desktop(mainWindow.services()), format(textFormat)
 {
     setObjectName(QStringLiteral("editorform"));
     setWindowTitle(QStringLiteral("HTML Code"));
@@ -99,6 +98,7 @@ void editorform::buildtoolstrip()
         QStyle::StandardPixmap fallback;
         void (editorform::*command)();
     };
+    // clang-format off
     const Button buttons[] = {
         {Picture4, "Picture4", 120, QStringLiteral("Create a new blank file"), {"document-new"}, QStyle::SP_FileIcon,
          &editorform::newfile},
@@ -113,6 +113,7 @@ void editorform::buildtoolstrip()
         {Picture2, "Picture2", 7740 - 900, QStringLiteral("Exit Program"), {"application-exit", "window-close"},
          QStyle::SP_DialogCloseButton, &editorform::exitwindow},
     };
+    // clang-format on
     for (const Button &b : buttons) {
         auto *button = new QToolButton(Toolbar1);
         button->setObjectName(QString::fromLatin1(b.name));

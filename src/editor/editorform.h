@@ -25,12 +25,12 @@ public:
     void setfilename(const QString &name);
 
 public slots:
-    void newfile();       // Picture4
-    void openfile();      // Picture8
-    void savefile();      // Picture1
+    void newfile();        // Picture4
+    void openfile();       // Picture8
+    void savefile();       // Picture1
     void showjavascript(); // Picture5
-    void viewinbrowser(); // Picture3
-    void exitwindow();    // Picture2
+    void viewinbrowser();  // Picture3
+    void exitwindow();     // Picture2
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -46,7 +46,7 @@ private:
     DesktopServices &desktop;
     TextFormat format;
     bool savedflag = false;
-    QString savedtext; // the page as the last Save wrote it
+    QString savedtext;         // the page as the last Save wrote it
     bool quitanswered = false; // Exit asked already; the close that follows asks nothing more
     bool counted = true;       // still counted in editorcount
 

@@ -75,10 +75,11 @@ void EditorCore::readtextfile_data()
     QTest::newRow("only line ends") << QByteArray("\r\n\r\n\n\r") << QString() << int(TextEncoding::Utf8);
     QTest::newRow("spaces stay, any line end, no final end")
         << QByteArray("<P>\r\n \r\n\r\nA\rB\nC") << QString("<P>\r\n \r\nA\r\nB\r\nC\r\n") << int(TextEncoding::Utf8);
-    QTest::newRow("windows-1252") << QByteArray("caf\xe9\r\n\r\n\x80 5\r\n")
-                                  << QString::fromUtf8("café\r\n€ 5\r\n") << int(TextEncoding::Windows1252);
-    QTest::newRow("utf-8 with no-break space") << QByteArray("a\xc2\xa0" "b\r\n") << QString::fromUtf8("a\u00a0b\r\n")
-                                               << int(TextEncoding::Utf8);
+    QTest::newRow("windows-1252") << QByteArray("caf\xe9\r\n\r\n\x80 5\r\n") << QString::fromUtf8("café\r\n€ 5\r\n")
+                                  << int(TextEncoding::Windows1252);
+    QTest::newRow("utf-8 with no-break space") << QByteArray("a\xc2\xa0"
+                                                             "b\r\n")
+                                               << QString::fromUtf8("a\u00a0b\r\n") << int(TextEncoding::Utf8);
 }
 
 void EditorCore::readtextfile()
@@ -204,7 +205,9 @@ void EditorCore::fromeditorbox_data()
     QTest::newRow("empty") << QString() << QByteArray();
     QTest::newRow("paragraphs") << QString("<P>\u2029\u2029</P>") << QByteArray("<P>\r\n\r\n</P>");
     QTest::newRow("line feed and shift-enter") << QString("a\nb\u2028c") << QByteArray("a\r\nb\r\nc");
-    QTest::newRow("no-break space stays") << QString("a\u00a0b") << QByteArray("a\xc2\xa0" "b");
+    QTest::newRow("no-break space stays") << QString("a\u00a0b")
+                                          << QByteArray("a\xc2\xa0"
+                                                        "b");
 }
 
 void EditorCore::fromeditorbox()
@@ -239,8 +242,8 @@ void EditorCore::editorlayout_data()
     QTest::addColumn<int>("picture2left");
     QTest::newRow("design size") << 7740 << 6360 << true << QRect(60, 480, 7440, 4860) << QRect(60, 5460, 7440, 285)
                                  << 6840;
-    QTest::newRow("just above the limit") << 3000 << 1515 << true << QRect(60, 480, 2700, 15)
-                                          << QRect(60, 615, 2700, 285) << 2100;
+    QTest::newRow("just above the limit")
+        << 3000 << 1515 << true << QRect(60, 480, 2700, 15) << QRect(60, 615, 2700, 285) << 2100;
     QTest::newRow("at the limit") << 3000 << 1500 << false << QRect() << QRect() << 0;
     QTest::newRow("below the limit") << 9000 << 600 << false << QRect() << QRect() << 0;
 }

@@ -103,12 +103,18 @@ void EditorTest::buttons_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("Picture4") << 0 << "Picture4" << "Create a new blank file";
-    QTest::newRow("Picture8") << 1 << "Picture8" << "Open HTML File";
-    QTest::newRow("Picture1") << 2 << "Picture1" << "Save Current Page";
-    QTest::newRow("Picture5") << 3 << "Picture5" << "Paste in JavaScript JavaScript";
-    QTest::newRow("Picture3") << 4 << "Picture3" << "View In WebBrowser";
-    QTest::newRow("Picture2") << 5 << "Picture2" << "Exit Program";
+    QTest::newRow("Picture4") << 0 << "Picture4"
+                              << "Create a new blank file";
+    QTest::newRow("Picture8") << 1 << "Picture8"
+                              << "Open HTML File";
+    QTest::newRow("Picture1") << 2 << "Picture1"
+                              << "Save Current Page";
+    QTest::newRow("Picture5") << 3 << "Picture5"
+                              << "Paste in JavaScript JavaScript";
+    QTest::newRow("Picture3") << 4 << "Picture3"
+                              << "View In WebBrowser";
+    QTest::newRow("Picture2") << 5 << "Picture2"
+                              << "Exit Program";
 }
 
 void EditorTest::buttons()
@@ -317,7 +323,8 @@ void EditorTest::openInEditor()
     Fixture f;
     editorform *form = f.newpage();
     const QString source = f.path("shop.html");
-    testfiles::writeBytes(source, "<P>caf\xe9\xa0" "bar</P>\r\n\r\n<P>x</P>\r\n");
+    testfiles::writeBytes(source, "<P>caf\xe9\xa0"
+                                  "bar</P>\r\n\r\n<P>x</P>\r\n");
     f.services.dialogAnswers.enqueue(source);
     Fixture::click(form, "Picture8");
     QCOMPARE(form->pagetext(), QString::fromUtf8("<P>café\u00a0bar</P>\r\n<P>x</P>\r\n"));
@@ -333,7 +340,8 @@ void EditorTest::openInEditor()
     Fixture::text1(form)->setTextCursor(end);
     f.services.dialogAnswers.enqueue(f.path("copy.html"));
     Fixture::click(form, "Picture1");
-    QCOMPARE(testfiles::readBytes(f.path("copy.html")), QByteArray("<P>caf\xe9\xa0" "bar</P>\r\n<P>x</P>\r\n"));
+    QCOMPARE(testfiles::readBytes(f.path("copy.html")), QByteArray("<P>caf\xe9\xa0"
+                                                                   "bar</P>\r\n<P>x</P>\r\n"));
 
     // A new name typed into the open dialog: an empty file and an empty page.
     f.services.dialogAnswers.enqueue(f.path("new.html"));
@@ -401,7 +409,7 @@ void EditorTest::editorNewAndUndo()
     QCOMPARE(f.state.editortext, twfunctions::editorpagetemplate());
     QCOMPARE(f.window.statustext(), QString("New File: Unsaved"));
     QCOMPARE(Fixture::text2(form), f.path("page.html")); // the file-name line stays
-    QVERIFY(!form->saved());                              // the page changed since the Save
+    QVERIFY(!form->saved());                             // the page changed since the Save
     Fixture::text1(form)->undo();
     QCOMPARE(form->pagetext(), mainpagetemplate());
     Fixture::text1(form)->redo();
