@@ -4,6 +4,9 @@
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "products/productlistform.h"
+#include "editor/editorform.h"
+#include "editor/filedialogs.h"
+#include "editor/textfiles.h"
 #include "profile/authenticodeform.h"
 #include "profile/profile.h"
 
@@ -232,17 +235,43 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 
 void MDIForm1::newpage()
 {
-    // The new-page command opens an editor window (editor subsystem).
+    shared.editortext = twfunctions::mainpagetemplate();
+    setstatustext(QStringLiteral("New File: Unsaved"));
+    openeditor();
 }
 
 void MDIForm1::openhtmlfile()
 {
-    // The open-file command opens an editor window (editor subsystem).
+    setstatustext(QStringLiteral("Loading file"));
+    const QString path = twfunctions::askopenfile(shared, desktop);
+    if (path == QLatin1String("Fail"))
+        return;
+    const twfunctions::TextFileRead read = twfunctions::readtextfilewithformat(path);
+    if (!read.ok) {
+        desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
+        return;
+    }
+    shared.editortext = read.text;
+    openeditorwindow(read.format);
 }
 
 void MDIForm1::openeditor()
 {
-    // A new editor window showing editortext (editor subsystem).
+    openeditorwindow(TextFormat());
+}
+
+editorform *MDIForm1::openeditorwindow(const TextFormat &format)
+{
+    if (!twfunctions::claimeditorslot(shared)) {
+        setstatustext(QStringLiteral("Max Files Open"));
+        return nullptr;
+    }
+    auto *form = new editorform(*this, format);
+    QMdiSubWindow *sub = addchild(form, true);
+    sub->resize(twips::size(7740, 6360));
+    sub->show();
+    form->setfilename(twfunctions::editorstartname);
+    return form;
 }
 
 void MDIForm1::showaccount()

@@ -15,6 +15,7 @@ class QTimer;
 class QToolButton;
 class authenticodeform;
 class productlistform;
+class editorform;
 class toolBar;
 
 class MDIForm1 : public QMainWindow
@@ -77,6 +78,7 @@ private:
     void buildtoolstrip();
     void timer1tick();
     void placeedgebuttons();
+    editorform *openeditorwindow(const TextFormat &format);
 
     twfunctions::State &shared;
     DesktopServices &desktop;

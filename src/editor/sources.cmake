@@ -1,6 +1,8 @@
 list(APPEND TRADEWICK_CORE_SOURCES
     src/editor/filedialogs.cpp
     src/editor/javafile.cpp
+    src/editor/textfiles.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
+    src/editor/editorform.cpp
 )

@@ -1,0 +1,70 @@
+// The editor with a large page: reading, writing, and the text on its way into and out of a window.
+#include "app/mdiform1.h"
+#include "editor/editorform.h"
+#include "editor/textfiles.h"
+#include "scripteddesktopservices.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+QString largepage(int lines)
+{
+    QString page = QStringLiteral("<HTML>\r\n<BODY>\r\n");
+    for (int i = 0; i < lines; ++i)
+        page += QStringLiteral("<TR><TD>Peaches %1</TD><TD>caf\u00e9 \u00a0 $%1.00</TD></TR>\r\n\r\n").arg(i);
+    return page + QStringLiteral("</BODY>\r\n</HTML>");
+}
+
+void BM_readtextfile(benchmark::State &st)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.html");
+    twfunctions::writetextfile(path, largepage(int(st.range(0))));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(twfunctions::readtextfile(path));
+}
+BENCHMARK(BM_readtextfile)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_writetextfile(benchmark::State &st)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.html");
+    const QString page = largepage(int(st.range(0)));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(twfunctions::writetextfile(path, page));
+}
+BENCHMARK(BM_writetextfile)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// An editor window opened on the page, and its text taken back out (as Save and View In WebBrowser do).
+void BM_editorwindow(benchmark::State &st)
+{
+    QTemporaryDir dir;
+    twfunctions::State state;
+    ScriptedDesktopServices services;
+    MDIForm1 window(state, services);
+    state.editortext = largepage(int(st.range(0)));
+    for (auto _ : st) {
+        window.openeditor();
+        auto *sub = window.mdiarea()->subWindowList().constFirst();
+        benchmark::DoNotOptimize(qobject_cast<editorform *>(sub->widget())->pagetext());
+        services.answers.enqueue(true);
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_editorwindow)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

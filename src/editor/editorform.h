@@ -1,0 +1,62 @@
+// An HTML editor window: one page as plain text, with New, Open, Save, the JavaScript viewer, View In WebBrowser and
+// Exit. Up to five are open at once.
+#pragma once
+
+#include "app/twfunctions.h"
+
+#include <QWidget>
+
+class MDIForm1;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+class editorform : public QWidget
+{
+    Q_OBJECT
+public:
+    // Loads the window with the shared editortext; `format` is how that text's file was stored (new pages UTF-8).
+    editorform(MDIForm1 &mainWindow, const TextFormat &format = TextFormat(), QWidget *parent = nullptr);
+
+    bool saved() const { return savedflag; }
+    const TextFormat &textformat() const { return format; }
+    // The page text as it leaves the box: CR LF between lines.
+    QString pagetext() const;
+    void setfilename(const QString &name);
+
+public slots:
+    void newfile();        // Picture4
+    void openfile();       // Picture8
+    void savefile();       // Picture1
+    void showjavascript(); // Picture5
+    void viewinbrowser();  // Picture3
+    void exitwindow();     // Picture2
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildtoolstrip();
+    void placecontrols();
+    void showtext(const QString &text);
+
+    MDIForm1 &main;
+    twfunctions::State &shared;
+    DesktopServices &desktop;
+    TextFormat format;
+    bool savedflag = false;
+    QString savedtext;         // the page as the last Save wrote it
+    bool quitanswered = false; // Exit asked already; the close that follows asks nothing more
+    bool counted = true;       // still counted in editorcount
+
+    QWidget *Toolbar1 = nullptr;
+    QToolButton *Picture4 = nullptr;
+    QToolButton *Picture8 = nullptr;
+    QToolButton *Picture1 = nullptr;
+    QToolButton *Picture5 = nullptr;
+    QToolButton *Picture3 = nullptr;
+    QToolButton *Picture2 = nullptr;
+    QPlainTextEdit *Text1 = nullptr;
+    QLineEdit *Text2 = nullptr;
+};

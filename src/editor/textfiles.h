@@ -1,0 +1,60 @@
+// The editor's text file procedures, its two page templates and the rules of its windows that need no display.
+#pragma once
+
+#include "app/twfunctions.h"
+
+#include <QRect>
+#include <optional>
+
+namespace twfunctions {
+
+inline constexpr int maxeditorwindows = 5;
+inline const QString editortempfilename = QStringLiteral("edit_temp.html"); // View In WebBrowser's page
+inline const QString editorstartname = QStringLiteral("temp.html");         // the file-name line at opening
+
+// The main window's new page: the JavaScript marker inside the head. 17 lines, no CR LF after the last.
+QString mainpagetemplate();
+// An editor window's own New: the marker after the head. 17 lines, no CR LF after the last.
+QString editorpagetemplate();
+
+// What readtextfile found: the text with the encoding the file was stored in, or why it could not be read.
+struct TextFileRead
+{
+    bool ok = false;
+    QString text;
+    TextFormat format;
+    QString error;
+};
+
+// The text of a file with its empty lines dropped, every other line followed by CR LF. A missing file is created
+// empty first (a new name typed into the open dialog); a path that exists and cannot be read is reported and
+// left exactly as it is. The path "Fail" or " " reads nothing.
+TextFileRead readtextfilewithformat(const QString &path);
+// The same as a plain string: "" when nothing was read.
+QString readtextfile(const QString &path);
+
+// Writes text followed by CR LF, atomically, in the given format. "Pass" after writing; "Fail" when the write failed
+// (the old file stays whole, the reason in *reason); "" for the path "Fail" or " " (nothing written).
+QString writetextfile(const QString &path, const QString &text, const TextFormat &format = TextFormat(),
+                      QString *reason = nullptr);
+
+// The text of an editor box on its way out: paragraph and line breaks become CR LF; nothing else changes
+// (a no-break space stays one).
+QString fromeditorbox(const QString &rawText);
+
+// Counts an editor window in: editorcount goes up; false (and the count back down) when five are open already.
+bool claimeditorslot(State &state);
+// Counts a closed editor window out.
+void releaseeditorslot(State &state);
+
+// Where an editor window's controls go for its outer size, all in twips; nothing when the window is 1500 twips high
+// or less (then nothing moves).
+struct EditorLayout
+{
+    QRect text1;
+    QRect text2;
+    int picture2left = 0;
+};
+std::optional<EditorLayout> editorlayout(int width, int height);
+
+} // namespace twfunctions

@@ -1,0 +1,269 @@
+// The editor's text file procedures, templates and window rules, on exact bytes.
+#include "editor/textfiles.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace twfunctions;
+
+class EditorCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void templates_data();
+    void templates();
+    void skeletonRoundTrip();
+    void readtextfile_data();
+    void readtextfile();
+    void readMissingCreatesEmptyFile();
+    void readUnreadableLeavesPathAlone();
+    void noPathReadsAndWritesNothing();
+    void writeFailureKeepsOldFile_data();
+    void writeFailureKeepsOldFile();
+    void windows1252WrittenBackAlike();
+    void fromeditorbox_data();
+    void fromeditorbox();
+    void fiveEditorSlots();
+    void editorlayout_data();
+    void editorlayout();
+};
+
+void EditorCore::templates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("main window: marker inside the head")
+        << mainpagetemplate()
+        << QByteArray("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n<!--Insert JavaScript below this line -->\r\n\r\n"
+                      "</HEAD>\r\n<BODY>\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n</BODY>\r\n</HTML>");
+    QTest::newRow("editor window: marker after the head")
+        << editorpagetemplate()
+        << QByteArray("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n</HEAD>\r\n<!--Insert JavaScript below this line -->"
+                      "\r\n\r\n<BODY>\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n</BODY>\r\n</HTML>");
+}
+
+void EditorCore::templates()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(text.toUtf8(), bytes);
+    QCOMPARE(text.count(QLatin1String("\r\n")), 16); // 17 lines, none after the last
+}
+
+void EditorCore::skeletonRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.html");
+    QCOMPARE(writetextfile(path, mainpagetemplate()), QString("Pass"));
+    QCOMPARE(testfiles::readBytes(path), mainpagetemplate().toUtf8() + "\r\n");
+    // Opened again: the eight empty lines are gone, every line ends with CR LF.
+    QCOMPARE(twfunctions::readtextfile(path).toUtf8(),
+             QByteArray("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n<!--Insert JavaScript below this line -->\r\n"
+                        "</HEAD>\r\n<BODY>\r\n</BODY>\r\n</HTML>\r\n"));
+}
+
+void EditorCore::readtextfile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("empty") << QByteArray() << QString() << int(TextEncoding::Utf8);
+    QTest::newRow("only line ends") << QByteArray("\r\n\r\n\n\r") << QString() << int(TextEncoding::Utf8);
+    QTest::newRow("spaces stay, any line end, no final end")
+        << QByteArray("<P>\r\n \r\n\r\nA\rB\nC") << QString("<P>\r\n \r\nA\r\nB\r\nC\r\n") << int(TextEncoding::Utf8);
+    QTest::newRow("windows-1252") << QByteArray("caf\xe9\r\n\r\n\x80 5\r\n") << QString::fromUtf8("café\r\n€ 5\r\n")
+                                  << int(TextEncoding::Windows1252);
+    QTest::newRow("utf-8 with no-break space") << QByteArray("a\xc2\xa0"
+                                                             "b\r\n")
+                                               << QString::fromUtf8("a\u00a0b\r\n") << int(TextEncoding::Utf8);
+}
+
+void EditorCore::readtextfile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(int, encoding);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.html");
+    testfiles::writeBytes(path, bytes);
+    const TextFileRead read = readtextfilewithformat(path);
+    QVERIFY(read.ok);
+    QCOMPARE(read.text, text);
+    QCOMPARE(int(read.format.encoding), encoding);
+    QCOMPARE(twfunctions::readtextfile(path), text);
+    QCOMPARE(testfiles::readBytes(path), bytes); // reading never touches the file
+}
+
+void EditorCore::readMissingCreatesEmptyFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("new.html");
+    const TextFileRead read = readtextfilewithformat(path);
+    QVERIFY(read.ok);
+    QCOMPARE(read.text, QString());
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(QFileInfo(path).size(), 0);
+
+    // A missing file that cannot be created is a failure, not an empty page.
+    const TextFileRead nofolder = readtextfilewithformat(dir.filePath("no/such/folder/new.html"));
+    QVERIFY(!nofolder.ok);
+    QVERIFY(!nofolder.error.isEmpty());
+}
+
+void EditorCore::readUnreadableLeavesPathAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.html");
+    QVERIFY(QDir(dir.path()).mkdir("page.html")); // root reads any file: a folder stands at the path instead
+    const TextFileRead read = readtextfilewithformat(path);
+    QVERIFY(!read.ok);
+    QVERIFY(!read.error.isEmpty());
+    QCOMPARE(twfunctions::readtextfile(path), QString());
+    QVERIFY(QFileInfo(path).isDir()); // nothing created or truncated in its place
+}
+
+void EditorCore::noPathReadsAndWritesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    for (const QString path : {QString("Fail"), QString(" ")}) {
+        QCOMPARE(twfunctions::readtextfile(path), QString());
+        QVERIFY(!readtextfilewithformat(path).ok);
+        QCOMPARE(writetextfile(path, "text"), QString());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void EditorCore::writeFailureKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("immutable folder") << "immutable";
+    QTest::newRow("full disk") << "fulldisk";
+    QTest::newRow("parent is a file") << "parentfile";
+}
+
+void EditorCore::writeFailureKeepsOldFile()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("site");
+    QVERIFY(QDir(dir.path()).mkdir("site"));
+    QString path = folder + "/page.html";
+    const QByteArray old("<HTML>old page</HTML>\r\n");
+    testfiles::writeBytes(path, old);
+    const QString text = QString("<HTML>") + QString(4000, u'x') + "</HTML>";
+
+    if (how == "immutable") {
+        if (!testfiles::setImmutable(folder, true))
+            QSKIP("chattr +i is not available here");
+        QString reason;
+        const QString result = writetextfile(path, text, TextFormat(), &reason);
+        testfiles::setImmutable(folder, false);
+        QCOMPARE(result, QString("Fail"));
+        QVERIFY(!reason.isEmpty());
+    } else if (how == "fulldisk") {
+        const int status = testfiles::runWithFileSizeLimit(1000, [&] {
+            QString reason;
+            const QString result = writetextfile(path, text, TextFormat(), &reason);
+            return result == "Fail" && !reason.isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(status, 0);
+    } else {
+        path = folder + "/page.html/inner.html";
+        QCOMPARE(writetextfile(path, text), QString("Fail"));
+    }
+    QCOMPARE(testfiles::readBytes(folder + "/page.html"), old);
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});
+
+    // Where writing works, the same call replaces the file whole.
+    QCOMPARE(writetextfile(folder + "/page.html", text), QString("Pass"));
+    QCOMPARE(testfiles::readBytes(folder + "/page.html"), text.toUtf8() + "\r\n");
+}
+
+void EditorCore::windows1252WrittenBackAlike()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.html");
+    const QByteArray bytes("<P>caf\xe9 \x80\x81</P>\r\n");
+    testfiles::writeBytes(path, bytes);
+    const TextFileRead read = readtextfilewithformat(path);
+    QVERIFY(read.ok);
+    // The text arrives with CR LF after its last line and writetextfile adds one more: strip ours to compare.
+    const QString page = read.text.chopped(2);
+    QCOMPARE(writetextfile(dir.filePath("copy.html"), page, read.format), QString("Pass"));
+    QCOMPARE(testfiles::readBytes(dir.filePath("copy.html")), bytes);
+}
+
+void EditorCore::fromeditorbox_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("paragraphs") << QString("<P>\u2029\u2029</P>") << QByteArray("<P>\r\n\r\n</P>");
+    QTest::newRow("line feed and shift-enter") << QString("a\nb\u2028c") << QByteArray("a\r\nb\r\nc");
+    QTest::newRow("no-break space stays") << QString("a\u00a0b")
+                                          << QByteArray("a\xc2\xa0"
+                                                        "b");
+}
+
+void EditorCore::fromeditorbox()
+{
+    QFETCH(QString, raw);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(twfunctions::fromeditorbox(raw).toUtf8(), bytes);
+}
+
+void EditorCore::fiveEditorSlots()
+{
+    State state;
+    for (int i = 1; i <= 5; ++i) {
+        QVERIFY(claimeditorslot(state));
+        QCOMPARE(int(state.editorcount), i);
+    }
+    QVERIFY(!claimeditorslot(state)); // the sixth is refused and not counted
+    QCOMPARE(int(state.editorcount), 5);
+    releaseeditorslot(state);
+    QCOMPARE(int(state.editorcount), 4);
+    QVERIFY(claimeditorslot(state));
+    QCOMPARE(int(state.editorcount), 5);
+}
+
+void EditorCore::editorlayout_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<QRect>("text1");
+    QTest::addColumn<QRect>("text2");
+    QTest::addColumn<int>("picture2left");
+    QTest::newRow("design size") << 7740 << 6360 << true << QRect(60, 480, 7440, 4860) << QRect(60, 5460, 7440, 285)
+                                 << 6840;
+    QTest::newRow("just above the limit")
+        << 3000 << 1515 << true << QRect(60, 480, 2700, 15) << QRect(60, 615, 2700, 285) << 2100;
+    QTest::newRow("at the limit") << 3000 << 1500 << false << QRect() << QRect() << 0;
+    QTest::newRow("below the limit") << 9000 << 600 << false << QRect() << QRect() << 0;
+}
+
+void EditorCore::editorlayout()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, moves);
+    const auto layout = twfunctions::editorlayout(width, height);
+    QCOMPARE(layout.has_value(), moves);
+    if (!moves)
+        return;
+    QFETCH(QRect, text1);
+    QFETCH(QRect, text2);
+    QFETCH(int, picture2left);
+    QCOMPARE(layout->text1, text1);
+    QCOMPARE(layout->text2, text2);
+    QCOMPARE(layout->picture2left, picture2left);
+}
+
+QTEST_GUILESS_MAIN(EditorCore)
+#include "test_editor_core.moc"

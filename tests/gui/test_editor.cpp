@@ -1,0 +1,493 @@
+// The editor windows and the main window's new-page and open-file commands, driven through the scripted desktop.
+#include "app/mdiform1.h"
+#include "app/twips.h"
+#include "editor/editorform.h"
+#include "editor/textfiles.h"
+#include "scripteddesktopservices.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using twfunctions::mainpagetemplate;
+
+class EditorTest : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        QTemporaryDir dir;
+        twfunctions::State state;
+        ScriptedDesktopServices services;
+        MDIForm1 window{state, services};
+        Fixture()
+        {
+            services.currentDir = dir.path();
+            window.show();
+            window.load(dir.path());
+        }
+        QString path(const QString &name) const { return dir.filePath(name); }
+        QList<QMdiSubWindow *> subs() const { return window.mdiarea()->subWindowList(); }
+        editorform *editor(int i = 0) const { return qobject_cast<editorform *>(subs().value(i)->widget()); }
+        editorform *newpage()
+        {
+            QTest::mouseClick(window.findChild<QToolButton *>("Picture11"), Qt::LeftButton);
+            return editor(subs().size() - 1);
+        }
+        static void click(editorform *form, const char *button)
+        {
+            QTest::mouseClick(form->findChild<QToolButton *>(button), Qt::LeftButton);
+        }
+        static QPlainTextEdit *text1(editorform *form) { return form->findChild<QPlainTextEdit *>("Text1"); }
+        static QString text2(editorform *form) { return form->findChild<QLineEdit *>("Text2")->text(); }
+        static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    };
+
+private slots:
+    void newPageWindow();
+    void buttons_data();
+    void buttons();
+    void fiveWindowLimit();
+    void save_data();
+    void save();
+    void changeAfterSaveAsksAgain();
+    void exitAnsweredNoThenYes();
+    void frameCloseAsks();
+    void mainExitStopsAtEditorNo();
+    void openInEditor();
+    void openFailures();
+    void mainOpenFile();
+    void editorNewAndUndo();
+    void viewInBrowserTwice();
+    void viewInBrowserUnwritable();
+    void resizeRule();
+    void shortcuts();
+};
+
+void EditorTest::newPageWindow()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    QVERIFY(form);
+    QCOMPARE(f.window.statustext(), QString("New File: Unsaved"));
+    QCOMPARE(int(f.state.editorcount), 1);
+    QCOMPARE(form->windowTitle(), QString("HTML Code"));
+    QCOMPARE(f.subs().first()->size(), twips::size(7740, 6360));
+    QVERIFY(f.subs().first()->windowFlags() & Qt::WindowMaximizeButtonHint); // sizable
+    QCOMPARE(form->pagetext().toUtf8(), mainpagetemplate().toUtf8());
+    QCOMPARE(Fixture::text2(form), QString("temp.html"));
+    QVERIFY(!form->saved());
+
+    QPlainTextEdit *text1 = Fixture::text1(form);
+    QCOMPARE(text1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(text1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(text1->font().pointSizeF(), 9.75);
+    auto *text2 = form->findChild<QLineEdit *>("Text2");
+    QVERIFY(text2->isReadOnly());
+    QCOMPARE(text2->palette().color(QPalette::Base), QColor(255, 255, 128));
+    QVERIFY(!text2->accessibleName().isEmpty());
+    QVERIFY(!text1->accessibleName().isEmpty());
+}
+
+void EditorTest::buttons_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("Picture4") << 0 << "Picture4"
+                              << "Create a new blank file";
+    QTest::newRow("Picture8") << 1 << "Picture8"
+                              << "Open HTML File";
+    QTest::newRow("Picture1") << 2 << "Picture1"
+                              << "Save Current Page";
+    QTest::newRow("Picture5") << 3 << "Picture5"
+                              << "Paste in JavaScript JavaScript";
+    QTest::newRow("Picture3") << 4 << "Picture3"
+                              << "View In WebBrowser";
+    QTest::newRow("Picture2") << 5 << "Picture2"
+                              << "Exit Program";
+}
+
+void EditorTest::buttons()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, tooltip);
+    Fixture f;
+    editorform *form = f.newpage();
+    auto *button = form->findChild<QToolButton *>(name);
+    QVERIFY(button);
+    QCOMPARE(button->toolTip(), tooltip);
+    QCOMPARE(button->accessibleName(), tooltip);
+    QVERIFY(button->autoRaise());
+    QVERIFY(!button->icon().isNull());
+    QVERIFY(button->isVisible());
+    // In their order from the left, every one inside the window.
+    const QStringList order{"Picture4", "Picture8", "Picture1", "Picture5", "Picture3", "Picture2"};
+    if (index > 0)
+        QVERIFY(form->findChild<QToolButton *>(order[index - 1])->geometry().right() < button->x());
+    QVERIFY(button->mapTo(form, QPoint(button->width(), 0)).x() <= form->width());
+}
+
+void EditorTest::fiveWindowLimit()
+{
+    Fixture f;
+    for (int i = 0; i < 5; ++i)
+        f.newpage();
+    QCOMPARE(f.subs().size(), 5);
+    QCOMPARE(int(f.state.editorcount), 5);
+
+    f.newpage();
+    QCOMPARE(f.subs().size(), 5);
+    QCOMPARE(int(f.state.editorcount), 5);
+    QCOMPARE(f.window.statustext(), QString("Max Files Open"));
+
+    // The wizard's Code View comes in through the same door.
+    f.state.editortext = "<P>code view</P>\r\n";
+    f.window.openeditor();
+    QCOMPARE(f.subs().size(), 5);
+
+    f.services.answers.enqueue(true); // "Quit without saving?"
+    Fixture::click(f.editor(2), "Picture2");
+    Fixture::flush();
+    QCOMPARE(f.subs().size(), 4);
+    QCOMPARE(int(f.state.editorcount), 4);
+
+    f.window.openeditor();
+    QCOMPARE(f.subs().size(), 5);
+    QCOMPARE(int(f.state.editorcount), 5);
+    QCOMPARE(f.editor(4)->pagetext(), QString("<P>code view</P>\r\n"));
+}
+
+void EditorTest::save_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancelled") << "cancelled";
+    QTest::newRow("immutable folder") << "immutable";
+    QTest::newRow("full disk") << "fulldisk";
+    QTest::newRow("passed") << "passed";
+}
+
+void EditorTest::save()
+{
+    QFETCH(QString, how);
+    Fixture f;
+    editorform *form = f.newpage();
+    const QString folder = f.path("site");
+    QVERIFY(QDir(f.dir.path()).mkdir("site"));
+    const QString target = folder + "/page.html";
+    const QByteArray old("old page\r\n");
+    testfiles::writeBytes(target, old);
+    Fixture::text1(form)->appendPlainText(QString(3000, u'x'));
+
+    const auto saveAndDescribe = [&] {
+        Fixture::click(form, "Picture1");
+        QStringList messages;
+        for (const auto &call : f.services.callsOf("message"))
+            messages << call.text + " / " + call.title;
+        return QString("saved=%1 name=%2 messages=%3").arg(form->saved()).arg(Fixture::text2(form), messages.join("|"));
+    };
+    QString seen;
+    if (how == "cancelled") {
+        f.services.dialogAnswers.enqueue(std::nullopt);
+        seen = saveAndDescribe();
+    } else if (how == "immutable") {
+        f.services.dialogAnswers.enqueue(target);
+        if (!testfiles::setImmutable(folder, true))
+            QSKIP("chattr +i is not available here");
+        seen = saveAndDescribe();
+        testfiles::setImmutable(folder, false);
+    } else if (how == "fulldisk") {
+        f.services.dialogAnswers.enqueue(target);
+        // The window runs in a child process with a small file-size limit; it reports what it showed.
+        QTemporaryDir report;
+        const int status = testfiles::runWithFileSizeLimit(1000, [&] {
+            const QByteArray line = saveAndDescribe().toUtf8();
+            QFile out(report.filePath("seen"));
+            return out.open(QIODevice::WriteOnly) && out.write(line) == line.size() ? 0 : 1;
+        });
+        QCOMPARE(status, 0);
+        seen = QString::fromUtf8(testfiles::readBytes(report.filePath("seen")));
+    } else {
+        f.services.dialogAnswers.enqueue(target);
+        seen = saveAndDescribe();
+    }
+
+    if (how == "passed") {
+        QCOMPARE(seen, QString("saved=1 name=%1 messages=").arg(target));
+        QCOMPARE(testfiles::readBytes(target), form->pagetext().toUtf8() + "\r\n");
+        QVERIFY(testfiles::readBytes(target).startsWith(mainpagetemplate().toUtf8() + "\r\nxxx"));
+        QCOMPARE(f.services.dialogSettings.last().title, QString("Save File"));
+        QVERIFY(f.services.dialogSettings.last().confirmOverwrite);
+        Fixture::click(form, "Picture2"); // saved: Exit asks nothing
+        Fixture::flush();
+        QCOMPARE(f.subs().size(), 0);
+        QVERIFY(!f.state.quitconfirmed);
+        return;
+    }
+    const QString messages = how == "cancelled" ? QString() : QString("Error Saving file. / File Error");
+    QCOMPARE(seen, QString("saved=0 name=temp.html messages=%1").arg(messages));
+    QCOMPARE(testfiles::readBytes(target), old);
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});
+    // Still unsaved: Exit asks.
+    f.services.answers.enqueue(false);
+    Fixture::click(form, "Picture2");
+    QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
+}
+
+void EditorTest::changeAfterSaveAsksAgain()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    f.services.dialogAnswers.enqueue(f.path("page.html"));
+    Fixture::click(form, "Picture1");
+    QVERIFY(form->saved());
+    QTest::keyClicks(Fixture::text1(form), "more");
+    QVERIFY(!form->saved());
+    f.services.answers.enqueue(false);
+    Fixture::click(form, "Picture2");
+    QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
+    QCOMPARE(f.subs().size(), 1);
+}
+
+void EditorTest::exitAnsweredNoThenYes()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    f.services.answers.enqueue(false);
+    Fixture::click(form, "Picture2");
+    Fixture::flush();
+    const auto question = f.services.callsOf("question").value(0);
+    QCOMPARE(question.text, QString("Quit without saving?"));
+    QCOMPARE(question.title, QString("Exit ?"));
+    QCOMPARE(f.subs().size(), 1);
+    QVERIFY(!f.state.quitconfirmed);
+    QCOMPARE(int(f.state.editorcount), 1);
+
+    f.services.answers.enqueue(true);
+    Fixture::click(form, "Picture2");
+    Fixture::flush();
+    QCOMPARE(f.services.callsOf("question").size(), 2); // the close that follows asks nothing more
+    QCOMPARE(f.subs().size(), 0);
+    QVERIFY(f.state.quitconfirmed);
+    QCOMPARE(int(f.state.editorcount), 0);
+
+    // The main window's exit then skips only its own question: the profile is still written.
+    QVERIFY(f.window.close());
+    QCOMPARE(f.services.callsOf("question").size(), 2);
+    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+}
+
+void EditorTest::frameCloseAsks()
+{
+    Fixture f;
+    f.newpage();
+    f.services.answers.enqueue(false);
+    QVERIFY(!f.subs().first()->close());
+    QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
+    QCOMPARE(f.subs().size(), 1);
+    QCOMPARE(int(f.state.editorcount), 1);
+    f.services.answers.enqueue(true);
+    QVERIFY(f.subs().first()->close());
+    Fixture::flush();
+    QCOMPARE(f.subs().size(), 0);
+    QCOMPARE(int(f.state.editorcount), 0);
+}
+
+void EditorTest::mainExitStopsAtEditorNo()
+{
+    Fixture f;
+    f.newpage();
+    f.services.answers << true << false; // "Are you sure you want to exit": Yes; the editor's question: No
+    QVERIFY(!f.window.close());
+    QCOMPARE(f.services.textsOf("question"), (QStringList{"Are you sure you want to exit", "Quit without saving?"}));
+    QCOMPARE(f.subs().size(), 1);
+    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray()); // not written: the exit stopped
+
+    f.services.answers << true << true;
+    QVERIFY(f.window.close());
+    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+}
+
+void EditorTest::openInEditor()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    const QString source = f.path("shop.html");
+    testfiles::writeBytes(source, "<P>caf\xe9\xa0"
+                                  "bar</P>\r\n\r\n<P>x</P>\r\n");
+    f.services.dialogAnswers.enqueue(source);
+    Fixture::click(form, "Picture8");
+    QCOMPARE(form->pagetext(), QString::fromUtf8("<P>café\u00a0bar</P>\r\n<P>x</P>\r\n"));
+    QCOMPARE(f.state.editortext, form->pagetext());
+    QCOMPARE(Fixture::text2(form), source);
+    QVERIFY(!form->saved());
+    QCOMPARE(int(form->textformat().encoding), int(TextEncoding::Windows1252));
+
+    // Saved under a new name: the same bytes in the same code page, no-break space included.
+    QTextCursor end = Fixture::text1(form)->textCursor();
+    end.movePosition(QTextCursor::End);
+    end.deletePreviousChar(); // the empty last line
+    Fixture::text1(form)->setTextCursor(end);
+    f.services.dialogAnswers.enqueue(f.path("copy.html"));
+    Fixture::click(form, "Picture1");
+    QCOMPARE(testfiles::readBytes(f.path("copy.html")), QByteArray("<P>caf\xe9\xa0"
+                                                                   "bar</P>\r\n<P>x</P>\r\n"));
+
+    // A new name typed into the open dialog: an empty file and an empty page.
+    f.services.dialogAnswers.enqueue(f.path("new.html"));
+    Fixture::click(form, "Picture8");
+    QCOMPARE(form->pagetext(), QString());
+    QVERIFY(QFileInfo(f.path("new.html")).isFile());
+    QVERIFY(!form->saved());
+
+    // Cancelled: nothing changes.
+    Fixture::click(form, "Picture8");
+    QCOMPARE(Fixture::text2(form), f.path("new.html"));
+    QVERIFY(f.services.callsOf("message").isEmpty());
+}
+
+void EditorTest::openFailures()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    QVERIFY(QDir(f.dir.path()).mkdir("page.html")); // unreadable, even as root
+    f.services.dialogAnswers.enqueue(f.path("page.html"));
+    Fixture::click(form, "Picture8");
+    const auto message = f.services.callsOf("message").value(0);
+    QCOMPARE(message.text, QString("Error openning file."));
+    QCOMPARE(message.title, QString("File Error"));
+    QCOMPARE(form->pagetext(), mainpagetemplate()); // the page stays as it was
+    QCOMPARE(Fixture::text2(form), QString("temp.html"));
+    QVERIFY(QFileInfo(f.path("page.html")).isDir());
+}
+
+void EditorTest::mainOpenFile()
+{
+    Fixture f;
+    auto *open = f.window.findChild<QToolButton *>("Picture8");
+    // Cancelled: the status reads "Loading file" and nothing opens.
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(f.window.statustext(), QString("Loading file"));
+    QCOMPARE(f.subs().size(), 0);
+
+    QVERIFY(QDir(f.dir.path()).mkdir("folder.html"));
+    f.services.dialogAnswers.enqueue(f.path("folder.html"));
+    QTest::mouseClick(open, Qt::LeftButton);
+    const auto message = f.services.callsOf("message").value(0);
+    QCOMPARE(message.text, QString("Error opening file."));
+    QCOMPARE(message.title, QString("File Error"));
+    QCOMPARE(f.subs().size(), 0);
+    QCOMPARE(int(f.state.editorcount), 0);
+
+    testfiles::writeBytes(f.path("shop.html"), "<HTML>\n\n<BODY>\n</HTML>");
+    f.services.dialogAnswers.enqueue(f.path("shop.html"));
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(f.subs().size(), 1);
+    QCOMPARE(f.editor()->pagetext(), QString("<HTML>\r\n<BODY>\r\n</HTML>\r\n"));
+    QCOMPARE(Fixture::text2(f.editor()), QString("temp.html"));
+}
+
+void EditorTest::editorNewAndUndo()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    f.services.dialogAnswers.enqueue(f.path("page.html"));
+    Fixture::click(form, "Picture1");
+    f.window.setstatustext(QString());
+    Fixture::click(form, "Picture4");
+    QCOMPARE(form->pagetext().toUtf8(), twfunctions::editorpagetemplate().toUtf8());
+    QCOMPARE(f.state.editortext, twfunctions::editorpagetemplate());
+    QCOMPARE(f.window.statustext(), QString("New File: Unsaved"));
+    QCOMPARE(Fixture::text2(form), f.path("page.html")); // the file-name line stays
+    QVERIFY(!form->saved());                             // the page changed since the Save
+    Fixture::text1(form)->undo();
+    QCOMPARE(form->pagetext(), mainpagetemplate());
+    Fixture::text1(form)->redo();
+    QCOMPARE(form->pagetext(), twfunctions::editorpagetemplate());
+}
+
+void EditorTest::viewInBrowserTwice()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    const QString temp = f.path("edit_temp.html");
+    Fixture::click(form, "Picture3");
+    QCOMPARE(testfiles::readBytes(temp), mainpagetemplate().toUtf8() + "\r\n");
+    Fixture::text1(form)->setPlainText("<P>second</P>");
+    Fixture::click(form, "Picture3");
+    QCOMPARE(testfiles::readBytes(temp), QByteArray("<P>second</P>\r\n"));
+    QCOMPARE(f.services.textsOf("open"), (QStringList{temp, temp}));
+    QVERIFY(f.services.callsOf("message").isEmpty());
+}
+
+void EditorTest::viewInBrowserUnwritable()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    QVERIFY(QDir(f.dir.path()).mkdir("edit_temp.html"));
+    Fixture::click(form, "Picture3");
+    QVERIFY(f.services.textsOf("open").isEmpty());
+    const QStringList messages = f.services.textsOf("message");
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.first().contains(f.path("edit_temp.html")));
+    QVERIFY(messages.first().contains("folder")); // the reason
+    QCOMPARE(f.subs().size(), 1);
+}
+
+void EditorTest::resizeRule()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    QMdiSubWindow *sub = f.subs().first();
+    auto *text1 = Fixture::text1(form);
+    auto *text2 = form->findChild<QLineEdit *>("Text2");
+    auto *exitButton = form->findChild<QToolButton *>("Picture2");
+
+    sub->resize(twips::size(9000, 5000));
+    QApplication::processEvents();
+    QCOMPARE(text1->geometry(), twips::rect(60, 480, 9000 - 300, 5000 - 1500));
+    QCOMPARE(text2->geometry(), twips::rect(60, 5000 - 1500 + 600, 9000 - 300, 285));
+    QCOMPARE(exitButton->x(), twips::px(9000 - 900));
+
+    const QRect before1 = text1->geometry(), before2 = text2->geometry();
+    const int beforeExit = exitButton->x();
+    sub->resize(twips::size(6000, 1500));
+    QApplication::processEvents();
+    QCOMPARE(text1->geometry(), before1);
+    QCOMPARE(text2->geometry(), before2);
+    QCOMPARE(exitButton->x(), beforeExit);
+}
+
+void EditorTest::shortcuts()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    f.window.activateWindow();
+    QApplication::setActiveWindow(&f.window);
+    QPlainTextEdit *text1 = Fixture::text1(form);
+    text1->setFocus();
+    f.services.dialogAnswers.enqueue(f.path("page.html"));
+    QTest::keyClick(text1, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(form->saved());
+    QCOMPARE(f.services.dialogModes, QList<FileDialogMode>{FileDialogMode::Save});
+    QTest::keyClick(text1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(f.services.dialogModes.size(), 2);
+    QCOMPARE(f.services.dialogModes.last(), FileDialogMode::Open);
+    QTest::keyClick(text1, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(form->pagetext(), twfunctions::editorpagetemplate());
+    QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->pagetext(), mainpagetemplate());
+}
+
+QTEST_MAIN(EditorTest)
+#include "test_editor.moc"
