@@ -58,13 +58,3 @@ void BM_editorwindow(benchmark::State &st)
 }
 BENCHMARK(BM_editorwindow)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

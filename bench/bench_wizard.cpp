@@ -63,12 +63,3 @@ void largestPage(benchmark::State &bench)
 
 BENCHMARK(largestTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(largestPage)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
