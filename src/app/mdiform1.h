@@ -14,6 +14,7 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 class authenticodeform;
+class javaform;
 class toolBar;
 
 class MDIForm1 : public QMainWindow
@@ -76,6 +77,7 @@ private:
     void buildtoolstrip();
     void timer1tick();
     void placeedgebuttons();
+    void openwizard();
 
     twfunctions::State &shared;
     DesktopServices &desktop;
@@ -100,5 +102,6 @@ private:
     QToolButton *Picture6 = nullptr;
 
     QPointer<authenticodeform> account;
+    QPointer<javaform> javascript;
     QPointer<toolBar> tools;
 };

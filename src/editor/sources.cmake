@@ -3,4 +3,5 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/editor/javafile.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
+    src/editor/javaform.cpp
 )
