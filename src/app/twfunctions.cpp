@@ -17,7 +17,7 @@ QString getapppath(const QString &directory)
     return path;
 }
 
-void startup(State &state, DesktopServices &services, const QString &directory)
+void startup(State &state, DesktopServices &services, const QString &directory, MissingFiles missing)
 {
     state.quitconfirmed = false;
     state.editorcount = 0;
@@ -30,8 +30,10 @@ void startup(State &state, DesktopServices &services, const QString &directory)
     state.profilefile = state.apppath + profilefilename;
 
     // A missing product file or profile is created empty; a step that fails is skipped.
-    atomicfile::createIfMissing(state.productfile);
-    atomicfile::createIfMissing(state.profilefile);
+    if (missing == MissingFiles::Create) {
+        atomicfile::createIfMissing(state.productfile);
+        atomicfile::createIfMissing(state.profilefile);
+    }
 
     buildhtmlparts(state);
 

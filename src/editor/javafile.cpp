@@ -17,7 +17,7 @@ QString installedjavafile()
     return QString();
 }
 
-QString loadjavafile(const State &state, DesktopServices &services)
+QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)
 {
     atomicfile::ReadResult read = atomicfile::readAll(state.javafile);
     if (read.status == atomicfile::ReadStatus::Missing) {
@@ -30,7 +30,7 @@ QString loadjavafile(const State &state, DesktopServices &services)
         return QString();
     }
     QString text;
-    for (const QString &line : textcodec::splitLines(textcodec::decode(read.bytes))) {
+    for (const QString &line : textcodec::splitLines(textcodec::decode(read.bytes, format))) {
         if (line.isEmpty())
             continue;
         text += line;

@@ -10,7 +10,8 @@ inline const QString nojavafilemessage =
 
 // The library's text: its non-empty lines, each followed by CR LF. The start directory's javaTW.js first; when the
 // shop has none, the copy installed beside the program. When neither can be read, the message and "".
-QString loadjavafile(const State &state, DesktopServices &services);
+// `format`, when given, receives how the file was stored (a page that holds the text is written alike).
+QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format = nullptr);
 
 // The installed copy that loadjavafile falls back to, or "" when there is none.
 QString installedjavafile();

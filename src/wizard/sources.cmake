@@ -1,5 +1,9 @@
 list(APPEND TRADEWICK_CORE_SOURCES
     src/wizard/htmlparts.cpp
+    src/wizard/producttree.cpp
+    src/wizard/pageitems.cpp
+    src/wizard/pagegenerator.cpp
+    src/wizard/snippets.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/wizard/builderform.cpp

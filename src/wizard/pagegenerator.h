@@ -1,0 +1,101 @@
+// The shop page generator: page item entries into item blocks, item rows, the cart-button block and the whole page,
+// byte for byte as Save, Web View and Code View write them. The wizard window and the command line both use it.
+#pragma once
+
+#include "app/desktopservices.h"
+#include "app/textcodec.h"
+#include "wizard/htmlparts.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace twfunctions {
+
+struct State;
+
+inline const QString temppagename = QStringLiteral("temp.html");
+inline const QString codeviewmessage =
+    QStringLiteral("Edits made to the HTML code are not reflected back to the HTML Wizard.");
+inline const QString codeviewtitle = QStringLiteral("Information");
+
+// One page item entry taken apart.
+struct PageEntry
+{
+    QString productpart;     // before the first "~"
+    QString itemnumber;      // field 1 of the product part
+    QString priceidentifier; // field 2, not used on the page
+    QString description;     // field 3
+    QString price;           // field 4 whole, one leading "$" removed
+    QString codepart;        // after the first "~"
+    QChar kind;              // first character of the code part; "s" is a single-price item
+    int codecount = 0;       // the one or two characters after the first "#" of the code part
+    QStringList pricecodes;  // multi-price items: between the k-th and (k+1)-th comma, blanks kept
+    bool single() const { return kind == u's'; }
+};
+
+// Takes an entry apart. An entry without "~", "#" or enough commas gives empty pieces, never a failure.
+PageEntry parseentry(const QString &entry);
+
+// Merchant data in page text: every character outside ASCII as a decimal character reference ("&#233;").
+QString htmltext(const QString &text);
+// Merchant data in an attribute value: as htmltext, and "&" as "&amp;", a double quote as "&quot;".
+QString htmlattribute(const QString &text);
+
+// The item block of one entry: the single-price block (text lines, then the form) or the multi-price block (the
+// form around the text lines and the price-code list). CR LF between lines, none after "</FORM>".
+QString itemblock(const PageEntry &entry, const HtmlParts &parts, const QString &authcode);
+
+// One item row: CR LF, row and cell, CR LF, description and the next cell, CR LF, the item block, cell and row close.
+QString itemrow(const PageEntry &entry, const HtmlParts &parts, const QString &authcode);
+
+// Which command the page is for: Save, or Web View and Code View (the preview).
+enum class PageKind { Save, Preview };
+
+struct PageOptions
+{
+    PageKind kind = PageKind::Preview;
+    bool cartbuttons = true; // Check1 "Place View Cart/Empty Cart buttons on page"
+    bool noborder = false;   // Check2 "Create No Border Tables"
+};
+
+// The cart-button block: the one-row borderless table for the preview (also for an empty list), the two forms one
+// below the other for Save (only for a non-empty list); empty without cart buttons.
+QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKind kind, bool listempty,
+                        bool cartbuttons);
+
+// The whole page text for the entries, the library text inserted exactly as given. Every part ends with CR LF.
+QString pagetext(const QStringList &entries, const QString &javatext, const HtmlParts &parts, const QString &authcode,
+                 const PageOptions &options);
+
+// A page ready to be written: its text and the encoding to write it in (the library's own, so that its bytes stay
+// exactly as read; everything else of the page is ASCII).
+struct Page
+{
+    QString text;
+    TextFormat format;
+    QByteArray bytes() const;
+};
+
+// The page for the entries with the library read afresh (its message shown through services when it cannot be read).
+Page buildpage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options);
+
+// Writes a page to a file atomically (a pipe or device directly). The reason on failure.
+std::optional<QString> writepage(const QString &path, const Page &page);
+
+// The messages of a page that could not be written or read back: the file and the reason.
+QString pagewritemessage(const QString &path, const QString &reason);
+QString pagereadmessage(const QString &path, const QString &reason);
+
+struct CodeViewText
+{
+    bool ok = false;
+    QString text;  // the file's lines without the empty ones, each followed by CR LF
+    QString error; // why the file could not be read
+    TextFormat format; // how the file was stored, for an editor that writes it back
+};
+
+// Code View's read-back of "temp.html": every line that is not empty, followed by CR LF (a line of blanks stays).
+CodeViewText readcodeview(const QString &path);
+
+} // namespace twfunctions

@@ -1,0 +1,88 @@
+#include "wizard/pageitems.h"
+
+#include "app/twfunctions.h"
+#include "products/productfile.h"
+
+namespace twfunctions {
+
+QString codepart(const QStringList &pricecodes)
+{
+    const QString codes = pricecodes.size() == 1 ? QStringLiteral("s,")
+                                                 : QStringLiteral("o,") + pricecodes.join(QStringLiteral(", "));
+    return codes + QStringLiteral(",#") + QString::number(pricecodes.size());
+}
+
+std::optional<QString> firstgroupline(const State &state, const QString &description)
+{
+    const int last = qMin(int(state.productcount), maxproductlines);
+    for (int i = 1; i <= last; ++i) {
+        const QString line = state.productlines.value(i);
+        if (line.size() < 2)
+            break;
+        if (splitproductline(line).description == description)
+            return line;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> pageitementry(const ProductTree &tree, int group, const State &state)
+{
+    if (!tree.contains(group))
+        return std::nullopt;
+    const std::optional<QString> line = firstgroupline(state, tree.node(group).text);
+    if (!line)
+        return std::nullopt;
+    return *line + QStringLiteral("~") + codepart(tree.childtexts(group));
+}
+
+std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected, const State &state)
+{
+    items.savedflag = false;
+    if (!tree.contains(selected))
+        return std::nullopt;
+    const TreeNode &node = tree.node(selected);
+    if (node.text == roottext || node.children.isEmpty()) {
+        items.notselectable = true;
+        return node.text + notselectablehint;
+    }
+    const QString text = node.text;
+    tree.setimage(selected, imageused);
+    const QString hint = text + containshint + tree.childtexts(selected).join(QStringLiteral(", "));
+    if (const std::optional<QString> entry = pageitementry(tree, selected, state)) {
+        items.List2.append(text);
+        items.List3.append(*entry);
+    }
+    return hint;
+}
+
+void removeitem(PageItems &items, ProductTree &tree, int row)
+{
+    if (row < 0 || row >= items.List2.size())
+        return;
+    const QString text = items.List2.at(row);
+    for (int index = 2; index <= tree.count(); ++index) {
+        if (tree.node(index).text == text) {
+            tree.setimage(index, imageclosed);
+            break;
+        }
+    }
+    items.List2.removeAt(row);
+    if (row < items.List3.size())
+        items.List3.removeAt(row);
+}
+
+bool clearitems(PageItems &items, DesktopServices &services)
+{
+    if (!services.question(clearlistquestion, clearlisttitle))
+        return false;
+    items.List2.clear();
+    items.List3.clear();
+    return true;
+}
+
+bool confirmclose(const PageItems &items, DesktopServices &services)
+{
+    return items.savedflag || services.question(exitquestion, exittitle);
+}
+
+} // namespace twfunctions

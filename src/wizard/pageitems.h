@@ -1,0 +1,57 @@
+// The page item list of a wizard window as data, and its add, remove and clear operations.
+#pragma once
+
+#include "app/desktopservices.h"
+#include "wizard/producttree.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace twfunctions {
+
+struct State;
+
+inline const QString clearlistquestion = QStringLiteral("Are you sure you want to delete the entire list ?");
+inline const QString clearlisttitle = QStringLiteral("Clear List");
+inline const QString exitquestion = QStringLiteral("Are you sure you want to exit without saveing your web page?");
+inline const QString exittitle = QStringLiteral("Exit ?");
+
+struct PageItems
+{
+    QStringList List2; // the page list: one description per page item
+    QStringList List3; // the entry list: one page item entry per page item, row for row with List2
+    bool savedflag = true;
+    bool notselectable = false;
+};
+
+// The code part of a page item entry: "s," for one price code, else "o," and the codes joined by ", "; then ",#"
+// and the number of codes.
+QString codepart(const QStringList &pricecodes);
+
+// The first product line, from entry 1 up to productcount at most, whose description is exactly `description`;
+// the search ends at the first entry shorter than 2 characters. Nothing when there is none.
+std::optional<QString> firstgroupline(const State &state, const QString &description);
+
+// The page item entry of a group node: its first product line, "~" and the code part of its children.
+// "T200,S,Cotton shirt,10.95~o,S, M, L,#3". Nothing when no product line has the group's description.
+// The wizard's "Add >", the Item Button and the command line all build their entries here.
+std::optional<QString> pageitementry(const ProductTree &tree, int group, const State &state);
+
+// "Add >" on the selected node (0: none). savedflag becomes false first, whatever follows. The root ("Products")
+// or a leaf: notselectable is set and the hint names it as not selectable. A group: it turns "used", the hint lists
+// its codes joined by ", ", and its description and entry are appended. The new hint box text, or nothing when the
+// hint box stays as it is.
+std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected, const State &state);
+
+// "<Remove" on a row of List2 (-1: none): the first node after the root with the row's text turns "closed", and the
+// row goes from both lists.
+void removeitem(PageItems &items, ProductTree &tree, int row);
+
+// "Clear All": asks "Are you sure you want to delete the entire list ?" ("Clear List"); on Yes both lists are
+// emptied. Tree images and savedflag stay. True when the lists were emptied.
+bool clearitems(PageItems &items, DesktopServices &services);
+
+// The unsaved-page question on close: true when the window may close (saved, or the merchant said Yes).
+bool confirmclose(const PageItems &items, DesktopServices &services);
+
+} // namespace twfunctions

@@ -1,0 +1,38 @@
+#include "wizard/snippets.h"
+
+#include "app/twfunctions.h"
+#include "wizard/pagegenerator.h"
+
+namespace twfunctions {
+
+QString itembuttonsnippet(const QString &entry, const HtmlParts &parts, const QString &authcode)
+{
+    return itemblock(parseentry(entry), parts, authcode);
+}
+
+QString viewcartsnippet(const HtmlParts &parts, const QString &authcode)
+{
+    return viewcartform(parts, htmlattribute(authcode));
+}
+
+QString emptycartsnippet(const HtmlParts &parts, const QString &authcode)
+{
+    return emptycartform(parts, htmlattribute(authcode));
+}
+
+ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, const State &state)
+{
+    ItemButtonResult result;
+    items.List2.clear();
+    items.List3.clear();
+    result.hint = additem(items, tree, selected, state);
+    if (items.notselectable) {
+        items.notselectable = false;
+        return result;
+    }
+    if (!items.List3.isEmpty())
+        result.text7 = itembuttonsnippet(items.List3.first(), state.htmlparts, state.authcode);
+    return result;
+}
+
+} // namespace twfunctions
