@@ -179,8 +179,9 @@ void builderform::buildcontrols()
 
     connect(Check1, &QCheckBox::clicked, this, [this] { settext9(checkhint1); });
     connect(tv, &QTreeWidget::itemClicked, this, &builderform::treeclicked);
-    connect(tv, &QTreeWidget::itemExpanded, this, &builderform::treeexpanded);
-    connect(tv, &QTreeWidget::itemCollapsed, this, &builderform::treecollapsed);
+    connect(tv, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { treeexpandedorcollapsed(item, true); });
+    connect(tv, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem *item) { treeexpandedorcollapsed(item, false); });
     connect(Command1, &QPushButton::clicked, this, &builderform::add);
     connect(Command2, &QPushButton::clicked, this, &builderform::remove);
     connect(Command11, &QPushButton::clicked, this, &builderform::clearall);
@@ -313,21 +314,15 @@ void builderform::treeclicked()
         settext9(hint);
 }
 
-void builderform::treeexpanded(QTreeWidgetItem *item)
+void builderform::treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded)
 {
     const int index = item->data(0, Qt::UserRole).toInt();
     if (!tree.contains(index))
         return;
-    tree.expand(index);
-    showstate(index);
-}
-
-void builderform::treecollapsed(QTreeWidgetItem *item)
-{
-    const int index = item->data(0, Qt::UserRole).toInt();
-    if (!tree.contains(index))
-        return;
-    tree.collapse(index);
+    if (expanded)
+        tree.expand(index);
+    else
+        tree.collapse(index);
     showstate(index);
 }
 

@@ -62,8 +62,7 @@ private:
     std::optional<QString> writetemppage();
 
     void treeclicked();
-    void treeexpanded(QTreeWidgetItem *item);
-    void treecollapsed(QTreeWidgetItem *item);
+    void treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded);
     void add();
     void remove();
     void clearall();

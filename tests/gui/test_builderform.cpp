@@ -1,6 +1,7 @@
 // The wizard window in both modes and the JavaScript viewer, driven through the scripted desktop.
 #include "app/mdiform1.h"
 #include "app/twips.h"
+#include "editor/javafile.h"
 #include "editor/javaform.h"
 #include "wizard/builderform.h"
 #include "scripteddesktopservices.h"
@@ -46,6 +47,18 @@ struct Shop
         state.authcode = "AUTH";
     }
     QString path(const QString &name) const { return dir.filePath(name); }
+};
+
+// The main window on the shop, loaded.
+struct ShopWindow : Shop
+{
+    MDIForm1 window{state, services};
+    ShopWindow()
+    {
+        window.show();
+        window.load(dir.path());
+    }
+    void click(const QString &picture) { QTest::mouseClick(window.findChild<QToolButton *>(picture), Qt::LeftButton); }
 };
 
 // One wizard window of the shop, opened and loaded in the given mode.
@@ -380,7 +393,7 @@ void BuilderFormTest::removeAndClearAll()
     QCOMPARE(w.rows("List3"), QStringList({"T200,S,Cotton shirt,10.95~o,S, M, L,#3", "A100,1,Coffee mug,$7.50~s,,#1"}));
     QCOMPARE(w.image("Cotton shirt"), QString("closed")); // although one row of it remains
 
-    w.services.answers = {false, true};
+    w.services.answers << false << true;
     w.click("Command11");
     QCOMPARE(w.rows("List2").size(), 2);
     w.click("Command11");
@@ -434,22 +447,20 @@ void BuilderFormTest::closeQuestion()
 
 void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
 {
-    Shop s;
-    MDIForm1 window(s.state, s.services);
-    window.show();
-    window.load(s.dir.path());
-    QTest::mouseClick(window.findChild<QToolButton *>("Picture7"), Qt::LeftButton);
+    ShopWindow s;
+    MDIForm1 &window = s.window;
+    s.click("Picture7");
     auto *form = window.findChild<builderform *>();
     QVERIFY(form);
     auto *tv = form->findChild<QTreeWidget *>("tv");
     tv->setCurrentItem(tv->findItems("Coffee mug", Qt::MatchExactly | Qt::MatchRecursive).first());
     QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
 
-    s.services.answers = {true, false}; // exit: Yes; the unsaved page: No
+    s.services.answers << true << false; // exit: Yes; the unsaved page: No
     QVERIFY(!window.close());
     QVERIFY(form->isVisible());
     QCOMPARE(testfiles::readBytes(s.path("profile.dbo")), QByteArray()); // the exit stopped before the profile
-    s.services.answers = {true, true};
+    s.services.answers << true << true;
     QVERIFY(window.close());
     QCOMPARE(s.services.textsOf("question"),
              QStringList({"Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?",
@@ -458,13 +469,11 @@ void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
 
 void BuilderFormTest::mainWindowOpensWizards()
 {
-    Shop s;
-    MDIForm1 window(s.state, s.services);
-    window.show();
-    window.load(s.dir.path());
-    QTest::mouseClick(window.findChild<QToolButton *>("Picture7"), Qt::LeftButton);
-    QTest::mouseClick(window.findChild<QToolButton *>("Picture7"), Qt::LeftButton);
-    QTest::mouseClick(window.findChild<QToolButton *>("Picture4"), Qt::LeftButton);
+    ShopWindow s;
+    MDIForm1 &window = s.window;
+    s.click("Picture7");
+    s.click("Picture7");
+    s.click("Picture4");
     const QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
     QCOMPARE(subs.size(), 3);
     QStringList captions;
@@ -659,11 +668,9 @@ void BuilderFormTest::javaCodeAndCopy()
 
 void BuilderFormTest::javaformSingleAndNotReloaded()
 {
-    Shop s;
-    MDIForm1 window(s.state, s.services);
-    window.show();
-    window.load(s.dir.path());
-    QTest::mouseClick(window.findChild<QToolButton *>("Picture5"), Qt::LeftButton);
+    ShopWindow s;
+    MDIForm1 &window = s.window;
+    s.click("Picture5");
     auto *viewer = window.findChild<javaform *>("javaform");
     QVERIFY(viewer);
     QCOMPARE(viewer->windowTitle(), QString("JavaScript Program Code"));
@@ -696,15 +703,14 @@ void BuilderFormTest::javaformWithoutLibrary()
 {
     Shop s;
     QFile::remove(s.path("javaTW.js"));
-    s.state.javafile = s.path("missing/javaTW.js");
-    qputenv("TRADEWICK_SHARE_DIR", "");
+    QDir(s.dir.path()).mkdir("javaTW.js"); // a folder where the library should be: it cannot be read
     javaform viewer(s.state, s.services);
-    if (!twfunctions::installedjavafile().isEmpty())
-        QSKIP("an installed javaTW.js stands in for the missing one");
     QCOMPARE(s.services.textsOf("message"),
              QStringList{"No Java File Found.  Please restart the application.  If the error continues reinstall the "
                          "program."});
+    QCOMPARE(viewer.findChild<QPlainTextEdit *>("Text1")->toPlainText(), QString());
     QTest::mouseClick(viewer.findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCOMPARE(s.services.callsOf("clipboard").size(), 1);
     QCOMPARE(s.services.clipboard, QString());
 }
 
