@@ -24,12 +24,12 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
     yellow.setColor(QPalette::Window, QColor(255, 255, 128));
     yellow.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(yellow);
-    Label1->setGeometry(twips::rect(0, 0, 7650, 375));
+    Label1->setGeometry(twips::rect(0, 0, 7650, 480));
 
     Command1 = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAccessibleName(Command1->text());
-    Command1->setGeometry(twips::rect(0, 375, 7650, 375));
+    Command1->setGeometry(twips::rect(0, 480, 7650, 375));
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -38,7 +38,7 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setGeometry(twips::rect(0, 750, 7650, 6675 - 750));
+    Text1->setGeometry(twips::rect(0, 855, 7650, 6675 - 855));
 
     connect(Command1, &QPushButton::clicked, this, &javaform::copytoclipboard);
 

@@ -1,6 +1,5 @@
 #include "wizard/builderform.h"
 
-#include "app/icons.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
 #include "editor/javafile.h"
@@ -23,8 +22,8 @@ namespace {
 const QString checkhint1 = QStringLiteral("Check this box to create web pages with frames.");
 const QString checkhint2 = QStringLiteral("Check this box to create web pages without frames.");
 
-// The four pictures of ImageList1: folders from the desktop's theme, a price tag for a leaf, and a ticked folder
-// for a group already on the page.
+// The four pictures of ImageList1: a closed and an open folder, a price tag for a leaf, and a ticked folder for a
+// group already on the page.
 QIcon pictureof(const QString &key)
 {
     const int size = 16;
@@ -48,10 +47,15 @@ QIcon pictureof(const QString &key)
         painter.drawEllipse(QPointF(6.5, 8), 1.3, 1.3);
         return QIcon(pixmap);
     }
-    const bool open = key == twfunctions::imageopen;
-    const QIcon folder = open ? icons::themed({"folder-open"}, QStyle::SP_DirOpenIcon)
-                              : icons::themed({"folder"}, QStyle::SP_DirClosedIcon);
-    folder.paint(&painter, QRect(0, 0, size, size));
+    // A folder: closed, or open with its front flap tilted down.
+    painter.setPen(QPen(QColor(140, 100, 20), 1));
+    painter.setBrush(QColor(225, 180, 70));
+    painter.drawRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1); // the tab
+    painter.drawRect(QRectF(1.5, 4.5, 13, 9.5));
+    if (key == twfunctions::imageopen) {
+        painter.setBrush(QColor(250, 225, 140));
+        painter.drawPolygon(QPolygonF({QPointF(4, 7.5), QPointF(15.5, 7.5), QPointF(13, 14), QPointF(1.5, 14)}));
+    }
     if (key == twfunctions::imageused) {
         painter.setPen(QPen(QColor(0, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(QPolygonF({QPointF(5, 9), QPointF(8, 12.5), QPointF(14, 4)}));
@@ -84,7 +88,9 @@ builderform::builderform(twfunctions::State &state, DesktopServices &services, Q
 {
     setObjectName(QStringLiteral("builderform"));
     setFixedSize(twips::size(9750, 6840));
+
     buildcontrols();
+    fitcaptions();
     // Load: the page starts saved and nothing refused; then the mode.
     items.savedflag = true;
     items.notselectable = false;
@@ -100,12 +106,12 @@ void builderform::buildcontrols()
     Check1 = new QCheckBox(QStringLiteral("Place View Cart/Empty Cart buttons on page"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setAccessibleName(Check1->text());
-    Check1->setGeometry(twips::rect(120, 120, 3615, 315));
+    Check1->setGeometry(twips::rect(120, 120, 3720, 315));
     Check1->setChecked(true);
     Check2 = new QCheckBox(QStringLiteral("Create No Border Tables"), this);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setAccessibleName(Check2->text());
-    Check2->setGeometry(twips::rect(120, 450, 3615, 315));
+    Check2->setGeometry(twips::rect(120, 450, 3720, 315));
     Check2->setChecked(false);
     Check2->setMouseTracking(true); // its hint follows the mouse, no button pressed
     Check2->installEventFilter(this);
@@ -193,6 +199,28 @@ void builderform::buildcontrols()
     connect(Command6, &QPushButton::clicked, this, &builderform::itembutton);
     connect(Command8, &QPushButton::clicked, this, &builderform::viewcart);
     connect(Command9, &QPushButton::clicked, this, &builderform::emptycart);
+}
+
+void builderform::fitcaptions()
+{
+    // The twips layout was drawn for a small dialog font: the desktop's font, made smaller where a caption such as
+    // "Item Button" would not fit its 915-twip button.
+    QFont small = font();
+    if (small.pointSizeF() > 8)
+        small.setPointSizeF(8);
+    const QList<QAbstractButton *> captioned = findChildren<QAbstractButton *>();
+    auto fits = [&] {
+        const QFontMetrics metrics(small);
+        for (const QAbstractButton *b : captioned) {
+            const int room = b->width() - (qobject_cast<const QCheckBox *>(b) ? 24 : 10);
+            if (metrics.horizontalAdvance(b->text()) > room)
+                return false;
+        }
+        return true;
+    };
+    while (!fits() && small.pointSizeF() > 6.5)
+        small.setPointSizeF(small.pointSizeF() - 0.5);
+    setFont(small);
 }
 
 void builderform::setupmode()

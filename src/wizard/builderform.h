@@ -49,6 +49,7 @@ protected:
 
 private:
     void buildcontrols();
+    void fitcaptions();
     void setupmode();
     void mirrornode(int index);
     void showstate(int index);
