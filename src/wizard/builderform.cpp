@@ -248,7 +248,7 @@ void builderform::load()
     busy = true;
     QPointer<builderform> self(this);
     twfunctions::TreeBuildHooks hooks;
-    hooks.abandoned = [self] { return self.isNull(); };
+    hooks.abandoned = [self] { return self.isNull() || self->closed; };
     hooks.added = [this](int index) { mirrornode(index); };
     const twfunctions::TreeBuild result = twfunctions::buildproducttree(tree, shared, desktop, hooks);
     if (result == twfunctions::TreeBuild::Abandoned || !self)
@@ -477,5 +477,6 @@ void builderform::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    closed = true; // a tree still being built stops here
     event->accept();
 }

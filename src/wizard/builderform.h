@@ -79,7 +79,8 @@ private:
     twfunctions::State &shared;
     DesktopServices &desktop;
     bool htmlwizard = true;
-    bool busy = false; // the tree is being built
+    bool busy = false;   // the tree is being built
+    bool closed = false; // the window has agreed to close
     twfunctions::ProductTree tree;
     twfunctions::PageItems items;
     QList<QTreeWidgetItem *> nodeitems; // the tree view's item of each node, by index from 1

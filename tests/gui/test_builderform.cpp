@@ -127,6 +127,7 @@ private slots:
     void treeMirrorsProducts();
     void treeClickAndExpandHints();
     void windowClosedWhileTreeBuilds();
+    void closedWhileTreeBuildsStopsTheBuild();
     void clicksWaitForTheTree();
     void addThroughWindow_data();
     void addThroughWindow();
@@ -316,6 +317,21 @@ void BuilderFormTest::windowClosedWhileTreeBuilds()
     form->load();
     QVERIFY(guard.isNull());
     QCOMPARE(s.services.processEventsCount, 3); // nothing of the window was touched after it went
+}
+
+void BuilderFormTest::closedWhileTreeBuildsStopsTheBuild()
+{
+    Shop s;
+    s.state.pagemode = true;
+    builderform form(s.state, s.services);
+    form.show();
+    s.services.onProcessEvents = [&] {
+        if (s.services.processEventsCount == 3)
+            form.close(); // closed, not yet deleted: the rest of the tree is not built for nobody
+    };
+    form.load();
+    QCOMPARE(s.services.processEventsCount, 3);
+    QVERIFY(!form.isVisible());
 }
 
 void BuilderFormTest::clicksWaitForTheTree()
