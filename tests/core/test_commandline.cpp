@@ -1,0 +1,227 @@
+// Page and button generation from the command line: the sub-commands in-process, and the built program's exit
+// statuses and output files.
+#include "app/commandline.h"
+#include "app/twfunctions.h"
+#include "scripteddesktopservices.h"
+#include "testfiles.h"
+#include "wizard/pagegenerator.h"
+#include "wizard/snippets.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace twfunctions;
+
+namespace {
+const QByteArray products = "0,0,Your cart is Empty,--\r\nA100,1,Coffee mug,$7.50\r\nT200,S,Cotton shirt,10.95\r\n"
+                            "T200,M,Cotton shirt,10.95\r\nT200,L,Cotton shirt,12.95\r\nX1,x,Extra,1\r\n"
+                            "C1,c,Coffee mug,9\r\n";
+// The later Coffee mug line joins the first group, so its codes are 1 and c.
+const QStringList entries{"A100,1,Coffee mug,$7.50~o,1, c,#2", "T200,S,Cotton shirt,10.95~o,S, M, L,#3"};
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// A shop folder with the products above, a profile and a two-line library.
+struct Shop
+{
+    QTemporaryDir dir;
+    State state;
+    ScriptedDesktopServices services;
+    Shop()
+    {
+        qputenv("TRADEWICK_CART_HOST", "cart.test:8080");
+        testfiles::writeBytes(dir.filePath("productfile.txt"), products);
+        testfiles::writeBytes(dir.filePath("profile.dbo"), "AUTH\r\n");
+        testfiles::writeBytes(dir.filePath("javaTW.js"), "LIB1\r\n\r\nLIB2\r\n");
+        state.javafile = dir.filePath("javaTW.js");
+        buildhtmlparts(state);
+        state.authcode = "AUTH";
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    Run run(QStringList arguments) const
+    {
+        arguments.insert(1, "--dir");
+        arguments.insert(2, dir.path());
+        Run result;
+        QTextStream out(&result.out);
+        QTextStream err(&result.err);
+        result.status = runcommandline(arguments, out, err);
+        out.flush();
+        err.flush();
+        return result;
+    }
+    QString page(const QStringList &pageentries, const PageOptions &options)
+    {
+        return pagetext(pageentries, "LIB1\r\nLIB2\r\n", state.htmlparts, "AUTH", options);
+    }
+};
+
+const QString duplicatewarning = "tradewick: warning: Duplicate code... You have a duplicate description or product "
+                                 "code in your product file. Product description is: Coffee mug The product id is: c\n";
+} // namespace
+
+class CommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void generates_data();
+    void generates();
+    void refused_data();
+    void refused();
+    void program_data();
+    void program();
+    void programWriteFailure();
+};
+
+void CommandLine::generates_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    Shop shop;
+    QTest::newRow("page as Save writes it") << QStringList{"page", "Coffee mug", "Cotton shirt"}
+                                             << shop.page(entries, {PageKind::Save, true, false});
+    QTest::newRow("page as Web View writes it")
+        << QStringList{"page", "--preview", "Coffee mug", "Cotton shirt"}
+        << shop.page(entries, {PageKind::Preview, true, false});
+    QTest::newRow("page in the order given, twice, options")
+        << QStringList{"page", "--no-cart-buttons", "--no-border", "Cotton shirt", "Coffee mug", "Cotton shirt"}
+        << shop.page({entries.at(1), entries.at(0), entries.at(1)}, {PageKind::Save, false, true});
+    QTest::newRow("empty page") << QStringList{"page", "--preview"} << shop.page({}, {PageKind::Preview, true, false});
+    QTest::newRow("button") << QStringList{"button", "Cotton shirt"}
+                            << itembuttonsnippet(entries.at(1), shop.state.htmlparts, "AUTH");
+    QTest::newRow("viewcart") << QStringList{"viewcart"} << viewcartsnippet(shop.state.htmlparts, "AUTH");
+    QTest::newRow("emptycart") << QStringList{"emptycart"} << emptycartsnippet(shop.state.htmlparts, "AUTH");
+    QTest::newRow("products") << QStringList{"products"}
+                              << "Coffee mug\t1, c\nCotton shirt\tS, M, L\nExtra\tx\n";
+}
+
+void CommandLine::generates()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    Shop shop;
+    const QStringList before = shop.files();
+    const Run run = shop.run(arguments);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.toUtf8(), out.toUtf8());
+    // The duplicate description of the product file is reported as the window reports it, as a warning.
+    const bool readstree = arguments.first() != "viewcart" && arguments.first() != "emptycart";
+    QCOMPARE(run.err, readstree ? duplicatewarning : QString());
+    QCOMPARE(shop.files(), before);
+}
+
+void CommandLine::refused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("unknown description") << QStringList{"page", "Coffee mug", "Teapot"} << 2
+                                         << "tradewick: no product group is described as \"Teapot\"\n";
+    QTest::newRow("the root's key") << QStringList{"button", "d"} << 2
+                                    << "tradewick: \"d\" is the root of the product tree, not a product group\n";
+    QTest::newRow("a price code") << QStringList{"page", "S"} << 2
+                                  << "tradewick: no product group is described as \"S\"\n";
+    QTest::newRow("unknown option") << QStringList{"page", "--frames"} << 2
+                                    << "tradewick: unknown option --frames for page (see tradewick --help)\n";
+    QTest::newRow("button without description") << QStringList{"button"} << 2
+                                                << "tradewick: button needs exactly one description (see tradewick --help)\n";
+    QTest::newRow("page option on button") << QStringList{"button", "--preview", "Extra"} << 2
+                                           << "tradewick: unknown option --preview for button (see tradewick --help)\n";
+}
+
+void CommandLine::refused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    Shop shop;
+    const Run run = shop.run(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(run.err.endsWith(err));
+}
+
+void CommandLine::program_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("new file") << QStringList{"-o", "NEW"} << 0 << true;
+    QTest::newRow("existing file replaced") << QStringList{"-o", "OLD"} << 0 << true;
+    QTest::newRow("a device, directly") << QStringList{"-o", "/dev/stdout"} << 0 << false;
+    QTest::newRow("unknown description writes nothing") << QStringList{"-o", "OLD", "Teapot"} << 2 << false;
+    QTest::newRow("the root") << QStringList{"-o", "NEW", "Products"} << 2 << false;
+}
+
+void CommandLine::program()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(bool, written);
+    Shop shop;
+    QTemporaryDir out;
+    testfiles::writeBytes(out.filePath("OLD"), "old\r\n");
+    for (QString &arg : arguments) {
+        if (arg == "NEW" || arg == "OLD")
+            arg = out.filePath(arg);
+    }
+    const QString target = arguments.at(1);
+    QProcess program;
+    program.setWorkingDirectory(shop.dir.path());
+    program.start(TRADEWICK_BINARY, QStringList{"page", "--preview", "Coffee mug", "Cotton shirt"} + arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), status);
+    const QByteArray expected = shop.page(entries, {PageKind::Preview, true, false}).toUtf8();
+    const QByteArray stdoutbytes = program.readAllStandardOutput();
+    const QString stderrtext = QString::fromUtf8(program.readAllStandardError());
+    if (written)
+        QCOMPARE(testfiles::readBytes(target), expected);
+    else if (target.endsWith("OLD"))
+        QCOMPARE(testfiles::readBytes(target), QByteArray("old\r\n"));
+    else if (status != 0)
+        QVERIFY(!QFile::exists(target));
+    QCOMPARE(stdoutbytes, target == "/dev/stdout" ? expected : QByteArray());
+    if (status == 2)
+        QCOMPARE(stderrtext.count('\n'), 2); // the duplicate warning and the one line naming the description
+    QCOMPARE(shop.files(), QStringList({"javaTW.js", "productfile.txt", "profile.dbo"}));
+}
+
+void CommandLine::programWriteFailure()
+{
+    // A folder at the library's path: the warning, and the page is written all the same.
+    Shop shop;
+    QFile::remove(shop.dir.filePath("javaTW.js"));
+    QDir(shop.dir.path()).mkdir("javaTW.js");
+    QProcess program;
+    program.start(TRADEWICK_BINARY, {"page", "--dir", shop.dir.path(), "Extra"});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(program.readAllStandardOutput().startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n\r\n</HEAD>"));
+    QVERIFY(QString::fromUtf8(program.readAllStandardError())
+                .contains("tradewick: warning: No Java File Found.  Please restart the application."));
+
+    // A file that cannot be written: a message, a failing status, the old file whole.
+    QTemporaryDir locked;
+    const QString target = locked.filePath("shop.html");
+    testfiles::writeBytes(target, "old\r\n");
+    if (!testfiles::setImmutable(locked.path(), true))
+        QSKIP("chattr +i is not available here");
+    program.start(TRADEWICK_BINARY, {"page", "--dir", shop.dir.path(), "-o", target, "Extra"});
+    const bool finished = program.waitForFinished(30000);
+    testfiles::setImmutable(locked.path(), false);
+    QVERIFY(finished);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(target));
+    QCOMPARE(testfiles::readBytes(target), QByteArray("old\r\n"));
+}
+
+QTEST_GUILESS_MAIN(CommandLine)
+#include "test_commandline.moc"

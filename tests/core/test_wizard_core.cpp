@@ -1,0 +1,730 @@
+// The HTML Wizard's core: fragments, product tree, page item list, page generator and snippets, on exact bytes.
+#include "app/twfunctions.h"
+#include "editor/javafile.h"
+#include "app/settings.h"
+#include "scripteddesktopservices.h"
+#include "testfiles.h"
+#include "wizard/pagegenerator.h"
+#include "wizard/pageitems.h"
+#include "wizard/producttree.h"
+#include "wizard/snippets.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace twfunctions;
+
+namespace {
+const QString url = QStringLiteral("http://cart.test:8080/cgi-bin/tradewick_shop.cmd");
+
+// One row of a tree as the window would show it: level (0 root), text and image.
+QStringList treerows(const ProductTree &tree)
+{
+    QStringList rows;
+    for (int i = 1; i <= tree.count(); ++i) {
+        int level = 0;
+        for (int p = tree.node(i).parent; p != 0; p = tree.node(p).parent)
+            ++level;
+        rows << QStringLiteral("%1|%2|%3").arg(level).arg(tree.node(i).text, tree.node(i).image);
+    }
+    return rows;
+}
+
+QByteArray crlfjoin(const QStringList &lines)
+{
+    return textcodec::joinCrLf(lines).toUtf8();
+}
+
+// A start directory with the state as start-up leaves it.
+struct Shop
+{
+    QTemporaryDir dir;
+    State state;
+    ScriptedDesktopServices services;
+    explicit Shop(const QStringList &lines = {}, const QString &authcode = QStringLiteral("AUTH"))
+    {
+        qputenv("TRADEWICK_CART_HOST", "cart.test:8080");
+        state.javafile = dir.filePath(javafilename);
+        buildhtmlparts(state);
+        state.authcode = authcode;
+        state.productcount = 1;
+        for (int i = 0; i < lines.size(); ++i) {
+            state.productlines[i + 1] = lines.at(i);
+            ++state.productcount;
+        }
+    }
+    void javafile(const QByteArray &bytes) { testfiles::writeBytes(state.javafile, bytes); }
+};
+
+const QStringList sample{"0,0,Your cart is Empty,--", "A100,1,Coffee mug,$7.50", "T200,S,Cotton shirt,10.95",
+                         "T200,M,Cotton shirt,10.95", "T200,L,Cotton shirt,12.95"};
+
+const QString buyfixed = QStringLiteral(
+    R"x(<INPUT name="q" value="1" size="3" maxlength="3" onChange="if(this.value) {if (!(isANumber(this.value, 'quantity'))) {this.focus();}}"><INPUT type="button"name="Buy" value="Add Item To Cart" onclick="addToCart(this.name,form.product.value,this.form,form.peaches.value)">)x");
+const QString buyselect = QStringLiteral(
+    R"x(<INPUT name="q" value="1" size="3" maxlength="3" onChange="if(this.value) {if (!(isANumber(this.value, 'quantity'))) {this.focus();}}"><INPUT type="button"name="Buy" value="Add Item To Cart" onclick="addToCart(this.name,form.product.value,this.form,form.peaches.options[form.peaches.selectedIndex].value)">)x");
+
+QStringList cartformlines(const QString &auth, const QString &button)
+{
+    return {"<FORM action=\"" + url + "\" method=\"POST\">", "<INPUT type=\"hidden\" name=\"autoid\" value=\"" + auth + "\">",
+            R"(<INPUT type="hidden" name="peaches" value="NA">)", R"(<INPUT type="hidden" name="buyme" value="{0!0|" > )",
+            button, "</FORM>"};
+}
+const QString viewbutton =
+    QStringLiteral(R"x(<INPUT type="submit" name="show" value="View Shopping Cart" onclick="showMyCart(this.form)" > )x");
+const QString emptybutton =
+    QStringLiteral(R"x(<INPUT type="submit" name="empty" value="Empty My Cart" onclick="emptyCart()" > )x");
+
+// The item block lines of the two worked items.
+QStringList mugblock(const QString &auth = "AUTH")
+{
+    return {"Item #: A100 <BR>", "Price :$ 7.50 <BR>", "Product Description : Coffee mug <BR>",
+            R"(<FORM action="" method="POST">)", R"(<INPUT type="hidden" name="peaches" value="NA">)",
+            R"(<INPUT type="hidden" name="autoid" value=")" + auth + "\">", R"(<INPUT type="hidden" name="where" value="">)",
+            R"(<INPUT type="hidden" name="spare1" value="">)", R"(<INPUT type="hidden" name="spare2" value="">)",
+            R"(<INPUT type="hidden" name="product" value="A100">)", R"(<INPUT type="hidden" name="buyme">)", buyfixed,
+            "</FORM>"};
+}
+QStringList shirtblock()
+{
+    return {R"(<FORM action="" method="POST">)", "Item #: T200 <BR>", "Price :$ 10.95 <BR>",
+            "Product Description : Cotton shirt <BR>", R"(<INPUT type="hidden" name="autoid" value="AUTH">)",
+            R"(<SELECT name="peaches">)", R"(<OPTION value="S">S)", R"(<OPTION value=" M"> M)", R"(<OPTION value=" L"> L)",
+            "</SELECT>", R"(<INPUT type="hidden" name="where" value="">)", R"(<INPUT type="hidden" name="spare1" value="">)",
+            R"(<INPUT type="hidden" name="spare2" value="">)", R"(<INPUT type="hidden" name="product" value="T200">)",
+            R"(<INPUT type="hidden" name="buyme">)", buyselect, "</FORM>"};
+}
+
+// The worked example's page: head, then what stands between the body line and the item table, then the table.
+QStringList workedpage(const QStringList &cartpart, const QString &tableopen = R"(<table border="1" > )")
+{
+    QStringList lines{"<HTML>", "<HEAD>", "<TITLE>", "</TITLE>", "LIB1", "LIB2", "", "</HEAD>",
+                      R"(<BODY  bgcolor="#ffffff">)"};
+    lines << cartpart << tableopen << "" << R"(<TR><TD align="center" width="400">)"
+          << R"(Coffee mug</td><TD align="center" width="400">)";
+    QStringList mug = mugblock();
+    mug.last() += "</td></TR>";
+    lines << mug << R"(<TR><TD align="center" width="400">)" << R"(Cotton shirt</td><TD align="center" width="400">)";
+    QStringList shirt = shirtblock();
+    shirt.last() += "</td></TR>";
+    lines << shirt << "</table>" << "</BODY>" << "</HTML>";
+    return lines;
+}
+
+QStringList previewcart()
+{
+    QStringList view = cartformlines("AUTH", viewbutton);
+    QStringList empty = cartformlines("AUTH", emptybutton);
+    view.first().prepend(R"(<table border="0" > <TR><TD align="center" width="400">)");
+    view.last() += R"(</td><TD align="center" width="400">)";
+    empty.last() += "</td></TR></TABLE>";
+    // The cart table opens on the body line's next line: join the table tags to the form's first line.
+    QStringList lines{view.first().left(view.first().indexOf("<FORM"))};
+    view.first() = view.first().mid(view.first().indexOf("<FORM"));
+    return lines << view << empty;
+}
+
+const QStringList workedentries{"A100,1,Coffee mug,$7.50~s,,#1", "T200,S,Cotton shirt,10.95~o,S, M, L,#3"};
+} // namespace
+
+class WizardCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fragments_data();
+    void fragments();
+
+    void buildtree_data();
+    void buildtree();
+    void buildtreeYieldsAndBounds();
+    void buildtreeAbandoned();
+    void clickhints_data();
+    void clickhints();
+
+    void additem();
+    void addRefused_data();
+    void addRefused();
+    void removeAndClear();
+    void closeQuestion();
+
+    void parseentry_data();
+    void parseentry();
+    void workedExample_data();
+    void workedExample();
+    void emptyAndUnchecked_data();
+    void emptyAndUnchecked();
+    void nonAsciiAndAttributes();
+    void libraryBytesKept();
+    void writeFailures();
+    void codeViewReadBack();
+
+    void snippets();
+    void itembutton();
+
+    void loadjavafileLines();
+    void loadjavafileMissingAndFallback();
+    void shippedLibrary();
+};
+
+void WizardCore::fragments_data()
+{
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("expected");
+    Shop shop;
+    const HtmlParts &p = shop.state.htmlparts;
+    QTest::newRow("tableborder") << p.tableborder << R"(<table border="1" > )";
+    QTest::newRow("tablenoborder") << p.tablenoborder << R"(<table border="0" > )";
+    QTest::newRow("rowopen") << p.rowopen << "<TR>";
+    QTest::newRow("cellopen") << p.cellopen << R"(<TD align="center" width="400">)";
+    QTest::newRow("cellclose") << p.cellclose << "</td>";
+    QTest::newRow("rowclose") << p.rowclose << "</TR>";
+    QTest::newRow("tableclose") << p.tableclose << "</TABLE>";
+    QTest::newRow("cartformopen") << p.cartformopen << "<FORM action=\"" + url + "\" method=\"POST\">";
+    QTest::newRow("itemformopen") << p.itemformopen << R"(<FORM action="" method="POST">)";
+    QTest::newRow("formclose") << p.formclose << "</FORM>";
+    QTest::newRow("autoidopen") << p.autoidopen << R"(<INPUT type="hidden" name="autoid" value=")";
+    QTest::newRow("valueclose") << p.valueclose << "\">";
+    QTest::newRow("productopen") << p.productopen << R"(<INPUT type="hidden" name="product" value=")";
+    QTest::newRow("peachesna") << p.peachesna << R"(<INPUT type="hidden" name="peaches" value="NA">)";
+    QTest::newRow("selectopen") << p.selectopen << R"(<SELECT name="peaches">)";
+    QTest::newRow("selectclose") << p.selectclose << "</SELECT>";
+    QTest::newRow("wherefield") << p.wherefield << R"(<INPUT type="hidden" name="where" value="">)";
+    QTest::newRow("spare1field") << p.spare1field << R"(<INPUT type="hidden" name="spare1" value="">)";
+    QTest::newRow("spare2field") << p.spare2field << R"(<INPUT type="hidden" name="spare2" value="">)";
+    QTest::newRow("buymefield") << p.buymefield << R"(<INPUT type="hidden" name="buyme">)";
+    QTest::newRow("buyselect") << p.buyselect << buyselect;
+    QTest::newRow("buyfixed") << p.buyfixed << buyfixed;
+    QTest::newRow("viewcartbutton") << viewcartbutton() << viewbutton;
+    QTest::newRow("emptycartbutton") << emptycartbutton() << emptybutton;
+    QTest::newRow("cartbuyme") << cartbuyme() << R"(<INPUT type="hidden" name="buyme" value="{0!0|" > )";
+    const auto form = [](const QStringList &lines) { return lines.join("\r\n"); };
+    QTest::newRow("viewcartform") << viewcartform(p, "AUTH") << form(cartformlines("AUTH", viewbutton));
+    QTest::newRow("emptycartform") << emptycartform(p, "AUTH") << form(cartformlines("AUTH", emptybutton));
+    QTest::newRow("viewcartform empty authcode") << viewcartform(p, "") << form(cartformlines("", viewbutton));
+    QTest::newRow("emptycartform empty authcode") << emptycartform(p, "") << form(cartformlines("", emptybutton));
+    QTest::newRow("endpoint") << cartendpointurl() << url;
+}
+
+void WizardCore::fragments()
+{
+    QFETCH(QString, actual);
+    QFETCH(QString, expected);
+    QCOMPARE(actual, expected);
+}
+
+void WizardCore::buildtree_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("messages");
+    const QString cart = "0,0,Your cart is Empty,--";
+    const auto dup = [](const QString &d, const QString &id) { return duplicatemessage(d, id); };
+    QTest::newRow("empty list") << QStringList{} << QStringList{"0|Products|open"} << QStringList{};
+    QTest::newRow("only the empty-cart line") << QStringList{cart} << QStringList{"0|Products|open"} << QStringList{};
+    QTest::newRow("first line never shown") << QStringList{"9,9,Shown never,1", "A,1,Mug,2"}
+                                            << QStringList{"0|Products|open", "1|Mug|closed", "2|1|leaf"}
+                                            << QStringList{};
+    QTest::newRow("one run of three") << QStringList{cart, "T,S,Shirt,1", "T,M,Shirt,1", "T,L,Shirt,2"}
+                                      << QStringList{"0|Products|open", "1|Shirt|closed", "2|S|leaf", "2|M|leaf",
+                                                     "2|L|leaf"}
+                                      << QStringList{};
+    QTest::newRow("X Y X X") << QStringList{cart, "p1,x1,X,1", "p2,y1,Y,1", "p3,x2,X,1", "p4,x3,X,1"}
+                             << QStringList{"0|Products|open", "1|X|closed", "2|x1|leaf", "1|Y|closed", "2|y1|leaf",
+                                            "2|x2|leaf", "2|x3|leaf"}
+                             << QStringList{dup("X", "x2")};
+    QTest::newRow("description d") << QStringList{cart, "p1,a,A,1", "p2,d1,d,1", "p3,d2,d,1"}
+                                   << QStringList{"0|Products|open", "1|A|closed", "2|a|leaf", "1|d1|leaf",
+                                                  "1|d2|leaf"}
+                                   << QStringList{dup("d", "d1")};
+    QTest::newRow("case and blanks kept") << QStringList{cart, "1,a, Mug,1", "2,b,mug,1", "3,c, Mug,1"}
+                                          << QStringList{"0|Products|open", "1| Mug|closed", "2|a|leaf",
+                                                         "1|mug|closed", "2|b|leaf", "2|c|leaf"}
+                                          << QStringList{dup(" Mug", "c")};
+    QTest::newRow("fewer than three commas") << QStringList{cart, "lonely", "1,only id", "2,b,Hat", "3,c,Hat,4"}
+                                             << QStringList{"0|Products|open", "1||closed", "2||leaf", "2|only id|leaf",
+                                                            "1|Hat|closed", "2|b|leaf", "2|c|leaf"}
+                                             << QStringList{};
+}
+
+void WizardCore::buildtree()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, messages);
+    Shop shop(lines);
+    ProductTree tree;
+    QCOMPARE(buildproducttree(tree, shop.state, shop.services), TreeBuild::Complete);
+    QCOMPARE(treerows(tree), rows);
+    QCOMPARE(shop.services.textsOf("message"), messages);
+    for (const auto &call : shop.services.callsOf("message"))
+        QCOMPARE(call.title, QString("Duplicate code..."));
+    QVERIFY(tree.node(1).expanded);
+    for (int group : tree.groups())
+        QVERIFY(!tree.node(group).expanded);
+}
+
+void WizardCore::buildtreeYieldsAndBounds()
+{
+    // The exact message, CR LF and the Item ID (not the Product ID) included.
+    QCOMPARE(duplicatemessage("Mug", "M1"),
+             QString("You have a duplicate description or product code in your product file. \r\nProduct description "
+                     "is: Mug\r\nThe product id is: M1"));
+
+    // Two yields per line; the build stops at the first empty entry and never looks past productcount + 1.
+    Shop shop({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "", "4,d,D,1"});
+    ProductTree tree;
+    buildproducttree(tree, shop.state, shop.services);
+    QCOMPARE(shop.services.processEventsCount, 4);
+    QCOMPARE(tree.count(), 5);
+
+    Shop bounded({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "3,c,C,1"});
+    bounded.state.productcount = 2; // the product list closed with one product: entry 3 is beyond productcount + 1
+    buildproducttree(tree, bounded.state, bounded.services);
+    QCOMPARE(treerows(tree), QStringList({"0|Products|open", "1|A|closed", "2|a|leaf", "1|B|closed", "2|b|leaf"}));
+
+    // 2400 lines fill the tree; slot 2401 does not exist.
+    Shop full;
+    for (int i = 1; i <= maxproductlines; ++i)
+        full.state.productlines[i] = QStringLiteral("%1,%1,D%1,1").arg(i);
+    full.state.productcount = 2401;
+    buildproducttree(tree, full.state, full.services);
+    QCOMPARE(tree.groups().size(), 2399);
+    QCOMPARE(full.services.processEventsCount, 2 * 2399);
+}
+
+void WizardCore::buildtreeAbandoned()
+{
+    // The window closes during the first yield: the build returns at once and never touches the tree again.
+    Shop shop(sample);
+    ProductTree tree;
+    int added = 0;
+    bool closed = false;
+    shop.services.onProcessEvents = [&closed] { closed = true; };
+    TreeBuildHooks hooks;
+    hooks.abandoned = [&closed] { return closed; };
+    hooks.added = [&added](int) { ++added; };
+    QCOMPARE(buildproducttree(tree, shop.state, shop.services, hooks), TreeBuild::Abandoned);
+    QCOMPARE(shop.services.processEventsCount, 1);
+    QCOMPARE(tree.count(), 1);
+    QCOMPARE(added, 1);
+}
+
+void WizardCore::clickhints_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("root of an empty tree") << QStringList{} << 1 << "Products This is not a selectable item.";
+    QTest::newRow("root") << sample << 1 << "Products contains price codes: Coffee mug, Cotton shirt, ";
+    QTest::newRow("single group") << sample << 2 << "Coffee mug contains price codes: 1, ";
+    QTest::newRow("group") << sample << 4 << "Cotton shirt contains price codes: S, M, L, ";
+    QTest::newRow("leaf") << sample << 6 << "M This is not a selectable item.";
+    QTest::newRow("nothing selected") << sample << 0 << "";
+}
+
+void WizardCore::clickhints()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, index);
+    QFETCH(QString, hint);
+    Shop shop(lines);
+    ProductTree tree;
+    buildproducttree(tree, shop.state, shop.services);
+    QCOMPARE(tree.clickhint(index), hint);
+
+    // Expanding and collapsing set "open" and "closed", over a "used" mark too.
+    if (tree.contains(index)) {
+        tree.setimage(index, imageused);
+        tree.expand(index);
+        QCOMPARE(tree.node(index).image, QString("open"));
+        tree.collapse(index);
+        QCOMPARE(tree.node(index).image, QString("closed"));
+    }
+}
+
+void WizardCore::additem()
+{
+    Shop shop(sample);
+    ProductTree tree;
+    buildproducttree(tree, shop.state, shop.services);
+    PageItems items;
+    QCOMPARE(twfunctions::additem(items, tree, 4, shop.state), QString("Cotton shirt contains price codes: S, M, L"));
+    QVERIFY(!items.savedflag);
+    QCOMPARE(tree.node(4).image, QString("used"));
+    QCOMPARE(twfunctions::additem(items, tree, 2, shop.state), QString("Coffee mug contains price codes: 1"));
+    QCOMPARE(twfunctions::additem(items, tree, 4, shop.state), QString("Cotton shirt contains price codes: S, M, L"));
+    QCOMPARE(items.List2, QStringList({"Cotton shirt", "Coffee mug", "Cotton shirt"}));
+    QCOMPARE(items.List3, QStringList({"T200,S,Cotton shirt,10.95~o,S, M, L,#3", "A100,1,Coffee mug,$7.50~s,,#1",
+                                       "T200,S,Cotton shirt,10.95~o,S, M, L,#3"}));
+    QVERIFY(!items.notselectable);
+
+    // The search for the line ends at an entry shorter than 2 characters: the group turns used, nothing is added.
+    Shop cut({"0,0,Your cart is Empty,--", "x", "A100,1,Coffee mug,$7.50"});
+    cut.state.productlines[2] = "x";
+    buildproducttree(tree, cut.state, cut.services);
+    PageItems none;
+    QVERIFY(twfunctions::additem(none, tree, tree.findkey("Coffee mug"), cut.state));
+    QVERIFY(none.List3.isEmpty());
+    QCOMPARE(tree.node(tree.findkey("Coffee mug")).image, QString("used"));
+}
+
+void WizardCore::addRefused_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QVariant>("hint");
+    QTest::newRow("root") << 1 << QVariant("Products This is not a selectable item.");
+    QTest::newRow("leaf") << 6 << QVariant("M This is not a selectable item.");
+    QTest::newRow("nothing selected") << 0 << QVariant();
+}
+
+void WizardCore::addRefused()
+{
+    QFETCH(int, selected);
+    QFETCH(QVariant, hint);
+    Shop shop(sample);
+    ProductTree tree;
+    buildproducttree(tree, shop.state, shop.services);
+    PageItems items;
+    const std::optional<QString> shown = twfunctions::additem(items, tree, selected, shop.state);
+    QCOMPARE(shown.has_value(), hint.isValid());
+    if (shown)
+        QCOMPARE(*shown, hint.toString());
+    QVERIFY(!items.savedflag);
+    QCOMPARE(items.notselectable, hint.isValid());
+    QVERIFY(items.List2.isEmpty() && items.List3.isEmpty());
+    QCOMPARE(tree.node(1).image, QString("open"));
+}
+
+void WizardCore::removeAndClear()
+{
+    Shop shop(sample);
+    ProductTree tree;
+    buildproducttree(tree, shop.state, shop.services);
+    PageItems items;
+    twfunctions::additem(items, tree, 4, shop.state);
+    twfunctions::additem(items, tree, 2, shop.state);
+    twfunctions::additem(items, tree, 4, shop.state);
+    items.savedflag = true;
+
+    removeitem(items, tree, -1);
+    QCOMPARE(items.List2.size(), 3);
+    removeitem(items, tree, 2); // one of two equal rows: the group is "closed" although the other row stays
+    QCOMPARE(items.List2, QStringList({"Cotton shirt", "Coffee mug"}));
+    QCOMPARE(items.List3, QStringList({"T200,S,Cotton shirt,10.95~o,S, M, L,#3", "A100,1,Coffee mug,$7.50~s,,#1"}));
+    QCOMPARE(tree.node(4).image, QString("closed"));
+    QCOMPARE(tree.node(2).image, QString("used"));
+    QVERIFY(items.savedflag);
+
+    shop.services.answers << false << true;
+    QVERIFY(!clearitems(items, shop.services));
+    QCOMPARE(items.List2.size(), 2);
+    QVERIFY(clearitems(items, shop.services));
+    QVERIFY(items.List2.isEmpty() && items.List3.isEmpty());
+    QCOMPARE(tree.node(2).image, QString("used"));
+    QVERIFY(items.savedflag);
+    const auto asked = shop.services.callsOf("question");
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.first().text, QString("Are you sure you want to delete the entire list ?"));
+    QCOMPARE(asked.first().title, QString("Clear List"));
+}
+
+void WizardCore::closeQuestion()
+{
+    ScriptedDesktopServices services;
+    PageItems items;
+    QVERIFY(confirmclose(items, services));
+    QVERIFY(services.calls.isEmpty());
+    items.savedflag = false;
+    services.answers << false << true;
+    QVERIFY(!confirmclose(items, services));
+    QVERIFY(confirmclose(items, services));
+    QCOMPARE(services.textsOf("question"),
+             QStringList(2, "Are you sure you want to exit without saveing your web page?"));
+    QCOMPARE(services.callsOf("question").first().title, QString("Exit ?"));
+}
+
+void WizardCore::parseentry_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("fields"); // item number, description, price, kind, count
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("single, $ removed") << "A100,1,Coffee mug,$7.50~s,,#1" << QStringList{"A100", "Coffee mug", "7.50", "s", "1"}
+                                       << QStringList{};
+    QTest::newRow("$$7") << "A,1,M,$$7~s,,#1" << QStringList{"A", "M", "$7", "s", "1"} << QStringList{};
+    QTest::newRow("7$ kept") << "A,1,M,7$~s,,#1" << QStringList{"A", "M", "7$", "s", "1"} << QStringList{};
+    QTest::newRow("whole cost kept") << "A,1,M,19.95 a pair, or two~s,,#1"
+                                     << QStringList{"A", "M", "19.95 a pair, or two", "s", "1"} << QStringList{};
+    QTest::newRow("multi, blanks kept") << "T200,S,Cotton shirt,10.95~o,S, M, L,#3"
+                                        << QStringList{"T200", "Cotton shirt", "10.95", "o", "3"}
+                                        << QStringList{"S", " M", " L"};
+    QStringList many;
+    QStringList hundred;
+    for (int i = 1; i <= 100; ++i)
+        (i <= 99 ? many : hundred) << QString::number(i);
+    QTest::newRow("100 codes cut to 10") << "P,1,D,1~o," + (many + hundred).join(", ") + ",#100"
+                                         << QStringList{"P", "D", "1", "o", "10"}
+                                         << QStringList{"1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", " 10"};
+    QTest::newRow("no tilde") << "A,1,M,2" << QStringList{"A", "M", "2", "", "0"} << QStringList{};
+    QTest::newRow("empty") << "" << QStringList{"", "", "", "", "0"} << QStringList{};
+}
+
+void WizardCore::parseentry()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, codes);
+    const PageEntry e = twfunctions::parseentry(entry);
+    QCOMPARE(QStringList({e.itemnumber, e.description, e.price, e.kind.isNull() ? QString() : QString(e.kind),
+                          QString::number(e.codecount)}),
+             fields);
+    QCOMPARE(e.pricecodes, codes);
+}
+
+void WizardCore::workedExample_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("page");
+    QStringList save = cartformlines("AUTH", viewbutton) + cartformlines("AUTH", emptybutton);
+    save << "<BR><BR>";
+    QTest::newRow("Web View") << int(PageKind::Preview) << crlfjoin(workedpage(previewcart()));
+    QTest::newRow("Save") << int(PageKind::Save) << crlfjoin(workedpage(save));
+}
+
+void WizardCore::workedExample()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, page);
+    Shop shop;
+    shop.javafile("LIB1\r\n\r\nLIB2\r\n");
+    PageOptions options;
+    options.kind = PageKind(kind);
+    const Page built = buildpage(shop.state, shop.services, workedentries, options);
+    QCOMPARE(built.bytes(), page);
+    if (options.kind == PageKind::Preview)
+        QCOMPARE(page.count("\r\n"), 61);
+
+    // Written and read back as Code View reads it: the file keeps its empty lines, the editor text has none.
+    const QString path = shop.dir.filePath(temppagename);
+    QVERIFY(!writepage(path, built));
+    QCOMPARE(testfiles::readBytes(path), page);
+    const CodeViewText code = readcodeview(path);
+    QVERIFY(code.ok);
+    QStringList lines = textcodec::splitLines(QString::fromUtf8(page));
+    lines.removeAll(QString());
+    QCOMPARE(code.text.toUtf8(), crlfjoin(lines));
+    if (options.kind == PageKind::Preview)
+        QCOMPARE(lines.size(), 59); // lines 7 and 24 are gone
+}
+
+void WizardCore::emptyAndUnchecked_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("cartbuttons");
+    QTest::addColumn<bool>("noborder");
+    QTest::addColumn<QStringList>("body"); // the lines after the body line
+    QStringList preview = previewcart();
+    QTest::newRow("preview, empty list") << int(PageKind::Preview) << true << false
+                                         << (preview + QStringList{R"(<table border="1" > )", "", "</table>"});
+    QTest::newRow("save, empty list") << int(PageKind::Save) << true << false
+                                      << QStringList{"", "<BR><BR>", R"(<table border="1" > )", "", "</table>"};
+    QTest::newRow("no cart buttons, no border") << int(PageKind::Preview) << false << true
+                                                << QStringList{"", R"(<table border="0" > )", "", "</table>"};
+}
+
+void WizardCore::emptyAndUnchecked()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, cartbuttons);
+    QFETCH(bool, noborder);
+    QFETCH(QStringList, body);
+    Shop shop;
+    const PageOptions options{PageKind(kind), cartbuttons, noborder};
+    QStringList lines{"<HTML>", "<HEAD>", "<TITLE>", "</TITLE>", "", "</HEAD>", R"(<BODY  bgcolor="#ffffff">)"};
+    lines << body << "</BODY>" << "</HTML>";
+    QCOMPARE(pagetext({}, QString(), shop.state.htmlparts, "AUTH", options).toUtf8(), crlfjoin(lines));
+}
+
+void WizardCore::nonAsciiAndAttributes()
+{
+    QCOMPARE(htmltext(QString::fromUtf8("Café crème 😀 <b>&\"")), QString("Caf&#233; cr&#232;me &#128512; <b>&\""));
+    QCOMPARE(htmlattribute(QString::fromUtf8("A&B \"é\"")), QString("A&amp;B &quot;&#233;&quot;"));
+
+    Shop shop({}, QString::fromUtf8("A&\"é"));
+    const QString block =
+        itemblock(twfunctions::parseentry(QString::fromUtf8("P&\"1,x,Café <i>crème</i>,€5~o,S&M, \"L\",#2")),
+                  shop.state.htmlparts, shop.state.authcode);
+    const QStringList lines = block.split("\r\n");
+    QCOMPARE(lines.at(1), QString("Item #: P&\"1 <BR>"));
+    QCOMPARE(lines.at(2), QString("Price :$ &#8364;5 <BR>"));
+    QCOMPARE(lines.at(3), QString("Product Description : Caf&#233; <i>cr&#232;me</i> <BR>"));
+    QCOMPARE(lines.at(4), QString(R"(<INPUT type="hidden" name="autoid" value="A&amp;&quot;&#233;">)"));
+    QCOMPARE(lines.at(6), QString(R"(<OPTION value="S&amp;M">S&M)"));
+    QCOMPARE(lines.at(7), QString(R"(<OPTION value=" &quot;L&quot;"> "L")"));
+    QCOMPARE(lines.at(12), QString(R"(<INPUT type="hidden" name="product" value="P&amp;&quot;1">)"));
+    QVERIFY(viewcartsnippet(shop.state.htmlparts, shop.state.authcode).contains(R"(value="A&amp;&quot;&#233;">)"));
+
+    // The page is ASCII throughout; the description's cell too.
+    PageOptions options;
+    const QString page = pagetext({QString::fromUtf8("1,1,Thé vert,2~s,,#1")}, QString(), shop.state.htmlparts,
+                                  shop.state.authcode, options);
+    QVERIFY(page.contains("Th&#233; vert</td>"));
+    for (const QChar c : page)
+        QVERIFY(c.unicode() < 0x80);
+}
+
+void WizardCore::libraryBytesKept()
+{
+    // A library stored in Windows-1252 goes into the page with its own bytes; a UTF-8 one with its own.
+    const QList<QByteArray> libraries{QByteArray("<script>alert('Qt\xE9')</script>\r\n"),
+                                      QByteArray("\xEF\xBB\xBF<script>alert('Qt\xC3\xA9')</script>\r\n")};
+    for (const QByteArray &library : libraries) {
+        Shop shop;
+        shop.javafile(library);
+        const QByteArray bytes = buildpage(shop.state, shop.services, {}, PageOptions{}).bytes();
+        const QByteArray body = library.startsWith("\xEF\xBB\xBF") ? library.mid(3) : library;
+        QVERIFY2(bytes.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n" + body + "\r\n</HEAD>"), bytes.constData());
+    }
+}
+
+void WizardCore::writeFailures()
+{
+    Shop shop;
+    const Page page = buildpage(shop.state, shop.services, workedentries, PageOptions{});
+
+    // A folder without write access: the reason comes back, the old file stays whole.
+    QTemporaryDir locked;
+    const QString path = locked.filePath("shop.html");
+    testfiles::writeBytes(path, "old page\r\n");
+    if (testfiles::setImmutable(locked.path(), true)) {
+        const std::optional<QString> failed = writepage(path, page);
+        testfiles::setImmutable(locked.path(), false);
+        QVERIFY(failed && !failed->isEmpty());
+        QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
+    }
+
+    // A path under a regular file, and a full disk.
+    testfiles::writeBytes(shop.dir.filePath("file"), "x");
+    QVERIFY(writepage(shop.dir.filePath("file/x.html"), page));
+    const int status = testfiles::runWithFileSizeLimit(1000, [&] { return writepage(path, page) ? 7 : 0; });
+    QCOMPARE(status, 7);
+    QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
+    QVERIFY(pagewritemessage("/x/temp.html", "Disk full").contains("/x/temp.html"));
+}
+
+void WizardCore::codeViewReadBack()
+{
+    QTemporaryDir dir;
+    testfiles::writeBytes(dir.filePath("temp.html"), "<HTML>\r\n\r\n   \r\n\rx\nlast");
+    const CodeViewText text = readcodeview(dir.filePath("temp.html"));
+    QVERIFY(text.ok);
+    QCOMPARE(text.text.toUtf8(), QByteArray("<HTML>\r\n   \r\nx\r\nlast\r\n"));
+
+    QVERIFY(!readcodeview(dir.filePath("missing.html")).ok);
+    QDir(dir.path()).mkdir("folder.html");
+    const CodeViewText folder = readcodeview(dir.filePath("folder.html"));
+    QVERIFY(!folder.ok);
+    QVERIFY(!folder.error.isEmpty());
+}
+
+void WizardCore::snippets()
+{
+    Shop shop;
+    QCOMPARE(itembuttonsnippet(workedentries.at(1), shop.state.htmlparts, "AUTH").toUtf8(),
+             shirtblock().join("\r\n").toUtf8());
+    QCOMPARE(itembuttonsnippet(workedentries.at(0), shop.state.htmlparts, "AUTH").toUtf8(),
+             mugblock().join("\r\n").toUtf8());
+    QCOMPARE(mugblock().size(), 13);
+    QCOMPARE(viewcartsnippet(shop.state.htmlparts, "").toUtf8(), cartformlines("", viewbutton).join("\r\n").toUtf8());
+    QCOMPARE(emptycartsnippet(shop.state.htmlparts, "AUTH").toUtf8(),
+             cartformlines("AUTH", emptybutton).join("\r\n").toUtf8());
+}
+
+void WizardCore::itembutton()
+{
+    Shop shop(sample);
+    ProductTree tree;
+    buildproducttree(tree, shop.state, shop.services);
+    PageItems items;
+    ItemButtonResult result = twfunctions::itembutton(items, tree, 2, shop.state);
+    QCOMPARE(result.text7, mugblock().join("\r\n"));
+    result = twfunctions::itembutton(items, tree, 4, shop.state);
+    QCOMPARE(result.text7, shirtblock().join("\r\n"));
+    QCOMPARE(result.hint, QString("Cotton shirt contains price codes: S, M, L"));
+    QCOMPARE(items.List3, QStringList{workedentries.at(1)});
+    QVERIFY(!items.savedflag);
+
+    result = twfunctions::itembutton(items, tree, 6, shop.state);
+    QVERIFY(result.text7.isEmpty());
+    QCOMPARE(result.hint, QString("M This is not a selectable item."));
+    QVERIFY(!items.notselectable);
+    QVERIFY(items.List3.isEmpty());
+}
+
+void WizardCore::loadjavafileLines()
+{
+    Shop shop;
+    shop.javafile("<script>\r\n\r\n  \r\nfunction a() {}\n\n\rend</script>");
+    QCOMPARE(loadjavafile(shop.state, shop.services).toUtf8(), QByteArray("<script>\r\n  \r\nfunction a() {}\r\nend</script>\r\n"));
+    shop.javafile("");
+    QCOMPARE(loadjavafile(shop.state, shop.services), QString());
+    QVERIFY(shop.services.calls.isEmpty());
+}
+
+void WizardCore::loadjavafileMissingAndFallback()
+{
+    // No javaTW.js in the shop: the installed copy (the source tree's share/ here) is read, with no message.
+    Shop shop;
+    const QString installed = installedjavafile();
+    QVERIFY(!installed.isEmpty());
+    const QString text = loadjavafile(shop.state, shop.services);
+    QVERIFY(text.startsWith("<script"));
+    QVERIFY(shop.services.calls.isEmpty());
+
+    // An unreadable file in the shop (a folder at its path): the message once, and "".
+    QDir(shop.dir.path()).mkdir(javafilename);
+    QCOMPARE(loadjavafile(shop.state, shop.services), QString());
+    QCOMPARE(shop.services.textsOf("message"),
+             QStringList{"No Java File Found.  Please restart the application.  If the error continues reinstall the "
+                         "program."});
+    // A page is still written, with an empty line for the library.
+    const Page page = buildpage(shop.state, shop.services, {}, PageOptions{});
+    QVERIFY(page.text.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n\r\n</HEAD>\r\n"));
+    QCOMPARE(shop.services.callsOf("message").size(), 2);
+}
+
+void WizardCore::shippedLibrary()
+{
+    const QString path = qEnvironmentVariable("TRADEWICK_SOURCE_DIR") + "/share/javaTW.js";
+    const QString text = QString::fromUtf8(testfiles::readBytes(path));
+    QVERIFY(text.startsWith("<script"));
+    QVERIFY(text.trimmed().endsWith("</script>"));
+    QCOMPARE(text.count("<script"), 1);
+
+    // The endpoint in its one variable at the top agrees with the program's built-in cart host.
+    const QStringList lines = textcodec::splitLines(text);
+    const QString endpoint = "var tradewickCartUrl = \"http://" + settings::defaultCartHost() +
+                             "/cgi-bin/tradewick_shop.cmd\";";
+    QCOMPARE(lines.filter("tradewickCartUrl =").value(0), endpoint);
+    QCOMPARE(text.count("cgi-bin/tradewick_shop.cmd"), 1);
+    for (const char *name : {"function addToCart(", "function isANumber(", "function showMyCart(", "function emptyCart("})
+        QVERIFY2(text.contains(name), name);
+
+    // The script's body parses.
+    const QString node = QStandardPaths::findExecutable("node");
+    if (node.isEmpty())
+        QSKIP("node is not installed");
+    QTemporaryDir dir;
+    const qsizetype open = text.indexOf('>') + 1;
+    testfiles::writeBytes(dir.filePath("body.js"), text.mid(open, text.lastIndexOf("</script>") - open).toUtf8());
+    QProcess check;
+    check.start(node, {"--check", dir.filePath("body.js")});
+    QVERIFY(check.waitForFinished(30000));
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+}
+
+QTEST_GUILESS_MAIN(WizardCore)
+#include "test_wizard_core.moc"
