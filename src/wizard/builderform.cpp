@@ -250,9 +250,13 @@ void builderform::load()
     twfunctions::TreeBuildHooks hooks;
     hooks.abandoned = [self] { return self.isNull() || self->closed; };
     hooks.added = [this](int index) { mirrornode(index); };
+    // The other windows stay usable while the tree fills; the tree view itself is drawn once it is complete, which
+    // keeps a 2400-line list from being laid out again at every yield.
+    tv->setUpdatesEnabled(false);
     const twfunctions::TreeBuild result = twfunctions::buildproducttree(tree, shared, desktop, hooks);
     if (result == twfunctions::TreeBuild::Abandoned || !self)
         return; // the window closed while the tree was being built: nothing of it is left to touch
+    tv->setUpdatesEnabled(true);
     refreshimages();
     busy = false;
 }
@@ -263,8 +267,10 @@ void builderform::mirrornode(int index)
     auto *item = node.parent == 0 ? new QTreeWidgetItem(tv) : new QTreeWidgetItem(nodeitems.at(node.parent - 1));
     item->setText(0, node.text);
     item->setData(0, Qt::UserRole, index);
-    while (nodeitems.size() < index)
+    while (nodeitems.size() < index) {
         nodeitems.append(nullptr);
+        shownimages.append(QString());
+    }
     nodeitems[index - 1] = item;
     showstate(index);
     if (node.parent != 0)
@@ -279,8 +285,12 @@ void builderform::showstate(int index)
     if (!item)
         return;
     const twfunctions::TreeNode &node = tree.node(index);
-    item->setIcon(0, ImageList1.value(node.image));
-    item->setData(0, imagekeyrole, node.image);
+    QString &shown = shownimages[index - 1];
+    if (shown != node.image) {
+        shown = node.image;
+        item->setIcon(0, ImageList1.value(node.image));
+        item->setData(0, imagekeyrole, node.image);
+    }
     if (item->isExpanded() != node.expanded) {
         const QSignalBlocker quiet(tv); // the tree view follows the tree; it does not tell it back
         item->setExpanded(node.expanded);
@@ -295,19 +305,23 @@ void builderform::refreshimages()
 
 void builderform::refreshlists()
 {
-    auto fill = [](QListWidget *list, const QStringList &rows) {
-        if (list->count() == rows.size()) {
-            bool same = true;
-            for (int i = 0; same && i < rows.size(); ++i)
-                same = list->item(i)->text() == rows.at(i);
-            if (same)
-                return;
-        }
-        list->clear();
-        list->addItems(rows);
+    // Only the rows that changed are touched: an add appends one row, a remove takes one out.
+    auto fill = [](QListWidget *list, QStringList &shown, const QStringList &rows) {
+        const int old = int(shown.size());
+        int head = 0;
+        while (head < old && head < rows.size() && shown.at(head) == rows.at(head))
+            ++head;
+        int tail = 0;
+        while (tail < old - head && tail < rows.size() - head &&
+               shown.at(old - 1 - tail) == rows.at(rows.size() - 1 - tail))
+            ++tail;
+        for (int i = old - tail - 1; i >= head; --i)
+            delete list->takeItem(i);
+        list->insertItems(head, rows.mid(head, rows.size() - tail - head));
+        shown = rows;
     };
-    fill(List2, items.List2);
-    fill(List3, items.List3);
+    fill(List2, shownList2, items.List2);
+    fill(List3, shownList3, items.List3);
 }
 
 void builderform::settext9(const QString &text)

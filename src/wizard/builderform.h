@@ -84,6 +84,8 @@ private:
     twfunctions::ProductTree tree;
     twfunctions::PageItems items;
     QList<QTreeWidgetItem *> nodeitems; // the tree view's item of each node, by index from 1
+    QStringList shownimages;            // the image key each of them shows
+    QStringList shownList2, shownList3; // the rows the two list boxes show
 
     QCheckBox *Check1, *Check2;
     QLabel *Label1;
