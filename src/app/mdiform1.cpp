@@ -7,8 +7,10 @@
 #include "editor/editorform.h"
 #include "editor/filedialogs.h"
 #include "editor/textfiles.h"
+#include "editor/javaform.h"
 #include "profile/authenticodeform.h"
 #include "profile/profile.h"
+#include "wizard/builderform.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -297,18 +299,34 @@ void MDIForm1::showproductlist()
 void MDIForm1::newhtmlwizard()
 {
     shared.pagemode = true;
-    // A new wizard window in HTML Wizard mode (wizard subsystem).
+    openwizard();
 }
 
 void MDIForm1::newbuttonfoundry()
 {
     shared.pagemode = false;
-    // A new wizard window in Button Foundry mode (wizard subsystem).
+    openwizard();
+}
+
+void MDIForm1::openwizard()
+{
+    // A new wizard window each time, in the mode pagemode holds now; it fills its tree once it is on screen.
+    auto *wizard = new builderform(shared, desktop);
+    connect(wizard, &builderform::editorrequested, this, &MDIForm1::openeditor);
+    QMdiSubWindow *sub = addchild(wizard);
+    sub->move(twips::point(1095, 1035));
+    sub->show();
+    wizard->load();
 }
 
 void MDIForm1::showjavascript()
 {
-    // The JavaScript viewer (JavaScript library subsystem).
+    if (javascript) {
+        raisechild(javascript); // already open: to the front, its text not read again
+        return;
+    }
+    javascript = new javaform(shared, desktop);
+    addchild(javascript)->show();
 }
 
 void MDIForm1::openhomepage()

@@ -16,6 +16,7 @@ class QToolButton;
 class authenticodeform;
 class productlistform;
 class editorform;
+class javaform;
 class toolBar;
 
 class MDIForm1 : public QMainWindow
@@ -79,6 +80,7 @@ private:
     void timer1tick();
     void placeedgebuttons();
     editorform *openeditorwindow(const TextFormat &format);
+    void openwizard();
 
     twfunctions::State &shared;
     DesktopServices &desktop;
@@ -104,5 +106,6 @@ private:
 
     QPointer<authenticodeform> account;
     QPointer<productlistform> productlist;
+    QPointer<javaform> javascript;
     QPointer<toolBar> tools;
 };

@@ -5,4 +5,5 @@ list(APPEND TRADEWICK_CORE_SOURCES
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/editor/editorform.cpp
+    src/editor/javaform.cpp
 )

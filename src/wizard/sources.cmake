@@ -6,4 +6,5 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/wizard/snippets.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
+    src/wizard/builderform.cpp
 )

@@ -1,0 +1,54 @@
+#include "editor/javaform.h"
+
+#include "app/twips.h"
+#include "editor/javafile.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget *parent)
+    : QWidget(parent), desktop(services)
+{
+    setObjectName(QStringLiteral("javaform"));
+    setWindowTitle(QStringLiteral("JavaScript Program Code"));
+    setFixedSize(twips::size(7650, 6675));
+
+    Label1 = new QLabel(
+        QStringLiteral("Place the JavaScript code between the <HEAD></HEAD> tags in your HTML document."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText); // the tags are text, not markup
+    Label1->setWordWrap(true);
+    Label1->setAutoFillBackground(true);
+    QPalette yellow = Label1->palette();
+    yellow.setColor(QPalette::Window, QColor(255, 255, 128));
+    yellow.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(yellow);
+    Label1->setGeometry(twips::rect(0, 0, 7650, 480));
+
+    Command1 = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAccessibleName(Command1->text());
+    Command1->setGeometry(twips::rect(0, 480, 7650, 375));
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("JavaScript library code"));
+    Text1->setReadOnly(true); // read only, yet it still scrolls and selects
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setGeometry(twips::rect(0, 855, 7650, 6675 - 855));
+
+    connect(Command1, &QPushButton::clicked, this, &javaform::copytoclipboard);
+
+    // Loading: the library is read here once; bringing the window to the front later does not read it again.
+    librarytext = twfunctions::loadjavafile(state, desktop);
+    Text1->setPlainText(librarytext);
+}
+
+void javaform::copytoclipboard()
+{
+    // The box is read only, so its text is the library text as read, CR LF line ends included.
+    desktop.setClipboardText(librarytext);
+}

@@ -1,0 +1,27 @@
+// The JavaScript viewer: the library text, read once when the window opens, ready to copy.
+#pragma once
+
+#include "app/twfunctions.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class javaform : public QWidget
+{
+    Q_OBJECT
+public:
+    javaform(twfunctions::State &state, DesktopServices &services, QWidget *parent = nullptr);
+
+private:
+    void copytoclipboard();
+
+    DesktopServices &desktop;
+    QString librarytext; // what Text1 shows, with its CR LF line ends
+
+    QLabel *Label1;
+    QPushButton *Command1;
+    QPlainTextEdit *Text1;
+};

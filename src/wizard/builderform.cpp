@@ -1,0 +1,496 @@
+#include "wizard/builderform.h"
+
+#include "app/twips.h"
+#include "editor/filedialogs.h"
+#include "editor/javafile.h"
+#include "wizard/pagegenerator.h"
+#include "wizard/snippets.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QString checkhint1 = QStringLiteral("Check this box to create web pages with frames.");
+const QString checkhint2 = QStringLiteral("Check this box to create web pages without frames.");
+
+// The four pictures of ImageList1: a closed and an open folder, a price tag for a leaf, and a ticked folder for a
+// group already on the page.
+QIcon pictureof(const QString &key)
+{
+    const int size = 16;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (key == twfunctions::imageleaf) {
+        // A small price tag.
+        QPainterPath tag;
+        tag.moveTo(2, 8);
+        tag.lineTo(7, 3);
+        tag.lineTo(14, 3);
+        tag.lineTo(14, 13);
+        tag.lineTo(7, 13);
+        tag.closeSubpath();
+        painter.setPen(QPen(QColor(120, 80, 20), 1));
+        painter.setBrush(QColor(250, 210, 120));
+        painter.drawPath(tag);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(6.5, 8), 1.3, 1.3);
+        return QIcon(pixmap);
+    }
+    // A folder: closed, or open with its front flap tilted down.
+    painter.setPen(QPen(QColor(140, 100, 20), 1));
+    painter.setBrush(QColor(225, 180, 70));
+    painter.drawRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1); // the tab
+    painter.drawRect(QRectF(1.5, 4.5, 13, 9.5));
+    if (key == twfunctions::imageopen) {
+        painter.setBrush(QColor(250, 225, 140));
+        painter.drawPolygon(QPolygonF({QPointF(4, 7.5), QPointF(15.5, 7.5), QPointF(13, 14), QPointF(1.5, 14)}));
+    }
+    if (key == twfunctions::imageused) {
+        painter.setPen(QPen(QColor(0, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({QPointF(5, 9), QPointF(8, 12.5), QPointF(14, 4)}));
+    }
+    return QIcon(pixmap);
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tooltip, QRect place)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(caption);
+    if (!tooltip.isEmpty())
+        b->setToolTip(tooltip);
+    b->setGeometry(place);
+    return b;
+}
+
+// A text leaving a box goes out with CR LF line ends, as it came in.
+QString withcrlf(const QString &boxtext)
+{
+    QString text = boxtext;
+    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+} // namespace
+
+builderform::builderform(twfunctions::State &state, DesktopServices &services, QWidget *parent)
+    : QWidget(parent), shared(state), desktop(services)
+{
+    setObjectName(QStringLiteral("builderform"));
+    setFixedSize(twips::size(9750, 6840));
+
+    buildcontrols();
+    fitcaptions();
+    // Load: the page starts saved and nothing refused; then the mode.
+    items.savedflag = true;
+    items.notselectable = false;
+    setupmode();
+}
+
+void builderform::buildcontrols()
+{
+    for (const QString &key : {twfunctions::imageclosed, twfunctions::imageopen, twfunctions::imageleaf,
+                               twfunctions::imageused})
+        ImageList1.insert(key, pictureof(key));
+
+    Check1 = new QCheckBox(QStringLiteral("Place View Cart/Empty Cart buttons on page"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setAccessibleName(Check1->text());
+    Check1->setGeometry(twips::rect(120, 120, 3720, 315));
+    Check1->setChecked(true);
+    Check2 = new QCheckBox(QStringLiteral("Create No Border Tables"), this);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setAccessibleName(Check2->text());
+    Check2->setGeometry(twips::rect(120, 450, 3720, 315));
+    Check2->setChecked(false);
+    Check2->setMouseTracking(true); // its hint follows the mouse, no button pressed
+    Check2->installEventFilter(this);
+
+    Label1 = new QLabel(
+        QStringLiteral("Select the item from the list on the left and press an action button to generate the HTML."),
+        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setGeometry(twips::rect(3840, 120, 3855, 735));
+
+    tv = new QTreeWidget(this);
+    tv->setObjectName(QStringLiteral("tv"));
+    tv->setAccessibleName(QStringLiteral("Products"));
+    tv->setHeaderHidden(true);
+    tv->setColumnCount(1);
+    tv->setGeometry(twips::rect(60, 900, 4155, 5325));
+
+    Text9 = new QPlainTextEdit(this);
+    Text9->setObjectName(QStringLiteral("Text9"));
+    Text9->setAccessibleName(QStringLiteral("Price code hints"));
+    Text9->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text9->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text9->setGeometry(twips::rect(60, 6240, 4155, 495));
+    QPalette yellow = Text9->palette();
+    yellow.setColor(QPalette::Base, QColor(255, 255, 128)); // &H0080FFFF& is blue 0x80, green and red 0xFF
+    yellow.setColor(QPalette::Text, Qt::black);
+    Text9->setPalette(yellow);
+    settext9(QStringLiteral("Watch here for price code selections.\r\n"));
+
+    auto action = [this](const char *name, const char *caption, const char *tooltip, int top) {
+        return button(this, name, QString::fromLatin1(caption), QString::fromLatin1(tooltip),
+                      twips::rect(4260, top, 915, 495));
+    };
+    Command1 = action("Command1", "Add >", "Add selected item to my web page", 840);
+    Command6 = action("Command6", "Item Button", "Create Selected Item button", 1320);
+    Command8 = action("Command8", "View Cart", "Create a View Cart Button", 1800);
+    Command2 = action("Command2", "<Remove", "Remove selected item from my web page", 1830);
+    Command3 = action("Command3", "Web View", "View web page in my Web Browser", 2280);
+    Command9 = action("Command9", "Empty Cart", "Create an Empty Cart button", 2295);
+    Command5 = action("Command5", "Code View", "View HTML Source", 2760);
+    Command4 = action("Command4", "Save", "Save HTML File", 3255);
+    Command12 = action("Command12", "JavaCode", "Generate JaveScript Code", 3750);
+    Command11 = action("Command11", "Clear All", "", 4560);
+    Command7 = button(this, "Command7", QStringLiteral("Copy to Clip Board"), QStringLiteral("Copy "),
+                      twips::rect(5280, 6300, 3855, 435));
+
+    List2 = new QListWidget(this);
+    List2->setObjectName(QStringLiteral("List2"));
+    List2->setAccessibleName(QStringLiteral("Page items"));
+    List2->setGeometry(twips::rect(5280, 900, 3855, 5130));
+
+    Text7 = new QPlainTextEdit(this);
+    Text7->setObjectName(QStringLiteral("Text7"));
+    Text7->setAccessibleName(QStringLiteral("HTML code"));
+    Text7->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text7->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text7->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text7->setGeometry(twips::rect(5280, 900, 3855, 5325));
+
+    // The entry list and the work buffer are never shown.
+    List3 = new QListWidget(this);
+    List3->setObjectName(QStringLiteral("List3"));
+    List3->setAccessibleName(QStringLiteral("Page item entries"));
+    List3->hide();
+    Text8 = new QPlainTextEdit(QStringLiteral("Text8"), this);
+    Text8->setObjectName(QStringLiteral("Text8"));
+    Text8->setAccessibleName(QStringLiteral("Cart button block"));
+    Text8->hide();
+
+    connect(Check1, &QCheckBox::clicked, this, [this] { settext9(checkhint1); });
+    connect(tv, &QTreeWidget::itemClicked, this, &builderform::treeclicked);
+    connect(tv, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { treeexpandedorcollapsed(item, true); });
+    connect(tv, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem *item) { treeexpandedorcollapsed(item, false); });
+    connect(Command1, &QPushButton::clicked, this, &builderform::add);
+    connect(Command2, &QPushButton::clicked, this, &builderform::remove);
+    connect(Command11, &QPushButton::clicked, this, &builderform::clearall);
+    connect(Command7, &QPushButton::clicked, this, &builderform::copytoclipboard);
+    connect(Command12, &QPushButton::clicked, this, &builderform::javacode);
+    connect(Command3, &QPushButton::clicked, this, &builderform::webview);
+    connect(Command5, &QPushButton::clicked, this, &builderform::codeview);
+    connect(Command4, &QPushButton::clicked, this, &builderform::save);
+    connect(Command6, &QPushButton::clicked, this, &builderform::itembutton);
+    connect(Command8, &QPushButton::clicked, this, &builderform::viewcart);
+    connect(Command9, &QPushButton::clicked, this, &builderform::emptycart);
+}
+
+void builderform::fitcaptions()
+{
+    // The twips layout was drawn for a small dialog font: the desktop's font, made smaller where a caption such as
+    // "Item Button" would not fit its 915-twip button.
+    QFont small = font();
+    if (small.pointSizeF() > 8)
+        small.setPointSizeF(8);
+    const QList<QAbstractButton *> captioned = findChildren<QAbstractButton *>();
+    auto fits = [&] {
+        const QFontMetrics metrics(small);
+        for (const QAbstractButton *b : captioned) {
+            const int room = b->width() - (qobject_cast<const QCheckBox *>(b) ? 24 : 10);
+            if (metrics.horizontalAdvance(b->text()) > room)
+                return false;
+        }
+        return true;
+    };
+    while (!fits() && small.pointSizeF() > 6.5)
+        small.setPointSizeF(small.pointSizeF() - 0.5);
+    setFont(small);
+}
+
+void builderform::setupmode()
+{
+    htmlwizard = shared.pagemode;
+    setWindowTitle(htmlwizard ? QStringLiteral("Tradewick HTML Wizard") : QStringLiteral("Tradewick Button Foundry"));
+    for (QWidget *page : {static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2),
+                          static_cast<QWidget *>(Command3), static_cast<QWidget *>(Command5),
+                          static_cast<QWidget *>(Command4), static_cast<QWidget *>(Command11),
+                          static_cast<QWidget *>(List2), static_cast<QWidget *>(Check1),
+                          static_cast<QWidget *>(Check2)})
+        page->setVisible(htmlwizard);
+    for (QWidget *foundry : {static_cast<QWidget *>(Command6), static_cast<QWidget *>(Command8),
+                             static_cast<QWidget *>(Command9), static_cast<QWidget *>(Command12),
+                             static_cast<QWidget *>(Command7), static_cast<QWidget *>(Text7)})
+        foundry->setVisible(!htmlwizard);
+    if (!htmlwizard)
+        Label1->setGeometry(twips::rect(120, 120, 7575, 735));
+}
+
+void builderform::load()
+{
+    if (busy)
+        return;
+    busy = true;
+    QPointer<builderform> self(this);
+    twfunctions::TreeBuildHooks hooks;
+    hooks.abandoned = [self] { return self.isNull() || self->closed; };
+    hooks.added = [this](int index) { mirrornode(index); };
+    // The other windows stay usable while the tree fills; the tree view itself is drawn once it is complete, which
+    // keeps a 2400-line list from being laid out again at every yield.
+    tv->setUpdatesEnabled(false);
+    const twfunctions::TreeBuild result = twfunctions::buildproducttree(tree, shared, desktop, hooks);
+    if (result == twfunctions::TreeBuild::Abandoned || !self)
+        return; // the window closed while the tree was being built: nothing of it is left to touch
+    tv->setUpdatesEnabled(true);
+    refreshimages();
+    busy = false;
+}
+
+void builderform::mirrornode(int index)
+{
+    const twfunctions::TreeNode &node = tree.node(index);
+    auto *item = node.parent == 0 ? new QTreeWidgetItem(tv) : new QTreeWidgetItem(nodeitems.at(node.parent - 1));
+    item->setText(0, node.text);
+    item->setData(0, Qt::UserRole, index);
+    while (nodeitems.size() < index) {
+        nodeitems.append(nullptr);
+        shownimages.append(QString());
+    }
+    nodeitems[index - 1] = item;
+    showstate(index);
+    if (node.parent != 0)
+        showstate(node.parent); // a new group opens the root above it
+    if (!node.key.isEmpty())
+        tv->scrollToItem(item);
+}
+
+void builderform::showstate(int index)
+{
+    QTreeWidgetItem *item = nodeitems.value(index - 1);
+    if (!item)
+        return;
+    const twfunctions::TreeNode &node = tree.node(index);
+    QString &shown = shownimages[index - 1];
+    if (shown != node.image) {
+        shown = node.image;
+        item->setIcon(0, ImageList1.value(node.image));
+        item->setData(0, imagekeyrole, node.image);
+    }
+    if (item->isExpanded() != node.expanded) {
+        const QSignalBlocker quiet(tv); // the tree view follows the tree; it does not tell it back
+        item->setExpanded(node.expanded);
+    }
+}
+
+void builderform::refreshimages()
+{
+    for (int index = 1; index <= tree.count(); ++index)
+        showstate(index);
+}
+
+void builderform::refreshlists()
+{
+    // Only the rows that changed are touched: an add appends one row, a remove takes one out.
+    auto fill = [](QListWidget *list, QStringList &shown, const QStringList &rows) {
+        const int old = int(shown.size());
+        int head = 0;
+        while (head < old && head < rows.size() && shown.at(head) == rows.at(head))
+            ++head;
+        int tail = 0;
+        while (tail < old - head && tail < rows.size() - head &&
+               shown.at(old - 1 - tail) == rows.at(rows.size() - 1 - tail))
+            ++tail;
+        for (int i = old - tail - 1; i >= head; --i)
+            delete list->takeItem(i);
+        list->insertItems(head, rows.mid(head, rows.size() - tail - head));
+        shown = rows;
+    };
+    fill(List2, shownList2, items.List2);
+    fill(List3, shownList3, items.List3);
+}
+
+void builderform::settext9(const QString &text)
+{
+    Text9->setPlainText(text);
+}
+
+QString builderform::text7() const
+{
+    return withcrlf(Text7->toPlainText());
+}
+
+int builderform::selectednode() const
+{
+    const QList<QTreeWidgetItem *> selected = tv->selectedItems();
+    if (selected.isEmpty())
+        return 0;
+    return selected.constFirst()->data(0, Qt::UserRole).toInt();
+}
+
+bool builderform::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Check2 && event->type() == QEvent::MouseMove)
+        settext9(checkhint2);
+    return QWidget::eventFilter(watched, event);
+}
+
+void builderform::treeclicked()
+{
+    const QString hint = tree.clickhint(selectednode());
+    if (!hint.isEmpty())
+        settext9(hint);
+}
+
+void builderform::treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded)
+{
+    const int index = item->data(0, Qt::UserRole).toInt();
+    if (!tree.contains(index))
+        return;
+    if (expanded)
+        tree.expand(index);
+    else
+        tree.collapse(index);
+    showstate(index);
+}
+
+void builderform::add()
+{
+    if (busy)
+        return;
+    if (const std::optional<QString> hint = twfunctions::additem(items, tree, selectednode(), shared))
+        settext9(*hint);
+    refreshimages();
+    refreshlists();
+}
+
+void builderform::remove()
+{
+    if (busy)
+        return;
+    const int row = List2->selectedItems().isEmpty() ? -1 : List2->row(List2->selectedItems().constFirst());
+    twfunctions::removeitem(items, tree, row);
+    refreshimages();
+    refreshlists();
+}
+
+void builderform::clearall()
+{
+    if (twfunctions::clearitems(items, desktop))
+        refreshlists();
+}
+
+void builderform::copytoclipboard()
+{
+    desktop.setClipboardText(text7());
+}
+
+void builderform::javacode()
+{
+    // The library is read again at each click.
+    Text7->setPlainText(twfunctions::loadjavafile(shared, desktop));
+}
+
+twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) const
+{
+    twfunctions::PageOptions options;
+    options.kind = kind;
+    options.cartbuttons = Check1->isChecked();
+    options.noborder = Check2->isChecked();
+    return options;
+}
+
+std::optional<QString> builderform::writetemppage()
+{
+    const QString path = desktop.fullPath(twfunctions::temppagename);
+    const twfunctions::Page page =
+        twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview));
+    if (const std::optional<QString> error = twfunctions::writepage(path, page)) {
+        desktop.message(twfunctions::pagewritemessage(path, *error));
+        return std::nullopt;
+    }
+    return path;
+}
+
+void builderform::webview()
+{
+    if (const std::optional<QString> path = writetemppage())
+        desktop.openWithDefaultHandler(*path);
+}
+
+void builderform::codeview()
+{
+    desktop.message(twfunctions::codeviewmessage, twfunctions::codeviewtitle, MessageIcon::Information);
+    const std::optional<QString> path = writetemppage();
+    if (!path)
+        return;
+    const twfunctions::CodeViewText back = twfunctions::readcodeview(*path);
+    if (!back.ok) {
+        desktop.message(twfunctions::pagereadmessage(*path, back.error));
+        return;
+    }
+    shared.editortext = back.text;
+    emit editorrequested();
+}
+
+void builderform::save()
+{
+    const QString path = twfunctions::asksavefile(shared, desktop);
+    if (path == QLatin1String("Fail") || path.isEmpty() || path == QLatin1String(" "))
+        return;
+    const twfunctions::Page page =
+        twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Save));
+    if (const std::optional<QString> error = twfunctions::writepage(path, page)) {
+        // The page is not on disk, so it still counts as unsaved and the close question still protects it.
+        desktop.message(twfunctions::pagewritemessage(path, *error));
+        return;
+    }
+    items.savedflag = true;
+}
+
+void builderform::itembutton()
+{
+    if (busy)
+        return;
+    const twfunctions::ItemButtonResult result = twfunctions::itembutton(items, tree, selectednode(), shared);
+    if (result.hint)
+        settext9(*result.hint);
+    Text7->setPlainText(result.text7);
+    refreshimages();
+    refreshlists();
+}
+
+void builderform::viewcart()
+{
+    Text7->setPlainText(twfunctions::viewcartsnippet(shared.htmlparts, shared.authcode));
+}
+
+void builderform::emptycart()
+{
+    Text7->setPlainText(twfunctions::emptycartsnippet(shared.htmlparts, shared.authcode));
+}
+
+void builderform::closeEvent(QCloseEvent *event)
+{
+    // An unsaved page is not lost without asking; No keeps the window and its lists.
+    if (!twfunctions::confirmclose(items, desktop)) {
+        event->ignore();
+        return;
+    }
+    closed = true; // a tree still being built stops here
+    event->accept();
+}

@@ -1,0 +1,101 @@
+// The wizard window: the HTML Wizard (a page list made into a shop page) or the Button Foundry (single buttons),
+// chosen by pagemode when the window opens. A thin window over the product tree, the page items and the generators.
+#pragma once
+
+#include "app/twfunctions.h"
+#include "wizard/pagegenerator.h"
+#include "wizard/pageitems.h"
+#include "wizard/producttree.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class builderform : public QWidget
+{
+    Q_OBJECT
+public:
+    // Load steps 1 and 2: the flags, the caption and the controls of the mode that pagemode holds now.
+    builderform(twfunctions::State &state, DesktopServices &services, QWidget *parent = nullptr);
+
+    // Load step 3: builds the product tree. It lets other events run while it works; the window may close meanwhile.
+    void load();
+
+    bool pagemode() const { return htmlwizard; }
+    bool savedflag() const { return items.savedflag; }
+    bool notselectable() const { return items.notselectable; }
+    const twfunctions::ProductTree &producttree() const { return tree; }
+    const twfunctions::PageItems &pageitems() const { return items; }
+
+    // The image key a tree view item shows (its "closed", "open", "leaf" or "used").
+    static constexpr int imagekeyrole = Qt::UserRole + 1;
+
+signals:
+    // Code View has put the page text into editortext: a new editor window is to show it.
+    void editorrequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildcontrols();
+    void fitcaptions();
+    void setupmode();
+    void mirrornode(int index);
+    void showstate(int index);
+    void refreshimages();
+    void refreshlists();
+    void settext9(const QString &text);
+    QString text7() const;
+    int selectednode() const;
+    twfunctions::PageOptions pageoptions(twfunctions::PageKind kind) const;
+    // Writes the preview page to "temp.html" in the current directory; its path, or nothing after the message.
+    std::optional<QString> writetemppage();
+
+    void treeclicked();
+    void treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded);
+    void add();
+    void remove();
+    void clearall();
+    void copytoclipboard();
+    void javacode();
+    void webview();
+    void codeview();
+    void save();
+    void itembutton();
+    void viewcart();
+    void emptycart();
+
+    twfunctions::State &shared;
+    DesktopServices &desktop;
+    bool htmlwizard = true;
+    bool busy = false;   // the tree is being built
+    bool closed = false; // the window has agreed to close
+    twfunctions::ProductTree tree;
+    twfunctions::PageItems items;
+    QList<QTreeWidgetItem *> nodeitems; // the tree view's item of each node, by index from 1
+    QStringList shownimages;            // the image key each of them shows
+    QStringList shownList2, shownList3; // the rows the two list boxes show
+
+    QCheckBox *Check1, *Check2;
+    QLabel *Label1;
+    QTreeWidget *tv;
+    QPlainTextEdit *Text9;
+    QPushButton *Command1, *Command2, *Command3, *Command5, *Command4, *Command11, *Command6, *Command8, *Command9,
+        *Command12, *Command7;
+    QListWidget *List2;
+    QPlainTextEdit *Text7;
+    QListWidget *List3;
+    QPlainTextEdit *Text8;
+    QHash<QString, QIcon> ImageList1;
+};

@@ -1,0 +1,734 @@
+// The wizard window in both modes and the JavaScript viewer, driven through the scripted desktop.
+#include "app/mdiform1.h"
+#include "app/twips.h"
+#include "editor/javafile.h"
+#include "editor/javaform.h"
+#include "wizard/builderform.h"
+#include "scripteddesktopservices.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QByteArray shop = "0,0,Your cart is Empty,--\r\n"
+                        "A100,1,Coffee mug,$7.50\r\n"
+                        "T200,S,Cotton shirt,10.95\r\n"
+                        "T200,M,Cotton shirt,10.95\r\n"
+                        "T200,L,Cotton shirt,12.95\r\n";
+const QByteArray library = "<script>\r\n\r\nfunction addToCart(){}\r\n  \r\n\r\n</script>\r\n";
+const QString librarytext = "<script>\r\nfunction addToCart(){}\r\n  \r\n</script>\r\n";
+
+// A shop folder that is also the current directory, its start-up done, as the main window's load leaves it.
+struct Shop
+{
+    QTemporaryDir dir;
+    twfunctions::State state;
+    ScriptedDesktopServices services;
+    Shop()
+    {
+        testfiles::writeBytes(path("productfile.txt"), shop);
+        testfiles::writeBytes(path("javaTW.js"), library);
+        services.currentDir = dir.path();
+        twfunctions::startup(state, services, dir.path());
+        state.authcode = "AUTH";
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+};
+
+// The main window on the shop, loaded.
+struct ShopWindow : Shop
+{
+    MDIForm1 window{state, services};
+    ShopWindow()
+    {
+        window.show();
+        window.load(dir.path());
+    }
+    void click(const QString &picture) { QTest::mouseClick(window.findChild<QToolButton *>(picture), Qt::LeftButton); }
+};
+
+// One wizard window of the shop, opened and loaded in the given mode.
+struct Wizard : Shop
+{
+    builderform *form = nullptr;
+    explicit Wizard(bool pagemode)
+    {
+        state.pagemode = pagemode;
+        form = new builderform(state, services);
+        form->show();
+        form->load();
+    }
+    ~Wizard() { delete form; }
+    template <typename T> T *child(const QString &name) { return form->findChild<T *>(name); }
+    QPushButton *button(const QString &name) { return child<QPushButton>(name); }
+    QTreeWidget *tv() { return child<QTreeWidget>("tv"); }
+    QTreeWidgetItem *node(const QString &text)
+    {
+        const QList<QTreeWidgetItem *> found = tv()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.constFirst();
+    }
+    void clicknode(const QString &text)
+    {
+        QTreeWidgetItem *item = node(text);
+        QVERIFY2(item, qPrintable(text));
+        tv()->scrollToItem(item);
+        QTest::mouseClick(tv()->viewport(), Qt::LeftButton, {}, tv()->visualItemRect(item).center());
+    }
+    void click(const QString &name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QString text9() { return child<QPlainTextEdit>("Text9")->toPlainText(); }
+    QString image(const QString &text) { return node(text)->data(0, builderform::imagekeyrole).toString(); }
+    QStringList rows(const QString &list)
+    {
+        QStringList texts;
+        auto *widget = child<QListWidget>(list);
+        for (int i = 0; i < widget->count(); ++i)
+            texts << widget->item(i)->text();
+        return texts;
+    }
+    // What "Copy to Clip Board" puts on the clipboard: the code box as it leaves the window.
+    QString copied()
+    {
+        click("Command7");
+        return services.clipboard;
+    }
+    bool closes()
+    {
+        form->close();
+        return !form->isVisible();
+    }
+};
+
+} // namespace
+
+class BuilderFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controls_data();
+    void controls();
+    void windowAtOpen_data();
+    void windowAtOpen();
+    void checkBoxHints();
+    void treeMirrorsProducts();
+    void treeClickAndExpandHints();
+    void windowClosedWhileTreeBuilds();
+    void closedWhileTreeBuildsStopsTheBuild();
+    void clicksWaitForTheTree();
+    void addThroughWindow_data();
+    void addThroughWindow();
+    void removeAndClearAll();
+    void closeQuestion_data();
+    void closeQuestion();
+    void mainWindowExitStopsAtUnsavedPage();
+    void mainWindowOpensWizards();
+    void webView();
+    void previewWriteFailure();
+    void codeView();
+    void save();
+    void saveFailureLeavesPageUnsaved();
+    void foundrySnippets();
+    void itemButtonRefused();
+    void javaCodeAndCopy();
+    void javaformSingleAndNotReloaded();
+    void javaformWithoutLibrary();
+};
+
+void BuilderFormTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<bool>("inWizard");
+    QTest::addColumn<bool>("inFoundry");
+    auto action = [](int top) { return twips::rect(4260, top, 915, 495); };
+    QTest::newRow("Command1") << "Command1" << "Add >" << "Add selected item to my web page" << action(840) << true
+                              << false;
+    QTest::newRow("Command6") << "Command6" << "Item Button" << "Create Selected Item button" << action(1320) << false
+                              << true;
+    QTest::newRow("Command8") << "Command8" << "View Cart" << "Create a View Cart Button" << action(1800) << false
+                              << true;
+    QTest::newRow("Command2") << "Command2" << "<Remove" << "Remove selected item from my web page" << action(1830)
+                              << true << false;
+    QTest::newRow("Command3") << "Command3" << "Web View" << "View web page in my Web Browser" << action(2280) << true
+                              << false;
+    QTest::newRow("Command9") << "Command9" << "Empty Cart" << "Create an Empty Cart button" << action(2295) << false
+                              << true;
+    QTest::newRow("Command5") << "Command5" << "Code View" << "View HTML Source" << action(2760) << true << false;
+    QTest::newRow("Command4") << "Command4" << "Save" << "Save HTML File" << action(3255) << true << false;
+    QTest::newRow("Command12") << "Command12" << "JavaCode" << "Generate JaveScript Code" << action(3750) << false
+                               << true;
+    QTest::newRow("Command11") << "Command11" << "Clear All" << "" << action(4560) << true << false;
+    QTest::newRow("Command7") << "Command7" << "Copy to Clip Board" << "Copy " << twips::rect(5280, 6300, 3855, 435)
+                              << false << true;
+    QTest::newRow("Check1") << "Check1" << "Place View Cart/Empty Cart buttons on page" << ""
+                            << QRect(twips::point(120, 120), QSize()) << true << false;
+    QTest::newRow("Check2") << "Check2" << "Create No Border Tables" << "" << QRect(twips::point(120, 450), QSize())
+                            << true << false;
+    QTest::newRow("tv") << "tv" << "" << "" << twips::rect(60, 900, 4155, 5325) << true << true;
+    QTest::newRow("Text9") << "Text9" << "" << "" << twips::rect(60, 6240, 4155, 495) << true << true;
+    QTest::newRow("List2") << "List2" << "" << "" << twips::rect(5280, 900, 3855, 5130) << true << false;
+    QTest::newRow("Text7") << "Text7" << "" << "" << twips::rect(5280, 900, 3855, 5325) << false << true;
+    QTest::newRow("List3") << "List3" << "" << "" << QRect() << false << false;
+    QTest::newRow("Text8") << "Text8" << "" << "" << QRect() << false << false;
+}
+
+void BuilderFormTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, tooltip);
+    QFETCH(QRect, place);
+    QFETCH(bool, inWizard);
+    QFETCH(bool, inFoundry);
+    for (const bool pagemode : {true, false}) {
+        Wizard w(pagemode);
+        auto *control = w.child<QWidget>(name);
+        QVERIFY(control);
+        QCOMPARE(control->isVisible(), pagemode ? inWizard : inFoundry);
+        QCOMPARE(control->toolTip(), tooltip);
+        QVERIFY(!control->accessibleName().isEmpty());
+        if (auto *b = qobject_cast<QAbstractButton *>(control)) {
+            QCOMPARE(b->text(), caption);
+            QCOMPARE(b->accessibleName(), caption);
+        }
+        if (place.isValid())
+            QCOMPARE(control->geometry(), place);
+        else if (!place.isNull())
+            QCOMPARE(control->pos(), place.topLeft());
+    }
+}
+
+void BuilderFormTest::windowAtOpen_data()
+{
+    QTest::addColumn<bool>("pagemode");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("label");
+    QTest::newRow("HTML Wizard") << true << "Tradewick HTML Wizard" << twips::rect(3840, 120, 3855, 735);
+    QTest::newRow("Button Foundry") << false << "Tradewick Button Foundry" << twips::rect(120, 120, 7575, 735);
+}
+
+void BuilderFormTest::windowAtOpen()
+{
+    QFETCH(bool, pagemode);
+    QFETCH(QString, caption);
+    QFETCH(QRect, label);
+    Wizard w(pagemode);
+    QCOMPARE(w.form->windowTitle(), caption);
+    QCOMPARE(w.form->size(), twips::size(9750, 6840));
+    QCOMPARE(w.child<QLabel>("Label1")->text(),
+             QString("Select the item from the list on the left and press an action button to generate the HTML."));
+    QCOMPARE(w.child<QLabel>("Label1")->geometry(), label);
+    QVERIFY(w.child<QCheckBox>("Check1")->isChecked());
+    QVERIFY(!w.child<QCheckBox>("Check2")->isChecked());
+    QCOMPARE(w.text9(), QString("Watch here for price code selections.\n"));
+    QCOMPARE(w.child<QPlainTextEdit>("Text9")->palette().color(QPalette::Base), QColor(255, 255, 128));
+    QCOMPARE(w.child<QPlainTextEdit>("Text8")->toPlainText(), QString("Text8"));
+    QVERIFY(w.form->savedflag());
+    QVERIFY(!w.form->notselectable());
+    // Later changes of pagemode do not touch an open window.
+    w.state.pagemode = !pagemode;
+    QCOMPARE(w.form->pagemode(), pagemode);
+}
+
+void BuilderFormTest::checkBoxHints()
+{
+    Wizard w(true);
+    auto *check1 = w.child<QCheckBox>("Check1");
+    QTest::mouseClick(check1, Qt::LeftButton, {}, QPoint(8, check1->height() / 2));
+    QVERIFY(!check1->isChecked()); // the click toggles it, as any check box
+    QCOMPARE(w.text9(), QString("Check this box to create web pages with frames."));
+    QTest::mouseMove(w.child<QCheckBox>("Check2"), QPoint(10, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(12, 6), QPointF(12, 6), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w.child<QCheckBox>("Check2"), &move);
+    QCOMPARE(w.text9(), QString("Check this box to create web pages without frames."));
+    QVERIFY(!w.child<QCheckBox>("Check2")->isChecked());
+}
+
+void BuilderFormTest::treeMirrorsProducts()
+{
+    Wizard w(true);
+    // Every node of the tree, as the tree view shows it: (level, text, image), in order.
+    QStringList shown;
+    std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *item, int level) {
+        shown << QString("%1 %2 %3").arg(level).arg(item->text(0), item->data(0, builderform::imagekeyrole).toString());
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), level + 1);
+    };
+    QCOMPARE(w.tv()->topLevelItemCount(), 1);
+    walk(w.tv()->topLevelItem(0), 0);
+    QCOMPARE(shown, QStringList({"0 Products open", "1 Coffee mug closed", "2 1 leaf", "1 Cotton shirt closed",
+                                 "2 S leaf", "2 M leaf", "2 L leaf"}));
+    QVERIFY(w.node("Products")->isExpanded());
+    QVERIFY(!w.node("Cotton shirt")->isExpanded());
+    QVERIFY(!w.node("Coffee mug")->isExpanded());
+    QCOMPARE(w.tv()->topLevelItem(0)->icon(0).isNull(), false);
+    // Each image key has its own picture.
+    QSet<qint64> pictures;
+    for (const QString &text : {"Products", "Coffee mug", "S"})
+        pictures << w.node(text)->icon(0).pixmap(16).cacheKey();
+    QVERIFY(w.node("Products")->icon(0).pixmap(16).toImage() != w.node("Coffee mug")->icon(0).pixmap(16).toImage());
+    QVERIFY(w.node("S")->icon(0).pixmap(16).toImage() != w.node("Coffee mug")->icon(0).pixmap(16).toImage());
+}
+
+void BuilderFormTest::treeClickAndExpandHints()
+{
+    Wizard w(true);
+    w.clicknode("Cotton shirt");
+    QCOMPARE(w.text9(), QString("Cotton shirt contains price codes: S, M, L, "));
+    w.clicknode("Products");
+    QCOMPARE(w.text9(), QString("Products contains price codes: Coffee mug, Cotton shirt, "));
+    w.node("Cotton shirt")->setExpanded(true);
+    QCOMPARE(w.image("Cotton shirt"), QString("open"));
+    w.clicknode("M");
+    QCOMPARE(w.text9(), QString("M This is not a selectable item."));
+    w.node("Cotton shirt")->setExpanded(false);
+    QCOMPARE(w.image("Cotton shirt"), QString("closed"));
+    w.node("Products")->setExpanded(false);
+    QCOMPARE(w.image("Products"), QString("closed"));
+}
+
+void BuilderFormTest::windowClosedWhileTreeBuilds()
+{
+    Shop s;
+    s.state.pagemode = true;
+    auto *form = new builderform(s.state, s.services);
+    form->show();
+    QPointer<builderform> guard(form);
+    s.services.onProcessEvents = [&] {
+        if (s.services.processEventsCount == 3)
+            delete guard.data(); // the merchant closed the window while its tree was filling
+    };
+    form->load();
+    QVERIFY(guard.isNull());
+    QCOMPARE(s.services.processEventsCount, 3); // nothing of the window was touched after it went
+}
+
+void BuilderFormTest::closedWhileTreeBuildsStopsTheBuild()
+{
+    Shop s;
+    s.state.pagemode = true;
+    builderform form(s.state, s.services);
+    form.show();
+    s.services.onProcessEvents = [&] {
+        if (s.services.processEventsCount == 3)
+            form.close(); // closed, not yet deleted: the rest of the tree is not built for nobody
+    };
+    form.load();
+    QCOMPARE(s.services.processEventsCount, 3);
+    QVERIFY(!form.isVisible());
+}
+
+void BuilderFormTest::clicksWaitForTheTree()
+{
+    Shop s;
+    s.state.pagemode = true;
+    builderform form(s.state, s.services);
+    form.show();
+    s.services.onProcessEvents = [&] {
+        auto *tv = form.findChild<QTreeWidget *>("tv");
+        if (tv->topLevelItemCount())
+            tv->setCurrentItem(tv->topLevelItem(0));
+        QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    };
+    form.load();
+    QVERIFY(s.services.processEventsCount > 0);
+    QVERIFY(form.savedflag()); // Add waited for the tree: nothing ran meanwhile
+    s.services.onProcessEvents = nullptr;
+    QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QVERIFY(!form.savedflag());
+}
+
+void BuilderFormTest::addThroughWindow_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QStringList>("page");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("image");
+    QTest::newRow("root") << "Products" << "Products This is not a selectable item." << QStringList() << QStringList()
+                          << "open";
+    QTest::newRow("leaf") << "M" << "M This is not a selectable item." << QStringList() << QStringList() << "leaf";
+    QTest::newRow("group") << "Cotton shirt" << "Cotton shirt contains price codes: S, M, L"
+                           << QStringList{"Cotton shirt"} << QStringList{"T200,S,Cotton shirt,10.95~o,S, M, L,#3"}
+                           << "used";
+    QTest::newRow("single") << "Coffee mug" << "Coffee mug contains price codes: 1" << QStringList{"Coffee mug"}
+                            << QStringList{"A100,1,Coffee mug,$7.50~s,,#1"} << "used";
+}
+
+void BuilderFormTest::addThroughWindow()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, hint);
+    QFETCH(QStringList, page);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, image);
+    Wizard w(true);
+    w.node("Cotton shirt")->setExpanded(true);
+    w.clicknode(node);
+    w.click("Command1");
+    QCOMPARE(w.text9(), hint);
+    QCOMPARE(w.rows("List2"), page);
+    QCOMPARE(w.rows("List3"), entries);
+    QCOMPARE(w.image(node), image);
+    QCOMPARE(w.form->notselectable(), page.isEmpty());
+    QVERIFY(!w.form->savedflag()); // whatever was selected
+}
+
+void BuilderFormTest::removeAndClearAll()
+{
+    Wizard w(true);
+    w.clicknode("Cotton shirt");
+    w.click("Command1");
+    w.click("Command1");
+    w.clicknode("Coffee mug");
+    w.click("Command1");
+    QCOMPARE(w.rows("List2"), QStringList({"Cotton shirt", "Cotton shirt", "Coffee mug"}));
+
+    w.click("Command2"); // no row selected: nothing changes
+    QCOMPARE(w.rows("List2").size(), 3);
+    auto *list = w.child<QListWidget>("List2");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    w.click("Command2");
+    QCOMPARE(w.rows("List2"), QStringList({"Cotton shirt", "Coffee mug"}));
+    QCOMPARE(w.rows("List3"), QStringList({"T200,S,Cotton shirt,10.95~o,S, M, L,#3", "A100,1,Coffee mug,$7.50~s,,#1"}));
+    QCOMPARE(w.image("Cotton shirt"), QString("closed")); // although one row of it remains
+
+    w.services.answers << false << true;
+    w.click("Command11");
+    QCOMPARE(w.rows("List2").size(), 2);
+    w.click("Command11");
+    QCOMPARE(w.rows("List2"), QStringList());
+    QCOMPARE(w.rows("List3"), QStringList());
+    QCOMPARE(w.image("Coffee mug"), QString("used"));
+    const auto questions = w.services.callsOf("question");
+    QCOMPARE(questions.size(), 2);
+    QCOMPARE(questions[0].text, QString("Are you sure you want to delete the entire list ?"));
+    QCOMPARE(questions[0].title, QString("Clear List"));
+    QVERIFY(!w.form->savedflag());
+}
+
+void BuilderFormTest::closeQuestion_data()
+{
+    QTest::addColumn<bool>("pagemode");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("node");
+    QTest::newRow("opened and closed") << true << "" << "";
+    QTest::newRow("Add on a leaf") << true << "Command1" << "S";
+    QTest::newRow("Add on a group") << true << "Command1" << "Coffee mug";
+    QTest::newRow("Item Button") << false << "Command6" << "Coffee mug";
+    QTest::newRow("View Cart") << false << "Command8" << "";
+}
+
+void BuilderFormTest::closeQuestion()
+{
+    QFETCH(bool, pagemode);
+    QFETCH(QString, command);
+    QFETCH(QString, node);
+    Wizard w(pagemode);
+    w.node("Cotton shirt")->setExpanded(true);
+    if (!node.isEmpty())
+        w.clicknode(node);
+    if (!command.isEmpty())
+        w.click(command);
+    const bool asks = !w.form->savedflag();
+    QCOMPARE(asks, command == "Command1" || command == "Command6");
+    if (asks) {
+        w.services.answers.enqueue(false);
+        QVERIFY(!w.closes());
+        QVERIFY(w.form->isVisible());
+        QCOMPARE(w.services.textsOf("question"),
+                 QStringList{"Are you sure you want to exit without saveing your web page?"});
+        QCOMPARE(w.services.callsOf("question").first().title, QString("Exit ?"));
+        w.services.answers.enqueue(true);
+    }
+    QVERIFY(w.closes());
+    QCOMPARE(w.services.callsOf("question").size(), asks ? 2 : 0);
+}
+
+void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
+{
+    ShopWindow s;
+    MDIForm1 &window = s.window;
+    s.click("Picture7");
+    auto *form = window.findChild<builderform *>();
+    QVERIFY(form);
+    auto *tv = form->findChild<QTreeWidget *>("tv");
+    tv->setCurrentItem(tv->findItems("Coffee mug", Qt::MatchExactly | Qt::MatchRecursive).first());
+    QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+
+    s.services.answers << true << false; // exit: Yes; the unsaved page: No
+    QVERIFY(!window.close());
+    QVERIFY(form->isVisible());
+    QCOMPARE(testfiles::readBytes(s.path("profile.dbo")), QByteArray()); // the exit stopped before the profile
+    s.services.answers << true << true;
+    QVERIFY(window.close());
+    QCOMPARE(s.services.textsOf("question"),
+             QStringList({"Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?",
+                          "Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?"}));
+}
+
+void BuilderFormTest::mainWindowOpensWizards()
+{
+    ShopWindow s;
+    MDIForm1 &window = s.window;
+    s.click("Picture7");
+    s.click("Picture7");
+    s.click("Picture4");
+    const QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
+    QCOMPARE(subs.size(), 3);
+    QStringList captions;
+    for (QMdiSubWindow *sub : subs) {
+        captions << sub->windowTitle();
+        QCOMPARE(sub->pos(), twips::point(1095, 1035));
+        QVERIFY(qobject_cast<builderform *>(sub->widget()));
+        QCOMPARE(sub->widget()->findChild<QTreeWidget *>("tv")->topLevelItem(0)->childCount(), 2); // each its own tree
+    }
+    QCOMPARE(captions, QStringList({"Tradewick HTML Wizard", "Tradewick HTML Wizard", "Tradewick Button Foundry"}));
+    s.services.answers.enqueue(true);
+    QVERIFY(window.close());
+}
+
+void BuilderFormTest::webView()
+{
+    Wizard w(true);
+    w.clicknode("Coffee mug");
+    w.click("Command1");
+    w.child<QCheckBox>("Check2")->setChecked(true);
+    w.click("Command3");
+    const QByteArray page = testfiles::readBytes(w.path("temp.html"));
+    QVERIFY(page.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n<script>\r\n"));
+    QVERIFY(page.contains("</HEAD>\r\n<BODY  bgcolor=\"#ffffff\">\r\n<table border=\"0\" > <TR>")); // the cart table
+    QVERIFY(page.contains("</TABLE>\r\n<table border=\"0\" > \r\n\r\n<TR>")); // Check2: no border
+    QVERIFY(page.contains("Item #: A100 <BR>\r\nPrice :$ 7.50 <BR>\r\n"));
+    QVERIFY(page.endsWith("</table>\r\n</BODY>\r\n</HTML>\r\n"));
+    QCOMPARE(w.services.textsOf("open"), QStringList{w.path("temp.html")});
+    QVERIFY(w.services.callsOf("message").isEmpty());
+    QVERIFY(!w.form->savedflag()); // Web View does not save the page
+}
+
+void BuilderFormTest::previewWriteFailure()
+{
+    for (const QString &command : {"Command3", "Command5"}) {
+        Wizard w(true);
+        QSignalSpy editor(w.form, &builderform::editorrequested);
+        testfiles::writeBytes(w.path("blocked"), "a file, not a folder");
+        w.services.currentDir = w.path("blocked");
+        w.click(command);
+        const QStringList messages = w.services.textsOf("message");
+        QVERIFY(!messages.isEmpty());
+        QVERIFY2(messages.last().contains(w.path("blocked/temp.html")), qPrintable(messages.last()));
+        QVERIFY(w.services.callsOf("open").isEmpty());
+        QCOMPARE(editor.count(), 0);
+        QVERIFY(w.form->isVisible()); // the program goes on
+    }
+}
+
+void BuilderFormTest::codeView()
+{
+    Wizard w(true);
+    QSignalSpy editor(w.form, &builderform::editorrequested);
+    w.clicknode("Cotton shirt");
+    w.click("Command1");
+    w.click("Command5");
+    const auto messages = w.services.callsOf("message");
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QString("Edits made to the HTML code are not reflected back to the HTML Wizard."));
+    QCOMPARE(messages[0].title, QString("Information"));
+    QCOMPARE(messages[0].icon, MessageIcon::Information);
+    QCOMPARE(editor.count(), 1);
+    QVERIFY(w.services.callsOf("open").isEmpty());
+    // The editor gets the file without its empty lines (a line of blanks stays); the file keeps them.
+    QByteArray expected;
+    for (const QByteArray &line : testfiles::readBytes(w.path("temp.html")).split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!text.isEmpty())
+            expected += text + "\r\n";
+    }
+    QVERIFY(testfiles::readBytes(w.path("temp.html")).contains("\r\n\r\n"));
+    QVERIFY(w.state.editortext.contains("\r\n  \r\n"));
+    QCOMPARE(w.state.editortext.toUtf8(), expected);
+}
+
+void BuilderFormTest::save()
+{
+    Wizard w(true);
+    w.clicknode("Coffee mug");
+    w.click("Command1");
+    // Cancelled: nothing written, still unsaved.
+    w.click("Command4");
+    QVERIFY(!w.form->savedflag());
+    QCOMPARE(w.services.dialogModes, QList<FileDialogMode>{FileDialogMode::Save});
+    QVERIFY(w.services.dialogSettings.first().confirmOverwrite);
+
+    w.services.dialogAnswers.enqueue(w.path("shop.html"));
+    w.click("Command4");
+    QVERIFY(w.form->savedflag());
+    const QByteArray page = testfiles::readBytes(w.path("shop.html"));
+    QVERIFY(page.contains("</FORM>\r\n<BR><BR>\r\n<table border=\"1\" > \r\n"));
+    QVERIFY(page.endsWith("</HTML>\r\n"));
+    QVERIFY(w.services.callsOf("message").isEmpty());
+    QVERIFY(w.closes()); // saved: closing asks nothing
+    QVERIFY(w.services.callsOf("question").isEmpty());
+}
+
+void BuilderFormTest::saveFailureLeavesPageUnsaved()
+{
+    Wizard w(true);
+    w.clicknode("Coffee mug");
+    w.click("Command1");
+    QDir(w.dir.path()).mkdir("locked");
+    testfiles::writeBytes(w.path("locked/shop.html"), "the old page\r\n");
+    if (!testfiles::setImmutable(w.path("locked"), true))
+        QSKIP("chattr +i is not available here");
+    w.services.dialogAnswers.enqueue(w.path("locked/shop.html"));
+    w.click("Command4");
+    testfiles::setImmutable(w.path("locked"), false);
+    const QStringList messages = w.services.textsOf("message");
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(w.path("locked/shop.html")), qPrintable(messages.first()));
+    QCOMPARE(testfiles::readBytes(w.path("locked/shop.html")), QByteArray("the old page\r\n"));
+    QVERIFY(!w.form->savedflag());
+    w.services.answers.enqueue(false);
+    QVERIFY(!w.closes()); // the close question still protects the page
+}
+
+void BuilderFormTest::foundrySnippets()
+{
+    Wizard w(false);
+    w.clicknode("Cotton shirt");
+    w.click("Command6");
+    const QString buyselect =
+        "<INPUT name=\"q\" value=\"1\" size=\"3\" maxlength=\"3\" onChange=\"if(this.value) {if (!(isANumber(this.value, "
+        "'quantity'))) {this.focus();}}\"><INPUT type=\"button\"name=\"Buy\" value=\"Add Item To Cart\" "
+        "onclick=\"addToCart(this.name,form.product.value,this.form,form.peaches.options[form.peaches.selectedIndex]."
+        "value)\">";
+    const QString snippet = "<FORM action=\"\" method=\"POST\">\r\n"
+                            "Item #: T200 <BR>\r\n"
+                            "Price :$ 10.95 <BR>\r\n"
+                            "Product Description : Cotton shirt <BR>\r\n"
+                            "<INPUT type=\"hidden\" name=\"autoid\" value=\"AUTH\">\r\n"
+                            "<SELECT name=\"peaches\">\r\n"
+                            "<OPTION value=\"S\">S\r\n"
+                            "<OPTION value=\" M\"> M\r\n"
+                            "<OPTION value=\" L\"> L\r\n"
+                            "</SELECT>\r\n"
+                            "<INPUT type=\"hidden\" name=\"where\" value=\"\">\r\n"
+                            "<INPUT type=\"hidden\" name=\"spare1\" value=\"\">\r\n"
+                            "<INPUT type=\"hidden\" name=\"spare2\" value=\"\">\r\n"
+                            "<INPUT type=\"hidden\" name=\"product\" value=\"T200\">\r\n"
+                            "<INPUT type=\"hidden\" name=\"buyme\">\r\n" +
+                            buyselect + "\r\n</FORM>";
+    QCOMPARE(w.copied(), snippet);
+    QCOMPARE(w.text9(), QString("Cotton shirt contains price codes: S, M, L"));
+    QCOMPARE(w.image("Cotton shirt"), QString("used"));
+
+    // The next snippet replaces the whole box.
+    w.clicknode("Coffee mug");
+    w.click("Command6");
+    QVERIFY(w.copied().startsWith("Item #: A100 <BR>\r\nPrice :$ 7.50 <BR>\r\n"));
+    QCOMPARE(w.rows("List3"), QStringList{"A100,1,Coffee mug,$7.50~s,,#1"});
+
+    const QString url = twfunctions::cartendpointurl();
+    const QString form = "<FORM action=\"" + url + "\" method=\"POST\">\r\n"
+                         "<INPUT type=\"hidden\" name=\"autoid\" value=\"AUTH\">\r\n"
+                         "<INPUT type=\"hidden\" name=\"peaches\" value=\"NA\">\r\n"
+                         "<INPUT type=\"hidden\" name=\"buyme\" value=\"{0!0|\" > \r\n";
+    w.click("Command8");
+    QCOMPARE(w.copied(), form + "<INPUT type=\"submit\" name=\"show\" value=\"View Shopping Cart\" "
+                                "onclick=\"showMyCart(this.form)\" > \r\n</FORM>");
+    w.state.authcode = "NEW"; // the authcode of the moment
+    w.click("Command9");
+    QCOMPARE(w.copied(), QString(form).replace("AUTH", "NEW") +
+                             "<INPUT type=\"submit\" name=\"empty\" value=\"Empty My Cart\" onclick=\"emptyCart()\" > "
+                             "\r\n</FORM>");
+}
+
+void BuilderFormTest::itemButtonRefused()
+{
+    Wizard w(false);
+    w.click("Command12");
+    w.clicknode("Products");
+    w.click("Command6");
+    QCOMPARE(w.copied(), QString());
+    QVERIFY(!w.form->notselectable());
+    QCOMPARE(w.text9(), QString("Products This is not a selectable item."));
+    QVERIFY(!w.form->savedflag());
+}
+
+void BuilderFormTest::javaCodeAndCopy()
+{
+    Wizard w(false);
+    w.click("Command12");
+    QCOMPARE(w.copied(), librarytext);
+    // Read again at each click.
+    testfiles::writeBytes(w.path("javaTW.js"), "<script>changed</script>\n");
+    w.click("Command12");
+    QCOMPARE(w.copied(), QString("<script>changed</script>\r\n"));
+}
+
+void BuilderFormTest::javaformSingleAndNotReloaded()
+{
+    ShopWindow s;
+    MDIForm1 &window = s.window;
+    s.click("Picture5");
+    auto *viewer = window.findChild<javaform *>("javaform");
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), QString("JavaScript Program Code"));
+    QCOMPARE(viewer->size(), twips::size(7650, 6675));
+    auto *label = viewer->findChild<QLabel *>("Label1");
+    QCOMPARE(label->text(), QString("Place the JavaScript code between the <HEAD></HEAD> tags in your HTML document."));
+    QCOMPARE(label->palette().color(QPalette::Window), QColor(255, 255, 128));
+    auto *text1 = viewer->findChild<QPlainTextEdit *>("Text1");
+    QVERIFY(text1->isReadOnly());
+    QCOMPARE(text1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(!text1->accessibleName().isEmpty());
+    auto *copy = viewer->findChild<QPushButton *>("Command1");
+    QCOMPARE(copy->text(), QString("Copy to Clipboard"));
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QCOMPARE(s.services.clipboard, librarytext);
+
+    // Brought to the front again, the same window keeps the text it read.
+    testfiles::writeBytes(s.path("javaTW.js"), "<script>changed</script>\r\n");
+    window.findChild<QToolButton *>("Picture5")->click();
+    window.showjavascript();
+    QCOMPARE(window.findChildren<javaform *>().size(), 1);
+    QCOMPARE(window.mdiarea()->activeSubWindow()->widget(), viewer);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QCOMPARE(s.services.clipboard, librarytext);
+    s.services.answers.enqueue(true);
+    QVERIFY(window.close());
+}
+
+void BuilderFormTest::javaformWithoutLibrary()
+{
+    Shop s;
+    QFile::remove(s.path("javaTW.js"));
+    QDir(s.dir.path()).mkdir("javaTW.js"); // a folder where the library should be: it cannot be read
+    javaform viewer(s.state, s.services);
+    QCOMPARE(s.services.textsOf("message"),
+             QStringList{"No Java File Found.  Please restart the application.  If the error continues reinstall the "
+                         "program."});
+    QCOMPARE(viewer.findChild<QPlainTextEdit *>("Text1")->toPlainText(), QString());
+    QTest::mouseClick(viewer.findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCOMPARE(s.services.callsOf("clipboard").size(), 1);
+    QCOMPARE(s.services.clipboard, QString());
+}
+
+QTEST_MAIN(BuilderFormTest)
+#include "test_builderform.moc"
