@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace settings {
@@ -12,11 +13,25 @@ QString fromEnv(const char *name, const char *fallback)
     const QString value = qEnvironmentVariable(name);
     return value.isEmpty() ? QString::fromUtf8(fallback) : value;
 }
+
+// A host setting goes into web addresses and page attributes: only a host name (or [IPv6]) with an optional
+// ":port" is taken; anything else falls back to the built-in host.
+QString hostFromEnv(const char *name, const char *fallback)
+{
+    static const QRegularExpression host(
+        QStringLiteral("^([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*|"
+                       "\\[[0-9A-Fa-f:.]+\\])(:[0-9]{1,5})?$"));
+    const QString value = fromEnv(name, fallback);
+    if (host.match(value).hasMatch())
+        return value;
+    qWarning("tradewick: %s is not a host with an optional :port; using %s", name, fallback);
+    return QString::fromUtf8(fallback);
+}
 } // namespace
 
-QString siteHost() { return fromEnv("TRADEWICK_SITE_HOST", TRADEWICK_DEFAULT_SITE_HOST); }
-QString orderHost() { return fromEnv("TRADEWICK_ORDER_HOST", TRADEWICK_DEFAULT_ORDER_HOST); }
-QString cartHost() { return fromEnv("TRADEWICK_CART_HOST", TRADEWICK_DEFAULT_CART_HOST); }
+QString siteHost() { return hostFromEnv("TRADEWICK_SITE_HOST", TRADEWICK_DEFAULT_SITE_HOST); }
+QString orderHost() { return hostFromEnv("TRADEWICK_ORDER_HOST", TRADEWICK_DEFAULT_ORDER_HOST); }
+QString cartHost() { return hostFromEnv("TRADEWICK_CART_HOST", TRADEWICK_DEFAULT_CART_HOST); }
 QString supportEmail() { return fromEnv("TRADEWICK_SUPPORT_EMAIL", TRADEWICK_DEFAULT_SUPPORT_EMAIL); }
 QString fallbackDir1() { return QString::fromUtf8(TRADEWICK_DEFAULT_FALLBACK_DIR1); }
 QString fallbackDir2() { return QString::fromUtf8(TRADEWICK_DEFAULT_FALLBACK_DIR2); }

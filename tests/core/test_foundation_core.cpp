@@ -1,5 +1,6 @@
 // Start-up, the text codec, the profile and the product file, on exact bytes.
 #include "app/atomicfile.h"
+#include "app/settings.h"
 #include "app/startarguments.h"
 #include "app/textcodec.h"
 #include "app/twfunctions.h"
@@ -66,6 +67,8 @@ private slots:
     void startArguments_data();
     void startArguments();
     void fileDialogs();
+    void hostSettings_data();
+    void hostSettings();
 };
 
 void FoundationCore::splitLines_data()
@@ -556,6 +559,31 @@ void FoundationCore::fileDialogs()
     QCOMPARE(services.dialogSettings.last().title, QString("Save File"));
     QCOMPARE(services.dialogSettings.last().fileName, QString("/shop/pages/index.html"));
     QCOMPARE(services.currentDir, QString("/other"));
+}
+
+void FoundationCore::hostSettings_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("host");
+    const QString builtIn = settings::defaultCartHost();
+    QTest::newRow("unset") << "" << builtIn;
+    QTest::newRow("host") << "cart.example.com" << "cart.example.com";
+    QTest::newRow("host and port") << "127.0.0.1:8080" << "127.0.0.1:8080";
+    QTest::newRow("ipv6") << "[::1]:8080" << "[::1]:8080";
+    QTest::newRow("a quote would break the page") << "x\" onclick=\"y" << builtIn;
+    QTest::newRow("a path would change the address") << "evil.example/steal?" << builtIn;
+    QTest::newRow("user info") << "user@evil.example" << builtIn;
+}
+
+void FoundationCore::hostSettings()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, host);
+    const QByteArray before = qgetenv("TRADEWICK_CART_HOST");
+    qputenv("TRADEWICK_CART_HOST", value.toUtf8());
+    const QString got = settings::cartHost();
+    qputenv("TRADEWICK_CART_HOST", before);
+    QCOMPARE(got, host);
 }
 
 QTEST_GUILESS_MAIN(FoundationCore)
