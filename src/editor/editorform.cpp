@@ -62,6 +62,8 @@ editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidg
 
     // Loading: the page handed over through editortext.
     Text1->setPlainText(shared.editortext);
+    // The keyboard goes to the page when the window opens, not to its first picture button.
+    Text1->setFocus();
     connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] {
         // A change after a Save is unsaved again (a new font's relayout alone changes nothing).
         if (savedflag && pagetext() != savedtext)

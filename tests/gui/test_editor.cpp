@@ -2,7 +2,9 @@
 #include "app/mdiform1.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
+#include "editor/javaform.h"
 #include "editor/textfiles.h"
+#include "wizard/builderform.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 
@@ -12,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -46,6 +49,14 @@ class EditorTest : public QObject
         {
             QTest::mouseClick(form->findChild<QToolButton *>(button), Qt::LeftButton);
         }
+        QList<editorform *> editors() const
+        {
+            QList<editorform *> found;
+            for (QMdiSubWindow *sub : subs())
+                if (auto *form = qobject_cast<editorform *>(sub->widget()))
+                    found << form;
+            return found;
+        }
         static QPlainTextEdit *text1(editorform *form) { return form->findChild<QPlainTextEdit *>("Text1"); }
         static QString text2(editorform *form) { return form->findChild<QLineEdit *>("Text2")->text(); }
         static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -53,9 +64,11 @@ class EditorTest : public QObject
 
 private slots:
     void newPageWindow();
+    void typingGoesIntoThePage();
     void buttons_data();
     void buttons();
     void fiveWindowLimit();
+    void codeViewSixthWindow();
     void save_data();
     void save();
     void changeAfterSaveAsksAgain();
@@ -66,6 +79,7 @@ private slots:
     void openFailures();
     void mainOpenFile();
     void editorNewAndUndo();
+    void pasteInJavaScriptShowsViewer();
     void viewInBrowserTwice();
     void viewInBrowserUnwritable();
     void resizeRule();
@@ -96,6 +110,22 @@ void EditorTest::newPageWindow()
     QCOMPARE(text2->palette().color(QPalette::Base), QColor(255, 255, 128));
     QVERIFY(!text2->accessibleName().isEmpty());
     QVERIFY(!text1->accessibleName().isEmpty());
+}
+
+void EditorTest::typingGoesIntoThePage()
+{
+    // A new window takes the keyboard in its page text, not on its first picture button.
+    Fixture f;
+    QApplication::setActiveWindow(&f.window);
+    editorform *form = f.newpage();
+    QApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), Fixture::text1(form));
+    QTest::keyClicks(QApplication::focusWidget(), "<P>");
+    QVERIFY(form->pagetext().startsWith("<P><HTML>\r\n"));
+
+    f.window.openeditor(); // the second window gets the keyboard in turn
+    QApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), Fixture::text1(f.editor(1)));
 }
 
 void EditorTest::buttons_data()
@@ -166,6 +196,32 @@ void EditorTest::fiveWindowLimit()
     QCOMPARE(f.subs().size(), 5);
     QCOMPARE(int(f.state.editorcount), 5);
     QCOMPARE(f.editor(4)->pagetext(), QString("<P>code view</P>\r\n"));
+}
+
+void EditorTest::codeViewSixthWindow()
+{
+    Fixture f;
+    for (int i = 0; i < 5; ++i)
+        f.newpage();
+    QTest::mouseClick(f.window.findChild<QToolButton *>("Picture7"), Qt::LeftButton);
+    auto *wizard = f.window.findChild<builderform *>("builderform");
+    QVERIFY(wizard);
+    auto *codeView = wizard->findChild<QPushButton *>("Command5");
+    QTest::mouseClick(codeView, Qt::LeftButton);
+    QCOMPARE(f.window.statustext(), QString("Max Files Open"));
+    QCOMPARE(f.editors().size(), 5);
+    QCOMPARE(int(f.state.editorcount), 5);
+
+    // A slot freed: the same Code View opens its page in a new editor window.
+    f.services.answers.enqueue(true); // "Quit without saving?"
+    Fixture::click(f.editors().first(), "Picture2");
+    Fixture::flush();
+    QTest::mouseClick(codeView, Qt::LeftButton);
+    QCOMPARE(f.editors().size(), 5);
+    editorform *code = f.editors().last();
+    QVERIFY(code->pagetext().startsWith("<HTML>\r\n"));
+    QVERIFY(code->pagetext().endsWith("</HTML>\r\n"));
+    QCOMPARE(Fixture::text2(code), QString("temp.html"));
 }
 
 void EditorTest::save_data()
@@ -414,6 +470,32 @@ void EditorTest::editorNewAndUndo()
     QCOMPARE(form->pagetext(), mainpagetemplate());
     Fixture::text1(form)->redo();
     QCOMPARE(form->pagetext(), twfunctions::editorpagetemplate());
+}
+
+void EditorTest::pasteInJavaScriptShowsViewer()
+{
+    Fixture f;
+    testfiles::writeBytes(f.path("javaTW.js"), "<script>\r\n\r\nfunction emptyCart(){}\r\n</script>\r\n");
+    editorform *form = f.newpage();
+    Fixture::click(form, "Picture5");
+    auto *viewer = f.window.findChild<javaform *>("javaform");
+    QVERIFY(viewer);
+    const QString library("<script>\r\nfunction emptyCart(){}\r\n</script>\r\n");
+    QCOMPARE(viewer->findChild<QPlainTextEdit *>("Text1")->toPlainText(), QString(library).replace("\r\n", "\n"));
+    QCOMPARE(f.window.mdiarea()->activeSubWindow()->widget(), viewer);
+
+    // From a second editor in front: the same viewer comes forward, its text not read again, nothing pasted.
+    testfiles::writeBytes(f.path("javaTW.js"), "<script>changed</script>\r\n");
+    editorform *second = f.newpage();
+    QCOMPARE(f.window.mdiarea()->activeSubWindow()->widget(), second);
+    Fixture::click(second, "Picture5");
+    QCOMPARE(f.window.findChildren<javaform *>().size(), 1);
+    QCOMPARE(f.window.mdiarea()->activeSubWindow()->widget(), viewer);
+    QTest::mouseClick(viewer->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCOMPARE(f.services.clipboard, library);
+    QCOMPARE(second->pagetext(), mainpagetemplate());
+    QCOMPARE(form->pagetext(), mainpagetemplate());
+    QVERIFY(f.services.callsOf("message").isEmpty());
 }
 
 void EditorTest::viewInBrowserTwice()
