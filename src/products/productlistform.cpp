@@ -358,11 +358,20 @@ void productlistform::focuschanged(QWidget *old, QWidget *now)
 
 bool productlistform::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease) {
+    if (event->type() == QEvent::KeyRelease || (event->type() == QEvent::KeyPress && watched != Grid1)) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat();
         if (enter && watched != Grid1) {
-            entered(static_cast<QLineEdit *>(watched));
+            // Enter acts when it is released, in the box where it was pressed: the release of an Enter that
+            // closed a message box lands in whatever box has the focus then, and moves nothing on.
+            if (event->type() == QEvent::KeyPress) {
+                enterpressed = watched;
+                return false;
+            }
+            const bool pressedhere = enterpressed == watched;
+            enterpressed = nullptr;
+            if (pressedhere)
+                entered(static_cast<QLineEdit *>(watched));
             return true;
         }
     } else if (event->type() == QEvent::KeyPress && watched == Grid1) {

@@ -53,6 +53,7 @@ private:
     DesktopServices &desktop;
     twfunctions::ProductGrid rows;
     bool closed = false;
+    QObject *enterpressed = nullptr; // the box where Enter went down, until it comes up
     bool productidleft = false; // the Product ID box lost the focus outside this window, not yet copied
     int paintedrow = 0; // the row painted light yellow, 0 for none
 

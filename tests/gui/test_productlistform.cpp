@@ -275,6 +275,9 @@ void ProductListFormTest::enterMovesOn()
     }
     QTest::keyClick(f.box("Text4"), Qt::Key_Return); // Add runs, then back to the Product ID
     QCOMPARE(QApplication::focusWidget(), f.child("Text1"));
+    // The release of an Enter that went down elsewhere (it closed a message box) moves nothing on.
+    QTest::keyRelease(f.box("Text1"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.child("Text1"));
     QCOMPARE(f.box("Text6")->text(), QString("5"));
     QStringList row;
     for (int c = 0; c < 4; ++c)
