@@ -54,8 +54,8 @@ private:
     twfunctions::ProductGrid rows;
     bool closed = false;
     QObject *enterpressed = nullptr; // the box where Enter went down, until it comes up
-    bool productidleft = false; // the Product ID box lost the focus outside this window, not yet copied
-    int paintedrow = 0; // the row painted light yellow, 0 for none
+    bool productidleft = false;      // the Product ID box lost the focus outside this window, not yet copied
+    int paintedrow = 0;              // the row painted light yellow, 0 for none
 
     QFrame *Frame2, *Frame1;
     QRadioButton *Option1, *Option2;

@@ -6,6 +6,8 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +83,7 @@ private slots:
     void writeFailureOnClose();
     void fileNotLoadedWhole_data();
     void fileNotLoadedWhole();
+    void unreadableWhenOpened();
     void lineWithoutProductId_data();
     void lineWithoutProductId();
     void cleaners_data();
@@ -456,6 +459,28 @@ void ProductGridCore::fileNotLoadedWhole()
     QCOMPARE(shop.state.productlinesnotloaded, 0);
 }
 
+void ProductGridCore::unreadableWhenOpened()
+{
+    Shop shop(shirts);
+    QFile::remove(shop.path("productfile.txt"));
+    QVERIFY(QDir(shop.dir.path()).mkdir("productfile.txt")); // a folder stands where the file was
+    shop.services.calls.clear();
+    shop.grid.load(shop.state);
+    QCOMPARE(ProductGrid::itemcount(shop.state), 0); // the header and the empty-cart row still show
+    QCOMPARE(shop.grid.row(1)[2], QString("Your cart is Empty"));
+    QVERIFY(shop.close()); // nothing typed: nothing asked, nothing written
+    QVERIFY(shop.services.calls.isEmpty());
+
+    QCOMPARE(shop.add({"D400", "D400", "Dish", "2.00"}), AddOutcome::Added);
+    shop.services.answers.enqueue(true);
+    shop.services.retryAnswers.enqueue(false);
+    QVERIFY(!shop.close()); // Yes to writing, the write fails, Cancel keeps the list open
+    QVERIFY(shop.services.textsOf("question").first().contains("could not be read when the product list opened"));
+    QCOMPARE(shop.services.textsOf("retry").size(), 1);
+    QVERIFY(QFileInfo(shop.path("productfile.txt")).isDir());
+    QCOMPARE(shop.grid.row(2)[0], QString("D400"));
+}
+
 void ProductGridCore::lineWithoutProductId_data()
 {
     // A line without a Product ID would stand in the list as a row with an empty first cell, and the write on
@@ -486,7 +511,8 @@ void ProductGridCore::lineWithoutProductId()
     QCOMPARE(shop.services.callsOf("question").size(), answers.size());
     if (!answers.isEmpty())
         QVERIFY(shop.services.textsOf("question").first().contains("1 line without a Product ID"));
-    QCOMPARE(shop.file(), kept ? file : QByteArray("0,0,Your cart is Empty,--\r\nA100,A100,Mug,1.00\r\nB200,B200,Cap,2.50\r\n"));
+    QCOMPARE(shop.file(),
+             kept ? file : QByteArray("0,0,Your cart is Empty,--\r\nA100,A100,Mug,1.00\r\nB200,B200,Cap,2.50\r\n"));
 }
 
 void ProductGridCore::cleaners_data()
