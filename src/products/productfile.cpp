@@ -75,11 +75,17 @@ EditorRead readproductsforeditor(const QString &path)
         const ProductFields f = splitproductline(line);
         if (f.productid == QLatin1String("0"))
             continue;
+        const ProductRow product{f.productid.trimmed(), f.itemid.trimmed(), f.description.trimmed(), f.cost.trimmed()};
+        if (product[0].isEmpty()) {
+            if (!(product[1] + product[2] + product[3]).isEmpty())
+                ++result.withoutid;
+            continue;
+        }
         if (result.products.size() >= maxproducts) {
             ++result.notloaded;
             continue;
         }
-        result.products.append({f.productid.trimmed(), f.itemid.trimmed(), f.description.trimmed(), f.cost.trimmed()});
+        result.products.append(product);
     }
     return result;
 }

@@ -44,12 +44,15 @@ struct EditorRead
     QString error;              // why it could not be read
     QList<ProductRow> products; // each field trimmed; the empty-cart line ("0" Product ID) left out
     int notloaded = 0;          // products beyond the 2399 the list can hold
+    int withoutid = 0;          // lines with data but no Product ID, left out of the list
     TextFormat format;
 };
 
 inline constexpr int maxproducts = maxproductlines - 1; // 2399
 
 // The product list's reader: the products of the file, each field trimmed, lines with Product ID "0" skipped.
+// A line without a Product ID is left out too: in the list its empty first cell would end the rows that the
+// close writes. One that holds nothing but commas and spaces is dropped; one with data is counted.
 EditorRead readproductsforeditor(const QString &path);
 
 // The text of the product file for the grid's rows from row 1 (the empty-cart row): each cell trimmed, the rows up

@@ -106,11 +106,21 @@ void ProductGrid::load(State &state)
     if (!read.ok) {
         notloadedreason = QStringLiteral("The product file %1 could not be read when the product list opened (%2).")
                               .arg(file, read.error);
-    } else if (read.notloaded > 0 || state.productlinesnotloaded > 0) {
-        notloadedreason = QStringLiteral("The product file %1 holds more lines than the product list can hold; "
-                                         "%2 of them are not in this list.")
-                              .arg(file)
-                              .arg(std::max(read.notloaded, state.productlinesnotloaded));
+    } else {
+        if (read.notloaded > 0 || state.productlinesnotloaded > 0) {
+            notloadedreason = QStringLiteral("The product file %1 holds more lines than the product list can hold; "
+                                             "%2 of them are not in this list.")
+                                  .arg(file)
+                                  .arg(std::max(read.notloaded, state.productlinesnotloaded));
+        }
+        if (read.withoutid > 0) {
+            notloadedreason += QStringLiteral("%1The product file %2 holds %3 %4 without a Product ID; %5 not in "
+                                              "this list.")
+                                   .arg(notloadedreason.isEmpty() ? QString() : QStringLiteral(" "), file)
+                                   .arg(read.withoutid)
+                                   .arg(read.withoutid == 1 ? QStringLiteral("line") : QStringLiteral("lines"),
+                                        read.withoutid == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+        }
     }
     touch(0);
     touch(rowcount - 1);

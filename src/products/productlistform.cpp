@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QValidator>
 
@@ -164,8 +165,11 @@ void productlistform::build()
     Grid1->verticalHeader()->setDefaultSectionSize(twips::px(255));
     Grid1->horizontalHeader()->setHighlightSections(false);
     const int widths[] = {1000, 1300, 4280, 1000};
-    for (int c = 0; c < ProductGrid::columncount; ++c)
+    int columns = 0;
+    for (int c = 0; c < ProductGrid::columncount; ++c) {
         Grid1->setColumnWidth(c, twips::px(widths[c]));
+        columns += twips::px(widths[c]);
+    }
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionMode(QAbstractItemView::NoSelection);
     Grid1->setTabKeyNavigation(false);
@@ -174,6 +178,18 @@ void productlistform::build()
 
     Command2 = button("Command2", QStringLiteral("Copy"), twips::rect(7740, 3660, 510, 2790));
     Command3 = button("Command3", QStringLiteral("Remove Item"), twips::rect(60, 6540, 8190, 450));
+
+    // The four columns and the vertical scroll bar must fit side by side, else a horizontal scroll bar hides a
+    // row and the Cost column is cut. The grid widens by what is missing; Copy moves right by as much, and the
+    // window and Remove Item widen with it.
+    const int missing = columns + 2 * Grid1->frameWidth() +
+                        Grid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid1) - Grid1->width();
+    if (missing > 0) {
+        Grid1->resize(Grid1->width() + missing, Grid1->height());
+        Command2->move(Command2->x() + missing, Command2->y());
+        Command3->resize(Command3->width() + missing, Command3->height());
+        setFixedWidth(width() + missing);
+    }
 
     Text5 = new QPlainTextEdit(QStringLiteral("Text5"), this);
     Text5->setObjectName(QStringLiteral("Text5"));
@@ -326,18 +342,36 @@ void productlistform::entered(QLineEdit *box)
 void productlistform::focuschanged(QWidget *old, QWidget *now)
 {
     // Only a move to another control of this window copies the Product ID; a message box or another window
-    // taking the focus does not.
-    if (old == Text1 && now && now != Text1 && isAncestorOf(now))
+    // taking the focus does not. When the focus comes back from there to another control of this window, the
+    // Product ID has left its box after all and is copied then, so a standard item's hidden Item ID never
+    // keeps an older value.
+    const bool here = now && now != Text1 && isAncestorOf(now);
+    if (old == Text1 && !here)
+        productidleft = true;
+    else if ((old == Text1 || productidleft) && here) {
+        productidleft = false;
         Text2->setText(Text1->text());
+    }
+    if (now == Text1)
+        productidleft = false;
 }
 
 bool productlistform::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease) {
+    if (event->type() == QEvent::KeyRelease || (event->type() == QEvent::KeyPress && watched != Grid1)) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat();
         if (enter && watched != Grid1) {
-            entered(static_cast<QLineEdit *>(watched));
+            // Enter acts when it is released, in the box where it was pressed: the release of an Enter that
+            // closed a message box lands in whatever box has the focus then, and moves nothing on.
+            if (event->type() == QEvent::KeyPress) {
+                enterpressed = watched;
+                return false;
+            }
+            const bool pressedhere = enterpressed == watched;
+            enterpressed = nullptr;
+            if (pressedhere)
+                entered(static_cast<QLineEdit *>(watched));
             return true;
         }
     } else if (event->type() == QEvent::KeyPress && watched == Grid1) {

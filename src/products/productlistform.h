@@ -53,7 +53,9 @@ private:
     DesktopServices &desktop;
     twfunctions::ProductGrid rows;
     bool closed = false;
-    int paintedrow = 0; // the row painted light yellow, 0 for none
+    QObject *enterpressed = nullptr; // the box where Enter went down, until it comes up
+    bool productidleft = false;      // the Product ID box lost the focus outside this window, not yet copied
+    int paintedrow = 0;              // the row painted light yellow, 0 for none
 
     QFrame *Frame2, *Frame1;
     QRadioButton *Option1, *Option2;

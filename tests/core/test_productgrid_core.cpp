@@ -6,6 +6,8 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +83,9 @@ private slots:
     void writeFailureOnClose();
     void fileNotLoadedWhole_data();
     void fileNotLoadedWhole();
+    void unreadableWhenOpened();
+    void lineWithoutProductId_data();
+    void lineWithoutProductId();
     void cleaners_data();
     void cleaners();
     void refusedCharacters_data();
@@ -452,6 +457,62 @@ void ProductGridCore::fileNotLoadedWhole()
     }
     QCOMPARE(shop.file(), productsfile(maxproducts).replace("P1,P1,A product,1.00\r\n", ""));
     QCOMPARE(shop.state.productlinesnotloaded, 0);
+}
+
+void ProductGridCore::unreadableWhenOpened()
+{
+    Shop shop(shirts);
+    QFile::remove(shop.path("productfile.txt"));
+    QVERIFY(QDir(shop.dir.path()).mkdir("productfile.txt")); // a folder stands where the file was
+    shop.services.calls.clear();
+    shop.grid.load(shop.state);
+    QCOMPARE(ProductGrid::itemcount(shop.state), 0); // the header and the empty-cart row still show
+    QCOMPARE(shop.grid.row(1)[2], QString("Your cart is Empty"));
+    QVERIFY(shop.close()); // nothing typed: nothing asked, nothing written
+    QVERIFY(shop.services.calls.isEmpty());
+
+    QCOMPARE(shop.add({"D400", "D400", "Dish", "2.00"}), AddOutcome::Added);
+    shop.services.answers.enqueue(true);
+    shop.services.retryAnswers.enqueue(false);
+    QVERIFY(!shop.close()); // Yes to writing, the write fails, Cancel keeps the list open
+    QVERIFY(shop.services.textsOf("question").first().contains("could not be read when the product list opened"));
+    QCOMPARE(shop.services.textsOf("retry").size(), 1);
+    QVERIFY(QFileInfo(shop.path("productfile.txt")).isDir());
+    QCOMPARE(shop.grid.row(2)[0], QString("D400"));
+}
+
+void ProductGridCore::lineWithoutProductId_data()
+{
+    // A line without a Product ID would stand in the list as a row with an empty first cell, and the write on
+    // close stops at such a row: every product after it would be lost.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("two spaces: nothing to keep") << QByteArray("  ") << QList<bool>{} << false;
+    QTest::newRow("commas and spaces only") << QByteArray(" , ,, ") << QList<bool>{} << false;
+    QTest::newRow("data without an ID, No") << QByteArray(" ,X,Tie,3.00") << QList<bool>{false} << true;
+    QTest::newRow("data without an ID, Yes") << QByteArray(" ,X,Tie,3.00") << QList<bool>{true} << false;
+}
+
+void ProductGridCore::lineWithoutProductId()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, kept);
+    const QByteArray file = "0,0,Your cart is Empty,--\r\nA100,A100,Mug,1.00\r\n" + line + "\r\nB200,B200,Cap,2.00\r\n";
+    Shop shop(file);
+    QCOMPARE(productrows(shop.grid, shop.state), (QStringList{"A100,A100,Mug,1.00", "B200,B200,Cap,2.00", ",,,"}));
+    QCOMPARE(ProductGrid::itemcount(shop.state), 2);
+    shop.grid.click(shop.state, 3);
+    QCOMPARE(shop.add({"B200", "B200", "Cap", "2.50"}), AddOutcome::Updated);
+    for (bool answer : answers)
+        shop.services.answers.enqueue(answer);
+    QVERIFY(shop.close());
+    QCOMPARE(shop.services.callsOf("question").size(), answers.size());
+    if (!answers.isEmpty())
+        QVERIFY(shop.services.textsOf("question").first().contains("1 line without a Product ID"));
+    QCOMPARE(shop.file(),
+             kept ? file : QByteArray("0,0,Your cart is Empty,--\r\nA100,A100,Mug,1.00\r\nB200,B200,Cap,2.50\r\n"));
 }
 
 void ProductGridCore::cleaners_data()

@@ -15,10 +15,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 const QByteArray sample("0,0,Your cart is Empty,--\r\n"
@@ -78,17 +81,20 @@ class ProductListFormTest : public QObject
 private slots:
     void controls();
     void grid();
+    void gridShowsWholeColumns();
     void keyboard();
     void typeAddCloseExactBytes();
     void caretStaysWhereTyped();
     void enterMovesOn();
     void productIdCopiedOnlyWithinWindow();
+    void productIdCopiedAfterAnotherChild();
     void refusedAsTyped();
     void gridClickSelectsAndPaints();
     void uploadHint();
     void oneInstanceAndExitWritesFile();
     void writeFailureOnCloseStopsExit();
     void closedDuringDuplicateWalk();
+    void wizardAfterCloseSeesNewList();
 };
 
 void ProductListFormTest::controls()
@@ -96,7 +102,9 @@ void ProductListFormTest::controls()
     Fixture f;
     QVERIFY(f.form);
     QCOMPARE(f.form->windowTitle(), QString("Product List"));
-    QCOMPARE(f.form->size(), twips::size(8310, 7155));
+    // The height as designed; the width grows by what the grid's columns and scroll bar need beyond it.
+    QCOMPARE(f.form->height(), twips::px(7155));
+    QVERIFY(f.form->width() >= twips::px(8310) && f.form->width() <= twips::px(8310 + 450));
     QCOMPARE(f.form->parentWidget()->windowTitle(), QString("Product List"));
 
     const QList<std::pair<QString, QString>> captions{
@@ -168,6 +176,28 @@ void ProductListFormTest::grid()
         QCOMPARE(grid->item(3, c)->text(), shirt[c]);
         QVERIFY(!grid->item(6, c) || grid->item(6, c)->text().isEmpty());
     }
+}
+
+void ProductListFormTest::gridShowsWholeColumns()
+{
+    Fixture f;
+    QTableWidget *grid = f.grid();
+    QApplication::processEvents(); // the scroll bars are laid out
+    int columns = 0;
+    for (int c = 0; c < 4; ++c)
+        columns += grid->columnWidth(c);
+    QVERIFY(grid->verticalScrollBar()->isVisible());
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
+    QVERIFY2(grid->viewport()->width() >= columns, qPrintable(QString::number(grid->viewport()->width())));
+    // Copy stands to the right of the grid, whole inside the window, and Remove Item spans both.
+    const QRect copy = f.child("Command2")->geometry();
+    QCOMPARE(copy.top(), grid->geometry().top());
+    QVERIFY(copy.left() > grid->geometry().right());
+    QCOMPARE(copy.width(), twips::px(510));
+    QVERIFY(f.form->rect().contains(copy));
+    QCOMPARE(f.child("Command3")->geometry().right(), copy.right());
+    QCOMPARE(f.child("Command3")->geometry().left(), grid->geometry().left());
 }
 
 void ProductListFormTest::keyboard()
@@ -245,6 +275,9 @@ void ProductListFormTest::enterMovesOn()
     }
     QTest::keyClick(f.box("Text4"), Qt::Key_Return); // Add runs, then back to the Product ID
     QCOMPARE(QApplication::focusWidget(), f.child("Text1"));
+    // The release of an Enter that went down elsewhere (it closed a message box) moves nothing on.
+    QTest::keyRelease(f.box("Text1"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.child("Text1"));
     QCOMPARE(f.box("Text6")->text(), QString("5"));
     QStringList row;
     for (int c = 0; c < 4; ++c)
@@ -270,6 +303,21 @@ void ProductListFormTest::productIdCopiedOnlyWithinWindow()
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     f.focus("Text1");
     f.focus("Text4");
+    QCOMPARE(f.box("Text2")->text(), QString("B7"));
+}
+
+void ProductListFormTest::productIdCopiedAfterAnotherChild()
+{
+    // The Product ID left for another window of the program; back in the list, a click on the description
+    // still copies it, as leaving for another control of this window does.
+    Fixture f;
+    f.focus("Text1");
+    f.box("Text1")->setText("B7");
+    f.window.showaccount();
+    QVERIFY(!f.form->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(f.box("Text2")->text(), QString());
+    QTest::mouseClick(f.box("Text4"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), f.child("Text4"));
     QCOMPARE(f.box("Text2")->text(), QString("B7"));
 }
 
@@ -417,6 +465,39 @@ void ProductListFormTest::closedDuringDuplicateWalk()
     QVERIFY(!f.form);
     QCOMPARE(f.file(), sample); // written as it stood when the window closed
     QCOMPARE(f.services.processEventsCount, 1);
+}
+
+void ProductListFormTest::wizardAfterCloseSeesNewList()
+{
+    Fixture f;
+    // A product typed and added, the last one removed, the list closed through its close box.
+    f.focus("Text3");
+    QTest::keyClicks(f.box("Text3"), "3.25");
+    QTest::keyClick(f.box("Text3"), Qt::Key_Tab);
+    QTest::keyClicks(f.box("Text1"), "D400");
+    QTest::keyClick(f.box("Text1"), Qt::Key_Tab);
+    QTest::keyClicks(f.box("Text4"), "Soup bowl");
+    QTest::mouseClick(f.child("Command1"), Qt::LeftButton);
+    f.clickrow(5);
+    QTest::mouseClick(f.child("Command3"), Qt::LeftButton);
+    QVERIFY(f.services.callsOf("question").isEmpty());
+    QVERIFY(f.closeform());
+    QCOMPARE(f.state.productcount, 5);
+
+    QTest::mouseClick(f.window.findChild<QToolButton *>("Picture7"), Qt::LeftButton);
+    QMdiSubWindow *sub = f.window.mdiarea()->activeSubWindow();
+    QVERIFY(sub);
+    auto *tv = sub->widget()->findChild<QTreeWidget *>("tv");
+    QVERIFY(tv);
+    auto find = [tv](const QString &text) { return tv->findItems(text, Qt::MatchExactly | Qt::MatchRecursive); };
+    const QList<QTreeWidgetItem *> bowl = find("Soup bowl");
+    QCOMPARE(bowl.size(), 1);
+    QCOMPARE(bowl.first()->childCount(), 1);
+    QCOMPARE(bowl.first()->child(0)->text(0), QString("D400"));
+    QVERIFY(find("Canvas tote bag").isEmpty()); // removed before the close
+    QCOMPARE(find("Cotton shirt").size(), 1);
+    QCOMPARE(find("Cotton shirt").first()->childCount(), 2);
+    QCOMPARE(tv->topLevelItem(0)->childCount(), 3); // Coffee mug, Cotton shirt, Soup bowl
 }
 
 QTEST_MAIN(ProductListFormTest)
