@@ -1,6 +1,7 @@
 // The wizard window in both modes and the JavaScript viewer, driven through the scripted desktop.
 #include "app/mdiform1.h"
 #include "app/twips.h"
+#include "editor/editorform.h"
 #include "editor/javafile.h"
 #include "editor/javaform.h"
 #include "wizard/builderform.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -136,6 +138,8 @@ private slots:
     void closeQuestion();
     void mainWindowExitStopsAtUnsavedPage();
     void mainWindowOpensWizards();
+    void codeViewOpensEditorWindow();
+    void removeTakesOnlyTheSelectedRow();
     void webView();
     void previewWriteFailure();
     void codeView();
@@ -144,6 +148,7 @@ private slots:
     void foundrySnippets();
     void itemButtonRefused();
     void javaCodeAndCopy();
+    void javaCodeCopyKeepsEveryCharacter();
     void javaformSingleAndNotReloaded();
     void javaformWithoutLibrary();
 };
@@ -504,6 +509,56 @@ void BuilderFormTest::mainWindowOpensWizards()
     QVERIFY(window.close());
 }
 
+void BuilderFormTest::codeViewOpensEditorWindow()
+{
+    // Through the main window: Code View opens a real editor window with the page, its empty lines gone.
+    ShopWindow s;
+    s.click("Picture7");
+    auto *form = s.window.findChild<builderform *>();
+    QVERIFY(form);
+    auto *tv = form->findChild<QTreeWidget *>("tv");
+    for (const QString &group : {"Coffee mug", "Cotton shirt"}) {
+        tv->setCurrentItem(tv->findItems(group, Qt::MatchExactly | Qt::MatchRecursive).first());
+        QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    }
+    QTest::mouseClick(form->findChild<QPushButton *>("Command5"), Qt::LeftButton);
+
+    const QList<editorform *> editors = s.window.findChildren<editorform *>();
+    QCOMPARE(editors.size(), 1);
+    QCOMPARE(s.state.editorcount, qint16(1));
+    QCOMPARE(editors.first()->findChild<QLineEdit *>("Text2")->text(), QString("temp.html"));
+    const QByteArray file = testfiles::readBytes(s.path("temp.html"));
+    QVERIFY(file.contains("\r\n\r\n")); // the file keeps its empty lines
+    QByteArray shown;
+    for (const QByteArray &line : file.split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!text.isEmpty())
+            shown += text + "\r\n";
+    }
+    QCOMPARE(editors.first()->pagetext().toUtf8(), shown);
+    QVERIFY(!editors.first()->pagetext().contains("\r\n\r\n"));
+    QVERIFY(form->isVisible()); // the wizard stays open beside it, its page unsaved
+    QVERIFY(!form->savedflag());
+    s.services.answers << true << true << true;
+    QVERIFY(s.window.close());
+}
+
+void BuilderFormTest::removeTakesOnlyTheSelectedRow()
+{
+    // A second "<Remove" right after the first has no row selected: it takes nothing more.
+    Wizard w(true);
+    for (const QString &group : {"Coffee mug", "Cotton shirt", "Coffee mug"}) {
+        w.clicknode(group);
+        w.click("Command1");
+    }
+    auto *list = w.child<QListWidget>("List2");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    w.click("Command2");
+    w.click("Command2");
+    QCOMPARE(w.rows("List2"), QStringList({"Cotton shirt", "Coffee mug"}));
+    QCOMPARE(w.rows("List3"), QStringList({"T200,S,Cotton shirt,10.95~o,S, M, L,#3", "A100,1,Coffee mug,$7.50~s,,#1"}));
+}
+
 void BuilderFormTest::webView()
 {
     Wizard w(true);
@@ -680,6 +735,16 @@ void BuilderFormTest::javaCodeAndCopy()
     testfiles::writeBytes(w.path("javaTW.js"), "<script>changed</script>\n");
     w.click("Command12");
     QCOMPARE(w.copied(), QString("<script>changed</script>\r\n"));
+}
+
+void BuilderFormTest::javaCodeCopyKeepsEveryCharacter()
+{
+    // The code box hands on the library exactly: no-break spaces and tabs stay what they are.
+    Wizard w(false);
+    const QString text = QString::fromUtf8("<script>\r\nvar a = \"x\u00a0y\";\r\n\tvar b = 1;\r\n</script>\r\n");
+    testfiles::writeBytes(w.path("javaTW.js"), text.toUtf8());
+    w.click("Command12");
+    QCOMPARE(w.copied(), text);
 }
 
 void BuilderFormTest::javaformSingleAndNotReloaded()
