@@ -442,7 +442,7 @@ void builderform::codeview()
         return;
     }
     shared.editortext = back.text;
-    emit editorrequested();
+    emit editorrequested(back.format);
 }
 
 void builderform::save()

@@ -521,6 +521,8 @@ void BuilderFormTest::codeViewOpensEditorWindow()
         tv->setCurrentItem(tv->findItems(group, Qt::MatchExactly | Qt::MatchRecursive).first());
         QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
     }
+    // A library stored in Windows-1252: the editor keeps that encoding, so the page saved from it keeps its bytes.
+    testfiles::writeBytes(s.path("javaTW.js"), "<script>\r\n\r\nalert('Caf\xE9');\r\n</script>\r\n");
     QTest::mouseClick(form->findChild<QPushButton *>("Command5"), Qt::LeftButton);
 
     const QList<editorform *> editors = s.window.findChildren<editorform *>();
@@ -535,8 +537,9 @@ void BuilderFormTest::codeViewOpensEditorWindow()
         if (!text.isEmpty())
             shown += text + "\r\n";
     }
-    QCOMPARE(editors.first()->pagetext().toUtf8(), shown);
     QVERIFY(!editors.first()->pagetext().contains("\r\n\r\n"));
+    QCOMPARE(editors.first()->textformat().encoding, TextEncoding::Windows1252);
+    QCOMPARE(textcodec::encode(editors.first()->pagetext(), editors.first()->textformat()), shown);
     QVERIFY(form->isVisible()); // the wizard stays open beside it, its page unsaved
     QVERIFY(!form->savedflag());
     s.services.answers << true << true << true;
