@@ -1,5 +1,6 @@
 // The wizard window in both modes and the JavaScript viewer, driven through the scripted desktop.
 #include "app/mdiform1.h"
+#include "app/toolbar.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
 #include "editor/javafile.h"
@@ -495,8 +496,12 @@ void BuilderFormTest::mainWindowOpensWizards()
     s.click("Picture7");
     s.click("Picture7");
     s.click("Picture4");
+    // The floating tools' "HTML Wizard" and "Foundry" open new windows too.
+    window.showfloatingtools(QPoint(0, 0));
+    QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command5"), Qt::LeftButton);
     const QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
-    QCOMPARE(subs.size(), 3);
+    QCOMPARE(subs.size(), 5);
     QStringList captions;
     for (QMdiSubWindow *sub : subs) {
         captions << sub->windowTitle();
@@ -504,7 +509,8 @@ void BuilderFormTest::mainWindowOpensWizards()
         QVERIFY(qobject_cast<builderform *>(sub->widget()));
         QCOMPARE(sub->widget()->findChild<QTreeWidget *>("tv")->topLevelItem(0)->childCount(), 2); // each its own tree
     }
-    QCOMPARE(captions, QStringList({"Tradewick HTML Wizard", "Tradewick HTML Wizard", "Tradewick Button Foundry"}));
+    QCOMPARE(captions, QStringList({"Tradewick HTML Wizard", "Tradewick HTML Wizard", "Tradewick Button Foundry",
+                                    "Tradewick HTML Wizard", "Tradewick Button Foundry"}));
     s.services.answers.enqueue(true);
     QVERIFY(window.close());
 }
@@ -633,6 +639,12 @@ void BuilderFormTest::save()
     QVERIFY(!w.form->savedflag());
     QCOMPARE(w.services.dialogModes, QList<FileDialogMode>{FileDialogMode::Save});
     QVERIFY(w.services.dialogSettings.first().confirmOverwrite);
+
+    // A name of a single blank: nothing is written, and as nothing was saved the page stays unsaved.
+    w.services.dialogAnswers.enqueue(" ");
+    w.click("Command4");
+    QVERIFY(!w.form->savedflag());
+    QVERIFY(!QFile::exists(w.path(" ")));
 
     w.services.dialogAnswers.enqueue(w.path("shop.html"));
     w.click("Command4");
@@ -774,7 +786,8 @@ void BuilderFormTest::javaformSingleAndNotReloaded()
     // Brought to the front again, the same window keeps the text it read.
     testfiles::writeBytes(s.path("javaTW.js"), "<script>changed</script>\r\n");
     window.findChild<QToolButton *>("Picture5")->click();
-    window.showjavascript();
+    window.showfloatingtools(QPoint(0, 0));
+    QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command6"), Qt::LeftButton);
     QCOMPARE(window.findChildren<javaform *>().size(), 1);
     QCOMPARE(window.mdiarea()->activeSubWindow()->widget(), viewer);
     QTest::mouseClick(copy, Qt::LeftButton);
