@@ -9,6 +9,7 @@
 #include "wizard/snippets.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -103,10 +104,26 @@ std::optional<QString> parseoptions(const QStringList &arguments, Options &optio
 void writebytes(QTextStream &out, const QByteArray &bytes, const QString &text)
 {
     out.flush();
-    if (QIODevice *device = out.device())
-        device->write(bytes);
-    else
+    if (QIODevice *device = out.device()) {
+        if (device->write(bytes) != bytes.size())
+            out.setStatus(QTextStream::WriteFailed);
+    } else {
         out << text;
+    }
+}
+
+// The command's status once its output is out: a standard output that did not take all of it (a full disk) fails
+// the command with a message instead of leaving a cut page behind a success.
+int finish(QTextStream &out, QTextStream &err)
+{
+    out.flush();
+    auto *file = qobject_cast<QFileDevice *>(out.device());
+    if (file && !file->flush())
+        out.setStatus(QTextStream::WriteFailed);
+    if (out.status() == QTextStream::Ok)
+        return 0;
+    err << "tradewick: the output could not be written" << (file ? ": " + file->errorString() : QString()) << "\n";
+    return 1;
 }
 
 } // namespace
@@ -126,7 +143,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     if (options.command == QLatin1String("viewcart") || options.command == QLatin1String("emptycart")) {
         out << (options.command == QLatin1String("viewcart") ? viewcartsnippet(state.htmlparts, state.authcode)
                                                              : emptycartsnippet(state.htmlparts, state.authcode));
-        return 0;
+        return finish(out, err);
     }
 
     ProductTree tree;
@@ -135,7 +152,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     if (options.command == QLatin1String("products")) {
         for (int group : tree.groups())
             out << tree.node(group).text << '\t' << tree.childtexts(group).join(QStringLiteral(", ")) << '\n';
-        return 0;
+        return finish(out, err);
     }
 
     // Each description is "Add >" on its group, as the wizard does it; nothing is written unless all are groups.
@@ -160,7 +177,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     if (options.command == QLatin1String("button")) {
         out << (items.List3.isEmpty() ? QString()
                                       : itembuttonsnippet(items.List3.first(), state.htmlparts, state.authcode));
-        return 0;
+        return finish(out, err);
     }
 
     PageOptions pageoptions;
@@ -170,7 +187,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     const Page page = buildpage(state, services, items.List3, pageoptions);
     if (options.output.isEmpty()) {
         writebytes(out, page.bytes(), page.text);
-        return 0;
+        return finish(out, err);
     }
     if (const std::optional<QString> failed = writepage(options.output, page)) {
         err << "tradewick: " << pagewritemessage(options.output, *failed).replace(QStringLiteral("\r\n"), " ")

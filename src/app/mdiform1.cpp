@@ -312,7 +312,7 @@ void MDIForm1::openwizard()
 {
     // A new wizard window each time, in the mode pagemode holds now; it fills its tree once it is on screen.
     auto *wizard = new builderform(shared, desktop);
-    connect(wizard, &builderform::editorrequested, this, &MDIForm1::openeditor);
+    connect(wizard, &builderform::editorrequested, this, [this](const TextFormat &format) { openeditorwindow(format); });
     QMdiSubWindow *sub = addchild(wizard);
     sub->move(twips::point(1095, 1035));
     sub->show();

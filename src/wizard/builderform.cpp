@@ -3,6 +3,7 @@
 #include "app/twips.h"
 #include "editor/filedialogs.h"
 #include "editor/javafile.h"
+#include "editor/textfiles.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/snippets.h"
 
@@ -72,13 +73,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
         b->setToolTip(tooltip);
     b->setGeometry(place);
     return b;
-}
-
-// A text leaving a box goes out with CR LF line ends, as it came in.
-QString withcrlf(const QString &boxtext)
-{
-    QString text = boxtext;
-    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
 }
 
 } // namespace
@@ -331,7 +325,8 @@ void builderform::settext9(const QString &text)
 
 QString builderform::text7() const
 {
-    return withcrlf(Text7->toPlainText());
+    // The raw text: toPlainText would turn a no-break space of the library into a plain one.
+    return twfunctions::fromeditorbox(Text7->document()->toRawText());
 }
 
 int builderform::selectednode() const
@@ -386,6 +381,9 @@ void builderform::remove()
     twfunctions::removeitem(items, tree, row);
     refreshimages();
     refreshlists();
+    // The row is gone and no other one takes its place: a second click removes nothing more.
+    List2->setCurrentRow(-1);
+    List2->clearSelection();
 }
 
 void builderform::clearall()
@@ -444,7 +442,7 @@ void builderform::codeview()
         return;
     }
     shared.editortext = back.text;
-    emit editorrequested();
+    emit editorrequested(back.format);
 }
 
 void builderform::save()

@@ -40,8 +40,9 @@ public:
     static constexpr int imagekeyrole = Qt::UserRole + 1;
 
 signals:
-    // Code View has put the page text into editortext: a new editor window is to show it.
-    void editorrequested();
+    // Code View has put the page text into editortext: a new editor window is to show it, keeping the encoding
+    // "temp.html" was written in (that of the library the page holds).
+    void editorrequested(const TextFormat &format);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace twfunctions;
 
 namespace {
@@ -79,6 +82,8 @@ private slots:
     void program_data();
     void program();
     void programWriteFailure();
+    void standardOutputFull_data();
+    void standardOutputFull();
 };
 
 void CommandLine::generates_data()
@@ -221,6 +226,36 @@ void CommandLine::programWriteFailure()
     QCOMPARE(program.exitCode(), 1);
     QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(target));
     QCOMPARE(testfiles::readBytes(target), QByteArray("old\r\n"));
+}
+
+void CommandLine::standardOutputFull_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("page") << QStringList{"page", "Coffee mug", "Cotton shirt"};
+    QTest::newRow("button") << QStringList{"button", "Cotton shirt"};
+    QTest::newRow("viewcart") << QStringList{"viewcart"};
+    QTest::newRow("products") << QStringList{"products"};
+}
+
+void CommandLine::standardOutputFull()
+{
+    // Standard output on a full disk: the output is cut, so the command fails with a message.
+    QFETCH(QStringList, arguments);
+    Shop shop;
+    QTemporaryDir out;
+    QProcess program;
+    program.setStandardOutputFile(out.filePath("page.html"));
+    program.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20, 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    arguments << "--dir" << shop.dir.path();
+    program.start(TRADEWICK_BINARY, arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains("tradewick: the output could not be written"));
+    QCOMPARE(QFileInfo(out.filePath("page.html")).size(), 20);
 }
 
 QTEST_GUILESS_MAIN(CommandLine)

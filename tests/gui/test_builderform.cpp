@@ -1,6 +1,8 @@
 // The wizard window in both modes and the JavaScript viewer, driven through the scripted desktop.
 #include "app/mdiform1.h"
+#include "app/toolbar.h"
 #include "app/twips.h"
+#include "editor/editorform.h"
 #include "editor/javafile.h"
 #include "editor/javaform.h"
 #include "wizard/builderform.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -136,6 +139,8 @@ private slots:
     void closeQuestion();
     void mainWindowExitStopsAtUnsavedPage();
     void mainWindowOpensWizards();
+    void codeViewOpensEditorWindow();
+    void removeTakesOnlyTheSelectedRow();
     void webView();
     void previewWriteFailure();
     void codeView();
@@ -144,6 +149,7 @@ private slots:
     void foundrySnippets();
     void itemButtonRefused();
     void javaCodeAndCopy();
+    void javaCodeCopyKeepsEveryCharacter();
     void javaformSingleAndNotReloaded();
     void javaformWithoutLibrary();
 };
@@ -490,8 +496,12 @@ void BuilderFormTest::mainWindowOpensWizards()
     s.click("Picture7");
     s.click("Picture7");
     s.click("Picture4");
+    // The floating tools' "HTML Wizard" and "Foundry" open new windows too.
+    window.showfloatingtools(QPoint(0, 0));
+    QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command5"), Qt::LeftButton);
     const QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
-    QCOMPARE(subs.size(), 3);
+    QCOMPARE(subs.size(), 5);
     QStringList captions;
     for (QMdiSubWindow *sub : subs) {
         captions << sub->windowTitle();
@@ -499,9 +509,63 @@ void BuilderFormTest::mainWindowOpensWizards()
         QVERIFY(qobject_cast<builderform *>(sub->widget()));
         QCOMPARE(sub->widget()->findChild<QTreeWidget *>("tv")->topLevelItem(0)->childCount(), 2); // each its own tree
     }
-    QCOMPARE(captions, QStringList({"Tradewick HTML Wizard", "Tradewick HTML Wizard", "Tradewick Button Foundry"}));
+    QCOMPARE(captions, QStringList({"Tradewick HTML Wizard", "Tradewick HTML Wizard", "Tradewick Button Foundry",
+                                    "Tradewick HTML Wizard", "Tradewick Button Foundry"}));
     s.services.answers.enqueue(true);
     QVERIFY(window.close());
+}
+
+void BuilderFormTest::codeViewOpensEditorWindow()
+{
+    // Through the main window: Code View opens a real editor window with the page, its empty lines gone.
+    ShopWindow s;
+    s.click("Picture7");
+    auto *form = s.window.findChild<builderform *>();
+    QVERIFY(form);
+    auto *tv = form->findChild<QTreeWidget *>("tv");
+    for (const QString &group : {"Coffee mug", "Cotton shirt"}) {
+        tv->setCurrentItem(tv->findItems(group, Qt::MatchExactly | Qt::MatchRecursive).first());
+        QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    }
+    // A library stored in Windows-1252: the editor keeps that encoding, so the page saved from it keeps its bytes.
+    testfiles::writeBytes(s.path("javaTW.js"), "<script>\r\n\r\nalert('Caf\xE9');\r\n</script>\r\n");
+    QTest::mouseClick(form->findChild<QPushButton *>("Command5"), Qt::LeftButton);
+
+    const QList<editorform *> editors = s.window.findChildren<editorform *>();
+    QCOMPARE(editors.size(), 1);
+    QCOMPARE(s.state.editorcount, qint16(1));
+    QCOMPARE(editors.first()->findChild<QLineEdit *>("Text2")->text(), QString("temp.html"));
+    const QByteArray file = testfiles::readBytes(s.path("temp.html"));
+    QVERIFY(file.contains("\r\n\r\n")); // the file keeps its empty lines
+    QByteArray shown;
+    for (const QByteArray &line : file.split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!text.isEmpty())
+            shown += text + "\r\n";
+    }
+    QVERIFY(!editors.first()->pagetext().contains("\r\n\r\n"));
+    QCOMPARE(editors.first()->textformat().encoding, TextEncoding::Windows1252);
+    QCOMPARE(textcodec::encode(editors.first()->pagetext(), editors.first()->textformat()), shown);
+    QVERIFY(form->isVisible()); // the wizard stays open beside it, its page unsaved
+    QVERIFY(!form->savedflag());
+    s.services.answers << true << true << true;
+    QVERIFY(s.window.close());
+}
+
+void BuilderFormTest::removeTakesOnlyTheSelectedRow()
+{
+    // A second "<Remove" right after the first has no row selected: it takes nothing more.
+    Wizard w(true);
+    for (const QString &group : {"Coffee mug", "Cotton shirt", "Coffee mug"}) {
+        w.clicknode(group);
+        w.click("Command1");
+    }
+    auto *list = w.child<QListWidget>("List2");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    w.click("Command2");
+    w.click("Command2");
+    QCOMPARE(w.rows("List2"), QStringList({"Cotton shirt", "Coffee mug"}));
+    QCOMPARE(w.rows("List3"), QStringList({"T200,S,Cotton shirt,10.95~o,S, M, L,#3", "A100,1,Coffee mug,$7.50~s,,#1"}));
 }
 
 void BuilderFormTest::webView()
@@ -575,6 +639,12 @@ void BuilderFormTest::save()
     QVERIFY(!w.form->savedflag());
     QCOMPARE(w.services.dialogModes, QList<FileDialogMode>{FileDialogMode::Save});
     QVERIFY(w.services.dialogSettings.first().confirmOverwrite);
+
+    // A name of a single blank: nothing is written, and as nothing was saved the page stays unsaved.
+    w.services.dialogAnswers.enqueue(" ");
+    w.click("Command4");
+    QVERIFY(!w.form->savedflag());
+    QVERIFY(!QFile::exists(w.path(" ")));
 
     w.services.dialogAnswers.enqueue(w.path("shop.html"));
     w.click("Command4");
@@ -682,6 +752,16 @@ void BuilderFormTest::javaCodeAndCopy()
     QCOMPARE(w.copied(), QString("<script>changed</script>\r\n"));
 }
 
+void BuilderFormTest::javaCodeCopyKeepsEveryCharacter()
+{
+    // The code box hands on the library exactly: no-break spaces and tabs stay what they are.
+    Wizard w(false);
+    const QString text = QString::fromUtf8("<script>\r\nvar a = \"x\u00a0y\";\r\n\tvar b = 1;\r\n</script>\r\n");
+    testfiles::writeBytes(w.path("javaTW.js"), text.toUtf8());
+    w.click("Command12");
+    QCOMPARE(w.copied(), text);
+}
+
 void BuilderFormTest::javaformSingleAndNotReloaded()
 {
     ShopWindow s;
@@ -706,7 +786,8 @@ void BuilderFormTest::javaformSingleAndNotReloaded()
     // Brought to the front again, the same window keeps the text it read.
     testfiles::writeBytes(s.path("javaTW.js"), "<script>changed</script>\r\n");
     window.findChild<QToolButton *>("Picture5")->click();
-    window.showjavascript();
+    window.showfloatingtools(QPoint(0, 0));
+    QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command6"), Qt::LeftButton);
     QCOMPARE(window.findChildren<javaform *>().size(), 1);
     QCOMPARE(window.mdiarea()->activeSubWindow()->widget(), viewer);
     QTest::mouseClick(copy, Qt::LeftButton);
