@@ -37,8 +37,18 @@ void startup(State &state, DesktopServices &services, const QString &directory, 
 
     buildhtmlparts(state);
 
-    loadprofile(state);
-    loadproductlines(state);
+    // A data file that is there but cannot be read is the one failure start-up tells the merchant about, since
+    // the windows would otherwise show an empty account or product list as if nothing had been kept.
+    const std::optional<QString> profileerror = loadprofile(state);
+    const std::optional<QString> producterror = loadproductlines(state);
+    if (profileerror) {
+        services.message(QStringLiteral("The profile %1 could not be read: %2")
+                             .arg(QDir::toNativeSeparators(state.profilefile), *profileerror));
+    }
+    if (producterror) {
+        services.message(QStringLiteral("The product file %1 could not be read: %2")
+                             .arg(QDir::toNativeSeparators(state.productfile), *producterror));
+    }
 
     if (state.productlinesnotloaded > 0) {
         services.message(QStringLiteral("The product file %1 has more than %2 product lines. The last %3 lines were "

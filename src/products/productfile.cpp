@@ -36,12 +36,14 @@ bool isblankproductline(const QString &line)
     return line.isEmpty() || line == QLatin1String(" ");
 }
 
-void loadproductlines(State &state)
+std::optional<QString> loadproductlines(State &state)
 {
     state.productlinesnotloaded = 0;
     const atomicfile::ReadResult read = atomicfile::readAll(state.productfile);
+    if (read.status == atomicfile::ReadStatus::Missing)
+        return std::nullopt;
     if (read.status != atomicfile::ReadStatus::Ok)
-        return;
+        return read.error;
     const QStringList lines = textcodec::splitLines(textcodec::decode(read.bytes, &state.productfileformat));
     int k = 0;
     for (const QString &line : lines) {
@@ -55,6 +57,7 @@ void loadproductlines(State &state)
         ++state.productcount;
         state.productlines[k] = line;
     }
+    return std::nullopt;
 }
 
 EditorRead readproductsforeditor(const QString &path)

@@ -33,7 +33,8 @@ bool isblankproductline(const QString &line);
 
 // The start-up read: every non-blank line into productlines from slot 1, productcount raised once per line.
 // Lines beyond the 2400-line limit stay out of memory and are counted in productlinesnotloaded.
-void loadproductlines(State &state);
+// A file that exists and cannot be read leaves productlines empty; the reason is returned.
+std::optional<QString> loadproductlines(State &state);
 
 // One row of the product list's grid: Product ID, Item ID, Description, Cost.
 using ProductRow = std::array<QString, 4>;

@@ -4,11 +4,13 @@
 
 namespace twfunctions {
 
-void loadprofile(State &state)
+std::optional<QString> loadprofile(State &state)
 {
     const atomicfile::ReadResult read = atomicfile::readAll(state.profilefile);
+    if (read.status == atomicfile::ReadStatus::Missing)
+        return std::nullopt;
     if (read.status != atomicfile::ReadStatus::Ok)
-        return;
+        return read.error;
     const QStringList lines = textcodec::splitLines(textcodec::decode(read.bytes, &state.profileformat));
     if (lines.size() > 0)
         state.authcode = lines.at(0);
@@ -22,6 +24,7 @@ void loadprofile(State &state)
         if (ok)
             state.startupcollapsed = value;
     }
+    return std::nullopt;
 }
 
 QString numberformat(qint16 value)

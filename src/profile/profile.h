@@ -9,7 +9,8 @@ namespace twfunctions {
 
 // Reads up to four lines of the profile into authcode, userid, useremail and startupcollapsed. A value whose line
 // is missing keeps its previous value; a fourth line that is not a 16-bit number leaves startupcollapsed alone.
-void loadprofile(State &state);
+// A profile that exists and cannot be read changes nothing; the reason is returned.
+std::optional<QString> loadprofile(State &state);
 
 // The profile text of the four values: three lines and startupcollapsed in number format (" 0 ", "-1 ").
 QString profiletext(const State &state);

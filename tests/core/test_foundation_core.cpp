@@ -41,6 +41,7 @@ private slots:
     void startupInEmptyFolder();
     void startupLeavesExistingFiles();
     void startupInFolderWithoutWriteAccess();
+    void startupWithUnreadableFiles();
 
     void loadprofile_data();
     void loadprofile();
@@ -190,6 +191,21 @@ void FoundationCore::startupInFolderWithoutWriteAccess()
     QVERIFY(shop.state.authcode.isEmpty());
     QVERIFY(!QFile::exists(shop.path("profile.dbo")));
     QVERIFY(shop.services.calls.isEmpty());
+}
+
+void FoundationCore::startupWithUnreadableFiles()
+{
+    Shop shop;
+    QDir(shop.dir.path()).mkdir("profile.dbo"); // a folder standing at each file's path
+    QDir(shop.dir.path()).mkdir("productfile.txt");
+    shop.start();
+    const QStringList messages = shop.services.textsOf("message");
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(messages[0].startsWith("The profile " + shop.path("profile.dbo") + " could not be read: "));
+    QVERIFY(messages[1].startsWith("The product file " + shop.path("productfile.txt") + " could not be read: "));
+    QVERIFY(shop.state.authcode.isEmpty());
+    QCOMPARE(shop.state.productcount, qint16(1));
+    QVERIFY(QFileInfo(shop.path("productfile.txt")).isDir()); // nothing was created or replaced
 }
 
 void FoundationCore::loadprofile_data()
