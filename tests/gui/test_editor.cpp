@@ -6,6 +6,7 @@
 #include "editor/textfiles.h"
 #include "wizard/builderform.h"
 #include "scripteddesktopservices.h"
+#include "shopwindow.h"
 #include "testfiles.h"
 
 #include <QApplication>
@@ -25,19 +26,9 @@ class EditorTest : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
+    struct Fixture : ShopWindow
     {
-        QTemporaryDir dir;
-        twfunctions::State state;
-        ScriptedDesktopServices services;
-        MDIForm1 window{state, services};
-        Fixture()
-        {
-            services.currentDir = dir.path();
-            window.show();
-            window.load(dir.path());
-        }
-        QString path(const QString &name) const { return dir.filePath(name); }
+        using ShopWindow::click;
         QList<QMdiSubWindow *> subs() const { return window.mdiarea()->subWindowList(); }
         editorform *editor(int i = 0) const { return qobject_cast<editorform *>(subs().value(i)->widget()); }
         editorform *newpage()

@@ -5,6 +5,7 @@
 #include "app/twips.h"
 #include "profile/authenticodeform.h"
 #include "scripteddesktopservices.h"
+#include "shopwindow.h"
 #include "testfiles.h"
 
 #include <QApplication>
@@ -22,20 +23,7 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
-    {
-        QTemporaryDir dir;
-        twfunctions::State state;
-        ScriptedDesktopServices services;
-        MDIForm1 window{state, services};
-        Fixture()
-        {
-            window.show();
-            window.load(dir.path());
-        }
-        QString path(const QString &name) const { return dir.filePath(name); }
-        template <typename T> T *child(const QString &name) { return window.findChild<T *>(name); }
-    };
+    using Fixture = ShopWindow;
 
 private slots:
     void toolStrip_data();

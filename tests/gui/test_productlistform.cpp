@@ -4,6 +4,7 @@
 #include "app/twips.h"
 #include "products/productlistform.h"
 #include "scripteddesktopservices.h"
+#include "shopwindow.h"
 #include "testfiles.h"
 
 #include <QApplication>
@@ -37,24 +38,16 @@ class ProductListFormTest : public QObject
     Q_OBJECT
 
     // The main window started on a shop folder, with the product list open and the window active.
-    struct Fixture
+    struct Fixture : ShopWindow
     {
-        QTemporaryDir dir;
-        twfunctions::State state;
-        ScriptedDesktopServices services;
-        MDIForm1 window{state, services};
         QPointer<productlistform> form;
-        explicit Fixture(const QByteArray &file = sample)
+        explicit Fixture(const QByteArray &file = sample) : ShopWindow({{"productfile.txt", file}})
         {
-            testfiles::writeBytes(path("productfile.txt"), file);
-            window.show();
-            window.load(dir.path());
             window.showproductlist();
             form = window.findChild<productlistform *>("productlistform");
             window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
         }
-        QString path(const QString &name) const { return dir.filePath(name); }
         QByteArray file() const { return testfiles::readBytes(path("productfile.txt")); }
         template <typename T = QWidget> T *child(const QString &name) { return form->findChild<T *>(name); }
         QLineEdit *box(const QString &name) { return child<QLineEdit>(name); }
