@@ -41,23 +41,26 @@ bool QtDesktopServices::openWithDefaultHandler(const QString &target)
     process->setProgram(QStringLiteral("xdg-open"));
     process->setArguments({argument});
     process->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            process->deleteLater();
-    });
     process->start();
-    if (!process->waitForStarted(openWaitMs))
+    if (!process->waitForStarted(openWaitMs)) {
+        process->deleteLater();
         return false;
+    }
+    // The process is deleted only once the wait is over: a deleteLater posted from its finished signal while the
+    // events run would be carried out by the next round of those same events, under the loop below.
     QElapsedTimer timer;
     timer.start();
     while (process->state() != QProcess::NotRunning && timer.elapsed() < openWaitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         process->waitForFinished(20);
     }
-    if (process->state() != QProcess::NotRunning)
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         return true; // the handler it started is still running: a browser that stays open
-    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    }
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    process->deleteLater();
+    return opened;
 }
 
 void QtDesktopServices::setClipboardText(const QString &text)

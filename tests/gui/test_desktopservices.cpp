@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class DesktopServicesTest : public QObject
 {
@@ -73,6 +74,21 @@ private slots:
         QDir::setCurrent(before);
         QVERIFY(opened);
         QCOMPARE(calls(), QStringList{QDir(shop.path()).absoluteFilePath("tw.html")});
+    }
+
+    void busyEventLoop()
+    {
+        // Events keep arriving while xdg-open runs, so its end is noticed while they run: the process must not be
+        // deleted under the wait (an address sanitizer build shows the use after free).
+        standIn(0);
+        QTimer busy;
+        int ticks = 0;
+        QObject::connect(&busy, &QTimer::timeout, [&ticks] { ++ticks; });
+        busy.start(0);
+        QtDesktopServices services;
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(services.openWithDefaultHandler("https://www.example.com/"));
+        QVERIFY(ticks > 0);
     }
 
     void handlerStillRunningCountsAsSuccess()
