@@ -82,4 +82,11 @@ QString joinCrLf(const QStringList &lines)
     return out;
 }
 
+QString nonEmptyLinesCrLf(const QByteArray &bytes, TextFormat *format)
+{
+    QStringList lines = splitLines(decode(bytes, format));
+    lines.removeIf([](const QString &line) { return line.isEmpty(); });
+    return joinCrLf(lines);
+}
+
 } // namespace textcodec

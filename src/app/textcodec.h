@@ -30,4 +30,8 @@ QStringList splitLines(const QString &text);
 // Joins lines, each followed by CR LF (the last one included).
 QString joinCrLf(const QStringList &lines);
 
+// Decodes bytes into their lines without the empty ones, each followed by CR LF; a line of blanks stays. This is how
+// the JavaScript library and the HTML files are read.
+QString nonEmptyLinesCrLf(const QByteArray &bytes, TextFormat *format = nullptr);
+
 } // namespace textcodec

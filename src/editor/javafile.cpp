@@ -29,14 +29,7 @@ QString loadjavafile(const State &state, DesktopServices &services, TextFormat *
         services.message(nojavafilemessage);
         return QString();
     }
-    QString text;
-    for (const QString &line : textcodec::splitLines(textcodec::decode(read.bytes, format))) {
-        if (line.isEmpty())
-            continue;
-        text += line;
-        text += QLatin1String("\r\n");
-    }
-    return text;
+    return textcodec::nonEmptyLinesCrLf(read.bytes, format);
 }
 
 } // namespace twfunctions

@@ -61,12 +61,7 @@ TextFileRead readtextfilewithformat(const QString &path)
         result.error = read.error;
         return result;
     }
-    for (const QString &line : textcodec::splitLines(textcodec::decode(read.bytes, &result.format))) {
-        if (line.isEmpty())
-            continue; // a line of spaces stays
-        result.text += line;
-        result.text += crlf;
-    }
+    result.text = textcodec::nonEmptyLinesCrLf(read.bytes, &result.format);
     result.ok = true;
     return result;
 }

@@ -203,10 +203,7 @@ CodeViewText readcodeview(const QString &path)
         result.error = read.error;
         return result;
     }
-    for (const QString &line : textcodec::splitLines(textcodec::decode(read.bytes, &result.format))) {
-        if (!line.isEmpty())
-            result.text += line + crlf;
-    }
+    result.text = textcodec::nonEmptyLinesCrLf(read.bytes, &result.format);
     result.ok = true;
     return result;
 }
