@@ -13,11 +13,6 @@ QString replaceeach(QString text, QStringView characters, QChar by)
     return text;
 }
 
-bool isblankcell(const QString &cell)
-{
-    return cell.isEmpty() || cell == QLatin1String(" ");
-}
-
 const ProductRow header{QStringLiteral("ID"), QStringLiteral("Price Identifier"), QStringLiteral("Description"),
                         QStringLiteral("Cost")};
 const ProductRow emptycart{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Your cart is Empty"),
@@ -222,7 +217,7 @@ bool ProductGrid::remove(State &state)
     rows[r] = ProductRow();
     for (int i = r; i + 1 < rowcount; ++i) {
         touch(i);
-        if (isblankcell(rows[i + 1][0])) {
+        if (isblankproductline(rows[i + 1][0])) {
             rows[i] = ProductRow();
             break;
         }
