@@ -104,7 +104,7 @@ std::optional<QString> QtDesktopServices::runFileDialog(FileDialogMode mode, con
 {
     QFileDialog dialog(dialogparent(), settings.title);
     dialog.setAcceptMode(mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(mode == FileDialogMode::Save ? QFileDialog::AnyFile : QFileDialog::AnyFile);
+    dialog.setFileMode(QFileDialog::AnyFile); // Open takes a new name too: the file is then created empty
     dialog.setDefaultSuffix(settings.defaultSuffix);
     dialog.setNameFilter(settings.filter);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.confirmOverwrite);
