@@ -211,9 +211,8 @@ void editorform::viewinbrowser()
 void editorform::exitwindow()
 {
     if (!savedflag) {
-        if (!desktop.question(QStringLiteral("Quit without saving?"), QStringLiteral("Exit ?")))
+        if (!twfunctions::confirmeditorquit(shared, desktop))
             return;
-        shared.quitconfirmed = true;
         quitanswered = true;
     }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -226,11 +225,10 @@ void editorform::closeEvent(QCloseEvent *event)
 {
     // Through the frame, or the main window closing: unsaved text is not lost without the same question.
     if (counted && !savedflag && !quitanswered) {
-        if (!desktop.question(QStringLiteral("Quit without saving?"), QStringLiteral("Exit ?"))) {
+        if (!twfunctions::confirmeditorquit(shared, desktop)) {
             event->ignore();
             return;
         }
-        shared.quitconfirmed = true;
         quitanswered = true;
     }
     if (counted) {

@@ -97,6 +97,14 @@ QString fromeditorbox(const QString &rawText)
     return out;
 }
 
+bool confirmeditorquit(State &state, DesktopServices &services)
+{
+    if (!services.question(QStringLiteral("Quit without saving?"), QStringLiteral("Exit ?")))
+        return false;
+    state.quitconfirmed = true;
+    return true;
+}
+
 bool claimeditorslot(State &state)
 {
     ++state.editorcount;

@@ -42,6 +42,10 @@ QString writetextfile(const QString &path, const QString &text, const TextFormat
 // (a no-break space stays one).
 QString fromeditorbox(const QString &rawText);
 
+// The question before an editor window with an unsaved page closes: "Quit without saving?" ("Exit ?"). Yes sets
+// quitconfirmed; true for Yes.
+bool confirmeditorquit(State &state, DesktopServices &services);
+
 // Counts an editor window in: editorcount goes up; false (and the count back down) when five are open already.
 bool claimeditorslot(State &state);
 // Counts a closed editor window out.

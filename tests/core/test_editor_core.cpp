@@ -1,5 +1,6 @@
 // The editor's text file procedures, templates and window rules, on exact bytes.
 #include "editor/textfiles.h"
+#include "scripteddesktopservices.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@ private slots:
     void fromeditorbox_data();
     void fromeditorbox();
     void fiveEditorSlots();
+    void quitQuestion_data();
+    void quitQuestion();
     void editorlayout_data();
     void editorlayout();
 };
@@ -230,6 +233,27 @@ void EditorCore::fiveEditorSlots()
     QCOMPARE(int(state.editorcount), 4);
     QVERIFY(claimeditorslot(state));
     QCOMPARE(int(state.editorcount), 5);
+}
+
+void EditorCore::quitQuestion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes closes and confirms the quit") << true;
+    QTest::newRow("No keeps the window and the flag") << false;
+}
+
+void EditorCore::quitQuestion()
+{
+    QFETCH(bool, yes);
+    State state;
+    ScriptedDesktopServices services;
+    services.answers.enqueue(yes);
+    QCOMPARE(confirmeditorquit(state, services), yes);
+    QCOMPARE(state.quitconfirmed, yes);
+    const QList<ScriptedDesktopServices::Call> asked = services.callsOf("question");
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().text, QString("Quit without saving?"));
+    QCOMPARE(asked.first().title, QString("Exit ?"));
 }
 
 void EditorCore::editorlayout_data()
