@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget *parent)
     : QMainWindow(parent), shared(state), desktop(services)
 {
@@ -314,7 +316,11 @@ void MDIForm1::openwizard()
     auto *wizard = new builderform(shared, desktop);
     connect(wizard, &builderform::editorrequested, this, [this](const TextFormat &format) { openeditorwindow(format); });
     QMdiSubWindow *sub = addchild(wizard);
-    sub->move(twips::point(1095, 1035));
+    // The designed place, moved up and left only as far as needed for the whole window to lie on the background:
+    // its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
+    const QPoint designed = twips::point(1095, 1035);
+    const QSize room = mdiArea->viewport()->size() - sub->size();
+    sub->move(std::max(0, std::min(designed.x(), room.width())), std::max(0, std::min(designed.y(), room.height())));
     sub->show();
     wizard->load();
 }
