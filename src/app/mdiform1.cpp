@@ -22,6 +22,20 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
+namespace {
+
+// A child window at the given place, moved up and left only as far as needed for the whole window to lie on the
+// background (never past its top left corner, so the title bar stays in reach).
+void keeponbackground(QMdiArea *area, QMdiSubWindow *sub, const QPoint &place)
+{
+    const QSize room = area->viewport()->size() - sub->size();
+    sub->move(std::max(0, std::min(place.x(), room.width())), std::max(0, std::min(place.y(), room.height())));
+}
+
+} // namespace
+
 MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget *parent)
     : QMainWindow(parent), shared(state), desktop(services)
 {
@@ -272,6 +286,8 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
     QMdiSubWindow *sub = addchild(form, true);
     sub->resize(twips::size(7740, 6360));
     sub->show();
+    // The MDI area puts a second window beside the first, where its right part and Exit button lay out of reach.
+    keeponbackground(mdiArea, sub, sub->pos());
     form->setfilename(twfunctions::editorstartname);
     return form;
 }
@@ -314,7 +330,8 @@ void MDIForm1::openwizard()
     auto *wizard = new builderform(shared, desktop);
     connect(wizard, &builderform::editorrequested, this, [this](const TextFormat &format) { openeditorwindow(format); });
     QMdiSubWindow *sub = addchild(wizard);
-    sub->move(twips::point(1095, 1035));
+    // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
+    keeponbackground(mdiArea, sub, twips::point(1095, 1035));
     sub->show();
     wizard->load();
 }

@@ -139,6 +139,8 @@ private slots:
     void closeQuestion();
     void mainWindowExitStopsAtUnsavedPage();
     void mainWindowOpensWizards();
+    void wizardOpensOnTheBackground_data();
+    void wizardOpensOnTheBackground();
     void codeViewOpensEditorWindow();
     void removeTakesOnlyTheSelectedRow();
     void webView();
@@ -505,7 +507,6 @@ void BuilderFormTest::mainWindowOpensWizards()
     QStringList captions;
     for (QMdiSubWindow *sub : subs) {
         captions << sub->windowTitle();
-        QCOMPARE(sub->pos(), twips::point(1095, 1035));
         QVERIFY(qobject_cast<builderform *>(sub->widget()));
         QCOMPARE(sub->widget()->findChild<QTreeWidget *>("tv")->topLevelItem(0)->childCount(), 2); // each its own tree
     }
@@ -513,6 +514,45 @@ void BuilderFormTest::mainWindowOpensWizards()
                                     "Tradewick HTML Wizard", "Tradewick Button Foundry"}));
     s.services.answers.enqueue(true);
     QVERIFY(window.close());
+}
+
+void BuilderFormTest::wizardOpensOnTheBackground_data()
+{
+    QTest::addColumn<QSize>("mainsize");
+    QTest::addColumn<bool>("pagemode");
+    QTest::addColumn<bool>("designedplace"); // the whole window fits at its designed place
+    QTest::newRow("designed main window, wizard") << twips::size(11835, 8700) << true << false;
+    QTest::newRow("designed main window, foundry") << twips::size(11835, 8700) << false << false;
+    QTest::newRow("large main window") << QSize(1200, 900) << true << true;
+    QTest::newRow("small main window") << QSize(400, 300) << false << false;
+}
+
+void BuilderFormTest::wizardOpensOnTheBackground()
+{
+    // The designed place where the whole window fits; else moved up and left just enough, never past the top left.
+    QFETCH(QSize, mainsize);
+    QFETCH(bool, pagemode);
+    QFETCH(bool, designedplace);
+    ShopWindow s;
+    s.window.resize(mainsize);
+    QApplication::processEvents();
+    s.click(pagemode ? "Picture7" : "Picture4");
+    QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().value(0);
+    QVERIFY(sub);
+    const QRect background(QPoint(0, 0), s.window.mdiarea()->viewport()->size());
+    const QPoint designed = twips::point(1095, 1035);
+    if (designedplace)
+        QCOMPARE(sub->pos(), designed);
+    QVERIFY(sub->x() >= 0 && sub->y() >= 0); // the title bar stays in reach
+    QVERIFY(sub->x() <= designed.x() && sub->y() <= designed.y());
+    if (background.height() >= sub->height() && background.width() >= sub->width()) {
+        QVERIFY(background.contains(sub->geometry()));
+        // "Copy to Clip Board", the lowest control, lies on the background too.
+        auto *copy = sub->findChild<QPushButton *>("Command7");
+        QVERIFY(background.contains(QRect(copy->mapTo(sub, QPoint(0, 0)) + sub->pos(), copy->size())));
+    }
+    s.services.answers.enqueue(true);
+    QVERIFY(s.window.close());
 }
 
 void BuilderFormTest::codeViewOpensEditorWindow()

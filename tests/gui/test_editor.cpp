@@ -59,6 +59,7 @@ private slots:
     void buttons_data();
     void buttons();
     void fiveWindowLimit();
+    void windowsOpenOnTheBackground();
     void codeViewSixthWindow();
     void save_data();
     void save();
@@ -187,6 +188,22 @@ void EditorTest::fiveWindowLimit()
     QCOMPARE(f.subs().size(), 5);
     QCOMPARE(int(f.state.editorcount), 5);
     QCOMPARE(f.editor(4)->pagetext(), QString("<P>code view</P>\r\n"));
+}
+
+void EditorTest::windowsOpenOnTheBackground()
+{
+    // Each new window lies wholly on the background of the designed main window, its Exit button in reach.
+    Fixture f;
+    QApplication::processEvents();
+    const QRect background(QPoint(0, 0), f.window.mdiarea()->viewport()->size());
+    for (int i = 0; i < 5; ++i) {
+        editorform *form = f.newpage();
+        QMdiSubWindow *sub = f.subs().value(i);
+        QCOMPARE(sub->size(), twips::size(7740, 6360));
+        QVERIFY2(background.contains(sub->geometry()), qPrintable(QString("window %1").arg(i + 1)));
+        auto *exit = form->findChild<QToolButton *>("Picture2");
+        QVERIFY(background.contains(QRect(exit->mapTo(sub, QPoint(0, 0)) + sub->pos(), exit->size())));
+    }
 }
 
 void EditorTest::codeViewSixthWindow()
