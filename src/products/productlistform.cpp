@@ -308,6 +308,8 @@ void productlistform::addorupdate()
         return; // the window closed during the duplicate walk
     showrows();
     showcount();
+    if (outcome == ProductGrid::AddOutcome::Added) // the new row is brought into view
+        Grid1->scrollToItem(Grid1->item(shared.productcount, 0));
 }
 
 void productlistform::removeitem()

@@ -77,6 +77,7 @@ private slots:
     void gridShowsWholeColumns();
     void keyboard();
     void typeAddCloseExactBytes();
+    void addedRowComesIntoView();
     void caretStaysWhereTyped();
     void enterMovesOn();
     void productIdCopiedOnlyWithinWindow();
@@ -233,6 +234,22 @@ void ProductListFormTest::typeAddCloseExactBytes()
     QCOMPARE(f.file(), QByteArray("0,0,Your cart is Empty,--\r\nA100,A100,Mug   big   n  tall,12.50\r\n"));
     QCOMPARE(f.state.productlines[2], QString("A100,A100,Mug   big   n  tall,12.50"));
     QCOMPARE(f.state.productcount, 2);
+}
+
+void ProductListFormTest::addedRowComesIntoView()
+{
+    QByteArray many("0,0,Your cart is Empty,--\r\n");
+    for (int i = 1; i <= 40; ++i)
+        many += "P" + QByteArray::number(i) + ",P" + QByteArray::number(i) + ",Item " + QByteArray::number(i) + ",1.00\r\n";
+    Fixture f{many};
+    f.box("Text3")->setText("2.00");
+    f.box("Text1")->setText("NEW");
+    f.box("Text2")->setText("NEW");
+    f.box("Text4")->setText("A new product");
+    QTest::mouseClick(f.child("Command1"), Qt::LeftButton);
+    QCOMPARE(f.grid()->item(42, 0)->text(), QString("NEW"));
+    const QRect shown = f.grid()->visualItemRect(f.grid()->item(42, 0));
+    QVERIFY(f.grid()->viewport()->rect().contains(shown));
 }
 
 void ProductListFormTest::caretStaysWhereTyped()
