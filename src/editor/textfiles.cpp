@@ -2,6 +2,8 @@
 
 #include "app/atomicfile.h"
 
+#include <QFileInfo>
+
 namespace twfunctions {
 
 namespace {
@@ -46,8 +48,7 @@ TextFileRead readtextfilewithformat(const QString &path)
         result.error = QStringLiteral("No file was chosen.");
         return result;
     }
-    atomicfile::ReadResult read = atomicfile::readAll(path);
-    if (read.status == atomicfile::ReadStatus::Missing) {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         // A new name typed into the open dialog: an empty file on disk and an empty page.
         if (auto error = atomicfile::createIfMissing(path)) {
             result.error = *error;
@@ -56,8 +57,15 @@ TextFileRead readtextfilewithformat(const QString &path)
         result.ok = true;
         return result;
     }
+    // Never an empty page for a file that cannot be read: a later Save would write it over the real file.
+    return readexistingtextfile(path);
+}
+
+TextFileRead readexistingtextfile(const QString &path)
+{
+    TextFileRead result;
+    const atomicfile::ReadResult read = atomicfile::readAll(path);
     if (read.status != atomicfile::ReadStatus::Ok) {
-        // Never an empty page here: a later Save would write it over the real file.
         result.error = read.error;
         return result;
     }

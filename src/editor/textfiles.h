@@ -30,6 +30,8 @@ struct TextFileRead
 // empty first (a new name typed into the open dialog); a path that exists and cannot be read is reported and
 // left exactly as it is. The path "Fail" or " " reads nothing.
 TextFileRead readtextfilewithformat(const QString &path);
+// The same for a file that must already be there: a missing file is a failure, and nothing is created.
+TextFileRead readexistingtextfile(const QString &path);
 // The same as a plain string: "" when nothing was read.
 QString readtextfile(const QString &path);
 

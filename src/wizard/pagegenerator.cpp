@@ -197,15 +197,7 @@ QString pagereadmessage(const QString &path, const QString &reason)
 
 CodeViewText readcodeview(const QString &path)
 {
-    CodeViewText result;
-    const atomicfile::ReadResult read = atomicfile::readAll(path);
-    if (read.status != atomicfile::ReadStatus::Ok) {
-        result.error = read.error;
-        return result;
-    }
-    result.text = textcodec::nonEmptyLinesCrLf(read.bytes, &result.format);
-    result.ok = true;
-    return result;
+    return readexistingtextfile(path); // temp.html was just written: a missing file is a failure, not a new page
 }
 
 } // namespace twfunctions

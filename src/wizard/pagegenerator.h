@@ -4,6 +4,7 @@
 
 #include "app/desktopservices.h"
 #include "app/textcodec.h"
+#include "editor/textfiles.h"
 #include "wizard/htmlparts.h"
 
 #include <QString>
@@ -87,13 +88,8 @@ std::optional<QString> writepage(const QString &path, const Page &page);
 QString pagewritemessage(const QString &path, const QString &reason);
 QString pagereadmessage(const QString &path, const QString &reason);
 
-struct CodeViewText
-{
-    bool ok = false;
-    QString text;  // the file's lines without the empty ones, each followed by CR LF
-    QString error; // why the file could not be read
-    TextFormat format; // how the file was stored, for an editor that writes it back
-};
+// The text, the reason of a failure, and how the file was stored (for an editor that writes it back).
+using CodeViewText = TextFileRead;
 
 // Code View's read-back of "temp.html": every line that is not empty, followed by CR LF (a line of blanks stays).
 CodeViewText readcodeview(const QString &path);
