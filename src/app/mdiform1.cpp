@@ -64,11 +64,7 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
 }
 
-MDIForm1::~MDIForm1()
-{
-    if (tools)
-        delete tools.data();
-}
+MDIForm1::~MDIForm1() = default; // the floating tools, a child of this window, go with it
 
 void MDIForm1::buildtoolstrip()
 {
