@@ -20,8 +20,9 @@ State fullshop()
     state.productlines[1] = QStringLiteral("0,0,Your cart is Empty,--");
     for (int i = 2; i <= maxproductlines; ++i) {
         const int group = (i - 2) / 3;
-        state.productlines[i] = group % 2 == 0 ? QStringLiteral("P%1,%2,Cotton shirt %1,$10.95").arg(group).arg(i % 3)
-                                               : QStringLiteral("P%1_%2,P%1_%2,Coffee mug %1_%2,7.50").arg(group).arg(i);
+        state.productlines[i] = group % 2 == 0
+                                    ? QStringLiteral("P%1,%2,Cotton shirt %1,$10.95").arg(group).arg(i % 3)
+                                    : QStringLiteral("P%1_%2,P%1_%2,Coffee mug %1_%2,7.50").arg(group).arg(i);
     }
     state.productcount = maxproductlines + 1;
     return state;

@@ -30,8 +30,8 @@ public:
         QStringList lines = text.split(QStringLiteral("\r\n"));
         for (QString &line : lines)
             line = line.trimmed();
-        err << "tradewick: warning: " << (title.isEmpty() ? QString() : title + QStringLiteral(" "))
-            << lines.join(u' ') << "\n";
+        err << "tradewick: warning: " << (title.isEmpty() ? QString() : title + QStringLiteral(" ")) << lines.join(u' ')
+            << "\n";
         err.flush();
     }
     bool question(const QString &, const QString &) override { return false; }
@@ -190,8 +190,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
         return finish(out, err);
     }
     if (const std::optional<QString> failed = writepage(options.output, page)) {
-        err << "tradewick: " << pagewritemessage(options.output, *failed).replace(QStringLiteral("\r\n"), " ")
-            << "\n";
+        err << "tradewick: " << pagewritemessage(options.output, *failed).replace(QStringLiteral("\r\n"), " ") << "\n";
         return 1;
     }
     return 0;

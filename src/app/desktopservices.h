@@ -32,7 +32,8 @@ public:
     virtual void setClipboardText(const QString &text) = 0;
 
     // A message with an OK button; the title "Tradewick" when none is given.
-    virtual void message(const QString &text, const QString &title = QString(), MessageIcon icon = MessageIcon::None) = 0;
+    virtual void message(const QString &text, const QString &title = QString(),
+                         MessageIcon icon = MessageIcon::None) = 0;
 
     // A question with Yes and No, the question icon and No as the default; true for Yes.
     virtual bool question(const QString &text, const QString &title = QString()) = 0;

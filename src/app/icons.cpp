@@ -34,7 +34,13 @@ QPixmap linkpicture(int size, bool highlighted)
 }
 } // namespace
 
-QPixmap linkidle(int size) { return linkpicture(size, false); }
-QPixmap linkhighlighted(int size) { return linkpicture(size, true); }
+QPixmap linkidle(int size)
+{
+    return linkpicture(size, false);
+}
+QPixmap linkhighlighted(int size)
+{
+    return linkpicture(size, true);
+}
 
 } // namespace icons

@@ -3,11 +3,11 @@
 #include "app/icons.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
-#include "products/productlistform.h"
 #include "editor/editorform.h"
 #include "editor/filedialogs.h"
-#include "editor/textfiles.h"
 #include "editor/javaform.h"
+#include "editor/textfiles.h"
+#include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "profile/profile.h"
 #include "wizard/builderform.h"
@@ -85,27 +85,86 @@ void MDIForm1::buildtoolstrip()
         void (MDIForm1::*command)();
     };
     const Button buttons[] = {
-        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), QString(), QStringLiteral("New Page"),
-         {"document-new"}, QStyle::SP_FileIcon, &MDIForm1::newpage},
-        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), QStringLiteral("Open HTML File"), QString(),
-         {"document-open"}, QStyle::SP_DialogOpenButton, &MDIForm1::openhtmlfile},
-        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), QStringLiteral("Register"), QString(),
-         {"contact-new", "avatar-default", "system-users"}, QStyle::SP_DirHomeIcon, &MDIForm1::showaccount},
-        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), QStringLiteral("Build Product List"), QString(),
-         {"x-office-spreadsheet", "view-list-details"}, QStyle::SP_FileDialogDetailedView,
+        {Picture11,
+         "Picture11",
+         twips::rect(240, 120, 435, 255),
+         QString(),
+         QStringLiteral("New Page"),
+         {"document-new"},
+         QStyle::SP_FileIcon,
+         &MDIForm1::newpage},
+        {Picture8,
+         "Picture8",
+         twips::rect(840, 90, 375, 255),
+         QStringLiteral("Open HTML File"),
+         QString(),
+         {"document-open"},
+         QStyle::SP_DialogOpenButton,
+         &MDIForm1::openhtmlfile},
+        {Picture2,
+         "Picture2",
+         twips::rect(1500, 120, 315, 290),
+         QStringLiteral("Register"),
+         QString(),
+         {"contact-new", "avatar-default", "system-users"},
+         QStyle::SP_DirHomeIcon,
+         &MDIForm1::showaccount},
+        {Picture3,
+         "Picture3",
+         twips::rect(2040, 60, 375, 315),
+         QStringLiteral("Build Product List"),
+         QString(),
+         {"x-office-spreadsheet", "view-list-details"},
+         QStyle::SP_FileDialogDetailedView,
          &MDIForm1::showproductlist},
-        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), QStringLiteral("Generate HTML"), QString(),
-         {"text-html", "applications-internet"}, QStyle::SP_FileDialogListView, &MDIForm1::newhtmlwizard},
-        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), QStringLiteral("Generate Buttons"), QString(),
-         {"insert-object", "list-add"}, QStyle::SP_DialogApplyButton, &MDIForm1::newbuttonfoundry},
-        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), QStringLiteral("JavaScript"), QString(),
-         {"text-x-script", "text-x-generic"}, QStyle::SP_FileDialogInfoView, &MDIForm1::showjavascript},
-        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), QStringLiteral("Take me to the Tradewick Web site."),
-         QString(), {"web-browser", "applications-internet"}, QStyle::SP_DriveNetIcon, &MDIForm1::openhomepage},
-        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), QStringLiteral("Exit Program"), QString(),
-         {"application-exit", "system-log-out"}, QStyle::SP_DialogCloseButton, &MDIForm1::exitprogram},
-        {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), QStringLiteral("Help"), QString(),
-         {"help-browser", "help-contents"}, QStyle::SP_DialogHelpButton, &MDIForm1::showhelp},
+        {Picture7,
+         "Picture7",
+         twips::rect(2700, 120, 555, 255),
+         QStringLiteral("Generate HTML"),
+         QString(),
+         {"text-html", "applications-internet"},
+         QStyle::SP_FileDialogListView,
+         &MDIForm1::newhtmlwizard},
+        {Picture4,
+         "Picture4",
+         twips::rect(3480, 120, 375, 255),
+         QStringLiteral("Generate Buttons"),
+         QString(),
+         {"insert-object", "list-add"},
+         QStyle::SP_DialogApplyButton,
+         &MDIForm1::newbuttonfoundry},
+        {Picture5,
+         "Picture5",
+         twips::rect(4020, 120, 435, 255),
+         QStringLiteral("JavaScript"),
+         QString(),
+         {"text-x-script", "text-x-generic"},
+         QStyle::SP_FileDialogInfoView,
+         &MDIForm1::showjavascript},
+        {Picture1,
+         "Picture1",
+         twips::rect(5100, 60, 435, 350),
+         QStringLiteral("Take me to the Tradewick Web site."),
+         QString(),
+         {"web-browser", "applications-internet"},
+         QStyle::SP_DriveNetIcon,
+         &MDIForm1::openhomepage},
+        {Picture9,
+         "Picture9",
+         twips::rect(9720, 120, 375, 300),
+         QStringLiteral("Exit Program"),
+         QString(),
+         {"application-exit", "system-log-out"},
+         QStyle::SP_DialogCloseButton,
+         &MDIForm1::exitprogram},
+        {Picture6,
+         "Picture6",
+         twips::rect(10320, 120, 375, 300),
+         QStringLiteral("Help"),
+         QString(),
+         {"help-browser", "help-contents"},
+         QStyle::SP_DialogHelpButton,
+         &MDIForm1::showhelp},
     };
     for (const Button &b : buttons) {
         auto *button = new QToolButton(CoolBar1);
@@ -324,7 +383,8 @@ void MDIForm1::openwizard()
 {
     // A new wizard window each time, in the mode pagemode holds now; it fills its tree once it is on screen.
     auto *wizard = new builderform(shared, desktop);
-    connect(wizard, &builderform::editorrequested, this, [this](const TextFormat &format) { openeditorwindow(format); });
+    connect(wizard, &builderform::editorrequested, this,
+            [this](const TextFormat &format) { openeditorwindow(format); });
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
     keeponbackground(mdiArea, sub, twips::point(1095, 1035));
@@ -365,8 +425,8 @@ void MDIForm1::showstartpage()
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
     // 1. The exit question comes first, so a No keeps every window as it was.
-    if (!shared.quitconfirmed && !desktop.question(QStringLiteral("Are you sure you want to exit"),
-                                                   QStringLiteral("Exit ?"))) {
+    if (!shared.quitconfirmed &&
+        !desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"))) {
         event->ignore();
         return;
     }

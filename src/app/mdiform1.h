@@ -54,17 +54,17 @@ public:
     toolBar *floatingtools() const;
 
 public slots:
-    void newpage();                  // Picture11
-    void openhtmlfile();             // Picture8
-    void showaccount();              // Picture2
-    void showproductlist();          // Picture3
-    void newhtmlwizard();            // Picture7
-    void newbuttonfoundry();         // Picture4
-    void showjavascript();           // Picture5
-    void openhomepage();             // Picture1
-    void exitprogram();              // Picture9
-    void showhelp();                 // Picture6
-    void showstartpage();            // a left-button release over the background
+    void newpage();          // Picture11
+    void openhtmlfile();     // Picture8
+    void showaccount();      // Picture2
+    void showproductlist();  // Picture3
+    void newhtmlwizard();    // Picture7
+    void newbuttonfoundry(); // Picture4
+    void showjavascript();   // Picture5
+    void openhomepage();     // Picture1
+    void exitprogram();      // Picture9
+    void showhelp();         // Picture6
+    void showstartpage();    // a left-button release over the background
     void showfloatingtools(const QPoint &backgroundPoint);
 
     // Opens a new editor window showing state().editortext, within the limit of five.

@@ -29,13 +29,34 @@ QString hostFromEnv(const char *name, const char *fallback)
 }
 } // namespace
 
-QString siteHost() { return hostFromEnv("TRADEWICK_SITE_HOST", TRADEWICK_DEFAULT_SITE_HOST); }
-QString orderHost() { return hostFromEnv("TRADEWICK_ORDER_HOST", TRADEWICK_DEFAULT_ORDER_HOST); }
-QString cartHost() { return hostFromEnv("TRADEWICK_CART_HOST", TRADEWICK_DEFAULT_CART_HOST); }
-QString supportEmail() { return fromEnv("TRADEWICK_SUPPORT_EMAIL", TRADEWICK_DEFAULT_SUPPORT_EMAIL); }
-QString fallbackDir1() { return QString::fromUtf8(TRADEWICK_DEFAULT_FALLBACK_DIR1); }
-QString fallbackDir2() { return QString::fromUtf8(TRADEWICK_DEFAULT_FALLBACK_DIR2); }
-QString defaultCartHost() { return QString::fromUtf8(TRADEWICK_DEFAULT_CART_HOST); }
+QString siteHost()
+{
+    return hostFromEnv("TRADEWICK_SITE_HOST", TRADEWICK_DEFAULT_SITE_HOST);
+}
+QString orderHost()
+{
+    return hostFromEnv("TRADEWICK_ORDER_HOST", TRADEWICK_DEFAULT_ORDER_HOST);
+}
+QString cartHost()
+{
+    return hostFromEnv("TRADEWICK_CART_HOST", TRADEWICK_DEFAULT_CART_HOST);
+}
+QString supportEmail()
+{
+    return fromEnv("TRADEWICK_SUPPORT_EMAIL", TRADEWICK_DEFAULT_SUPPORT_EMAIL);
+}
+QString fallbackDir1()
+{
+    return QString::fromUtf8(TRADEWICK_DEFAULT_FALLBACK_DIR1);
+}
+QString fallbackDir2()
+{
+    return QString::fromUtf8(TRADEWICK_DEFAULT_FALLBACK_DIR2);
+}
+QString defaultCartHost()
+{
+    return QString::fromUtf8(TRADEWICK_DEFAULT_CART_HOST);
+}
 
 QStringList shareDirs()
 {
@@ -51,6 +72,9 @@ QStringList shareDirs()
     return dirs;
 }
 
-QString version() { return QString::fromUtf8(TRADEWICK_VERSION); }
+QString version()
+{
+    return QString::fromUtf8(TRADEWICK_VERSION);
+}
 
 } // namespace settings

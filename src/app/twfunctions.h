@@ -63,8 +63,8 @@ QString getapppath(const QString &directory);
 
 // The start-up sequence of the main window's load, up to reading the product lines. `directory` is the chosen
 // start directory (the process's current directory by then). Nothing here shows a message except a data file that
-// is there but cannot be read, and the one notice of product lines left out for the 2400-line limit. The command line reads a shop without creating the
-// missing data files in it.
+// is there but cannot be read, and the one notice of product lines left out for the 2400-line limit. The command line
+// reads a shop without creating the missing data files in it.
 enum class MissingFiles { Create, Leave };
 void startup(State &state, DesktopServices &services, const QString &directory,
              MissingFiles missing = MissingFiles::Create);

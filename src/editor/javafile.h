@@ -5,8 +5,8 @@
 
 namespace twfunctions {
 
-inline const QString nojavafilemessage =
-    QStringLiteral("No Java File Found.  Please restart the application.  If the error continues reinstall the program.");
+inline const QString nojavafilemessage = QStringLiteral(
+    "No Java File Found.  Please restart the application.  If the error continues reinstall the program.");
 
 // The library's text: its non-empty lines, each followed by CR LF. The start directory's javaTW.js first; when the
 // shop has none, the copy installed beside the program. When neither can be read, the message and "".

@@ -93,8 +93,8 @@ builderform::builderform(twfunctions::State &state, DesktopServices &services, Q
 
 void builderform::buildcontrols()
 {
-    for (const QString &key : {twfunctions::imageclosed, twfunctions::imageopen, twfunctions::imageleaf,
-                               twfunctions::imageused})
+    for (const QString &key :
+         {twfunctions::imageclosed, twfunctions::imageopen, twfunctions::imageleaf, twfunctions::imageused})
         ImageList1.insert(key, pictureof(key));
 
     Check1 = new QCheckBox(QStringLiteral("Place View Cart/Empty Cart buttons on page"), this);
@@ -179,7 +179,8 @@ void builderform::buildcontrols()
 
     connect(Check1, &QCheckBox::clicked, this, [this] { settext9(checkhint1); });
     connect(tv, &QTreeWidget::itemClicked, this, &builderform::treeclicked);
-    connect(tv, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { treeexpandedorcollapsed(item, true); });
+    connect(tv, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *item) { treeexpandedorcollapsed(item, true); });
     connect(tv, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem *item) { treeexpandedorcollapsed(item, false); });
     connect(Command1, &QPushButton::clicked, this, &builderform::add);
@@ -221,15 +222,14 @@ void builderform::setupmode()
 {
     htmlwizard = shared.pagemode;
     setWindowTitle(htmlwizard ? QStringLiteral("Tradewick HTML Wizard") : QStringLiteral("Tradewick Button Foundry"));
-    for (QWidget *page : {static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2),
-                          static_cast<QWidget *>(Command3), static_cast<QWidget *>(Command5),
-                          static_cast<QWidget *>(Command4), static_cast<QWidget *>(Command11),
-                          static_cast<QWidget *>(List2), static_cast<QWidget *>(Check1),
-                          static_cast<QWidget *>(Check2)})
+    for (QWidget *page :
+         {static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2), static_cast<QWidget *>(Command3),
+          static_cast<QWidget *>(Command5), static_cast<QWidget *>(Command4), static_cast<QWidget *>(Command11),
+          static_cast<QWidget *>(List2), static_cast<QWidget *>(Check1), static_cast<QWidget *>(Check2)})
         page->setVisible(htmlwizard);
-    for (QWidget *foundry : {static_cast<QWidget *>(Command6), static_cast<QWidget *>(Command8),
-                             static_cast<QWidget *>(Command9), static_cast<QWidget *>(Command12),
-                             static_cast<QWidget *>(Command7), static_cast<QWidget *>(Text7)})
+    for (QWidget *foundry :
+         {static_cast<QWidget *>(Command6), static_cast<QWidget *>(Command8), static_cast<QWidget *>(Command9),
+          static_cast<QWidget *>(Command12), static_cast<QWidget *>(Command7), static_cast<QWidget *>(Text7)})
         foundry->setVisible(!htmlwizard);
     if (!htmlwizard)
         Label1->setGeometry(twips::rect(120, 120, 7575, 735));

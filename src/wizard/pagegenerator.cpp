@@ -133,9 +133,8 @@ QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKin
             return QString();
         return viewcartform(parts, autoid) + crlf + emptycartform(parts, autoid);
     }
-    return parts.tablenoborder + parts.rowopen + parts.cellopen + crlf + viewcartform(parts, autoid) +
-           parts.cellclose + parts.cellopen + crlf + emptycartform(parts, autoid) + parts.cellclose +
-           parts.rowclose + parts.tableclose;
+    return parts.tablenoborder + parts.rowopen + parts.cellopen + crlf + viewcartform(parts, autoid) + parts.cellclose +
+           parts.cellopen + crlf + emptycartform(parts, autoid) + parts.cellclose + parts.rowclose + parts.tableclose;
 }
 
 QString pagetext(const QStringList &entries, const QString &javatext, const HtmlParts &parts, const QString &authcode,

@@ -7,8 +7,8 @@ namespace twfunctions {
 
 QString codepart(const QStringList &pricecodes)
 {
-    const QString codes = pricecodes.size() == 1 ? QStringLiteral("s,")
-                                                 : QStringLiteral("o,") + pricecodes.join(QStringLiteral(", "));
+    const QString codes =
+        pricecodes.size() == 1 ? QStringLiteral("s,") : QStringLiteral("o,") + pricecodes.join(QStringLiteral(", "));
     return codes + QStringLiteral(",#") + QString::number(pricecodes.size());
 }
 

@@ -28,9 +28,9 @@ inline const QString containshint = QStringLiteral(" contains price codes: ");
 
 struct TreeNode
 {
-    int index = 0;    // position in order of addition, the root is 1
-    int parent = 0;   // 0 for the root
-    QString key;      // "d" for the root, the description for a group, empty for a leaf
+    int index = 0;  // position in order of addition, the root is 1
+    int parent = 0; // 0 for the root
+    QString key;    // "d" for the root, the description for a group, empty for a leaf
     QString text;
     QString image;
     bool expanded = false;

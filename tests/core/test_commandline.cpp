@@ -91,11 +91,10 @@ void CommandLine::generates_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("out");
     Shop shop;
-    QTest::newRow("page as Save writes it") << QStringList{"page", "Coffee mug", "Cotton shirt"}
-                                             << shop.page(entries, {PageKind::Save, true, false});
-    QTest::newRow("page as Web View writes it")
-        << QStringList{"page", "--preview", "Coffee mug", "Cotton shirt"}
-        << shop.page(entries, {PageKind::Preview, true, false});
+    QTest::newRow("page as Save writes it")
+        << QStringList{"page", "Coffee mug", "Cotton shirt"} << shop.page(entries, {PageKind::Save, true, false});
+    QTest::newRow("page as Web View writes it") << QStringList{"page", "--preview", "Coffee mug", "Cotton shirt"}
+                                                << shop.page(entries, {PageKind::Preview, true, false});
     QTest::newRow("page in the order given, twice, options")
         << QStringList{"page", "--no-cart-buttons", "--no-border", "Cotton shirt", "Coffee mug", "Cotton shirt"}
         << shop.page({entries.at(1), entries.at(0), entries.at(1)}, {PageKind::Save, false, true});
@@ -104,8 +103,7 @@ void CommandLine::generates_data()
                             << itembuttonsnippet(entries.at(1), shop.state.htmlparts, "AUTH");
     QTest::newRow("viewcart") << QStringList{"viewcart"} << viewcartsnippet(shop.state.htmlparts, "AUTH");
     QTest::newRow("emptycart") << QStringList{"emptycart"} << emptycartsnippet(shop.state.htmlparts, "AUTH");
-    QTest::newRow("products") << QStringList{"products"}
-                              << "Coffee mug\t1, c\nCotton shirt\tS, M, L\nExtra\tx\n";
+    QTest::newRow("products") << QStringList{"products"} << "Coffee mug\t1, c\nCotton shirt\tS, M, L\nExtra\tx\n";
 }
 
 void CommandLine::generates()
@@ -136,8 +134,8 @@ void CommandLine::refused_data()
                                   << "tradewick: no product group is described as \"S\"\n";
     QTest::newRow("unknown option") << QStringList{"page", "--frames"} << 2
                                     << "tradewick: unknown option --frames for page (see tradewick --help)\n";
-    QTest::newRow("button without description") << QStringList{"button"} << 2
-                                                << "tradewick: button needs exactly one description (see tradewick --help)\n";
+    QTest::newRow("button without description")
+        << QStringList{"button"} << 2 << "tradewick: button needs exactly one description (see tradewick --help)\n";
     QTest::newRow("page option on button") << QStringList{"button", "--preview", "Extra"} << 2
                                            << "tradewick: unknown option --preview for button (see tradewick --help)\n";
 }

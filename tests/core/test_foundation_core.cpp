@@ -101,8 +101,8 @@ void FoundationCore::windows1252RoundTrip()
     TextFormat format;
     const QString text = textcodec::decode(bytes, &format);
     QCOMPARE(format.encoding, TextEncoding::Windows1252);
-    QCOMPARE(text.at(0xE9 - 0x20), QChar(0xE9));    // é
-    QCOMPARE(text.at(0x80 - 0x20), QChar(0x20AC));  // €
+    QCOMPARE(text.at(0xE9 - 0x20), QChar(0xE9));      // é
+    QCOMPARE(text.at(0x80 - 0x20), QChar(0x20AC));    // €
     QCOMPARE(textcodec::encode(text, format), bytes); // every byte survives, the unassigned ones included
 
     const QByteArray utf8("Caf\xC3\xA9\r\n");
@@ -119,25 +119,34 @@ void FoundationCore::windows1252RoundTrip()
 void FoundationCore::byteOrderMark()
 {
     Shop shop;
-    testfiles::writeBytes(shop.path("profile.dbo"), "\xEF\xBB\xBF" "ABC\r\n12\r\n");
-    testfiles::writeBytes(shop.path("productfile.txt"), "\xEF\xBB\xBF" "0,0,Your cart is Empty,--\r\n");
+    testfiles::writeBytes(shop.path("profile.dbo"), "\xEF\xBB\xBF"
+                                                    "ABC\r\n12\r\n");
+    testfiles::writeBytes(shop.path("productfile.txt"), "\xEF\xBB\xBF"
+                                                        "0,0,Your cart is Empty,--\r\n");
     shop.start();
     QCOMPARE(shop.state.authcode, QString("ABC"));
     QCOMPARE(twfunctions::splitproductline(shop.state.productlines[1]).productid, QString("0"));
     QVERIFY(!saveprofile(shop.state));
-    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray("\xEF\xBB\xBF" "ABC\r\n12\r\n\r\n 0 \r\n"));
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray("\xEF\xBB\xBF"
+                                                                        "ABC\r\n12\r\n\r\n 0 \r\n"));
 }
 
 void FoundationCore::getapppath_data()
 {
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("apppath");
-    QTest::newRow("plain") << "/home/shop" << "/home/shop/";
-    QTest::newRow("trailing separator") << "/home/shop/" << "/home/shop/";
-    QTest::newRow("root") << "/" << "/";
-    QTest::newRow("folder named like the program") << "/srv/tradewick/shop" << "/srv/tradewick/shop/";
-    QTest::newRow("folder named tradewick.exe") << "/srv/TRADEWICK.EXE/x" << "/srv/TRADEWICK.EXE/x/";
-    QTest::newRow("dots") << "/srv/a/../b/." << "/srv/b/";
+    QTest::newRow("plain") << "/home/shop"
+                           << "/home/shop/";
+    QTest::newRow("trailing separator") << "/home/shop/"
+                                        << "/home/shop/";
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("folder named like the program") << "/srv/tradewick/shop"
+                                                   << "/srv/tradewick/shop/";
+    QTest::newRow("folder named tradewick.exe") << "/srv/TRADEWICK.EXE/x"
+                                                << "/srv/TRADEWICK.EXE/x/";
+    QTest::newRow("dots") << "/srv/a/../b/."
+                          << "/srv/b/";
 }
 
 void FoundationCore::getapppath()
@@ -219,8 +228,8 @@ void FoundationCore::loadprofile_data()
     QTest::newRow("negative") << QByteArray("A\r\nB\r\nC\r\n-1 \r\n") << QStringList{"A", "B", "C"} << -1;
     QTest::newRow("lone cr") << QByteArray("A\rB\rC\r 1 \r") << QStringList{"A", "B", "C"} << 1;
     QTest::newRow("lone lf") << QByteArray("A\nB\nC\n 1 \n") << QStringList{"A", "B", "C"} << 1;
-    QTest::newRow("three lines as Accept leaves them") << QByteArray("A\r\nB\r\nC\r\n") << QStringList{"A", "B", "C"}
-                                                       << 0;
+    QTest::newRow("three lines as Accept leaves them")
+        << QByteArray("A\r\nB\r\nC\r\n") << QStringList{"A", "B", "C"} << 0;
     QTest::newRow("short") << QByteArray("ABC\r\n") << QStringList{"ABC", "", ""} << 0;
     QTest::newRow("no final line end") << QByteArray("ABC\r\n12") << QStringList{"ABC", "12", ""} << 0;
     QTest::newRow("empty") << QByteArray() << QStringList{"", "", ""} << 0;
@@ -369,8 +378,8 @@ void FoundationCore::loadproductlines()
                           "0,0,Your cart is Empty,--\r\n\r\n \r\n  \r\n1,1,Mug,7.50\r2,2,Cap,5\n3,3,Hat,$19.95 a pair");
     shop.start();
     QCOMPARE(shop.state.productcount, qint16(6)); // one more than the five stored lines
-    const QStringList expected{"", "0,0,Your cart is Empty,--", "  ", "1,1,Mug,7.50", "2,2,Cap,5",
-                               "3,3,Hat,$19.95 a pair", ""};
+    const QStringList expected{"",          "0,0,Your cart is Empty,--", "  ", "1,1,Mug,7.50",
+                               "2,2,Cap,5", "3,3,Hat,$19.95 a pair",     ""};
     QCOMPARE(shop.state.productlines.mid(0, 7), expected);
     QCOMPARE(shop.state.productlines.size(), productlineslots);
 }
@@ -398,12 +407,12 @@ void FoundationCore::editorRead_data()
     QTest::addColumn<QStringList>("rows"); // each row's fields joined by "|"
     QTest::newRow("empty") << QByteArray() << QStringList{};
     QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\r\n") << QStringList{};
-    QTest::newRow("empty-cart line skipped") << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Mug,7.50\r\n")
-                                             << QStringList{"1|1|Mug|7.50"};
-    QTest::newRow("hand-written 0 line skipped") << QByteArray("0,X,Something,1.00\r\n2,2,Cap,5\r\n")
-                                                 << QStringList{"2|2|Cap|5"};
-    QTest::newRow("begins with a product") << QByteArray("5,5,Hat,1\r\n6,6,Cap,2\r\n")
-                                           << QStringList{"5|5|Hat|1", "6|6|Cap|2"};
+    QTest::newRow("empty-cart line skipped")
+        << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Mug,7.50\r\n") << QStringList{"1|1|Mug|7.50"};
+    QTest::newRow("hand-written 0 line skipped")
+        << QByteArray("0,X,Something,1.00\r\n2,2,Cap,5\r\n") << QStringList{"2|2|Cap|5"};
+    QTest::newRow("begins with a product")
+        << QByteArray("5,5,Hat,1\r\n6,6,Cap,2\r\n") << QStringList{"5|5|Hat|1", "6|6|Cap|2"};
     QTest::newRow("trimmed, cost cut") << QByteArray(" 7 , 7b ,  Big hat , $19.95 a pair\r\n")
                                        << QStringList{"7|7b|Big hat|$19.95 a"};
     QTest::newRow("short line") << QByteArray("8,8\r\n") << QStringList{"8|8||"};
@@ -491,8 +500,7 @@ void FoundationCore::writeOnFullDisk()
     QList<ProductRow> rows{{"0", "0", "Your cart is Empty", "--"}};
     for (int i = 0; i < 100; ++i)
         rows.append({QString::number(i), QString::number(i), "A product", "1.00"});
-    const int status =
-        testfiles::runWithFileSizeLimit(200, [&] { return writeproductfile(shop.state, rows) ? 1 : 0; });
+    const int status = testfiles::runWithFileSizeLimit(200, [&] { return writeproductfile(shop.state, rows) ? 1 : 0; });
     QCOMPARE(status, 1);
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
     QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files), QStringList({"productfile.txt", "profile.dbo"}));
@@ -503,7 +511,8 @@ void FoundationCore::refreshFromCopy()
     State state;
     state.productlines[4] = "stale";
     const QStringList lines = refreshproductlines(
-        state, {{"0", "0", "Your cart is Empty", "--"}, {" 1", "1 ", "Mug", "7.50"}, {" ", "", "", ""}, {"9", "", "", ""}});
+        state,
+        {{"0", "0", "Your cart is Empty", "--"}, {" 1", "1 ", "Mug", "7.50"}, {" ", "", "", ""}, {"9", "", "", ""}});
     QCOMPARE(lines, (QStringList{"0,0,Your cart is Empty,--", " 1,1 ,Mug,7.50"}));
     QCOMPARE(state.productlines.mid(1, 4), (QStringList{lines[0], lines[1], "", ""}));
 }
@@ -583,9 +592,12 @@ void FoundationCore::hostSettings_data()
     QTest::addColumn<QString>("host");
     const QString builtIn = settings::defaultCartHost();
     QTest::newRow("unset") << "" << builtIn;
-    QTest::newRow("host") << "cart.example.com" << "cart.example.com";
-    QTest::newRow("host and port") << "127.0.0.1:8080" << "127.0.0.1:8080";
-    QTest::newRow("ipv6") << "[::1]:8080" << "[::1]:8080";
+    QTest::newRow("host") << "cart.example.com"
+                          << "cart.example.com";
+    QTest::newRow("host and port") << "127.0.0.1:8080"
+                                   << "127.0.0.1:8080";
+    QTest::newRow("ipv6") << "[::1]:8080"
+                          << "[::1]:8080";
     QTest::newRow("a quote would break the page") << "x\" onclick=\"y" << builtIn;
     QTest::newRow("a path would change the address") << "evil.example/steal?" << builtIn;
     QTest::newRow("user info") << "user@evil.example" << builtIn;

@@ -1,7 +1,7 @@
 // The HTML Wizard's core: fragments, product tree, page item list, page generator and snippets, on exact bytes.
+#include "app/settings.h"
 #include "app/twfunctions.h"
 #include "editor/javafile.h"
-#include "app/settings.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 #include "wizard/pagegenerator.h"
@@ -69,48 +69,73 @@ const QString buyselect = QStringLiteral(
 
 QStringList cartformlines(const QString &auth, const QString &button)
 {
-    return {"<FORM action=\"" + url + "\" method=\"POST\">", "<INPUT type=\"hidden\" name=\"autoid\" value=\"" + auth + "\">",
-            R"(<INPUT type="hidden" name="peaches" value="NA">)", R"(<INPUT type="hidden" name="buyme" value="{0!0|" > )",
-            button, "</FORM>"};
+    return {"<FORM action=\"" + url + "\" method=\"POST\">",
+            "<INPUT type=\"hidden\" name=\"autoid\" value=\"" + auth + "\">",
+            R"(<INPUT type="hidden" name="peaches" value="NA">)",
+            R"(<INPUT type="hidden" name="buyme" value="{0!0|" > )",
+            button,
+            "</FORM>"};
 }
-const QString viewbutton =
-    QStringLiteral(R"x(<INPUT type="submit" name="show" value="View Shopping Cart" onclick="showMyCart(this.form)" > )x");
+const QString viewbutton = QStringLiteral(
+    R"x(<INPUT type="submit" name="show" value="View Shopping Cart" onclick="showMyCart(this.form)" > )x");
 const QString emptybutton =
     QStringLiteral(R"x(<INPUT type="submit" name="empty" value="Empty My Cart" onclick="emptyCart()" > )x");
 
 // The item block lines of the two worked items.
 QStringList mugblock(const QString &auth = "AUTH")
 {
-    return {"Item #: A100 <BR>", "Price :$ 7.50 <BR>", "Product Description : Coffee mug <BR>",
-            R"(<FORM action="" method="POST">)", R"(<INPUT type="hidden" name="peaches" value="NA">)",
-            R"(<INPUT type="hidden" name="autoid" value=")" + auth + "\">", R"(<INPUT type="hidden" name="where" value="">)",
-            R"(<INPUT type="hidden" name="spare1" value="">)", R"(<INPUT type="hidden" name="spare2" value="">)",
-            R"(<INPUT type="hidden" name="product" value="A100">)", R"(<INPUT type="hidden" name="buyme">)", buyfixed,
+    return {"Item #: A100 <BR>",
+            "Price :$ 7.50 <BR>",
+            "Product Description : Coffee mug <BR>",
+            R"(<FORM action="" method="POST">)",
+            R"(<INPUT type="hidden" name="peaches" value="NA">)",
+            R"(<INPUT type="hidden" name="autoid" value=")" + auth + "\">",
+            R"(<INPUT type="hidden" name="where" value="">)",
+            R"(<INPUT type="hidden" name="spare1" value="">)",
+            R"(<INPUT type="hidden" name="spare2" value="">)",
+            R"(<INPUT type="hidden" name="product" value="A100">)",
+            R"(<INPUT type="hidden" name="buyme">)",
+            buyfixed,
             "</FORM>"};
 }
 QStringList shirtblock()
 {
-    return {R"(<FORM action="" method="POST">)", "Item #: T200 <BR>", "Price :$ 10.95 <BR>",
-            "Product Description : Cotton shirt <BR>", R"(<INPUT type="hidden" name="autoid" value="AUTH">)",
-            R"(<SELECT name="peaches">)", R"(<OPTION value="S">S)", R"(<OPTION value=" M"> M)", R"(<OPTION value=" L"> L)",
-            "</SELECT>", R"(<INPUT type="hidden" name="where" value="">)", R"(<INPUT type="hidden" name="spare1" value="">)",
-            R"(<INPUT type="hidden" name="spare2" value="">)", R"(<INPUT type="hidden" name="product" value="T200">)",
-            R"(<INPUT type="hidden" name="buyme">)", buyselect, "</FORM>"};
+    return {R"(<FORM action="" method="POST">)",
+            "Item #: T200 <BR>",
+            "Price :$ 10.95 <BR>",
+            "Product Description : Cotton shirt <BR>",
+            R"(<INPUT type="hidden" name="autoid" value="AUTH">)",
+            R"(<SELECT name="peaches">)",
+            R"(<OPTION value="S">S)",
+            R"(<OPTION value=" M"> M)",
+            R"(<OPTION value=" L"> L)",
+            "</SELECT>",
+            R"(<INPUT type="hidden" name="where" value="">)",
+            R"(<INPUT type="hidden" name="spare1" value="">)",
+            R"(<INPUT type="hidden" name="spare2" value="">)",
+            R"(<INPUT type="hidden" name="product" value="T200">)",
+            R"(<INPUT type="hidden" name="buyme">)",
+            buyselect,
+            "</FORM>"};
 }
 
 // The worked example's page: head, then what stands between the body line and the item table, then the table.
 QStringList workedpage(const QStringList &cartpart, const QString &tableopen = R"(<table border="1" > )")
 {
-    QStringList lines{"<HTML>", "<HEAD>", "<TITLE>", "</TITLE>", "LIB1", "LIB2", "", "</HEAD>",
-                      R"(<BODY  bgcolor="#ffffff">)"};
-    lines << cartpart << tableopen << "" << R"(<TR><TD align="center" width="400">)"
+    QStringList lines{
+        "<HTML>", "<HEAD>", "<TITLE>", "</TITLE>", "LIB1", "LIB2", "", "</HEAD>", R"(<BODY  bgcolor="#ffffff">)"};
+    lines << cartpart << tableopen << ""
+          << R"(<TR><TD align="center" width="400">)"
           << R"(Coffee mug</td><TD align="center" width="400">)";
     QStringList mug = mugblock();
     mug.last() += "</td></TR>";
-    lines << mug << R"(<TR><TD align="center" width="400">)" << R"(Cotton shirt</td><TD align="center" width="400">)";
+    lines << mug << R"(<TR><TD align="center" width="400">)"
+          << R"(Cotton shirt</td><TD align="center" width="400">)";
     QStringList shirt = shirtblock();
     shirt.last() += "</td></TR>";
-    lines << shirt << "</table>" << "</BODY>" << "</HTML>";
+    lines << shirt << "</table>"
+          << "</BODY>"
+          << "</HTML>";
     return lines;
 }
 
@@ -225,28 +250,27 @@ void WizardCore::buildtree_data()
     const auto dup = [](const QString &d, const QString &id) { return duplicatemessage(d, id); };
     QTest::newRow("empty list") << QStringList{} << QStringList{"0|Products|open"} << QStringList{};
     QTest::newRow("only the empty-cart line") << QStringList{cart} << QStringList{"0|Products|open"} << QStringList{};
-    QTest::newRow("first line never shown") << QStringList{"9,9,Shown never,1", "A,1,Mug,2"}
-                                            << QStringList{"0|Products|open", "1|Mug|closed", "2|1|leaf"}
-                                            << QStringList{};
+    QTest::newRow("first line never shown")
+        << QStringList{"9,9,Shown never,1", "A,1,Mug,2"} << QStringList{"0|Products|open", "1|Mug|closed", "2|1|leaf"}
+        << QStringList{};
     QTest::newRow("one run of three") << QStringList{cart, "T,S,Shirt,1", "T,M,Shirt,1", "T,L,Shirt,2"}
                                       << QStringList{"0|Products|open", "1|Shirt|closed", "2|S|leaf", "2|M|leaf",
                                                      "2|L|leaf"}
                                       << QStringList{};
     QTest::newRow("X Y X X") << QStringList{cart, "p1,x1,X,1", "p2,y1,Y,1", "p3,x2,X,1", "p4,x3,X,1"}
-                             << QStringList{"0|Products|open", "1|X|closed", "2|x1|leaf", "1|Y|closed", "2|y1|leaf",
-                                            "2|x2|leaf", "2|x3|leaf"}
+                             << QStringList{"0|Products|open", "1|X|closed", "2|x1|leaf", "1|Y|closed",
+                                            "2|y1|leaf",       "2|x2|leaf",  "2|x3|leaf"}
                              << QStringList{dup("X", "x2")};
     QTest::newRow("description d") << QStringList{cart, "p1,a,A,1", "p2,d1,d,1", "p3,d2,d,1"}
-                                   << QStringList{"0|Products|open", "1|A|closed", "2|a|leaf", "1|d1|leaf",
-                                                  "1|d2|leaf"}
+                                   << QStringList{"0|Products|open", "1|A|closed", "2|a|leaf", "1|d1|leaf", "1|d2|leaf"}
                                    << QStringList{dup("d", "d1")};
-    QTest::newRow("case and blanks kept") << QStringList{cart, "1,a, Mug,1", "2,b,mug,1", "3,c, Mug,1"}
-                                          << QStringList{"0|Products|open", "1| Mug|closed", "2|a|leaf",
-                                                         "1|mug|closed", "2|b|leaf", "2|c|leaf"}
-                                          << QStringList{dup(" Mug", "c")};
+    QTest::newRow("case and blanks kept")
+        << QStringList{cart, "1,a, Mug,1", "2,b,mug,1", "3,c, Mug,1"}
+        << QStringList{"0|Products|open", "1| Mug|closed", "2|a|leaf", "1|mug|closed", "2|b|leaf", "2|c|leaf"}
+        << QStringList{dup(" Mug", "c")};
     QTest::newRow("fewer than three commas") << QStringList{cart, "lonely", "1,only id", "2,b,Hat", "3,c,Hat,4"}
                                              << QStringList{"0|Products|open", "1||closed", "2||leaf", "2|only id|leaf",
-                                                            "1|Hat|closed", "2|b|leaf", "2|c|leaf"}
+                                                            "1|Hat|closed",    "2|b|leaf",  "2|c|leaf"}
                                              << QStringList{};
 }
 
@@ -452,8 +476,8 @@ void WizardCore::parseentry_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QStringList>("fields"); // item number, description, price, kind, count
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("single, $ removed") << "A100,1,Coffee mug,$7.50~s,,#1" << QStringList{"A100", "Coffee mug", "7.50", "s", "1"}
-                                       << QStringList{};
+    QTest::newRow("single, $ removed") << "A100,1,Coffee mug,$7.50~s,,#1"
+                                       << QStringList{"A100", "Coffee mug", "7.50", "s", "1"} << QStringList{};
     QTest::newRow("$$7") << "A,1,M,$$7~s,,#1" << QStringList{"A", "M", "$7", "s", "1"} << QStringList{};
     QTest::newRow("7$ kept") << "A,1,M,7$~s,,#1" << QStringList{"A", "M", "7$", "s", "1"} << QStringList{};
     QTest::newRow("whole cost kept") << "A,1,M,19.95 a pair, or two~s,,#1"
@@ -531,8 +555,8 @@ void WizardCore::emptyAndUnchecked_data()
                                          << (preview + QStringList{R"(<table border="1" > )", "", "</table>"});
     QTest::newRow("save, empty list") << int(PageKind::Save) << true << false
                                       << QStringList{"", "<BR><BR>", R"(<table border="1" > )", "", "</table>"};
-    QTest::newRow("no cart buttons, no border") << int(PageKind::Preview) << false << true
-                                                << QStringList{"", R"(<table border="0" > )", "", "</table>"};
+    QTest::newRow("no cart buttons, no border")
+        << int(PageKind::Preview) << false << true << QStringList{"", R"(<table border="0" > )", "", "</table>"};
 }
 
 void WizardCore::emptyAndUnchecked()
@@ -544,7 +568,8 @@ void WizardCore::emptyAndUnchecked()
     Shop shop;
     const PageOptions options{PageKind(kind), cartbuttons, noborder};
     QStringList lines{"<HTML>", "<HEAD>", "<TITLE>", "</TITLE>", "", "</HEAD>", R"(<BODY  bgcolor="#ffffff">)"};
-    lines << body << "</BODY>" << "</HTML>";
+    lines << body << "</BODY>"
+          << "</HTML>";
     QCOMPARE(pagetext({}, QString(), shop.state.htmlparts, "AUTH", options).toUtf8(), crlfjoin(lines));
 }
 
@@ -586,7 +611,8 @@ void WizardCore::libraryBytesKept()
         shop.javafile(library);
         const QByteArray bytes = buildpage(shop.state, shop.services, {}, PageOptions{}).bytes();
         const QByteArray body = library.startsWith("\xEF\xBB\xBF") ? library.mid(3) : library;
-        QVERIFY2(bytes.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n" + body + "\r\n</HEAD>"), bytes.constData());
+        QVERIFY2(bytes.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n" + body + "\r\n</HEAD>"),
+                 bytes.constData());
     }
 }
 
@@ -668,7 +694,8 @@ void WizardCore::loadjavafileLines()
 {
     Shop shop;
     shop.javafile("<script>\r\n\r\n  \r\nfunction a() {}\n\n\rend</script>");
-    QCOMPARE(loadjavafile(shop.state, shop.services).toUtf8(), QByteArray("<script>\r\n  \r\nfunction a() {}\r\nend</script>\r\n"));
+    QCOMPARE(loadjavafile(shop.state, shop.services).toUtf8(),
+             QByteArray("<script>\r\n  \r\nfunction a() {}\r\nend</script>\r\n"));
     shop.javafile("");
     QCOMPARE(loadjavafile(shop.state, shop.services), QString());
     QVERIFY(shop.services.calls.isEmpty());
@@ -706,11 +733,12 @@ void WizardCore::shippedLibrary()
 
     // The endpoint in its one variable at the top agrees with the program's built-in cart host.
     const QStringList lines = textcodec::splitLines(text);
-    const QString endpoint = "var tradewickCartUrl = \"http://" + settings::defaultCartHost() +
-                             "/cgi-bin/tradewick_shop.cmd\";";
+    const QString endpoint =
+        "var tradewickCartUrl = \"http://" + settings::defaultCartHost() + "/cgi-bin/tradewick_shop.cmd\";";
     QCOMPARE(lines.filter("tradewickCartUrl =").value(0), endpoint);
     QCOMPARE(text.count("cgi-bin/tradewick_shop.cmd"), 1);
-    for (const char *name : {"function addToCart(", "function isANumber(", "function showMyCart(", "function emptyCart("})
+    for (const char *name :
+         {"function addToCart(", "function isANumber(", "function showMyCart(", "function emptyCart("})
         QVERIFY2(text.contains(name), name);
 
     // The script's body parses.

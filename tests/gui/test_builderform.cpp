@@ -5,9 +5,9 @@
 #include "editor/editorform.h"
 #include "editor/javafile.h"
 #include "editor/javaform.h"
-#include "wizard/builderform.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
+#include "wizard/builderform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -165,35 +165,63 @@ void BuilderFormTest::controls_data()
     QTest::addColumn<bool>("inWizard");
     QTest::addColumn<bool>("inFoundry");
     auto action = [](int top) { return twips::rect(4260, top, 915, 495); };
-    QTest::newRow("Command1") << "Command1" << "Add >" << "Add selected item to my web page" << action(840) << true
-                              << false;
-    QTest::newRow("Command6") << "Command6" << "Item Button" << "Create Selected Item button" << action(1320) << false
-                              << true;
-    QTest::newRow("Command8") << "Command8" << "View Cart" << "Create a View Cart Button" << action(1800) << false
-                              << true;
-    QTest::newRow("Command2") << "Command2" << "<Remove" << "Remove selected item from my web page" << action(1830)
-                              << true << false;
-    QTest::newRow("Command3") << "Command3" << "Web View" << "View web page in my Web Browser" << action(2280) << true
-                              << false;
-    QTest::newRow("Command9") << "Command9" << "Empty Cart" << "Create an Empty Cart button" << action(2295) << false
-                              << true;
-    QTest::newRow("Command5") << "Command5" << "Code View" << "View HTML Source" << action(2760) << true << false;
-    QTest::newRow("Command4") << "Command4" << "Save" << "Save HTML File" << action(3255) << true << false;
-    QTest::newRow("Command12") << "Command12" << "JavaCode" << "Generate JaveScript Code" << action(3750) << false
-                               << true;
-    QTest::newRow("Command11") << "Command11" << "Clear All" << "" << action(4560) << true << false;
-    QTest::newRow("Command7") << "Command7" << "Copy to Clip Board" << "Copy " << twips::rect(5280, 6300, 3855, 435)
-                              << false << true;
-    QTest::newRow("Check1") << "Check1" << "Place View Cart/Empty Cart buttons on page" << ""
-                            << QRect(twips::point(120, 120), QSize()) << true << false;
-    QTest::newRow("Check2") << "Check2" << "Create No Border Tables" << "" << QRect(twips::point(120, 450), QSize())
-                            << true << false;
-    QTest::newRow("tv") << "tv" << "" << "" << twips::rect(60, 900, 4155, 5325) << true << true;
-    QTest::newRow("Text9") << "Text9" << "" << "" << twips::rect(60, 6240, 4155, 495) << true << true;
-    QTest::newRow("List2") << "List2" << "" << "" << twips::rect(5280, 900, 3855, 5130) << true << false;
-    QTest::newRow("Text7") << "Text7" << "" << "" << twips::rect(5280, 900, 3855, 5325) << false << true;
-    QTest::newRow("List3") << "List3" << "" << "" << QRect() << false << false;
-    QTest::newRow("Text8") << "Text8" << "" << "" << QRect() << false << false;
+    QTest::newRow("Command1") << "Command1"
+                              << "Add >"
+                              << "Add selected item to my web page" << action(840) << true << false;
+    QTest::newRow("Command6") << "Command6"
+                              << "Item Button"
+                              << "Create Selected Item button" << action(1320) << false << true;
+    QTest::newRow("Command8") << "Command8"
+                              << "View Cart"
+                              << "Create a View Cart Button" << action(1800) << false << true;
+    QTest::newRow("Command2") << "Command2"
+                              << "<Remove"
+                              << "Remove selected item from my web page" << action(1830) << true << false;
+    QTest::newRow("Command3") << "Command3"
+                              << "Web View"
+                              << "View web page in my Web Browser" << action(2280) << true << false;
+    QTest::newRow("Command9") << "Command9"
+                              << "Empty Cart"
+                              << "Create an Empty Cart button" << action(2295) << false << true;
+    QTest::newRow("Command5") << "Command5"
+                              << "Code View"
+                              << "View HTML Source" << action(2760) << true << false;
+    QTest::newRow("Command4") << "Command4"
+                              << "Save"
+                              << "Save HTML File" << action(3255) << true << false;
+    QTest::newRow("Command12") << "Command12"
+                               << "JavaCode"
+                               << "Generate JaveScript Code" << action(3750) << false << true;
+    QTest::newRow("Command11") << "Command11"
+                               << "Clear All"
+                               << "" << action(4560) << true << false;
+    QTest::newRow("Command7") << "Command7"
+                              << "Copy to Clip Board"
+                              << "Copy " << twips::rect(5280, 6300, 3855, 435) << false << true;
+    QTest::newRow("Check1") << "Check1"
+                            << "Place View Cart/Empty Cart buttons on page"
+                            << "" << QRect(twips::point(120, 120), QSize()) << true << false;
+    QTest::newRow("Check2") << "Check2"
+                            << "Create No Border Tables"
+                            << "" << QRect(twips::point(120, 450), QSize()) << true << false;
+    QTest::newRow("tv") << "tv"
+                        << ""
+                        << "" << twips::rect(60, 900, 4155, 5325) << true << true;
+    QTest::newRow("Text9") << "Text9"
+                           << ""
+                           << "" << twips::rect(60, 6240, 4155, 495) << true << true;
+    QTest::newRow("List2") << "List2"
+                           << ""
+                           << "" << twips::rect(5280, 900, 3855, 5130) << true << false;
+    QTest::newRow("Text7") << "Text7"
+                           << ""
+                           << "" << twips::rect(5280, 900, 3855, 5325) << false << true;
+    QTest::newRow("List3") << "List3"
+                           << ""
+                           << "" << QRect() << false << false;
+    QTest::newRow("Text8") << "Text8"
+                           << ""
+                           << "" << QRect() << false << false;
 }
 
 void BuilderFormTest::controls()
@@ -369,13 +397,15 @@ void BuilderFormTest::addThroughWindow_data()
     QTest::addColumn<QStringList>("page");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("image");
-    QTest::newRow("root") << "Products" << "Products This is not a selectable item." << QStringList() << QStringList()
-                          << "open";
-    QTest::newRow("leaf") << "M" << "M This is not a selectable item." << QStringList() << QStringList() << "leaf";
-    QTest::newRow("group") << "Cotton shirt" << "Cotton shirt contains price codes: S, M, L"
-                           << QStringList{"Cotton shirt"} << QStringList{"T200,S,Cotton shirt,10.95~o,S, M, L,#3"}
-                           << "used";
-    QTest::newRow("single") << "Coffee mug" << "Coffee mug contains price codes: 1" << QStringList{"Coffee mug"}
+    QTest::newRow("root") << "Products"
+                          << "Products This is not a selectable item." << QStringList() << QStringList() << "open";
+    QTest::newRow("leaf") << "M"
+                          << "M This is not a selectable item." << QStringList() << QStringList() << "leaf";
+    QTest::newRow("group") << "Cotton shirt"
+                           << "Cotton shirt contains price codes: S, M, L" << QStringList{"Cotton shirt"}
+                           << QStringList{"T200,S,Cotton shirt,10.95~o,S, M, L,#3"} << "used";
+    QTest::newRow("single") << "Coffee mug"
+                            << "Coffee mug contains price codes: 1" << QStringList{"Coffee mug"}
                             << QStringList{"A100,1,Coffee mug,$7.50~s,,#1"} << "used";
 }
 
@@ -436,11 +466,16 @@ void BuilderFormTest::closeQuestion_data()
     QTest::addColumn<bool>("pagemode");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("node");
-    QTest::newRow("opened and closed") << true << "" << "";
-    QTest::newRow("Add on a leaf") << true << "Command1" << "S";
-    QTest::newRow("Add on a group") << true << "Command1" << "Coffee mug";
-    QTest::newRow("Item Button") << false << "Command6" << "Coffee mug";
-    QTest::newRow("View Cart") << false << "Command8" << "";
+    QTest::newRow("opened and closed") << true << ""
+                                       << "";
+    QTest::newRow("Add on a leaf") << true << "Command1"
+                                   << "S";
+    QTest::newRow("Add on a group") << true << "Command1"
+                                    << "Coffee mug";
+    QTest::newRow("Item Button") << false << "Command6"
+                                 << "Coffee mug";
+    QTest::newRow("View Cart") << false << "Command8"
+                               << "";
 }
 
 void BuilderFormTest::closeQuestion()
@@ -486,9 +521,10 @@ void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
     QCOMPARE(testfiles::readBytes(s.path("profile.dbo")), QByteArray()); // the exit stopped before the profile
     s.services.answers << true << true;
     QVERIFY(window.close());
-    QCOMPARE(s.services.textsOf("question"),
-             QStringList({"Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?",
-                          "Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?"}));
+    QCOMPARE(
+        s.services.textsOf("question"),
+        QStringList({"Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?",
+                     "Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?"}));
 }
 
 void BuilderFormTest::mainWindowOpensWizards()
@@ -618,7 +654,7 @@ void BuilderFormTest::webView()
     const QByteArray page = testfiles::readBytes(w.path("temp.html"));
     QVERIFY(page.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n<script>\r\n"));
     QVERIFY(page.contains("</HEAD>\r\n<BODY  bgcolor=\"#ffffff\">\r\n<table border=\"0\" > <TR>")); // the cart table
-    QVERIFY(page.contains("</TABLE>\r\n<table border=\"0\" > \r\n\r\n<TR>")); // Check2: no border
+    QVERIFY(page.contains("</TABLE>\r\n<table border=\"0\" > \r\n\r\n<TR>"));                       // Check2: no border
     QVERIFY(page.contains("Item #: A100 <BR>\r\nPrice :$ 7.50 <BR>\r\n"));
     QVERIFY(page.endsWith("</table>\r\n</BODY>\r\n</HTML>\r\n"));
     QCOMPARE(w.services.textsOf("open"), QStringList{w.path("temp.html")});
@@ -724,7 +760,8 @@ void BuilderFormTest::foundrySnippets()
     w.clicknode("Cotton shirt");
     w.click("Command6");
     const QString buyselect =
-        "<INPUT name=\"q\" value=\"1\" size=\"3\" maxlength=\"3\" onChange=\"if(this.value) {if (!(isANumber(this.value, "
+        "<INPUT name=\"q\" value=\"1\" size=\"3\" maxlength=\"3\" onChange=\"if(this.value) {if "
+        "(!(isANumber(this.value, "
         "'quantity'))) {this.focus();}}\"><INPUT type=\"button\"name=\"Buy\" value=\"Add Item To Cart\" "
         "onclick=\"addToCart(this.name,form.product.value,this.form,form.peaches.options[form.peaches.selectedIndex]."
         "value)\">";
@@ -755,7 +792,8 @@ void BuilderFormTest::foundrySnippets()
     QCOMPARE(w.rows("List3"), QStringList{"A100,1,Coffee mug,$7.50~s,,#1"});
 
     const QString url = twfunctions::cartendpointurl();
-    const QString form = "<FORM action=\"" + url + "\" method=\"POST\">\r\n"
+    const QString form = "<FORM action=\"" + url +
+                         "\" method=\"POST\">\r\n"
                          "<INPUT type=\"hidden\" name=\"autoid\" value=\"AUTH\">\r\n"
                          "<INPUT type=\"hidden\" name=\"peaches\" value=\"NA\">\r\n"
                          "<INPUT type=\"hidden\" name=\"buyme\" value=\"{0!0|\" > \r\n";

@@ -18,9 +18,8 @@ class DesktopServicesTest : public QObject
     // A stand-in xdg-open that records its arguments and exits with the given status.
     void standIn(int status)
     {
-        const QString script = QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/calls'\nexit %2\n")
-                                   .arg(bin.path())
-                                   .arg(status);
+        const QString script =
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/calls'\nexit %2\n").arg(bin.path()).arg(status);
         testfiles::writeBytes(bin.filePath("xdg-open"), script.toUtf8());
         QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::remove(bin.filePath("calls"));

@@ -4,10 +4,10 @@
 #include "editor/editorform.h"
 #include "editor/javaform.h"
 #include "editor/textfiles.h"
-#include "wizard/builderform.h"
 #include "scripteddesktopservices.h"
 #include "shopwindow.h"
 #include "testfiles.h"
+#include "wizard/builderform.h"
 
 #include <QApplication>
 #include <QDir>

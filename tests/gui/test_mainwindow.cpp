@@ -1,7 +1,7 @@
 // The main window, the floating tools and the account window, driven through the scripted desktop.
+#include "app/linkicon.h"
 #include "app/mdiform1.h"
 #include "app/toolbar.h"
-#include "app/linkicon.h"
 #include "app/twips.h"
 #include "profile/authenticodeform.h"
 #include "scripteddesktopservices.h"
@@ -49,16 +49,36 @@ void MainWindowTest::toolStrip_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QString>("accessible");
-    QTest::newRow("Picture11") << "Picture11" << "" << "New Page";
-    QTest::newRow("Picture8") << "Picture8" << "Open HTML File" << "Open HTML File";
-    QTest::newRow("Picture2") << "Picture2" << "Register" << "Register";
-    QTest::newRow("Picture3") << "Picture3" << "Build Product List" << "Build Product List";
-    QTest::newRow("Picture7") << "Picture7" << "Generate HTML" << "Generate HTML";
-    QTest::newRow("Picture4") << "Picture4" << "Generate Buttons" << "Generate Buttons";
-    QTest::newRow("Picture5") << "Picture5" << "JavaScript" << "JavaScript";
-    QTest::newRow("Picture1") << "Picture1" << "Take me to the Tradewick Web site." << "Take me to the Tradewick Web site.";
-    QTest::newRow("Picture9") << "Picture9" << "Exit Program" << "Exit Program";
-    QTest::newRow("Picture6") << "Picture6" << "Help" << "Help";
+    QTest::newRow("Picture11") << "Picture11"
+                               << ""
+                               << "New Page";
+    QTest::newRow("Picture8") << "Picture8"
+                              << "Open HTML File"
+                              << "Open HTML File";
+    QTest::newRow("Picture2") << "Picture2"
+                              << "Register"
+                              << "Register";
+    QTest::newRow("Picture3") << "Picture3"
+                              << "Build Product List"
+                              << "Build Product List";
+    QTest::newRow("Picture7") << "Picture7"
+                              << "Generate HTML"
+                              << "Generate HTML";
+    QTest::newRow("Picture4") << "Picture4"
+                              << "Generate Buttons"
+                              << "Generate Buttons";
+    QTest::newRow("Picture5") << "Picture5"
+                              << "JavaScript"
+                              << "JavaScript";
+    QTest::newRow("Picture1") << "Picture1"
+                              << "Take me to the Tradewick Web site."
+                              << "Take me to the Tradewick Web site.";
+    QTest::newRow("Picture9") << "Picture9"
+                              << "Exit Program"
+                              << "Exit Program";
+    QTest::newRow("Picture6") << "Picture6"
+                              << "Help"
+                              << "Help";
 }
 
 void MainWindowTest::toolStrip()
@@ -100,6 +120,7 @@ class RefusingChild : public QWidget
 {
 public:
     bool refuse = true;
+
 protected:
     void closeEvent(QCloseEvent *event) override
     {
@@ -175,8 +196,8 @@ void MainWindowTest::rightReleasePlacesFloatingTools()
     QCOMPARE(tools->windowTitle(), QString("Floating Tools"));
     QCOMPARE(tools->pos(), viewport->mapToGlobal(release)); // the release point, mapped to the screen
     QCOMPARE(tools->size(), twips::size(1455, 2535));
-    const QStringList captions{"New Editor", "Open File", "Product List", "HTML Wizard", "Foundry", "JavaScript",
-                               "Tradewick"};
+    const QStringList captions{"New Editor", "Open File",  "Product List", "HTML Wizard",
+                               "Foundry",    "JavaScript", "Tradewick"};
     for (int i = 0; i < captions.size(); ++i) {
         auto *button = tools->findChild<QPushButton *>(QString("Command%1").arg(i + 1));
         QVERIFY(button);
@@ -263,7 +284,7 @@ void MainWindowTest::accountWindow()
     }
     QCOMPARE(form->findChild<QPushButton *>("Command1")->text(), QString("Accept"));
     QVERIFY(form->findChild<QLabel *>("Label3")->text().startsWith("Once you have completed the online registration, "
-                                                                  "enter you Authenticode"));
+                                                                   "enter you Authenticode"));
 
     // One instance: a second command brings the same window forward, with whatever its boxes hold.
     form->findChild<QLineEdit *>("Text1")->setText("typed");
@@ -327,8 +348,8 @@ void MainWindowTest::signupIconHover()
     QVERIFY(idle->isVisible());
     QVERIFY(!lit->isVisible());
     QTest::mouseMove(idle, QPoint(5, 5));
-    QMouseEvent overIdle(QEvent::MouseMove, QPointF(5, 5), idle->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+    QMouseEvent overIdle(QEvent::MouseMove, QPointF(5, 5), idle->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
     QApplication::sendEvent(idle, &overIdle);
     QVERIFY(lit->isVisible());
     QVERIFY(!idle->isVisible());

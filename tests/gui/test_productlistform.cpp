@@ -240,7 +240,8 @@ void ProductListFormTest::addedRowComesIntoView()
 {
     QByteArray many("0,0,Your cart is Empty,--\r\n");
     for (int i = 1; i <= 40; ++i)
-        many += "P" + QByteArray::number(i) + ",P" + QByteArray::number(i) + ",Item " + QByteArray::number(i) + ",1.00\r\n";
+        many +=
+            "P" + QByteArray::number(i) + ",P" + QByteArray::number(i) + ",Item " + QByteArray::number(i) + ",1.00\r\n";
     Fixture f{many};
     f.box("Text3")->setText("2.00");
     f.box("Text1")->setText("NEW");

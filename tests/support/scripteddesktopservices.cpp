@@ -24,8 +24,8 @@ void ScriptedDesktopServices::message(const QString &text, const QString &title,
 
 bool ScriptedDesktopServices::question(const QString &text, const QString &title)
 {
-    calls.append({QStringLiteral("question"), text, title.isEmpty() ? applicationTitle() : title,
-                  MessageIcon::Question});
+    calls.append(
+        {QStringLiteral("question"), text, title.isEmpty() ? applicationTitle() : title, MessageIcon::Question});
     if (answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
         return false;

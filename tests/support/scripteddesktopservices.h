@@ -22,8 +22,8 @@ public:
 
     // Answers, taken in order. A question with no answer queued fails the test and answers No; a file dialog with no
     // answer queued is cancelled.
-    QQueue<bool> answers;         // question(): true for Yes
-    QQueue<bool> retryAnswers;    // askRetry(): true for Retry
+    QQueue<bool> answers;      // question(): true for Yes
+    QQueue<bool> retryAnswers; // askRetry(): true for Retry
     QQueue<std::optional<QString>> dialogAnswers;
     std::function<bool(const QString &)> openResult; // default: a target opens when it is an address or exists
     std::function<void()> onProcessEvents;           // runs at each yield, to let a test act in the middle of work
