@@ -4,11 +4,11 @@
 set -euo pipefail
 purpose=${1:-test}
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libexpected-dev libgl-dev fonts-dejavu-core)
 if [ "$purpose" = run ]; then
     packages+=(xdg-utils adwaita-icon-theme)
 else
-    packages+=(libbenchmark-dev chromium e2fsprogs)
+    packages+=(libbenchmark-dev chromium e2fsprogs clang-format-14)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
