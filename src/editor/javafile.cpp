@@ -17,7 +17,7 @@ QString installedjavafile()
     return QString();
 }
 
-QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)
+std::optional<QString> readjavafile(const State &state, TextFormat *format)
 {
     atomicfile::ReadResult read = atomicfile::readAll(state.javafile);
     if (read.status == atomicfile::ReadStatus::Missing) {
@@ -25,11 +25,17 @@ QString loadjavafile(const State &state, DesktopServices &services, TextFormat *
         if (!installed.isEmpty())
             read = atomicfile::readAll(installed);
     }
-    if (read.status != atomicfile::ReadStatus::Ok) {
-        services.message(nojavafilemessage);
-        return QString();
-    }
+    if (read.status != atomicfile::ReadStatus::Ok)
+        return std::nullopt;
     return textcodec::nonEmptyLinesCrLf(read.bytes, format);
+}
+
+QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)
+{
+    if (std::optional<QString> text = readjavafile(state, format))
+        return *text;
+    services.message(nojavafilemessage);
+    return QString();
 }
 
 } // namespace twfunctions

@@ -3,6 +3,8 @@
 
 #include "app/twfunctions.h"
 
+#include <optional>
+
 namespace twfunctions {
 
 inline const QString nojavafilemessage = QStringLiteral(
@@ -12,6 +14,9 @@ inline const QString nojavafilemessage = QStringLiteral(
 // shop has none, the copy installed beside the program. When neither can be read, the message and "".
 // `format`, when given, receives how the file was stored (a page that holds the text is written alike).
 QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format = nullptr);
+
+// The same text read without a message: nothing when neither copy can be read.
+std::optional<QString> readjavafile(const State &state, TextFormat *format = nullptr);
 
 // The installed copy that loadjavafile falls back to, or "" when there is none.
 QString installedjavafile();

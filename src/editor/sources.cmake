@@ -6,4 +6,5 @@ list(APPEND TRADEWICK_CORE_SOURCES
 list(APPEND TRADEWICK_GUI_SOURCES
     src/editor/editorform.cpp
     src/editor/javaform.cpp
+    src/editor/plaintextbox.cpp
 )

@@ -4,6 +4,7 @@
 #include "app/twfunctions.h"
 #include "editor/javafile.h"
 #include "products/productfile.h"
+#include "wizard/pagewarnings.h"
 
 namespace twfunctions {
 
@@ -301,6 +302,7 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
     const QString javatext = loadjavafile(state, services, &page.format);
     page.format.bom = false; // the library stands inside the page, not at its start
     page.text = pagetext(entries, javatext, state.htmlparts, state.authcode, options);
+    page.carthostwarning = carthostwarning(javatext);
     return page;
 }
 

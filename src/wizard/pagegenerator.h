@@ -80,6 +80,7 @@ struct Page
 {
     QString text;
     TextFormat format;
+    std::optional<QString> carthostwarning; // the library it holds sends orders to another cart host
     QByteArray bytes() const;
 };
 
