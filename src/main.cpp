@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
     QApplication::setApplicationVersion(QStringLiteral(TRADEWICK_VERSION));
-    QApplication::setWindowIcon(icons::picture(icons::Picture::HtmlWizard));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tradewick"), icons::picture(icons::Picture::Program)));
     if (!start.directory.isEmpty() && !QDir::setCurrent(start.directory)) {
         err << "tradewick: cannot change to the shop folder " << start.directory << "\n";
         return 2;

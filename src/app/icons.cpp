@@ -11,6 +11,7 @@ struct Entry
     const char *file;
 };
 constexpr Entry entries[] = {
+    {Picture::Program, "tradewick"},
     {Picture::NewPage, "new-page"},
     {Picture::OpenFile, "open-file"},
     {Picture::Register, "register"},
@@ -50,7 +51,7 @@ QString path(Picture which)
 {
     for (const Entry &e : entries) {
         if (e.picture == which)
-            return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(e.file));
+            return QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(e.file));
     }
     return QString();
 }

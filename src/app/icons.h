@@ -10,6 +10,7 @@
 namespace icons {
 
 enum class Picture {
+    Program, // the program's own icon, also installed for the desktop's menu
     NewPage,
     OpenFile,
     Register,
@@ -31,7 +32,7 @@ enum class Picture {
 };
 
 QList<Picture> all();
-// The picture's resource path, ":/icons/....svg".
+// The picture's resource path, ":/pictures/....svg".
 QString path(Picture picture);
 QIcon picture(Picture picture);
 

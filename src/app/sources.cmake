@@ -14,24 +14,25 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/toolbar.cpp
     src/app/linkicon.cpp
 )
-# The pictures of the tool strips, link icons and product tree.
+# The pictures of the tool strips, link icons and product tree, and the start page's illustration.
 list(APPEND TRADEWICK_GUI_PICTURES
-    src/app/icons/button-foundry.svg
-    src/app/icons/exit.svg
-    src/app/icons/folder-closed.svg
-    src/app/icons/folder-open.svg
-    src/app/icons/folder-used.svg
-    src/app/icons/help.svg
-    src/app/icons/html-wizard.svg
-    src/app/icons/javascript.svg
-    src/app/icons/link-highlighted.svg
-    src/app/icons/link-idle.svg
-    src/app/icons/new-page.svg
-    src/app/icons/open-file.svg
-    src/app/icons/price-tag.svg
-    src/app/icons/product-list.svg
-    src/app/icons/register.svg
-    src/app/icons/save.svg
-    src/app/icons/view-in-browser.svg
-    src/app/icons/web-site.svg
+    src/app/pictures/button-foundry.svg
+    src/app/pictures/exit.svg
+    src/app/pictures/folder-closed.svg
+    src/app/pictures/folder-open.svg
+    src/app/pictures/folder-used.svg
+    src/app/pictures/help.svg
+    src/app/pictures/html-wizard.svg
+    src/app/pictures/javascript.svg
+    src/app/pictures/link-highlighted.svg
+    src/app/pictures/link-idle.svg
+    src/app/pictures/new-page.svg
+    src/app/pictures/open-file.svg
+    src/app/pictures/price-tag.svg
+    src/app/pictures/product-list.svg
+    src/app/pictures/register.svg
+    src/app/pictures/save.svg
+    src/app/pictures/startpage.svg
+    src/app/pictures/view-in-browser.svg
+    src/app/pictures/web-site.svg
 )
