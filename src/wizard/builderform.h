@@ -63,7 +63,7 @@ private:
     int selectednode() const;
     twfunctions::PageOptions pageoptions(twfunctions::PageKind kind) const;
     // Writes the preview page to "temp.html" in the current directory; its path, or nothing after the message.
-    std::optional<QString> writetemppage();
+    Result<QString> writetemppage();
     // The warnings of the forms just made: an empty Authenticode each time, another cart host once per run.
     void tellforms(const std::optional<QString> &carthost);
     void tellcarthost(const std::optional<QString> &warning);

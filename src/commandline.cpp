@@ -1,9 +1,9 @@
-#include "app/commandline.h"
+#include "commandline.h"
 
-#include "app/atomicfile.h"
 #include "app/desktopservices.h"
 #include "app/twfunctions.h"
 #include "editor/javafile.h"
+#include "openshop.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/pagewarnings.h"
@@ -179,11 +179,11 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
 
     CommandLineServices services(err);
     State state;
-    startup(state, services, options.dir.isEmpty() ? QDir::currentPath() : options.dir, MissingFiles::Leave);
+    openshop(state, services, options.dir.isEmpty() ? QDir::currentPath() : options.dir, MissingFiles::Leave);
 
     // The snippets do not hold the library; the one the merchant pastes beside them is this shop's.
     const auto librarywarning = [&state] {
-        const std::optional<QString> library = readjavafile(state);
+        const Result<QString> library = readjavafile(state);
         return library ? carthostwarning(*library) : std::nullopt;
     };
 
@@ -243,8 +243,9 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
         writebytes(out, page.bytes(), page.text);
         return finish(out, err);
     }
-    if (const std::optional<QString> failed = writepage(options.output, page)) {
-        err << "tradewick: " << pagewritemessage(options.output, *failed).replace(QStringLiteral("\r\n"), " ") << "\n";
+    if (const Result<> written = writepage(options.output, page); !written) {
+        err << "tradewick: " << pagewritemessage(options.output, written.error()).replace(QStringLiteral("\r\n"), " ")
+            << "\n";
         return 1;
     }
     return 0;
