@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
     QApplication::setApplicationVersion(QStringLiteral(TRADEWICK_VERSION));
-    QApplication::setWindowIcon(icons::themed({"text-html", "applications-internet"}, QStyle::SP_DriveNetIcon));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tradewick"), icons::picture(icons::Picture::Program)));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tradewick.Tradewick"));
 
     twfunctions::State state;
