@@ -497,13 +497,14 @@ void builderform::tellcarthost(const std::optional<QString> &warning)
 void builderform::tellforms(const std::optional<QString> &carthost)
 {
     // The empty Authenticode for every page or snippet made; the cart host once per run.
+    // The one-time warning comes first, so that it is not the one a narrow status bar cuts off.
     QStringList said;
-    if (const std::optional<QString> authcode = twfunctions::emptyauthcodewarning(shared.authcode))
-        said << *authcode;
     if (carthost && !shared.carthostwarned) {
         shared.carthostwarned = true;
         said << *carthost;
     }
+    if (const std::optional<QString> authcode = twfunctions::emptyauthcodewarning(shared.authcode))
+        said << *authcode;
     if (!said.isEmpty())
         emit statusmessage(said.join(QStringLiteral("  ")));
 }

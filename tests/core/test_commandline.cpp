@@ -168,8 +168,7 @@ void CommandLine::warnings_data()
     const QString empty = "tradewick: warning: The Authenticode is empty: every form carries autoid=\"\" and cannot "
                           "reach your cart. Enter it in the Register window.\n";
     const QString host = "tradewick: warning: The JavaScript library javaTW.js sends Buy orders to "
-                         "orders.example.com, but the View Cart and Empty Cart buttons post to cart.test:8080 (the "
-                         "cart host setting): they reach different carts.\n";
+                         "orders.example.com, but the cart buttons post to cart.test:8080 (the cart host setting).\n";
     QTest::newRow("page, all well") << QStringList{"page", "Mug"} << QByteArray("AUTH") << agrees << QString();
     QTest::newRow("page, empty Authenticode") << QStringList{"page", "Mug", "Mug"} << QByteArray() << agrees << empty;
     QTest::newRow("preview page, blank Authenticode") << QStringList{"page", "--preview"} << QByteArray("  ") << agrees

@@ -928,15 +928,15 @@ void BuilderFormTest::formWarnings()
                           "<script>\r\nvar tradewickCartUrl = \"http://orders.example.com/cgi-bin/tradewick_shop.cmd\";"
                           "\r\n</script>\r\n");
     s.state.authcode.clear();
-    const QString host = "sends Buy orders to orders.example.com, but the View Cart and Empty Cart buttons post to " +
-                         settings::cartHost();
+    const QString host = "sends Buy orders to orders.example.com, but the cart buttons post to " + settings::cartHost();
     const QString empty = "The Authenticode is empty: every form carries autoid=\"\" and cannot reach your cart.";
     s.click("Picture7");
     auto *wizard = s.window.findChild<builderform *>();
     QVERIFY(wizard);
     QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
-    QVERIFY2(s.window.statustext().startsWith(empty), qPrintable(s.window.statustext()));
-    QVERIFY2(s.window.statustext().contains(host), qPrintable(s.window.statustext()));
+    QVERIFY2(s.window.statustext().contains(empty), qPrintable(s.window.statustext()));
+    QVERIFY2(s.window.statustext().startsWith("The JavaScript library javaTW.js " + host),
+             qPrintable(s.window.statustext()));
     s.window.setstatustext(QString());
     QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
     QVERIFY(s.window.statustext().startsWith(empty));
