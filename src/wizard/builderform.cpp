@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -344,11 +345,19 @@ void builderform::treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded)
         tree.collapse(index);
     showstate(index);
     if (expanded && !busy) {
-        // The price codes now shown may be wider than the column: it grows, never shrinks under the merchant.
-        const int before = tv->columnWidth(0);
-        tv->resizeColumnToContents(0);
-        if (tv->columnWidth(0) < before)
-            tv->setColumnWidth(0, before);
+        // The price codes now shown may be wider than the column: it grows to take them, measured on them alone
+        // (sizing the whole column again would measure every group at each expand), and never shrinks.
+        int depth = tv->rootIsDecorated() ? 2 : 1;
+        for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+            ++depth;
+        const int icon = tv->iconSize().isValid() ? tv->iconSize().width()
+                                                  : tv->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tv);
+        int needed = 0;
+        for (int i = 0; i < item->childCount(); ++i)
+            needed = qMax(needed, tv->fontMetrics().horizontalAdvance(item->child(i)->text(0)));
+        needed += depth * tv->indentation() + icon + 3 * tv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+        if (needed > tv->columnWidth(0))
+            tv->setColumnWidth(0, needed);
     }
 }
 

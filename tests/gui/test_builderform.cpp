@@ -905,6 +905,9 @@ void BuilderFormTest::longDescriptionsReachedWhole()
     for (; line <= 1200; ++line)
         s.state.productlines[line] = QString("P%1,1,Group %1,2").arg(line);
     s.state.productlines[line] = "L1,1," + longtext + ",3";
+    // A price code longer than any description: the column grows to it when its group is opened.
+    const QString longcode = "Extra-large long-sleeved variant in washed indigo " + QString(90, u'y');
+    s.state.productlines[++line] = "L2," + longcode + ",Short,4";
     s.state.productcount = qint16(line + 1);
     builderform form(s.state, s.services);
     form.show();
@@ -917,6 +920,13 @@ void BuilderFormTest::longDescriptionsReachedWhole()
     QCOMPARE(tv->topLevelItem(0)->child(0)->toolTip(0), QString("Group 2"));
     QVERIFY(tv->columnWidth(0) > tv->fontMetrics().horizontalAdvance(longtext));
     QVERIFY(tv->horizontalScrollBar()->maximum() > 0);
+
+    QTreeWidgetItem *shortgroup = tv->findItems("Short", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    shortgroup->setExpanded(true);
+    QApplication::processEvents();
+    const QRect leaf = tv->visualItemRect(shortgroup->child(0));
+    QVERIFY(tv->columnWidth(0) >=
+            leaf.left() + tv->horizontalScrollBar()->value() + 16 + tv->fontMetrics().horizontalAdvance(longcode));
 }
 
 void BuilderFormTest::formWarnings()
