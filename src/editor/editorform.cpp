@@ -1,17 +1,17 @@
 #include "editor/editorform.h"
 
+#include "app/controls.h"
 #include "app/icons.h"
-#include "app/mdiform1.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
 #include "editor/textfiles.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -31,13 +31,14 @@ QFont pagefont()
 }
 } // namespace
 
-editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidget *parent)
-    : QWidget(parent), main(mainWindow), shared(mainWindow.state()), desktop(mainWindow.services()), format(textFormat)
+editorform::editorform(twfunctions::State &state, DesktopServices &services, QAction *javascript,
+                       const TextFormat &textFormat, QWidget *parent)
+    : QWidget(parent), shared(state), desktop(services), format(textFormat)
 {
     setObjectName(QStringLiteral("editorform"));
     setWindowTitle(QStringLiteral("HTML Code"));
 
-    buildtoolstrip();
+    buildtoolstrip(javascript);
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -55,10 +56,7 @@ editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidg
     Text2->setReadOnly(true);
     Text2->setFocusPolicy(Qt::NoFocus);
     Text2->setFrame(false);
-    QPalette yellow = Text2->palette();
-    yellow.setColor(QPalette::Base, QColor(255, 255, 128));
-    yellow.setColor(QPalette::Text, Qt::black);
-    Text2->setPalette(yellow);
+    twips::yellowpanel(Text2);
 
     // Loading: the page handed over through editortext.
     Text1->setPlainText(shared.editortext);
@@ -69,65 +67,50 @@ editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidg
         if (savedflag && pagetext() != savedtext)
             savedflag = false;
     });
-
-    const struct
-    {
-        QKeySequence keys;
-        void (editorform::*command)();
-    } shortcuts[] = {{QKeySequence::New, &editorform::newfile},
-                     {QKeySequence::Open, &editorform::openfile},
-                     {QKeySequence::Save, &editorform::savefile}};
-    for (const auto &s : shortcuts) {
-        auto *shortcut = new QShortcut(s.keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, s.command);
-    }
 }
 
-void editorform::buildtoolstrip()
+void editorform::buildtoolstrip(QAction *javascript)
 {
     Toolbar1 = new QWidget(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setGeometry(twips::rect(0, 0, 7740, 480));
 
-    struct Button
+    // The window's own commands, their keys working anywhere in this window; Picture5 offers the main window's.
+    const auto own = [this](const QStringList &themeNames, QStyle::StandardPixmap fallback, const QKeySequence &keys,
+                            void (editorform::*command)()) {
+        auto *action = new QAction(icons::themed(themeNames, fallback), QString(), this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    };
+    const struct
     {
         QToolButton *&member;
         const char *name;
         int left;
+        QAction *action;
         QString tooltip;
-        QStringList themeNames;
-        QStyle::StandardPixmap fallback;
-        void (editorform::*command)();
+    } buttons[] = {
+        {Picture4, "Picture4", 120, own({"document-new"}, QStyle::SP_FileIcon, QKeySequence::New, &editorform::newfile),
+         QStringLiteral("Create a new blank file")},
+        {Picture8, "Picture8", 600,
+         own({"document-open"}, QStyle::SP_DialogOpenButton, QKeySequence::Open, &editorform::openfile),
+         QStringLiteral("Open HTML File")},
+        {Picture1, "Picture1", 1080,
+         own({"document-save"}, QStyle::SP_DialogSaveButton, QKeySequence::Save, &editorform::savefile),
+         QStringLiteral("Save Current Page")},
+        {Picture5, "Picture5", 1560, javascript, QStringLiteral("Paste in JavaScript JavaScript")},
+        {Picture3, "Picture3", 2040,
+         own({"web-browser", "applications-internet"}, QStyle::SP_DriveNetIcon, {}, &editorform::viewinbrowser),
+         QStringLiteral("View In WebBrowser")},
+        {Picture2, "Picture2", 7740 - 900,
+         own({"application-exit", "window-close"}, QStyle::SP_DialogCloseButton, {}, &editorform::exitwindow),
+         QStringLiteral("Exit Program")},
     };
-    // clang-format off
-    const Button buttons[] = {
-        {Picture4, "Picture4", 120, QStringLiteral("Create a new blank file"), {"document-new"}, QStyle::SP_FileIcon,
-         &editorform::newfile},
-        {Picture8, "Picture8", 600, QStringLiteral("Open HTML File"), {"document-open"},
-         QStyle::SP_DialogOpenButton, &editorform::openfile},
-        {Picture1, "Picture1", 1080, QStringLiteral("Save Current Page"), {"document-save"},
-         QStyle::SP_DialogSaveButton, &editorform::savefile},
-        {Picture5, "Picture5", 1560, QStringLiteral("Paste in JavaScript JavaScript"),
-         {"text-x-script", "text-x-generic"}, QStyle::SP_FileDialogInfoView, &editorform::showjavascript},
-        {Picture3, "Picture3", 2040, QStringLiteral("View In WebBrowser"), {"web-browser", "applications-internet"},
-         QStyle::SP_DriveNetIcon, &editorform::viewinbrowser},
-        {Picture2, "Picture2", 7740 - 900, QStringLiteral("Exit Program"), {"application-exit", "window-close"},
-         QStyle::SP_DialogCloseButton, &editorform::exitwindow},
-    };
-    // clang-format on
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(Toolbar1);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoRaise(true); // borderless picture button
-        button->setGeometry(twips::rect(b.left, 60, 375, 360));
-        button->setIcon(icons::themed(b.themeNames, b.fallback));
-        button->setIconSize(QSize(16, 16));
-        button->setToolTip(b.tooltip);
-        button->setAccessibleName(b.tooltip);
-        connect(button, &QToolButton::clicked, this, b.command);
-        b.member = button;
-    }
+    for (const auto &b : buttons)
+        b.member = twips::picturebutton(Toolbar1, b.name, twips::rect(b.left, 60, 375, 360), b.action, b.tooltip);
 }
 
 QString editorform::pagetext() const
@@ -157,7 +140,7 @@ void editorform::newfile()
     shared.editortext = twfunctions::editorpagetemplate();
     format = TextFormat(); // a new page is a new file
     showtext(shared.editortext);
-    main.setstatustext(QStringLiteral("New File: Unsaved"));
+    emit statustext(QStringLiteral("New File: Unsaved"));
 }
 
 void editorform::openfile()
@@ -191,11 +174,6 @@ void editorform::savefile()
     Text2->setText(*path);
     savedflag = true;
     savedtext = pagetext();
-}
-
-void editorform::showjavascript()
-{
-    main.showjavascript();
 }
 
 void editorform::viewinbrowser()
