@@ -11,58 +11,25 @@ Commands::Commands(QObject *parent) : QObject(parent)
     {
         const char *name;
         QString text;
-        QStringList themeNames;
-        QStyle::StandardPixmap fallback;
+        icons::Picture picture;
         QKeySequence keys;
     };
     // Only keys that no window uses for its own command: an editor window's Ctrl+N, Ctrl+O and Ctrl+S act on that
     // window, so New Page and Open HTML File carry none.
     const Made made[] = {
-        {"newPage", QStringLiteral("New Page"), {"document-new"}, QStyle::SP_FileIcon, {}},
-        {"openHtmlFile", QStringLiteral("Open HTML File"), {"document-open"}, QStyle::SP_DialogOpenButton, {}},
-        {"registerAccount",
-         QStringLiteral("Register"),
-         {"contact-new", "avatar-default", "system-users"},
-         QStyle::SP_DirHomeIcon,
-         {}},
-        {"buildProductList",
-         QStringLiteral("Build Product List"),
-         {"x-office-spreadsheet", "view-list-details"},
-         QStyle::SP_FileDialogDetailedView,
-         {}},
-        {"generateHtml",
-         QStringLiteral("Generate HTML"),
-         {"text-html", "applications-internet"},
-         QStyle::SP_FileDialogListView,
-         {}},
-        {"generateButtons",
-         QStringLiteral("Generate Buttons"),
-         {"insert-object", "list-add"},
-         QStyle::SP_DialogApplyButton,
-         {}},
-        {"javaScript",
-         QStringLiteral("JavaScript"),
-         {"text-x-script", "text-x-generic"},
-         QStyle::SP_FileDialogInfoView,
-         {}},
-        {"homePage",
-         QStringLiteral("Home Page"),
-         {"web-browser", "applications-internet"},
-         QStyle::SP_DriveNetIcon,
-         {}},
-        {"exitProgram",
-         QStringLiteral("Exit Program"),
-         {"application-exit", "system-log-out"},
-         QStyle::SP_DialogCloseButton,
-         QKeySequence::Quit},
-        {"help",
-         QStringLiteral("Help"),
-         {"help-browser", "help-contents"},
-         QStyle::SP_DialogHelpButton,
-         QKeySequence::HelpContents},
+        {"newPage", QStringLiteral("New Page"), icons::Picture::NewPage, {}},
+        {"openHtmlFile", QStringLiteral("Open HTML File"), icons::Picture::OpenFile, {}},
+        {"registerAccount", QStringLiteral("Register"), icons::Picture::Register, {}},
+        {"buildProductList", QStringLiteral("Build Product List"), icons::Picture::ProductList, {}},
+        {"generateHtml", QStringLiteral("Generate HTML"), icons::Picture::HtmlWizard, {}},
+        {"generateButtons", QStringLiteral("Generate Buttons"), icons::Picture::ButtonFoundry, {}},
+        {"javaScript", QStringLiteral("JavaScript"), icons::Picture::JavaScript, {}},
+        {"homePage", QStringLiteral("Home Page"), icons::Picture::WebSite, {}},
+        {"exitProgram", QStringLiteral("Exit Program"), icons::Picture::Exit, QKeySequence::Quit},
+        {"help", QStringLiteral("Help"), icons::Picture::Help, QKeySequence::HelpContents},
     };
     for (const Made &m : made) {
-        auto *action = new QAction(icons::themed(m.themeNames, m.fallback), m.text, this);
+        auto *action = new QAction(icons::picture(m.picture), m.text, this);
         action->setObjectName(QString::fromLatin1(m.name));
         action->setShortcut(m.keys);
         actions.append(action);

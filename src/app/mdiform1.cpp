@@ -98,7 +98,7 @@ void MDIForm1::buildtoolstrip()
     CoolBar1->setFixedHeight(twips::px(450));
     setMenuWidget(CoolBar1); // along the top edge, full width
 
-    // The tool strip's picture buttons: each keeps its own tool tip (Picture11 has none) and triggers its command.
+    // The tool strip's picture buttons: each keeps its own tool tip and triggers its command.
     struct Button
     {
         QToolButton *&member;
@@ -106,15 +106,9 @@ void MDIForm1::buildtoolstrip()
         QRect place;
         QAction *action;
         QString tooltip;
-        QString accessible;
     };
     const Button buttons[] = {
-        {Picture11,
-         "Picture11",
-         twips::rect(240, 120, 435, 255),
-         commandset->newPage(),
-         {},
-         QStringLiteral("New Page")},
+        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), commandset->newPage(), QStringLiteral("New Page")},
         {Picture8, "Picture8", twips::rect(840, 90, 375, 255), commandset->openHtmlFile(),
          QStringLiteral("Open HTML File")},
         {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), commandset->registerAccount(),
@@ -134,7 +128,7 @@ void MDIForm1::buildtoolstrip()
         {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), commandset->help(), QStringLiteral("Help")},
     };
     for (const Button &b : buttons)
-        b.member = twips::picturebutton(CoolBar1, b.name, b.place, b.action, b.tooltip, b.accessible);
+        b.member = twips::picturebutton(CoolBar1, b.name, b.place, b.action, b.tooltip);
 
     Picture10 = new QWidget(CoolBar1);
     Picture10->setObjectName(QStringLiteral("Picture10"));

@@ -76,9 +76,8 @@ void editorform::buildtoolstrip(QAction *javascript)
     Toolbar1->setGeometry(twips::rect(0, 0, 7740, 480));
 
     // The window's own commands, their keys working anywhere in this window; Picture5 offers the main window's.
-    const auto own = [this](const QStringList &themeNames, QStyle::StandardPixmap fallback, const QKeySequence &keys,
-                            void (editorform::*command)()) {
-        auto *action = new QAction(icons::themed(themeNames, fallback), QString(), this);
+    const auto own = [this](icons::Picture picture, const QKeySequence &keys, void (editorform::*command)()) {
+        auto *action = new QAction(icons::picture(picture), QString(), this);
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
@@ -93,20 +92,16 @@ void editorform::buildtoolstrip(QAction *javascript)
         QAction *action;
         QString tooltip;
     } buttons[] = {
-        {Picture4, "Picture4", 120, own({"document-new"}, QStyle::SP_FileIcon, QKeySequence::New, &editorform::newfile),
+        {Picture4, "Picture4", 120, own(icons::Picture::NewPage, QKeySequence::New, &editorform::newfile),
          QStringLiteral("Create a new blank file")},
-        {Picture8, "Picture8", 600,
-         own({"document-open"}, QStyle::SP_DialogOpenButton, QKeySequence::Open, &editorform::openfile),
+        {Picture8, "Picture8", 600, own(icons::Picture::OpenFile, QKeySequence::Open, &editorform::openfile),
          QStringLiteral("Open HTML File")},
-        {Picture1, "Picture1", 1080,
-         own({"document-save"}, QStyle::SP_DialogSaveButton, QKeySequence::Save, &editorform::savefile),
+        {Picture1, "Picture1", 1080, own(icons::Picture::Save, QKeySequence::Save, &editorform::savefile),
          QStringLiteral("Save Current Page")},
         {Picture5, "Picture5", 1560, javascript, QStringLiteral("Paste in JavaScript JavaScript")},
-        {Picture3, "Picture3", 2040,
-         own({"web-browser", "applications-internet"}, QStyle::SP_DriveNetIcon, {}, &editorform::viewinbrowser),
+        {Picture3, "Picture3", 2040, own(icons::Picture::ViewInBrowser, {}, &editorform::viewinbrowser),
          QStringLiteral("View In WebBrowser")},
-        {Picture2, "Picture2", 7740 - 900,
-         own({"application-exit", "window-close"}, QStyle::SP_DialogCloseButton, {}, &editorform::exitwindow),
+        {Picture2, "Picture2", 7740 - 900, own(icons::Picture::Exit, {}, &editorform::exitwindow),
          QStringLiteral("Exit Program")},
     };
     for (const auto &b : buttons)
