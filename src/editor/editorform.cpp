@@ -33,7 +33,7 @@ QFont pagefont()
 
 editorform::editorform(twfunctions::State &state, DesktopServices &services, QAction *javascript,
                        const TextFormat &textFormat, QWidget *parent)
-    : QWidget(parent), shared(state), desktop(services), format(textFormat)
+    : QWidget(parent), shared(state), desktop(services)
 {
     setObjectName(QStringLiteral("editorform"));
     setWindowTitle(QStringLiteral("HTML Code"));
@@ -60,13 +60,10 @@ editorform::editorform(twfunctions::State &state, DesktopServices &services, QAc
 
     // Loading: the page handed over through editortext.
     Text1->setPlainText(shared.editortext);
+    page = twfunctions::EditorPage(pagetext(), textFormat);
     // The keyboard goes to the page when the window opens, not to its first picture button.
     Text1->setFocus();
-    connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] {
-        // A change after a Save is unsaved again (a new font's relayout alone changes nothing).
-        if (savedflag && pagetext() != savedtext)
-            savedflag = false;
-    });
+    connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] { page.edited(pagetext()); });
 }
 
 void editorform::buildtoolstrip(QAction *javascript)
@@ -133,8 +130,8 @@ void editorform::showtext(const QString &text)
 void editorform::newfile()
 {
     shared.editortext = twfunctions::editorpagetemplate();
-    format = TextFormat(); // a new page is a new file
     showtext(shared.editortext);
+    page.newpage(pagetext());
     emit statustext(QStringLiteral("New File: Unsaved"));
 }
 
@@ -149,10 +146,9 @@ void editorform::openfile()
         return;
     }
     shared.editortext = read->text;
-    format = read->format;
     showtext(read->text);
+    page.opened(*path, TextFile{pagetext(), read->format});
     Text2->setText(*path);
-    savedflag = false;
 }
 
 void editorform::savefile()
@@ -160,21 +156,20 @@ void editorform::savefile()
     const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
     if (!path)
         return; // the dialog was cancelled
-    const Result<> written = twfunctions::writetext(*path, pagetext(), format);
+    const Result<> written = twfunctions::writetext(*path, pagetext(), page.format());
     if (!written) {
         if (written.error().kind != FailureKind::Cancelled)
             desktop.message(QStringLiteral("Error Saving file."), fileerror);
         return;
     }
     Text2->setText(*path);
-    savedflag = true;
-    savedtext = pagetext();
+    page.savedas(*path, pagetext());
 }
 
 void editorform::viewinbrowser()
 {
     const QString path = desktop.fullPath(twfunctions::editortempfilename);
-    if (const Result<> written = twfunctions::writetext(path, pagetext(), format); !written) {
+    if (const Result<> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
         desktop.message(
             QStringLiteral("The page could not be written to %1: %2").arg(path, failurereason(written.error())),
             fileerror);
@@ -185,10 +180,10 @@ void editorform::viewinbrowser()
 
 void editorform::exitwindow()
 {
-    if (!savedflag) {
+    if (page.asksbeforequit()) {
         if (!twfunctions::confirmeditorquit(shared, desktop))
             return;
-        quitanswered = true;
+        page.quitconfirmed();
     }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->close();
@@ -199,12 +194,12 @@ void editorform::exitwindow()
 void editorform::closeEvent(QCloseEvent *event)
 {
     // Through the frame, or the main window closing: unsaved text is not lost without the same question.
-    if (counted && !savedflag && !quitanswered) {
+    if (counted && page.asksbeforequit()) {
         if (!twfunctions::confirmeditorquit(shared, desktop)) {
             event->ignore();
             return;
         }
-        quitanswered = true;
+        page.quitconfirmed();
     }
     if (counted) {
         twfunctions::releaseeditorslot(shared);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/twfunctions.h"
+#include "editor/editorpage.h"
 
 #include <QWidget>
 
@@ -20,8 +21,9 @@ public:
     editorform(twfunctions::State &state, DesktopServices &services, QAction *javascript,
                const TextFormat &format = TextFormat(), QWidget *parent = nullptr);
 
-    bool saved() const { return savedflag; }
-    const TextFormat &textformat() const { return format; }
+    bool saved() const { return page.saved(); }
+    const TextFormat &textformat() const { return page.format(); }
+    const twfunctions::EditorPage &openpage() const { return page; }
     // The page text as it leaves the box: CR LF between lines.
     QString pagetext() const;
     void setfilename(const QString &name);
@@ -48,11 +50,8 @@ private:
 
     twfunctions::State &shared;
     DesktopServices &desktop;
-    TextFormat format;
-    bool savedflag = false;
-    QString savedtext;         // the page as the last Save wrote it
-    bool quitanswered = false; // Exit asked already; the close that follows asks nothing more
-    bool counted = true;       // still counted in editorcount
+    twfunctions::EditorPage page;
+    bool counted = true; // still counted in editorcount
 
     QWidget *Toolbar1 = nullptr;
     QToolButton *Picture4 = nullptr;
