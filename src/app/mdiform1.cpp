@@ -81,6 +81,12 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     statuspanel = new QLabel(StatusBar1);
     statuspanel->setObjectName(QStringLiteral("statuspanel"));
     StatusBar1->addWidget(statuspanel, 1);
+    // The shop folder in a panel of its own: the caption stays "Tradewick", and the merchant still sees where the
+    // product list and the profile are kept.
+    shopfolderpanel = new QLabel(StatusBar1);
+    shopfolderpanel->setObjectName(QStringLiteral("shopfolderpanel"));
+    shopfolderpanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBar1->addPermanentWidget(shopfolderpanel);
     setStatusBar(StatusBar1);
 
     Timer1 = new QTimer(this);
@@ -143,6 +149,9 @@ void MDIForm1::buildtoolstrip()
 void MDIForm1::load(const QString &directory)
 {
     twfunctions::openshop(shared, desktop, directory);
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
+    shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
+    shopfolderpanel->setToolTip(folder);
     showstartpage();
 }
 
@@ -263,13 +272,25 @@ void MDIForm1::openhtmlfile()
     const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
     if (!path)
         return;
-    const Result<TextFile> read = twfunctions::readtextfilewithformat(*path);
+    openhtmlpath(*path);
+}
+
+void MDIForm1::openhtmlargument(const QString &path)
+{
+    // Given on the command line (or dropped on the menu entry), the file-name line names the file opened.
+    if (editorform *editor = openhtmlpath(path))
+        editor->setfilename(path);
+}
+
+editorform *MDIForm1::openhtmlpath(const QString &path)
+{
+    const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
     if (!read) {
         desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
-        return;
+        return nullptr;
     }
     shared.editortext = read->text;
-    openeditorwindow(read->format);
+    return openeditorwindow(read->format);
 }
 
 void MDIForm1::openeditor()
