@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class Commands;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -32,6 +33,8 @@ public:
     twfunctions::State &state() { return shared; }
     DesktopServices &services() { return desktop; }
     QMdiArea *mdiarea() const { return mdiArea; }
+    // The main window's commands, for every window that offers one of them.
+    Commands &commands() const { return *commandset; }
 
     // Puts a window into the main window as a child: fixed border unless sizable. The child is deleted on close.
     QMdiSubWindow *addchild(QWidget *form, bool sizable = false);
@@ -88,6 +91,7 @@ private:
 
     twfunctions::State &shared;
     DesktopServices &desktop;
+    Commands *commandset = nullptr;
 
     QWidget *CoolBar1 = nullptr;
     QWidget *Picture10 = nullptr;
