@@ -500,7 +500,7 @@ void builderform::tellcarthost(const std::optional<QString> &warning)
     if (!warning || shared.carthostwarned)
         return;
     shared.carthostwarned = true;
-    emit statusmessage(*warning);
+    emit statustext(*warning);
 }
 
 void builderform::tellforms(const std::optional<QString> &carthost)
@@ -515,7 +515,7 @@ void builderform::tellforms(const std::optional<QString> &carthost)
     if (const std::optional<QString> authcode = twfunctions::emptyauthcodewarning(shared.authcode))
         said << *authcode;
     if (!said.isEmpty())
-        emit statusmessage(said.join(QStringLiteral("  ")));
+        emit statustext(said.join(QStringLiteral("  ")));
 }
 
 void builderform::closeEvent(QCloseEvent *event)
