@@ -6,6 +6,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/desktopservices.cpp
     src/app/startarguments.cpp
     src/app/commandline.cpp
+    src/app/shortcuts.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/app/qtdesktopservices.cpp
