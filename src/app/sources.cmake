@@ -7,6 +7,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/startarguments.cpp
     src/app/commandline.cpp
     src/app/shortcuts.cpp
+    src/app/startpage.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/app/qtdesktopservices.cpp
@@ -14,4 +15,6 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/mdiform1.cpp
     src/app/toolbar.cpp
     src/app/linkicon.cpp
+    src/app/startup.cpp
+    src/app/helpform.cpp
 )

@@ -342,8 +342,8 @@ void MainWindowTest::signupIconHover()
     Fixture f;
     f.window.showaccount();
     auto *form = f.window.findChild<authenticodeform *>("authenticodeform");
-    auto *idle = form->findChild<QLabel *>("Image27");
-    auto *lit = form->findChild<QLabel *>("Image16");
+    auto *idle = form->findChild<QWidget *>("Image27");
+    auto *lit = form->findChild<QWidget *>("Image16");
     QCOMPARE(idle->geometry(), twips::rect(120, 300, 435, 435));
     QVERIFY(idle->isVisible());
     QVERIFY(!lit->isVisible());
