@@ -1,5 +1,6 @@
 // The entry: the window by default, page and button generation with a sub-command.
 #include "app/commandline.h"
+#include "app/icons.h"
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
 #include "app/startarguments.h"
@@ -48,8 +49,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
     QApplication::setApplicationVersion(QStringLiteral(TRADEWICK_VERSION));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("tradewick"), QIcon(QStringLiteral(":/pictures/tradewick.svg"))));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tradewick"), icons::picture(icons::Picture::Program)));
     if (!start.directory.isEmpty() && !QDir::setCurrent(start.directory)) {
         err << "tradewick: cannot change to the shop folder " << start.directory << "\n";
         return 2;

@@ -79,91 +79,29 @@ void MDIForm1::buildtoolstrip()
         const char *name;
         QRect place;
         QString tooltip;
-        QString accessible;
-        QStringList themeNames;
-        QStyle::StandardPixmap fallback;
+        icons::Picture picture;
         void (MDIForm1::*command)();
     };
     const Button buttons[] = {
-        {Picture11,
-         "Picture11",
-         twips::rect(240, 120, 435, 255),
-         QString(),
-         QStringLiteral("New Page"),
-         {"document-new"},
-         QStyle::SP_FileIcon,
+        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), QStringLiteral("New Page"), icons::Picture::NewPage,
          &MDIForm1::newpage},
-        {Picture8,
-         "Picture8",
-         twips::rect(840, 90, 375, 255),
-         QStringLiteral("Open HTML File"),
-         QString(),
-         {"document-open"},
-         QStyle::SP_DialogOpenButton,
-         &MDIForm1::openhtmlfile},
-        {Picture2,
-         "Picture2",
-         twips::rect(1500, 120, 315, 290),
-         QStringLiteral("Register"),
-         QString(),
-         {"contact-new", "avatar-default", "system-users"},
-         QStyle::SP_DirHomeIcon,
+        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), QStringLiteral("Open HTML File"),
+         icons::Picture::OpenFile, &MDIForm1::openhtmlfile},
+        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), QStringLiteral("Register"), icons::Picture::Register,
          &MDIForm1::showaccount},
-        {Picture3,
-         "Picture3",
-         twips::rect(2040, 60, 375, 315),
-         QStringLiteral("Build Product List"),
-         QString(),
-         {"x-office-spreadsheet", "view-list-details"},
-         QStyle::SP_FileDialogDetailedView,
-         &MDIForm1::showproductlist},
-        {Picture7,
-         "Picture7",
-         twips::rect(2700, 120, 555, 255),
-         QStringLiteral("Generate HTML"),
-         QString(),
-         {"text-html", "applications-internet"},
-         QStyle::SP_FileDialogListView,
-         &MDIForm1::newhtmlwizard},
-        {Picture4,
-         "Picture4",
-         twips::rect(3480, 120, 375, 255),
-         QStringLiteral("Generate Buttons"),
-         QString(),
-         {"insert-object", "list-add"},
-         QStyle::SP_DialogApplyButton,
-         &MDIForm1::newbuttonfoundry},
-        {Picture5,
-         "Picture5",
-         twips::rect(4020, 120, 435, 255),
-         QStringLiteral("JavaScript"),
-         QString(),
-         {"text-x-script", "text-x-generic"},
-         QStyle::SP_FileDialogInfoView,
-         &MDIForm1::showjavascript},
-        {Picture1,
-         "Picture1",
-         twips::rect(5100, 60, 435, 350),
-         QStringLiteral("Take me to the Tradewick Web site."),
-         QString(),
-         {"web-browser", "applications-internet"},
-         QStyle::SP_DriveNetIcon,
-         &MDIForm1::openhomepage},
-        {Picture9,
-         "Picture9",
-         twips::rect(9720, 120, 375, 300),
-         QStringLiteral("Exit Program"),
-         QString(),
-         {"application-exit", "system-log-out"},
-         QStyle::SP_DialogCloseButton,
+        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), QStringLiteral("Build Product List"),
+         icons::Picture::ProductList, &MDIForm1::showproductlist},
+        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), QStringLiteral("Generate HTML"),
+         icons::Picture::HtmlWizard, &MDIForm1::newhtmlwizard},
+        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), QStringLiteral("Generate Buttons"),
+         icons::Picture::ButtonFoundry, &MDIForm1::newbuttonfoundry},
+        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), QStringLiteral("JavaScript"),
+         icons::Picture::JavaScript, &MDIForm1::showjavascript},
+        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), QStringLiteral("Take me to the Tradewick Web site."),
+         icons::Picture::WebSite, &MDIForm1::openhomepage},
+        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), QStringLiteral("Exit Program"), icons::Picture::Exit,
          &MDIForm1::exitprogram},
-        {Picture6,
-         "Picture6",
-         twips::rect(10320, 120, 375, 300),
-         QStringLiteral("Help"),
-         QString(),
-         {"help-browser", "help-contents"},
-         QStyle::SP_DialogHelpButton,
+        {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), QStringLiteral("Help"), icons::Picture::Help,
          &MDIForm1::showhelp},
     };
     for (const Button &b : buttons) {
@@ -171,11 +109,10 @@ void MDIForm1::buildtoolstrip()
         button->setObjectName(QString::fromLatin1(b.name));
         button->setAutoRaise(true); // borderless picture button
         button->setGeometry(b.place);
-        button->setIcon(icons::themed(b.themeNames, b.fallback));
+        button->setIcon(icons::picture(b.picture));
         button->setIconSize(QSize(16, 16));
-        if (!b.tooltip.isEmpty())
-            button->setToolTip(b.tooltip);
-        button->setAccessibleName(b.accessible.isEmpty() ? b.tooltip : b.accessible);
+        button->setToolTip(b.tooltip);
+        button->setAccessibleName(b.tooltip);
         connect(button, &QToolButton::clicked, this, b.command);
         b.member = button;
     }

@@ -96,24 +96,21 @@ void editorform::buildtoolstrip()
         const char *name;
         int left;
         QString tooltip;
-        QStringList themeNames;
-        QStyle::StandardPixmap fallback;
+        icons::Picture picture;
         void (editorform::*command)();
     };
     // clang-format off
     const Button buttons[] = {
-        {Picture4, "Picture4", 120, QStringLiteral("Create a new blank file"), {"document-new"}, QStyle::SP_FileIcon,
+        {Picture4, "Picture4", 120, QStringLiteral("Create a new blank file"), icons::Picture::NewPage,
          &editorform::newfile},
-        {Picture8, "Picture8", 600, QStringLiteral("Open HTML File"), {"document-open"},
-         QStyle::SP_DialogOpenButton, &editorform::openfile},
-        {Picture1, "Picture1", 1080, QStringLiteral("Save Current Page"), {"document-save"},
-         QStyle::SP_DialogSaveButton, &editorform::savefile},
-        {Picture5, "Picture5", 1560, QStringLiteral("Paste in JavaScript JavaScript"),
-         {"text-x-script", "text-x-generic"}, QStyle::SP_FileDialogInfoView, &editorform::showjavascript},
-        {Picture3, "Picture3", 2040, QStringLiteral("View In WebBrowser"), {"web-browser", "applications-internet"},
-         QStyle::SP_DriveNetIcon, &editorform::viewinbrowser},
-        {Picture2, "Picture2", 7740 - 900, QStringLiteral("Exit Program"), {"application-exit", "window-close"},
-         QStyle::SP_DialogCloseButton, &editorform::exitwindow},
+        {Picture8, "Picture8", 600, QStringLiteral("Open HTML File"), icons::Picture::OpenFile, &editorform::openfile},
+        {Picture1, "Picture1", 1080, QStringLiteral("Save Current Page"), icons::Picture::Save, &editorform::savefile},
+        {Picture5, "Picture5", 1560, QStringLiteral("Paste in JavaScript JavaScript"), icons::Picture::JavaScript,
+         &editorform::showjavascript},
+        {Picture3, "Picture3", 2040, QStringLiteral("View In WebBrowser"), icons::Picture::ViewInBrowser,
+         &editorform::viewinbrowser},
+        {Picture2, "Picture2", 7740 - 900, QStringLiteral("Exit Program"), icons::Picture::Exit,
+         &editorform::exitwindow},
     };
     // clang-format on
     for (const Button &b : buttons) {
@@ -121,7 +118,7 @@ void editorform::buildtoolstrip()
         button->setObjectName(QString::fromLatin1(b.name));
         button->setAutoRaise(true); // borderless picture button
         button->setGeometry(twips::rect(b.left, 60, 375, 360));
-        button->setIcon(icons::themed(b.themeNames, b.fallback));
+        button->setIcon(icons::picture(b.picture));
         button->setIconSize(QSize(16, 16));
         button->setToolTip(b.tooltip);
         button->setAccessibleName(b.tooltip);
