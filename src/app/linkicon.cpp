@@ -23,10 +23,8 @@ QSize LinkPicture::sizeHint() const
 void LinkPicture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const qreal ratio = devicePixelRatioF();
     const int side = qMin(width(), height());
-    QPixmap picture = lit ? icons::linkhighlighted(qRound(side * ratio)) : icons::linkidle(qRound(side * ratio));
-    picture.setDevicePixelRatio(ratio);
+    const QPixmap picture = lit ? icons::linkhighlighted(side) : icons::linkidle(side);
     painter.drawPixmap(QPoint((width() - side) / 2, (height() - side) / 2), picture);
     if (hasFocus()) {
         QStyleOptionFocusRect frame;
@@ -100,6 +98,16 @@ bool LinkIcon::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (watched == idleImage && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
             highlight(); // the keyboard arrives: the icon lights up and takes the focus on its highlighted picture
+        break;
+    }
+    case QEvent::KeyPress: {
+        // The keyboard may rest on the idle picture (the first control of a window just opened): it runs too.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == idleImage && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            highlight();
+            emit activated();
+            return true;
+        }
         break;
     }
     case QEvent::FocusOut: {

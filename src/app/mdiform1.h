@@ -2,11 +2,13 @@
 // of every command.
 #pragma once
 
+#include "app/shortcuts.h"
 #include "app/twfunctions.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -18,6 +20,8 @@ class productlistform;
 class editorform;
 class javaform;
 class toolBar;
+class startup;
+class helpform;
 
 class MDIForm1 : public QMainWindow
 {
@@ -67,6 +71,9 @@ public slots:
     void showstartpage();    // a left-button release over the background
     void showfloatingtools(const QPoint &backgroundPoint);
 
+    // Runs a shortcut to the service's pages; when neither the page nor its local copy opens, the status line says so.
+    void runshortcut(twfunctions::Shortcut shortcut);
+
     // Opens a new editor window showing state().editortext, within the limit of five.
     void openeditor();
 
@@ -108,4 +115,15 @@ private:
     QPointer<productlistform> productlist;
     QPointer<javaform> javascript;
     QPointer<toolBar> tools;
+    QPointer<startup> startpage;
+    QPointer<helpform> helpwindow;
+
+    QAction *registeraction = nullptr;
+    QAction *productlistaction = nullptr;
+    QAction *htmlwizardaction = nullptr;
+    QAction *buttonfoundryaction = nullptr;
+    QAction *homepageaction = nullptr;
+
+    bool shortcutrunning = false;
+    QString shortcutstatus; // the status line's last word on a shortcut that opened nothing
 };

@@ -51,7 +51,8 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
 {
     setObjectName(QStringLiteral("startup"));
     setWindowTitle(QStringLiteral("Tradewick Wizard"));
-    setFixedSize(twips::size(startpagedesignedwidth, 5370));
+    // 30 twips taller than designed, so that "<" and ">" at the bottom show whole.
+    setFixedSize(twips::size(startpagedesignedwidth, 5400));
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -221,8 +222,12 @@ bool startup::eventFilter(QObject *watched, QEvent *event)
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
         };
-        if (event->type() == QEvent::MouseMove || (event->type() == QEvent::FocusIn && tabbed()))
+        if (event->type() == QEvent::FocusIn && tabbed())
             explain(features.at(index));
+        if (event->type() == QEvent::MouseMove) {
+            explain(features.at(index));
+            return true; // not passed on to the panel, whose background would hide the notice again
+        }
     } else if (event->type() == QEvent::MouseMove && (watched == Picture1 || watched == Label1)) {
         Text1->hide();
     } else if (event->type() == QEvent::MouseButtonRelease && watched == Picture2) {

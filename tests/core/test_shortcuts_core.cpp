@@ -3,6 +3,7 @@
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +40,7 @@ private slots:
     void localPagesFound_data();
     void localPagesFound();
     void nothingOpens();
+    void shippedLocalPages();
 };
 
 void ShortcutsCore::targets_data()
@@ -180,6 +182,21 @@ void ShortcutsCore::nothingOpens()
     QCOMPARE(opened.error().path, QStringLiteral("twpersonal.html"));
     QCOMPARE(p.services.callsOf(QStringLiteral("open")).size(), 4);
     QCOMPARE(p.services.calls.size(), 4); // four attempts and nothing else: no message, no question
+}
+
+void ShortcutsCore::shippedLocalPages()
+{
+    // Every shortcut's local page ships with the program and links the page's online address.
+    const QString pages = qEnvironmentVariable("TRADEWICK_SOURCE_DIR") + QStringLiteral("/share/pages/");
+    Places p;
+    p.places = ShortcutPlaces::fromsettings();
+    for (const ShortcutRow &row : shortcuttable()) {
+        QVERIFY2(QFileInfo(pages + row.fallback).isFile(), qPrintable(row.fallback));
+        const QByteArray page = testfiles::readBytes(pages + row.fallback);
+        const QString address =
+            shortcuttargets(row.shortcut, p.state, p.services, p.places).first().section(u'?', 0, 0);
+        QVERIFY2(page.contains("href=\"" + address.toUtf8() + "\""), qPrintable(row.fallback));
+    }
 }
 
 QTEST_GUILESS_MAIN(ShortcutsCore)
