@@ -7,8 +7,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 LinkPicture::LinkPicture(bool highlighted, QWidget *parent) : QAbstractButton(parent), lit(highlighted)
 {
@@ -27,10 +25,11 @@ void LinkPicture::paintEvent(QPaintEvent *)
     const QPixmap picture = lit ? icons::linkhighlighted(side) : icons::linkidle(side);
     painter.drawPixmap(QPoint((width() - side) / 2, (height() - side) / 2), picture);
     if (hasFocus()) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.backgroundColor = palette().color(QPalette::Window);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        // A frame of our own: the styles draw theirs only after a keyboard change, or faintly on a picture.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
     }
 }
 

@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSvgRenderer>
+#include <QTextDocument>
 
 using namespace twfunctions;
 
@@ -35,6 +38,43 @@ protected:
 private:
     QSvgRenderer renderer;
 };
+
+// A feature button whose caption wraps onto a second line where one line is too narrow for it, as a graphical
+// button's caption does; its text (and so its accessible name) stays the caption.
+class WrappingButton : public QPushButton
+{
+public:
+    WrappingButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+        const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
+
+// The notice keeps its bottom edge and grows upwards as far as its lines need, when the desktop's font is too wide
+// for them to fit the designed two lines: nothing of it is cut off.
+void fitnotice(QPlainTextEdit *box)
+{
+    const QFontMetrics metrics(box->font());
+    const qreal margin = box->document()->documentMargin();
+    const int width = box->width() - int(2 * margin) - 4;
+    int height = int(2 * margin) + 2;
+    for (const QString &line : startpagenotice.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        height += metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, line).height();
+    if (height > box->height()) {
+        const QRect place = box->geometry();
+        box->setGeometry(place.x(), place.bottom() + 1 - height, place.width(), height);
+    }
+}
 
 QFont buttonfont(const QString &family, qreal points)
 {
@@ -69,7 +109,7 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
     QPushButton **members[] = {&Command4, &Command3, &Command2, &Command7, &Command1, &Command5, &Command6};
     const QFont featurefont = buttonfont(QStringLiteral("Arial"), 9.75);
     for (int i = 0; i < features.size(); ++i) {
-        auto *button = new QPushButton(features.at(i).caption, Picture1);
+        auto *button = new WrappingButton(features.at(i).caption, Picture1);
         button->setObjectName(features.at(i).name);
         button->setGeometry(twips::rect(180, tops[i], 1455, heights[i]));
         button->setFont(featurefont);
@@ -105,8 +145,13 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont noticefont(QStringLiteral("Arial"));
+    noticefont.setPointSizeF(8);
+    Text1->setFont(noticefont);
+    Text1->document()->setDocumentMargin(2);
     Text1->setPlainText(startpagenotice);
     Text1->setEnabled(false);
+    fitnotice(Text1);
     QPalette notice = Text1->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         notice.setColor(group, QPalette::Base, QColor(255, 255, 192));
