@@ -10,6 +10,7 @@
 #include "editor/filedialogs.h"
 #include "editor/javaform.h"
 #include "editor/textfiles.h"
+#include "openshop.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "profile/profile.h"
@@ -72,6 +73,12 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     statuspanel = new QLabel(StatusBar1);
     statuspanel->setObjectName(QStringLiteral("statuspanel"));
     StatusBar1->addWidget(statuspanel, 1);
+    // The shop folder in a panel of its own: the caption stays "Tradewick", and the merchant still sees where the
+    // product list and the profile are kept.
+    shopfolderpanel = new QLabel(StatusBar1);
+    shopfolderpanel->setObjectName(QStringLiteral("shopfolderpanel"));
+    shopfolderpanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBar1->addPermanentWidget(shopfolderpanel);
     setStatusBar(StatusBar1);
 
     Timer1 = new QTimer(this);
@@ -149,7 +156,10 @@ void MDIForm1::buildtoolstrip()
 
 void MDIForm1::load(const QString &directory)
 {
-    twfunctions::startup(shared, desktop, directory);
+    twfunctions::openshop(shared, desktop, directory);
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
+    shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
+    shopfolderpanel->setToolTip(folder);
     showstartpage();
 }
 
@@ -267,16 +277,28 @@ void MDIForm1::newpage()
 void MDIForm1::openhtmlfile()
 {
     setstatustext(QStringLiteral("Loading file"));
-    const QString path = twfunctions::askopenfile(shared, desktop);
-    if (path == QLatin1String("Fail"))
+    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    if (!path)
         return;
-    const twfunctions::TextFileRead read = twfunctions::readtextfilewithformat(path);
-    if (!read.ok) {
+    openhtmlpath(*path);
+}
+
+void MDIForm1::openhtmlargument(const QString &path)
+{
+    // Given on the command line (or dropped on the menu entry), the file-name line names the file opened.
+    if (editorform *editor = openhtmlpath(path))
+        editor->setfilename(path);
+}
+
+editorform *MDIForm1::openhtmlpath(const QString &path)
+{
+    const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
+    if (!read) {
         desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
-        return;
+        return nullptr;
     }
-    shared.editortext = read.text;
-    openeditorwindow(read.format);
+    shared.editortext = read->text;
+    return openeditorwindow(read->format);
 }
 
 void MDIForm1::openeditor()
@@ -436,9 +458,9 @@ void MDIForm1::closeEvent(QCloseEvent *event)
         }
     }
     // 3. The profile is written, the floating tools close, the program ends.
-    if (auto error = twfunctions::saveprofile(shared)) {
+    if (const Result<> saved = twfunctions::saveprofile(shared); !saved) {
         desktop.message(QStringLiteral("The profile %1 could not be written: %2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), *error));
+                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(saved.error())));
     }
     if (tools)
         tools->close();

@@ -5,7 +5,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/atomicfile.cpp
     src/app/desktopservices.cpp
     src/app/startarguments.cpp
-    src/app/commandline.cpp
+    src/app/shopfolder.cpp
     src/app/shortcuts.cpp
     src/app/startpage.cpp
 )
