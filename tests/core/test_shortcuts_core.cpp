@@ -4,6 +4,7 @@
 #include "testfiles.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,7 @@ private slots:
     void localPagesFound_data();
     void localPagesFound();
     void nothingOpens();
+    void installationFoldersFromEnvironment();
     void shippedLocalPages();
 };
 
@@ -182,6 +184,29 @@ void ShortcutsCore::nothingOpens()
     QCOMPARE(opened.error().path, QStringLiteral("twpersonal.html"));
     QCOMPARE(p.services.callsOf(QStringLiteral("open")).size(), 4);
     QCOMPARE(p.services.calls.size(), 4); // four attempts and nothing else: no message, no question
+}
+
+void ShortcutsCore::installationFoldersFromEnvironment()
+{
+    // The two installation folders are settings: pointed elsewhere, the shortcut looks there.
+    Places p;
+    const QByteArray saved1 = qgetenv("TRADEWICK_FALLBACK_DIR1"), saved2 = qgetenv("TRADEWICK_FALLBACK_DIR2");
+    const bool had1 = qEnvironmentVariableIsSet("TRADEWICK_FALLBACK_DIR1");
+    const bool had2 = qEnvironmentVariableIsSet("TRADEWICK_FALLBACK_DIR2");
+    const auto restore = qScopeGuard([&] {
+        had1 ? qputenv("TRADEWICK_FALLBACK_DIR1", saved1) : qunsetenv("TRADEWICK_FALLBACK_DIR1");
+        had2 ? qputenv("TRADEWICK_FALLBACK_DIR2", saved2) : qunsetenv("TRADEWICK_FALLBACK_DIR2");
+    });
+    qputenv("TRADEWICK_FALLBACK_DIR1", p.dir1.path().toUtf8());
+    qputenv("TRADEWICK_FALLBACK_DIR2", p.dir2.path().toUtf8());
+    testfiles::writeBytes(p.dir2.filePath(QStringLiteral("tw.html")), "<html></html>\r\n");
+    p.services.openResult = [](const QString &target) {
+        return !target.contains(QLatin1String("://")) && QFileInfo::exists(target);
+    };
+    const Result<QString> opened = runshortcut(Shortcut::HomePage, p.state, p.services, ShortcutPlaces::fromsettings());
+    QVERIFY(opened.has_value());
+    QCOMPARE(*opened, p.dir2.filePath(QStringLiteral("tw.html")));
+    QCOMPARE(p.services.textsOf(QStringLiteral("open")).at(2), p.dir1.filePath(QStringLiteral("tw.html")));
 }
 
 void ShortcutsCore::shippedLocalPages()
