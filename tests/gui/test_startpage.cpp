@@ -70,6 +70,7 @@ private slots:
     void featureButtons_data();
     void featureButtons();
     void nothingOpensSaysSoInStatusLine();
+    void clickWhileOpeningIsIgnored();
     void helpWindow();
     void helpIconsByMouse();
     void linkIconsByKeyboard();
@@ -354,6 +355,25 @@ void StartPageTest::nothingOpensSaysSoInStatusLine()
     f.services.openResult = nullptr;
     QTest::mouseClick(f.on("Command5"), Qt::LeftButton);
     QCOMPARE(f.window.statustext(), QString());
+}
+
+void StartPageTest::clickWhileOpeningIsIgnored()
+{
+    // While the desktop's handler is being waited for, events run: a click then starts no second shortcut.
+    Fixture f;
+    bool clicked = false;
+    f.services.openResult = [&](const QString &target) {
+        if (!clicked) {
+            clicked = true;
+            QTest::mouseClick(f.on("Command5"), Qt::LeftButton);
+        }
+        return target.contains(QLatin1String("://"));
+    };
+    QTest::mouseClick(f.on("Command1"), Qt::LeftButton);
+    QCOMPARE(f.opened().size(), 1);
+    QVERIFY(f.opened().first().contains("tradewick_order_retrieve"));
+    QTest::mouseClick(f.on("Command5"), Qt::LeftButton); // once it is over, the next click runs
+    QCOMPARE(f.opened().last(), site() + "/contact.html");
 }
 
 void StartPageTest::helpWindow()
