@@ -8,7 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
-class QAction;
+class Commands;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -36,6 +36,8 @@ public:
     twfunctions::State &state() { return shared; }
     DesktopServices &services() { return desktop; }
     QMdiArea *mdiarea() const { return mdiArea; }
+    // The main window's commands, for every window that offers one of them.
+    Commands &commands() const { return *commandset; }
 
     // Puts a window into the main window as a child: fixed border unless sizable. The child is deleted on close.
     QMdiSubWindow *addchild(QWidget *form, bool sizable = false);
@@ -95,6 +97,7 @@ private:
 
     twfunctions::State &shared;
     DesktopServices &desktop;
+    Commands *commandset = nullptr;
 
     QWidget *CoolBar1 = nullptr;
     QWidget *Picture10 = nullptr;
@@ -122,12 +125,6 @@ private:
     QPointer<toolBar> tools;
     QPointer<startup> startpage;
     QPointer<helpform> helpwindow;
-
-    QAction *registeraction = nullptr;
-    QAction *productlistaction = nullptr;
-    QAction *htmlwizardaction = nullptr;
-    QAction *buttonfoundryaction = nullptr;
-    QAction *homepageaction = nullptr;
 
     bool shortcutrunning = false;
     QString shortcutstatus; // the status line's last word on a shortcut that opened nothing

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/controls.h"
 #include "app/settings.h"
 #include "app/twips.h"
 
@@ -115,7 +116,11 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
         button->setFont(featurefont);
         button->setMouseTracking(true);
         button->installEventFilter(this);
-        connect(button, &QPushButton::clicked, this, [this, i] { run(features.at(i)); });
+        if (QAction *action = commandof(features.at(i)))
+            connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        else if (features.at(i).shortcut)
+            connect(button, &QPushButton::clicked, this,
+                    [this, i] { emit shortcutrequested(*features.at(i).shortcut); });
         *members[i] = button;
         featurebuttons << button;
     }
@@ -152,12 +157,7 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
     Text1->setPlainText(startpagenotice);
     Text1->setEnabled(false);
     fitnotice(Text1);
-    QPalette notice = Text1->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        notice.setColor(group, QPalette::Base, QColor(255, 255, 192));
-        notice.setColor(group, QPalette::Text, Qt::black); // readable, though the box takes no input
-    }
-    Text1->setPalette(notice);
+    twips::yellowpanel(Text1, twips::paleyellow); // black on yellow, readable though the box takes no input
     Text1->setAccessibleName(QStringLiteral("Internet notice"));
     Text1->hide();
 
@@ -225,28 +225,21 @@ void startup::explain(const FeatureButton &button)
         Text1->hide();
 }
 
-void startup::run(const FeatureButton &button)
+QAction *startup::commandof(const FeatureButton &button) const
 {
-    QAction *action = nullptr;
     switch (button.command) {
     case StartCommand::Account:
-        action = commands.account;
-        break;
+        return commands.account;
     case StartCommand::ProductList:
-        action = commands.productlist;
-        break;
+        return commands.productlist;
     case StartCommand::HtmlWizard:
-        action = commands.htmlwizard;
-        break;
+        return commands.htmlwizard;
     case StartCommand::ButtonFoundry:
-        action = commands.buttonfoundry;
-        break;
+        return commands.buttonfoundry;
     case StartCommand::Shortcut:
-        emit shortcutrequested(*button.shortcut);
-        return;
+        break;
     }
-    if (action)
-        action->trigger();
+    return nullptr;
 }
 
 void startup::closeEvent(QCloseEvent *event)

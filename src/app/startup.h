@@ -45,7 +45,7 @@ protected:
 
 private:
     void explain(const twfunctions::FeatureButton &button);
-    void run(const twfunctions::FeatureButton &button);
+    QAction *commandof(const twfunctions::FeatureButton &button) const; // none for a shortcut
     void setpagewidth(int twipsWidth);
 
     twfunctions::State &shared;
