@@ -544,7 +544,8 @@ void BuilderFormTest::mainWindowOpensWizards()
     window.showfloatingtools(QPoint(0, 0));
     QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command4"), Qt::LeftButton);
     QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command5"), Qt::LeftButton);
-    const QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
+    QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
+    QCOMPARE(subs.takeFirst()->widget()->objectName(), QString("startup")); // the start page, open since start-up
     QCOMPARE(subs.size(), 5);
     QStringList captions;
     for (QMdiSubWindow *sub : subs) {
@@ -579,8 +580,8 @@ void BuilderFormTest::wizardOpensOnTheBackground()
     s.window.resize(mainsize);
     QApplication::processEvents();
     s.click(pagemode ? "Picture7" : "Picture4");
-    QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().value(0);
-    QVERIFY(sub);
+    QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().last();
+    QVERIFY(qobject_cast<builderform *>(sub->widget()));
     const QRect background(QPoint(0, 0), s.window.mdiarea()->viewport()->size());
     const QPoint designed = twips::point(1095, 1035);
     if (designedplace)
