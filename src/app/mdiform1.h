@@ -2,11 +2,13 @@
 // of every command.
 #pragma once
 
+#include "app/shortcuts.h"
 #include "app/twfunctions.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+class Commands;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -18,6 +20,8 @@ class productlistform;
 class editorform;
 class javaform;
 class toolBar;
+class startup;
+class helpform;
 
 class MDIForm1 : public QMainWindow
 {
@@ -32,6 +36,8 @@ public:
     twfunctions::State &state() { return shared; }
     DesktopServices &services() { return desktop; }
     QMdiArea *mdiarea() const { return mdiArea; }
+    // The main window's commands, for every window that offers one of them.
+    Commands &commands() const { return *commandset; }
 
     // Puts a window into the main window as a child: fixed border unless sizable. The child is deleted on close.
     QMdiSubWindow *addchild(QWidget *form, bool sizable = false);
@@ -67,8 +73,15 @@ public slots:
     void showstartpage();    // a left-button release over the background
     void showfloatingtools(const QPoint &backgroundPoint);
 
+    // Runs a shortcut to the service's pages; when neither the page nor its local copy opens, the status line says so.
+    void runshortcut(twfunctions::Shortcut shortcut);
+
     // Opens a new editor window showing state().editortext, within the limit of five.
     void openeditor();
+    // Opens an HTML file in a new editor window (the file-name line as openeditor sets it); nullptr when not opened.
+    editorform *openhtmlpath(const QString &path);
+    // The HTML file given on the command line: opened the same way, its path on the file-name line.
+    void openhtmlargument(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -84,6 +97,7 @@ private:
 
     twfunctions::State &shared;
     DesktopServices &desktop;
+    Commands *commandset = nullptr;
 
     QWidget *CoolBar1 = nullptr;
     QWidget *Picture10 = nullptr;
@@ -91,6 +105,7 @@ private:
     QTimer *Timer1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *statuspanel = nullptr;
+    QLabel *shopfolderpanel = nullptr;
     QMdiArea *mdiArea = nullptr;
 
     QToolButton *Picture11 = nullptr;
@@ -108,4 +123,9 @@ private:
     QPointer<productlistform> productlist;
     QPointer<javaform> javascript;
     QPointer<toolBar> tools;
+    QPointer<startup> startpage;
+    QPointer<helpform> helpwindow;
+
+    bool shortcutrunning = false;
+    QString shortcutstatus; // the status line's last word on a shortcut that opened nothing
 };

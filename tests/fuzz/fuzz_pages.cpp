@@ -123,7 +123,7 @@ QString decoded(const QString &value)
         else if (name.startsWith(u'#')) {
             const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
             const uint code = name.mid(hex ? 2 : 1).toUInt(nullptr, hex ? 16 : 10);
-            out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+            out += QChar::fromUcs4(code); // not QString::fromUcs4, which takes a leading U+FEFF for a mark
         } else
             out += m.captured(0);
         at = m.capturedEnd();
@@ -134,7 +134,17 @@ QString decoded(const QString &value)
 // A lone half of a surrogate pair cannot be written; the page shows U+FFFD for it.
 QString writable(const QString &text)
 {
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(text.toUcs4().constData()), text.toUcs4().size());
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else {
+            out += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+        }
+    }
+    return out;
 }
 
 const QStringList pagetags{"html",  "/html", "head",   "/head",  "title",   "/title", "body",
@@ -148,8 +158,6 @@ void checkhtml(const QString &html, int forms, const QString &authcode, const QS
 {
     for (const QChar c : html)
         FUZZ_PROPERTY(c.unicode() < 0x80, detail + QStringLiteral(": ") + fuzz::shown(html));
-    if (!fuzz::checked("shoptext"))
-        return;
     // Every "&" begins a character reference.
     static const QRegularExpression bare(QStringLiteral("&(?!(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z0-9]+);)"));
     FUZZ_PROPERTY(!bare.match(html).hasMatch(), detail + QStringLiteral(": ") + fuzz::shown(html));
@@ -165,7 +173,10 @@ void checkhtml(const QString &html, int forms, const QString &authcode, const QS
         opened += tag.name == QLatin1String("form");
         closed += tag.name == QLatin1String("/form");
         if (tag.name == QLatin1String("input") && tag.attribute(QStringLiteral("name")) == QLatin1String("autoid"))
-            FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("value"))) == writable(authcode), detail);
+            FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("value"))) == writable(authcode),
+                          detail + QStringLiteral(": autoid ") + fuzz::shown(tag.attribute(QStringLiteral("value"))) +
+                              QStringLiteral(" decoded ") + fuzz::shown(decoded(tag.attribute(QStringLiteral("value")))) +
+                              QStringLiteral(" for ") + fuzz::shown(writable(authcode)));
         if (tag.name == QLatin1String("input") && tag.attribute(QStringLiteral("name")) == QLatin1String("product"))
             products << decoded(tag.attribute(QStringLiteral("value")));
     }
@@ -238,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     state.javafile = fuzz::writescratch(QStringLiteral("javaTW.js"), library.toLatin1());
     state.productcount = 1;
     state.authcode = textcodec::decode(authbytes).remove(u'\r');
-    buildhtmlparts(state);
+    state.htmlparts = buildhtmlparts();
     loadproductlines(state);
 
     fuzz::QuietServices services;
@@ -257,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_PROPERTY(items.List2.last() == tree.node(group).text, detail);
         const PageEntry entry = parseentry(items.List3.last());
         const ProductFields fields = splitproductline(*firstgroupline(state, tree.node(group).text), CostLength::Whole);
-        if (fuzz::checked("pricecodes")) {
+        {
             // The entry gives back its product line's fields and every price code of the group.
             FUZZ_PROPERTY(entry.itemnumber == fields.productid && entry.description == fields.description, detail);
             FUZZ_PROPERTY(entry.single() == (tree.node(group).children.size() == 1), detail);

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     State state;
     state.productfile = path;
     state.productcount = 1;
-    FUZZ_PROPERTY(!loadproductlines(state), fuzz::shown(input));
+    FUZZ_PROPERTY(loadproductlines(state).has_value(), fuzz::shown(input));
     QStringList nonblank = lines;
     nonblank.removeIf(isblankproductline);
     const int k = int(std::min<qsizetype>(nonblank.size(), maxproductlines));
@@ -74,9 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_PROPERTY(state.productlines.at(i) == (i <= k ? nonblank.at(i - 1) : QString()), fuzz::shown(input));
 
     // The product list's reader: every product line is shown, or counted for the notice.
-    const EditorRead read = readproductsforeditor(path);
+    const Result<EditorRead> readresult = readproductsforeditor(path);
+    FUZZ_PROPERTY(readresult.has_value(), fuzz::shown(input));
+    const EditorRead &read = *readresult;
     const Expected e = expected(lines);
-    FUZZ_PROPERTY(read.ok, fuzz::shown(input));
     FUZZ_PROPERTY(read.products == e.products.mid(0, maxproducts),
                   fuzz::shown(input) + QStringLiteral(": ") + shownrows(read.products));
     FUZZ_PROPERTY(read.notloaded == std::max<int>(0, int(e.products.size()) - maxproducts), fuzz::shown(input));
@@ -107,13 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (input.contains("\xEF\xBB\xBF") && !fuzz::checked("bom"))
         return 0;
-    const EditorRead again = readproductsforeditor(path);
+    const Result<EditorRead> againresult = readproductsforeditor(path);
+    FUZZ_PROPERTY(againresult.has_value(), fuzz::shown(closed1));
+    const EditorRead &again = *againresult;
     FUZZ_PROPERTY(again.products == read.products,
                   fuzz::shown(input) + QStringLiteral(": ") + shownrows(again.products));
     State second;
     second.productfile = path;
     second.productcount = 1;
-    FUZZ_PROPERTY(!loadproductlines(second), fuzz::shown(closed1));
+    FUZZ_PROPERTY(loadproductlines(second).has_value(), fuzz::shown(closed1));
     ProductGrid grid2;
     grid2.load(second);
     FUZZ_PROPERTY(grid2.close(second, services), fuzz::shown(closed1));

@@ -27,7 +27,7 @@ Values load(const QString &path, TextFormat *format = nullptr)
 {
     State state;
     state.profilefile = path;
-    FUZZ_PROPERTY(!loadprofile(state), path);
+    FUZZ_PROPERTY(loadprofile(state).has_value(), path);
     if (format)
         *format = state.profileformat;
     return values(state);
@@ -60,13 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     State first;
     first.profilefile = path;
-    FUZZ_PROPERTY(!loadprofile(first), fuzz::shown(input));
+    FUZZ_PROPERTY(loadprofile(first).has_value(), fuzz::shown(input));
     const Values read1 = values(first);
     // The encoding of the profile comes from its whole file, so a byte beyond the fourth line can change how the
     // four values read; and a U+FEFF that a value begins with is taken for a mark. Both wait for their mends.
     const bool sure = (first.profileformat.encoding == TextEncoding::Utf8 || fuzz::checked("encodings")) &&
                       (!input.contains("\xEF\xBB\xBF") || fuzz::checked("bom"));
-    FUZZ_PROPERTY(!saveprofile(first), fuzz::shown(input));
+    FUZZ_PROPERTY(saveprofile(first).has_value(), fuzz::shown(input));
     const QByteArray written1 = fuzz::readfile(path);
 
     TextFormat format2;
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     State second;
     second.profilefile = path;
-    FUZZ_PROPERTY(!loadprofile(second), fuzz::shown(written1));
-    FUZZ_PROPERTY(!saveprofile(second), fuzz::shown(written1));
+    FUZZ_PROPERTY(loadprofile(second).has_value(), fuzz::shown(written1));
+    FUZZ_PROPERTY(saveprofile(second).has_value(), fuzz::shown(written1));
     const QByteArray written2 = fuzz::readfile(path);
     if (sure)
         FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     State account;
     account.profilefile = path;
     account.startupcollapsed = 1;
-    FUZZ_PROPERTY(!acceptaccount(account, typed.at(0), typed.at(1), typed.at(2)), fuzz::shown(input));
+    FUZZ_PROPERTY(acceptaccount(account, typed.at(0), typed.at(1), typed.at(2)).has_value(), fuzz::shown(input));
     const Values accepted = load(path);
     if (!typed.at(0).isEmpty() && (!typed.at(0).startsWith(QChar(0xFEFF)) || fuzz::checked("bom"))) {
         FUZZ_PROPERTY((Values{typed.at(0), typed.at(1), typed.at(2), 0} == accepted),

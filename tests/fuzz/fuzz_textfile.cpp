@@ -11,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = fuzz::writescratch(QStringLiteral("page.html"), input);
 
-    const TextFileRead read1 = readtextfilewithformat(path);
-    FUZZ_PROPERTY(read1.ok, fuzz::shown(input));
+    const Result<TextFile> result1 = readtextfilewithformat(path);
+    FUZZ_PROPERTY(result1.has_value(), fuzz::shown(input));
+    const TextFile &read1 = *result1;
     // Every line that is not empty, each followed by CR LF; nothing else.
     QStringList lines = textcodec::splitLines(textcodec::decode(input));
     lines.removeIf([](const QString &line) { return line.isEmpty(); });
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     FUZZ_PROPERTY(writetextfile(path, read1.text, read1.format) == QLatin1String("Pass"), fuzz::shown(input));
     const QByteArray written1 = fuzz::readfile(path);
-    const TextFileRead read2 = readtextfilewithformat(path);
+    const Result<TextFile> result2 = readtextfilewithformat(path);
+    FUZZ_PROPERTY(result2.has_value(), fuzz::shown(written1));
+    const TextFile &read2 = *result2;
     // A U+FEFF that the text begins with once its empty first lines are dropped is taken for a mark: it waits for
     // its mend, as does a second mark.
     const bool sure = !input.contains("\xEF\xBB\xBF") || fuzz::checked("bom");
