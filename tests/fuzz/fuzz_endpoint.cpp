@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_PROPERTY(c.isLetterOrNumber() || QStringView(u".-:[]").contains(c),
                           fuzz::shown(input) + QStringLiteral(" gave ") + fuzz::shown(host));
         const QUrl url(QStringLiteral("http://") + host + QStringLiteral("/"), QUrl::StrictMode);
-        FUZZ_PROPERTY(url.isValid() && !url.host().isEmpty(), fuzz::shown(input) + QStringLiteral(" gave ") +
-                                                               fuzz::shown(host));
+        FUZZ_PROPERTY(url.isValid() && !url.host().isEmpty(),
+                      fuzz::shown(input) + QStringLiteral(" gave ") + fuzz::shown(host));
     }
     // The warning names both hosts, or nothing when they agree.
     if (const std::optional<QString> warning = carthostwarning(text))

@@ -175,8 +175,9 @@ void checkhtml(const QString &html, int forms, const QString &authcode, const QS
         if (tag.name == QLatin1String("input") && tag.attribute(QStringLiteral("name")) == QLatin1String("autoid"))
             FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("value"))) == writable(authcode),
                           detail + QStringLiteral(": autoid ") + fuzz::shown(tag.attribute(QStringLiteral("value"))) +
-                              QStringLiteral(" decoded ") + fuzz::shown(decoded(tag.attribute(QStringLiteral("value")))) +
-                              QStringLiteral(" for ") + fuzz::shown(writable(authcode)));
+                              QStringLiteral(" decoded ") +
+                              fuzz::shown(decoded(tag.attribute(QStringLiteral("value")))) + QStringLiteral(" for ") +
+                              fuzz::shown(writable(authcode)));
         if (tag.name == QLatin1String("input") && tag.attribute(QStringLiteral("name")) == QLatin1String("product"))
             products << decoded(tag.attribute(QStringLiteral("value")));
     }
