@@ -23,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString host = librarycarthost(text);
     if (!host.isEmpty()) {
+        // A host as a browser would take it (an international name stays in its own letters): no blank, control
+        // character, quote, slash or other character that ends a host in an address.
         for (const QChar c : host)
-            FUZZ_PROPERTY(c.isLetterOrNumber() || QStringView(u".-:[]").contains(c),
+            FUZZ_PROPERTY(!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format &&
+                              !QStringView(u"/\\\"'<>@?#%").contains(c),
                           fuzz::shown(input) + QStringLiteral(" gave ") + fuzz::shown(host));
         const QUrl url(QStringLiteral("http://") + host + QStringLiteral("/"), QUrl::StrictMode);
         FUZZ_PROPERTY(url.isValid() && !url.host().isEmpty(),
