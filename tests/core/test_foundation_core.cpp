@@ -601,6 +601,25 @@ void FoundationCore::hostSettings_data()
     QTest::newRow("a quote would break the page") << "x\" onclick=\"y" << builtIn;
     QTest::newRow("a path would change the address") << "evil.example/steal?" << builtIn;
     QTest::newRow("user info") << "user@evil.example" << builtIn;
+    QTest::newRow("a final line feed would break the form") << "evil.test\n" << builtIn;
+    QTest::newRow("a line feed inside") << "evil.test\nx" << builtIn;
+    QTest::newRow("port 0") << "cart.example.com:0" << builtIn;
+    QTest::newRow("port 99999") << "cart.example.com:99999" << builtIn;
+    QTest::newRow("highest port") << "cart.example.com:65535"
+                                  << "cart.example.com:65535";
+    QTest::newRow("empty port") << "cart.example.com:" << builtIn;
+    QTest::newRow("empty brackets") << "[:]" << builtIn;
+    QTest::newRow("ipv6 without port") << "[2001:db8::1]"
+                                       << "[2001:db8::1]";
+    QTest::newRow("ipv6 with a zone") << "[fe80::1%eth0]" << builtIn;
+    QTest::newRow("label of 63") << QString(63, 'a') + ".test" << QString(63, 'a') + ".test";
+    QTest::newRow("label of 70") << QString(70, 'a') + ".test" << builtIn;
+    QTest::newRow("empty label") << "cart..example" << builtIn;
+    QTest::newRow("hyphen at a label's end") << "cart-.example" << builtIn;
+    QTest::newRow("ipv4 out of range") << "256.1.1.1" << builtIn;
+    QTest::newRow("short ipv4") << "10.1.1" << builtIn;
+    QTest::newRow("blank") << " cart.example.com" << builtIn;
+    QTest::newRow("non-ascii") << QString::fromUtf8("caf\xC3\xA9.example") << builtIn;
 }
 
 void FoundationCore::hostSettings()
