@@ -290,6 +290,10 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
     if (watched == mdiArea->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);
+            // A release that a child window (a label, a form's bare area) did not take is passed up to the
+            // background; only a release on the background itself counts.
+            if (mdiArea->viewport()->childAt(mouse->position().toPoint()))
+                return QMainWindow::eventFilter(watched, event);
             if (mouse->button() == Qt::LeftButton)
                 showstartpage();
             else if (mouse->button() == Qt::RightButton)

@@ -34,6 +34,7 @@ private slots:
     void quitconfirmedSkipsOnlyTheQuestion();
     void resizeMovesHelpAndExit();
     void rightReleasePlacesFloatingTools();
+    void rightReleaseInsideChildWindowIgnored();
     void floatingToolsRunCommands();
     void hintHiddenByTimerTick();
     void doubleClickOnBackground();
@@ -210,6 +211,21 @@ void MainWindowTest::rightReleasePlacesFloatingTools()
     QCOMPARE(tools->pos(), viewport->mapToGlobal(QPoint(5, 6)));
     f.services.answers.enqueue(true);
     f.window.close();
+}
+
+void MainWindowTest::rightReleaseInsideChildWindowIgnored()
+{
+    // A release that a child window's label or bare area passes up is not a release on the background.
+    Fixture f;
+    f.click("Picture3");
+    auto *label = f.child<QLabel>("Label3");
+    QVERIFY(label);
+    QWidget *form = label->parentWidget();
+    QTest::mouseRelease(label, Qt::RightButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(form, Qt::RightButton, {}, QPoint(1, 1));
+    QVERIFY(!f.window.floatingtools());
+    QTest::mouseRelease(f.window.mdiarea()->viewport(), Qt::RightButton, {}, QPoint(1, 1));
+    QVERIFY(f.window.floatingtools()); // the background itself still reacts
 }
 
 void MainWindowTest::floatingToolsRunCommands()
