@@ -1,6 +1,5 @@
 // The entry: the window by default, page and button generation with a sub-command.
 #include "app/commandline.h"
-#include "app/icons.h"
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
 #include "app/startarguments.h"
@@ -49,7 +48,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
     QApplication::setApplicationVersion(QStringLiteral(TRADEWICK_VERSION));
-    QApplication::setWindowIcon(icons::themed({"text-html", "applications-internet"}, QStyle::SP_DriveNetIcon));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("tradewick"), QIcon(QStringLiteral(":/pictures/tradewick.svg"))));
     if (!start.directory.isEmpty() && !QDir::setCurrent(start.directory)) {
         err << "tradewick: cannot change to the shop folder " << start.directory << "\n";
         return 2;
