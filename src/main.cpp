@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
     QtDesktopServices services;
     MDIForm1 window(state, services);
     window.show();
-    window.load(QDir::currentPath());
+    if (!window.load(QDir::currentPath()))
+        return 0; // the shop is open in another window, and the merchant chose to quit
     return app.exec();
 }

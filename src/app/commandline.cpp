@@ -189,8 +189,10 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
         writebytes(out, page.bytes(), page.text);
         return finish(out, err);
     }
-    if (const std::optional<QString> failed = writepage(options.output, page)) {
-        err << "tradewick: " << pagewritemessage(options.output, *failed).replace(QStringLiteral("\r\n"), " ") << "\n";
+    if (const Result<atomicfile::Stored> stored = writepage(options.output, page, atomicfile::Target::Stream);
+        !stored) {
+        err << "tradewick: "
+            << pagewritemessage(options.output, stored.error().reason).replace(QStringLiteral("\r\n"), " ") << "\n";
         return 1;
     }
     return 0;

@@ -26,23 +26,41 @@ QByteArray hashoffile(const QString &path)
 }
 } // namespace
 
-FileStamp stamp(const QString &path, const QByteArray &bytes)
+FileStamp stamphashed(const QString &path, const QByteArray &sha256)
 {
     FileStamp result;
     result.known = true;
+    result.path = path;
     const QFileInfo info(path);
     result.existed = info.exists();
     if (result.existed) {
         result.size = info.size();
         result.modified = info.lastModified();
-        result.hash = hashof(bytes);
+        result.hash = sha256;
     }
     return result;
 }
 
+FileStamp stamp(const QString &path, const QByteArray &bytes)
+{
+    return stamphashed(path, hashof(bytes));
+}
+
+namespace {
+// True when the regular file at path holds exactly these bytes (read only when its size says it may).
+bool holds(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != bytes.size())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(bytes.size() + 1) == bytes;
+}
+} // namespace
+
 bool changed(const QString &path, const FileStamp &stamp)
 {
-    if (!stamp.known)
+    if (!stamp.known || stamp.path != path)
         return false;
     const QFileInfo info(path);
     if (info.exists() != stamp.existed)
@@ -55,7 +73,7 @@ bool changed(const QString &path, const FileStamp &stamp)
         return false;
     // Same size, another time: only other bytes count as a change (a file touched or copied over alike is not).
     // Only a regular file is hashed: a pipe standing there would never end the read.
-    return !info.isFile() || hashoffile(path) != stamp.hash;
+    return !info.isFile() || stamp.hash.isEmpty() || hashoffile(path) != stamp.hash;
 }
 
 QString readonlyreason()
@@ -66,6 +84,10 @@ QString readonlyreason()
 
 Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp)
 {
+    if (holds(what.path, what.bytes)) {
+        stamp = datafile::stamp(what.path, what.bytes);
+        return Written::Unchanged;
+    }
     if (readonly)
         return fail(FailureKind::ReadOnly, what.path, readonlyreason());
     if (changed(what.path, stamp)) {

@@ -13,6 +13,7 @@
 struct FileStamp
 {
     bool known = false;   // nothing was read or written yet: there is nothing to compare with
+    QString path;         // the file it is the stamp of; another path has nothing to compare with
     bool existed = false; // the file was there
     qint64 size = -1;
     QDateTime modified;
@@ -37,12 +38,21 @@ struct Write
     QString keepcopypath() const { return keepcopy.isEmpty() ? path + QStringLiteral(".unsaved") : keepcopy; }
 };
 
-enum class Written { Replaced, KeptOnDisk };
+enum class Written {
+    Replaced,   // the file now holds this run's bytes
+    KeptOnDisk, // the merchant kept the file on disk; this run's bytes went to the keep-copy path
+    Unchanged,  // the file already held these bytes: nothing was written
+};
 
 // The shop is open read-only in this window: why a data file is not written.
 QString readonlyreason();
 
-// Writes a data file atomically. In a read-only shop nothing is written (ReadOnly). When the file changed on disk
+// The stamp of a file just read whole in a stream, from the hash taken on the way (empty when it was not read
+// to its end: a later change of its time then counts as a change).
+FileStamp stamphashed(const QString &path, const QByteArray &sha256);
+
+// Writes a data file atomically. A file that already holds these bytes is not written (Unchanged). In a read-only
+// shop nothing is written (ReadOnly). When the file changed on disk
 // since `stamp`, the merchant chooses: Replace it, Keep the file on disk (this run's version is written to the
 // keep-copy path and the merchant is told where), or Cancel (Cancelled; nothing written). On success the stamp is
 // what was written (after a keep, the file on disk).

@@ -1,6 +1,7 @@
 #include "app/mdiform1.h"
 
 #include "app/icons.h"
+#include "app/shoplock.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
@@ -64,7 +65,8 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
 }
 
-MDIForm1::~MDIForm1() = default; // the floating tools, a child of this window, go with it
+MDIForm1::~MDIForm1() =
+    default; // the lock is let go with the window // the floating tools, a child of this window, go with it
 
 void MDIForm1::buildtoolstrip()
 {
@@ -194,10 +196,20 @@ void MDIForm1::buildtoolstrip()
     Picture10->hide();
 }
 
-void MDIForm1::load(const QString &directory)
+bool MDIForm1::load(const QString &directory)
 {
-    twfunctions::startup(shared, desktop, directory);
+    lock = std::make_unique<ShopLock>(directory);
+    const shoplock::Access access = shoplock::open(*lock, desktop);
+    if (access == shoplock::Access::Quit)
+        return false;
+    shared.readonly = access == shoplock::Access::ReadOnly;
+    if (shared.readonly)
+        setWindowTitle(QStringLiteral("Tradewick (read-only)"));
+    // A read-only shop creates no missing data file either.
+    twfunctions::startup(shared, desktop, directory,
+                         shared.readonly ? twfunctions::MissingFiles::Leave : twfunctions::MissingFiles::Create);
     showstartpage();
+    return true;
 }
 
 QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
@@ -442,10 +454,16 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    // 3. The profile is written, the floating tools close, the program ends.
-    if (auto error = twfunctions::saveprofile(shared)) {
-        desktop.message(QStringLiteral("The profile %1 could not be written: %2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), *error));
+    // 3. The profile is written (when the file does not already hold it), the floating tools close, the program
+    // ends. A profile changed on disk meanwhile that the merchant wants to look at first keeps the program running.
+    const Result<datafile::Written> written = twfunctions::saveprofile(shared, desktop);
+    if (!written) {
+        if (written.error().kind == FailureKind::Cancelled) {
+            event->ignore();
+            return;
+        }
+        desktop.message(QStringLiteral("The profile %1 was not written.\n\n%2")
+                            .arg(QDir::toNativeSeparators(shared.profilefile), written.error().reason));
     }
     if (tools)
         tools->close();

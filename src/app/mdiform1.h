@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -18,6 +20,7 @@ class productlistform;
 class editorform;
 class javaform;
 class toolBar;
+class ShopLock;
 
 class MDIForm1 : public QMainWindow
 {
@@ -26,8 +29,9 @@ public:
     MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget *parent = nullptr);
     ~MDIForm1() override;
 
-    // The load handler: the start-up sequence on the given start directory, then the start page.
-    void load(const QString &directory);
+    // The load handler: the shop folder's lock, the start-up sequence on the given start directory, then the start
+    // page. False when the shop is open in another window and the merchant chose to quit.
+    bool load(const QString &directory);
 
     twfunctions::State &state() { return shared; }
     DesktopServices &services() { return desktop; }
@@ -108,4 +112,5 @@ private:
     QPointer<productlistform> productlist;
     QPointer<javaform> javascript;
     QPointer<toolBar> tools;
+    std::unique_ptr<ShopLock> lock; // held from the load to the end of the window
 };

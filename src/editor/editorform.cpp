@@ -7,6 +7,7 @@
 #include "editor/textfiles.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -180,13 +181,19 @@ void editorform::openfile()
 void editorform::savefile()
 {
     const QString path = twfunctions::asksavefile(shared, desktop);
-    const QString result = twfunctions::writetextfile(path, pagetext(), format);
+    QString reason;
+    bool inplace = false;
+    const QString result =
+        twfunctions::writetextfile(path, pagetext(), format, &reason, atomicfile::Target::Chosen, &inplace);
     if (result == QLatin1String("Fail")) {
-        desktop.message(QStringLiteral("Error Saving file."), fileerror);
+        desktop.message(QStringLiteral("Error Saving file.\n\n%1\n%2").arg(QDir::toNativeSeparators(path), reason),
+                        fileerror);
         return;
     }
     if (result != QLatin1String("Pass"))
         return; // the dialog was cancelled
+    if (inplace)
+        desktop.message(atomicfile::inplacemessage(path), fileerror, MessageIcon::Warning);
     Text2->setText(path);
     savedflag = true;
     savedtext = pagetext();

@@ -80,15 +80,19 @@ QString readtextfile(const QString &path)
     return read.ok ? read.text : QString();
 }
 
-QString writetextfile(const QString &path, const QString &text, const TextFormat &format, QString *reason)
+QString writetextfile(const QString &path, const QString &text, const TextFormat &format, QString *reason,
+                      atomicfile::Target target, bool *inplace)
 {
     if (nofile(path))
         return QString();
-    if (auto error = atomicfile::write(path, textcodec::encode(text + crlf, format))) {
+    const Result<atomicfile::Stored> stored = atomicfile::store(path, textcodec::encode(text + crlf, format), target);
+    if (!stored) {
         if (reason)
-            *reason = *error;
+            *reason = stored.error().reason;
         return QStringLiteral("Fail");
     }
+    if (inplace)
+        *inplace = !stored->atomic;
     return QStringLiteral("Pass");
 }
 

@@ -1,6 +1,7 @@
 // The editor's text file procedures, its two page templates and the rules of its windows that need no display.
 #pragma once
 
+#include "app/atomicfile.h"
 #include "app/twfunctions.h"
 
 #include <QRect>
@@ -36,9 +37,11 @@ TextFileRead readexistingtextfile(const QString &path);
 QString readtextfile(const QString &path);
 
 // Writes text followed by CR LF, atomically, in the given format. "Pass" after writing; "Fail" when the write failed
-// (the old file stays whole, the reason in *reason); "" for the path "Fail" or " " (nothing written).
+// (the old file stays whole, the reason in *reason); "" for the path "Fail" or " " (nothing written). A file the
+// merchant chose (Target::Chosen) may be written in place when its folder takes no new file: *inplace says so.
 QString writetextfile(const QString &path, const QString &text, const TextFormat &format = TextFormat(),
-                      QString *reason = nullptr);
+                      QString *reason = nullptr, atomicfile::Target target = atomicfile::Target::Own,
+                      bool *inplace = nullptr);
 
 // The text of an editor box on its way out: paragraph and line breaks become CR LF; nothing else changes
 // (a no-break space stays one).

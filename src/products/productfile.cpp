@@ -36,23 +36,37 @@ bool isblankproductline(const QString &line)
     return line.isEmpty() || line == QLatin1String(" ");
 }
 
+bool isemptycartid(const QString &productid)
+{
+    return productid.trimmed() == QLatin1String("0");
+}
+
+namespace {
+atomicfile::LineLimits productlimits()
+{
+    atomicfile::LineLimits limits;
+    limits.keep = maxproductlines;
+    limits.maxlength = maxproductline;
+    limits.skipblank = true;
+    return limits;
+}
+} // namespace
+
 std::optional<QString> loadproductlines(State &state)
 {
     state.productlinesnotloaded = 0;
-    const atomicfile::ReadResult read = atomicfile::readAll(state.productfile);
-    if (read.status == atomicfile::ReadStatus::Missing)
+    state.productlinestoolong.clear();
+    const Result<atomicfile::LineRead> read = atomicfile::readlines(state.productfile, productlimits());
+    if (!read)
+        return read.error().reason;
+    state.productfilestamp = datafile::stamphashed(state.productfile, read->hash);
+    if (read->missing)
         return std::nullopt;
-    if (read.status != atomicfile::ReadStatus::Ok)
-        return read.error;
-    const QStringList lines = textcodec::splitLines(textcodec::decode(read.bytes, &state.productfileformat));
+    state.productfileformat = read->format;
+    state.productlinesnotloaded = read->beyond;
+    state.productlinestoolong = read->toolong;
     int k = 0;
-    for (const QString &line : lines) {
-        if (isblankproductline(line))
-            continue;
-        if (k >= maxproductlines) {
-            ++state.productlinesnotloaded;
-            continue;
-        }
+    for (const QString &line : read->lines) {
         ++k;
         ++state.productcount;
         state.productlines[k] = line;
@@ -63,21 +77,27 @@ std::optional<QString> loadproductlines(State &state)
 EditorRead readproductsforeditor(const QString &path)
 {
     EditorRead result;
-    const atomicfile::ReadResult read = atomicfile::readAll(path);
-    if (read.status == atomicfile::ReadStatus::Missing)
-        return result; // a missing file is an empty list, and the first close creates it
-    if (read.status != atomicfile::ReadStatus::Ok) {
+    const Result<atomicfile::LineRead> read = atomicfile::readlines(path, productlimits());
+    if (!read) {
         result.ok = false;
-        result.error = read.error;
+        result.error = read.error().reason;
         return result;
     }
-    const QStringList lines = textcodec::splitLines(textcodec::decode(read.bytes, &result.format));
-    for (const QString &line : lines) {
-        if (isblankproductline(line))
-            continue;
+    result.stamp = datafile::stamphashed(path, read->hash);
+    if (read->missing)
+        return result; // a missing file is an empty list, and the first close creates it
+    result.format = read->format;
+    result.toolong = read->toolong;
+    result.notloaded = read->beyond;
+    bool emptycartseen = false;
+    for (const QString &line : read->lines) {
         const ProductFields f = splitproductline(line);
-        if (f.productid == QLatin1String("0"))
+        if (isemptycartid(f.productid)) {
+            if (emptycartseen)
+                ++result.withoutid; // a second empty-cart line would be dropped at the next read: left out now
+            emptycartseen = true;
             continue;
+        }
         const ProductRow product{f.productid.trimmed(), f.itemid.trimmed(), f.description.trimmed(), f.cost.trimmed()};
         if (product[0].isEmpty()) {
             if (!(product[1] + product[2] + product[3]).isEmpty())
@@ -115,14 +135,20 @@ void storelines(State &state, const QStringList &lines)
 }
 } // namespace
 
-std::optional<QString> writeproductfile(State &state, const QList<ProductRow> &rows)
+void storeproductlines(State &state, const QList<ProductRow> &rows)
+{
+    storelines(state, productfilelines(rows));
+}
+
+Result<datafile::Written> writeproductfile(State &state, DesktopServices &services, const QList<ProductRow> &rows)
 {
     const QStringList lines = productfilelines(rows);
-    const QByteArray bytes = textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat);
-    if (auto error = atomicfile::write(state.productfile, bytes))
-        return error;
-    storelines(state, lines);
-    return std::nullopt;
+    const datafile::Write what{
+        state.productfile, textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat), {}};
+    const Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.productfilestamp);
+    if (written && *written != datafile::Written::KeptOnDisk)
+        storelines(state, lines);
+    return written;
 }
 
 QStringList refreshproductlines(State &state, const QList<ProductRow> &rows)

@@ -417,8 +417,9 @@ std::optional<QString> builderform::writetemppage()
     const QString path = desktop.fullPath(twfunctions::temppagename);
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview));
-    if (const std::optional<QString> error = twfunctions::writepage(path, page)) {
-        desktop.message(twfunctions::pagewritemessage(path, *error));
+    if (const Result<atomicfile::Stored> stored = twfunctions::writepage(path, page, atomicfile::Target::Own);
+        !stored) {
+        desktop.message(twfunctions::pagewritemessage(path, stored.error().reason));
         return std::nullopt;
     }
     return path;
@@ -452,11 +453,14 @@ void builderform::save()
         return;
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Save));
-    if (const std::optional<QString> error = twfunctions::writepage(path, page)) {
+    const Result<atomicfile::Stored> stored = twfunctions::writepage(path, page, atomicfile::Target::Chosen);
+    if (!stored) {
         // The page is not on disk, so it still counts as unsaved and the close question still protects it.
-        desktop.message(twfunctions::pagewritemessage(path, *error));
+        desktop.message(twfunctions::pagewritemessage(path, stored.error().reason));
         return;
     }
+    if (!stored->atomic)
+        desktop.message(atomicfile::inplacemessage(path), QString(), MessageIcon::Warning);
     items.savedflag = true;
 }
 

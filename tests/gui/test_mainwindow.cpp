@@ -321,8 +321,7 @@ void MainWindowTest::acceptEmptyAndBlank()
 {
     QFETCH(QString, authenticode);
     QFETCH(QByteArray, file);
-    Fixture f;
-    testfiles::writeBytes(f.path("profile.dbo"), "OLD\r\n");
+    Fixture f({{"profile.dbo", "OLD\r\n"}});
     f.window.showaccount();
     auto *form = f.window.findChild<authenticodeform *>("authenticodeform");
     QPointer<authenticodeform> guard(form);
@@ -348,7 +347,11 @@ void MainWindowTest::acceptFailureKeepsWindowOpen()
     form->findChild<QLineEdit *>("Text1")->setText("ABC");
     QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
     QApplication::processEvents();
-    QCOMPARE(f.services.textsOf("message"), QStringList{"Unable to right profile.  Please restart the application."});
+    const QStringList messages = f.services.textsOf("message");
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().section('\n', 0, 0),
+             QString("Unable to right profile.  Please restart the application."));
+    QVERIFY(messages.first().contains("Not a directory")); // and why
     QCOMPARE(f.services.callsOf("message").first().title, QString("Tradewick"));
     QVERIFY(form->isVisible());
 }

@@ -445,7 +445,7 @@ void ProductListFormTest::writeFailureOnCloseStopsExit()
     if (!testfiles::setImmutable(f.dir.path(), true))
         QSKIP("chattr +i is not available here");
     f.services.answers.enqueue(true);
-    f.services.retryAnswers.enqueue(false); // Cancel: keep the list open
+    f.services.choices.enqueue("Cancel"); // keep the list open
     const bool exited = f.window.close();
     testfiles::setImmutable(f.dir.path(), false);
     QVERIFY(!exited);
