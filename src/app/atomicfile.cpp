@@ -16,10 +16,6 @@ namespace {
 constexpr qsizetype chunksize = 64 * 1024;
 const QByteArray utf8bom("\xEF\xBB\xBF", 3);
 
-const QString folderthere = QStringLiteral("A folder stands at this path.");
-const QString notregular =
-    QStringLiteral("This is not a regular file (a pipe, a device or a socket stands at this path).");
-
 // The system's reason for a failed call: Qt's text when it has one, else the reason for errno as the call left it.
 QString systemreason(const QFileDevice &file, int error)
 {
@@ -87,44 +83,32 @@ bool isblank(const QByteArray &line)
 }
 } // namespace
 
-Result<void> checkregular(const QString &path)
+Result<> checkregular(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
         return {};
     if (info.isDir())
-        return fail(FailureKind::IsFolder, path, folderthere);
+        return fail(FailureKind::IsFolder, path);
     if (!info.isFile())
-        return fail(FailureKind::NotRegular, path, notregular);
+        return fail(FailureKind::NotRegular, path);
     return {};
 }
 
-ReadResult readAll(const QString &path)
+Result<QByteArray> readAll(const QString &path)
 {
-    ReadResult result;
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        result.status = ReadStatus::Missing;
-        result.error = QStringLiteral("The file does not exist.");
-        return result;
-    }
-    if (const Result<void> kind = checkregular(path); !kind) {
-        result.error = kind.error().reason;
-        return result;
-    }
+    if (!info.exists() && !info.isSymLink())
+        return fail(FailureKind::Missing, path);
+    if (Result<> kind = checkregular(path); !kind)
+        return tl::unexpected(kind.error());
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = systemreason(file, errno);
-        return result;
-    }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = systemreason(file, errno);
-        result.bytes.clear();
-        return result;
-    }
-    result.status = ReadStatus::Ok;
-    return result;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
+    return bytes;
 }
 
 Result<LineRead> readlines(const QString &path, const LineLimits &limits)
@@ -136,7 +120,7 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         result.whole = true;
         return result;
     }
-    if (Result<void> kind = checkregular(path); !kind)
+    if (Result<> kind = checkregular(path); !kind)
         return tl::unexpected(kind.error());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -261,9 +245,9 @@ Result<Stored> store(const QString &path, const QByteArray &bytes, Target target
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         if (info.isDir())
-            return fail(FailureKind::IsFolder, path, folderthere);
+            return fail(FailureKind::IsFolder, path);
         if (target != Target::Stream)
-            return fail(FailureKind::NotRegular, path, notregular);
+            return fail(FailureKind::NotRegular, path);
         QFile direct(path);
         if (!direct.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return fail(FailureKind::WriteFailed, path, systemreason(direct, errno));
@@ -274,7 +258,7 @@ Result<Stored> store(const QString &path, const QByteArray &bytes, Target target
     }
     // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered QSaveFile loses it in
     // the flush and would commit a truncated file.
-    auto attempt = [&](QSaveFile &file) -> Result<void> {
+    auto attempt = [&](QSaveFile &file) -> Result<> {
         errno = 0;
         if (file.write(bytes) != bytes.size()) {
             const QString reason = systemreason(file, errno);
@@ -289,7 +273,7 @@ Result<Stored> store(const QString &path, const QByteArray &bytes, Target target
     QSaveFile file(path);
     errno = 0;
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (Result<void> done = attempt(file); !done)
+        if (Result<> done = attempt(file); !done)
             return tl::unexpected(done.error());
         return Stored{true};
     }
@@ -300,7 +284,7 @@ Result<Stored> store(const QString &path, const QByteArray &bytes, Target target
         QSaveFile inplace(path);
         inplace.setDirectWriteFallback(true);
         if (inplace.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            if (Result<void> done = attempt(inplace); !done)
+            if (Result<> done = attempt(inplace); !done)
                 return tl::unexpected(done.error());
             return Stored{false};
         }
@@ -316,23 +300,23 @@ QString inplacemessage(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-std::optional<QString> write(const QString &path, const QByteArray &bytes)
+Result<> write(const QString &path, const QByteArray &bytes)
 {
     const Result<Stored> stored = store(path, bytes, Target::Own);
     if (!stored)
-        return stored.error().reason;
-    return std::nullopt;
+        return tl::unexpected(stored.error());
+    return {};
 }
 
-std::optional<QString> createIfMissing(const QString &path)
+Result<> createIfMissing(const QString &path)
 {
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink())
-        return std::nullopt;
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return systemreason(file, errno);
-    return std::nullopt;
+        return fail(FailureKind::WriteFailed, path, systemreason(file, errno));
+    return {};
 }
 
 } // namespace atomicfile

@@ -8,27 +8,17 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <optional>
 
 namespace atomicfile {
-
-enum class ReadStatus { Ok, Missing, Failed };
-
-struct ReadResult
-{
-    ReadStatus status = ReadStatus::Failed;
-    QByteArray bytes;
-    QString error; // why it failed, for a message
-};
 
 // A path the program reads or writes as a file of its own: one that does not exist yet, or a regular file. A folder
 // (IsFolder) or a pipe, a device, a socket (NotRegular) standing there is refused: opening a pipe would wait for a
 // writer forever.
-Result<void> checkregular(const QString &path);
+Result<> checkregular(const QString &path);
 
-// Reads a whole file. A path that does not exist is Missing; a path that exists and cannot be read (a folder or
-// anything else that is not a regular file standing there, no permission) is Failed with a reason.
-ReadResult readAll(const QString &path);
+// Reads a whole file. A path that does not exist fails as Missing; a folder standing there as IsFolder, a pipe or
+// a device as NotRegular; a file the system refuses to read as ReadFailed with the system's reason.
+Result<QByteArray> readAll(const QString &path);
 
 // How far a streamed read goes and what it keeps.
 struct LineLimits
@@ -76,10 +66,10 @@ Result<Stored> store(const QString &path, const QByteArray &bytes, Target target
 // What the merchant is told after a save that was written in place (Stored::atomic false).
 QString inplacemessage(const QString &path);
 
-// store() for a file of the program's own; the reason on failure, nothing on success.
-std::optional<QString> write(const QString &path, const QByteArray &bytes);
+// store() for a file of the program's own.
+Result<> write(const QString &path, const QByteArray &bytes);
 
 // Creates an empty file when the path does not exist; leaves an existing one untouched.
-std::optional<QString> createIfMissing(const QString &path);
+Result<> createIfMissing(const QString &path);
 
 } // namespace atomicfile

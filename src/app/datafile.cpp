@@ -90,6 +90,8 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
     }
     if (readonly)
         return fail(FailureKind::ReadOnly, what.path, readonlyreason());
+    if (Result<> kind = atomicfile::checkregular(what.path); !kind)
+        return tl::unexpected(kind.error()); // a folder or a pipe standing there is never written over
     if (changed(what.path, stamp)) {
         const QString file = QDir::toNativeSeparators(what.path);
         const QString copy = QDir::toNativeSeparators(what.keepcopypath());
@@ -101,8 +103,8 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
                 .arg(file, copy),
             {QStringLiteral("Replace"), QStringLiteral("Keep the file on disk"), QStringLiteral("Cancel")}, 2, 2);
         if (chosen == 1) {
-            if (auto error = atomicfile::write(what.keepcopypath(), what.bytes))
-                return fail(FailureKind::WriteFailed, what.keepcopypath(), *error);
+            if (Result<> kept = atomicfile::write(what.keepcopypath(), what.bytes); !kept)
+                return tl::unexpected(kept.error());
             services.message(QStringLiteral("%1 was kept as it is on disk.\n\nThis window's version was written to "
                                             "%2.")
                                  .arg(file, copy),
@@ -114,8 +116,8 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
         if (chosen != 0)
             return fail(FailureKind::Cancelled, what.path);
     }
-    if (auto error = atomicfile::write(what.path, what.bytes))
-        return fail(FailureKind::WriteFailed, what.path, *error);
+    if (Result<> written = atomicfile::write(what.path, what.bytes); !written)
+        return tl::unexpected(written.error());
     stamp = datafile::stamp(what.path, what.bytes);
     return Written::Replaced;
 }

@@ -8,6 +8,7 @@
 #include "editor/filedialogs.h"
 #include "editor/javaform.h"
 #include "editor/textfiles.h"
+#include "openshop.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "profile/profile.h"
@@ -57,6 +58,12 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     statuspanel = new QLabel(StatusBar1);
     statuspanel->setObjectName(QStringLiteral("statuspanel"));
     StatusBar1->addWidget(statuspanel, 1);
+    // The shop folder in a panel of its own: the caption stays "Tradewick", and the merchant still sees where the
+    // product list and the profile are kept.
+    shopfolderpanel = new QLabel(StatusBar1);
+    shopfolderpanel->setObjectName(QStringLiteral("shopfolderpanel"));
+    shopfolderpanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBar1->addPermanentWidget(shopfolderpanel);
     setStatusBar(StatusBar1);
 
     Timer1 = new QTimer(this);
@@ -81,91 +88,29 @@ void MDIForm1::buildtoolstrip()
         const char *name;
         QRect place;
         QString tooltip;
-        QString accessible;
-        QStringList themeNames;
-        QStyle::StandardPixmap fallback;
+        icons::Picture picture;
         void (MDIForm1::*command)();
     };
     const Button buttons[] = {
-        {Picture11,
-         "Picture11",
-         twips::rect(240, 120, 435, 255),
-         QString(),
-         QStringLiteral("New Page"),
-         {"document-new"},
-         QStyle::SP_FileIcon,
+        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), QStringLiteral("New Page"), icons::Picture::NewPage,
          &MDIForm1::newpage},
-        {Picture8,
-         "Picture8",
-         twips::rect(840, 90, 375, 255),
-         QStringLiteral("Open HTML File"),
-         QString(),
-         {"document-open"},
-         QStyle::SP_DialogOpenButton,
-         &MDIForm1::openhtmlfile},
-        {Picture2,
-         "Picture2",
-         twips::rect(1500, 120, 315, 290),
-         QStringLiteral("Register"),
-         QString(),
-         {"contact-new", "avatar-default", "system-users"},
-         QStyle::SP_DirHomeIcon,
+        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), QStringLiteral("Open HTML File"),
+         icons::Picture::OpenFile, &MDIForm1::openhtmlfile},
+        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), QStringLiteral("Register"), icons::Picture::Register,
          &MDIForm1::showaccount},
-        {Picture3,
-         "Picture3",
-         twips::rect(2040, 60, 375, 315),
-         QStringLiteral("Build Product List"),
-         QString(),
-         {"x-office-spreadsheet", "view-list-details"},
-         QStyle::SP_FileDialogDetailedView,
-         &MDIForm1::showproductlist},
-        {Picture7,
-         "Picture7",
-         twips::rect(2700, 120, 555, 255),
-         QStringLiteral("Generate HTML"),
-         QString(),
-         {"text-html", "applications-internet"},
-         QStyle::SP_FileDialogListView,
-         &MDIForm1::newhtmlwizard},
-        {Picture4,
-         "Picture4",
-         twips::rect(3480, 120, 375, 255),
-         QStringLiteral("Generate Buttons"),
-         QString(),
-         {"insert-object", "list-add"},
-         QStyle::SP_DialogApplyButton,
-         &MDIForm1::newbuttonfoundry},
-        {Picture5,
-         "Picture5",
-         twips::rect(4020, 120, 435, 255),
-         QStringLiteral("JavaScript"),
-         QString(),
-         {"text-x-script", "text-x-generic"},
-         QStyle::SP_FileDialogInfoView,
-         &MDIForm1::showjavascript},
-        {Picture1,
-         "Picture1",
-         twips::rect(5100, 60, 435, 350),
-         QStringLiteral("Take me to the Tradewick Web site."),
-         QString(),
-         {"web-browser", "applications-internet"},
-         QStyle::SP_DriveNetIcon,
-         &MDIForm1::openhomepage},
-        {Picture9,
-         "Picture9",
-         twips::rect(9720, 120, 375, 300),
-         QStringLiteral("Exit Program"),
-         QString(),
-         {"application-exit", "system-log-out"},
-         QStyle::SP_DialogCloseButton,
+        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), QStringLiteral("Build Product List"),
+         icons::Picture::ProductList, &MDIForm1::showproductlist},
+        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), QStringLiteral("Generate HTML"),
+         icons::Picture::HtmlWizard, &MDIForm1::newhtmlwizard},
+        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), QStringLiteral("Generate Buttons"),
+         icons::Picture::ButtonFoundry, &MDIForm1::newbuttonfoundry},
+        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), QStringLiteral("JavaScript"),
+         icons::Picture::JavaScript, &MDIForm1::showjavascript},
+        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), QStringLiteral("Take me to the Tradewick Web site."),
+         icons::Picture::WebSite, &MDIForm1::openhomepage},
+        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), QStringLiteral("Exit Program"), icons::Picture::Exit,
          &MDIForm1::exitprogram},
-        {Picture6,
-         "Picture6",
-         twips::rect(10320, 120, 375, 300),
-         QStringLiteral("Help"),
-         QString(),
-         {"help-browser", "help-contents"},
-         QStyle::SP_DialogHelpButton,
+        {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), QStringLiteral("Help"), icons::Picture::Help,
          &MDIForm1::showhelp},
     };
     for (const Button &b : buttons) {
@@ -173,11 +118,10 @@ void MDIForm1::buildtoolstrip()
         button->setObjectName(QString::fromLatin1(b.name));
         button->setAutoRaise(true); // borderless picture button
         button->setGeometry(b.place);
-        button->setIcon(icons::themed(b.themeNames, b.fallback));
+        button->setIcon(icons::picture(b.picture));
         button->setIconSize(QSize(16, 16));
-        if (!b.tooltip.isEmpty())
-            button->setToolTip(b.tooltip);
-        button->setAccessibleName(b.accessible.isEmpty() ? b.tooltip : b.accessible);
+        button->setToolTip(b.tooltip);
+        button->setAccessibleName(b.tooltip);
         connect(button, &QToolButton::clicked, this, b.command);
         b.member = button;
     }
@@ -206,8 +150,11 @@ bool MDIForm1::load(const QString &directory)
     if (shared.readonly)
         setWindowTitle(QStringLiteral("Tradewick (read-only)"));
     // A read-only shop creates no missing data file either.
-    twfunctions::startup(shared, desktop, directory,
-                         shared.readonly ? twfunctions::MissingFiles::Leave : twfunctions::MissingFiles::Create);
+    twfunctions::openshop(shared, desktop, directory,
+                          shared.readonly ? twfunctions::MissingFiles::Leave : twfunctions::MissingFiles::Create);
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
+    shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
+    shopfolderpanel->setToolTip(folder);
     showstartpage();
     return true;
 }
@@ -330,16 +277,28 @@ void MDIForm1::newpage()
 void MDIForm1::openhtmlfile()
 {
     setstatustext(QStringLiteral("Loading file"));
-    const QString path = twfunctions::askopenfile(shared, desktop);
-    if (path == QLatin1String("Fail"))
+    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    if (!path)
         return;
-    const twfunctions::TextFileRead read = twfunctions::readtextfilewithformat(path);
-    if (!read.ok) {
+    openhtmlpath(*path);
+}
+
+void MDIForm1::openhtmlargument(const QString &path)
+{
+    // Given on the command line (or dropped on the menu entry), the file-name line names the file opened.
+    if (editorform *editor = openhtmlpath(path))
+        editor->setfilename(path);
+}
+
+editorform *MDIForm1::openhtmlpath(const QString &path)
+{
+    const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
+    if (!read) {
         desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
-        return;
+        return nullptr;
     }
-    shared.editortext = read.text;
-    openeditorwindow(read.format);
+    shared.editortext = read->text;
+    return openeditorwindow(read->format);
 }
 
 void MDIForm1::openeditor()
@@ -463,7 +422,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             return;
         }
         desktop.message(QStringLiteral("The profile %1 was not written.\n\n%2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), written.error().reason));
+                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())));
     }
     if (tools)
         tools->close();

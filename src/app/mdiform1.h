@@ -73,6 +73,10 @@ public slots:
 
     // Opens a new editor window showing state().editortext, within the limit of five.
     void openeditor();
+    // Opens an HTML file in a new editor window (the file-name line as openeditor sets it); nullptr when not opened.
+    editorform *openhtmlpath(const QString &path);
+    // The HTML file given on the command line: opened the same way, its path on the file-name line.
+    void openhtmlargument(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,6 +99,7 @@ private:
     QTimer *Timer1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *statuspanel = nullptr;
+    QLabel *shopfolderpanel = nullptr;
     QMdiArea *mdiArea = nullptr;
 
     QToolButton *Picture11 = nullptr;

@@ -7,7 +7,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/datafile.cpp
     src/app/desktopservices.cpp
     src/app/startarguments.cpp
-    src/app/commandline.cpp
+    src/app/shopfolder.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/app/qtdesktopservices.cpp
@@ -15,4 +15,26 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/mdiform1.cpp
     src/app/toolbar.cpp
     src/app/linkicon.cpp
+)
+# The pictures of the tool strips, link icons and product tree, and the start page's illustration.
+list(APPEND TRADEWICK_GUI_PICTURES
+    src/app/pictures/button-foundry.svg
+    src/app/pictures/exit.svg
+    src/app/pictures/folder-closed.svg
+    src/app/pictures/folder-open.svg
+    src/app/pictures/folder-used.svg
+    src/app/pictures/help.svg
+    src/app/pictures/html-wizard.svg
+    src/app/pictures/javascript.svg
+    src/app/pictures/link-highlighted.svg
+    src/app/pictures/link-idle.svg
+    src/app/pictures/new-page.svg
+    src/app/pictures/open-file.svg
+    src/app/pictures/price-tag.svg
+    src/app/pictures/product-list.svg
+    src/app/pictures/register.svg
+    src/app/pictures/save.svg
+    src/app/pictures/startpage.svg
+    src/app/pictures/view-in-browser.svg
+    src/app/pictures/web-site.svg
 )

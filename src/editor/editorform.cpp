@@ -97,24 +97,21 @@ void editorform::buildtoolstrip()
         const char *name;
         int left;
         QString tooltip;
-        QStringList themeNames;
-        QStyle::StandardPixmap fallback;
+        icons::Picture picture;
         void (editorform::*command)();
     };
     // clang-format off
     const Button buttons[] = {
-        {Picture4, "Picture4", 120, QStringLiteral("Create a new blank file"), {"document-new"}, QStyle::SP_FileIcon,
+        {Picture4, "Picture4", 120, QStringLiteral("Create a new blank file"), icons::Picture::NewPage,
          &editorform::newfile},
-        {Picture8, "Picture8", 600, QStringLiteral("Open HTML File"), {"document-open"},
-         QStyle::SP_DialogOpenButton, &editorform::openfile},
-        {Picture1, "Picture1", 1080, QStringLiteral("Save Current Page"), {"document-save"},
-         QStyle::SP_DialogSaveButton, &editorform::savefile},
-        {Picture5, "Picture5", 1560, QStringLiteral("Paste in JavaScript JavaScript"),
-         {"text-x-script", "text-x-generic"}, QStyle::SP_FileDialogInfoView, &editorform::showjavascript},
-        {Picture3, "Picture3", 2040, QStringLiteral("View In WebBrowser"), {"web-browser", "applications-internet"},
-         QStyle::SP_DriveNetIcon, &editorform::viewinbrowser},
-        {Picture2, "Picture2", 7740 - 900, QStringLiteral("Exit Program"), {"application-exit", "window-close"},
-         QStyle::SP_DialogCloseButton, &editorform::exitwindow},
+        {Picture8, "Picture8", 600, QStringLiteral("Open HTML File"), icons::Picture::OpenFile, &editorform::openfile},
+        {Picture1, "Picture1", 1080, QStringLiteral("Save Current Page"), icons::Picture::Save, &editorform::savefile},
+        {Picture5, "Picture5", 1560, QStringLiteral("Paste in JavaScript JavaScript"), icons::Picture::JavaScript,
+         &editorform::showjavascript},
+        {Picture3, "Picture3", 2040, QStringLiteral("View In WebBrowser"), icons::Picture::ViewInBrowser,
+         &editorform::viewinbrowser},
+        {Picture2, "Picture2", 7740 - 900, QStringLiteral("Exit Program"), icons::Picture::Exit,
+         &editorform::exitwindow},
     };
     // clang-format on
     for (const Button &b : buttons) {
@@ -122,7 +119,7 @@ void editorform::buildtoolstrip()
         button->setObjectName(QString::fromLatin1(b.name));
         button->setAutoRaise(true); // borderless picture button
         button->setGeometry(twips::rect(b.left, 60, 375, 360));
-        button->setIcon(icons::themed(b.themeNames, b.fallback));
+        button->setIcon(icons::picture(b.picture));
         button->setIconSize(QSize(16, 16));
         button->setToolTip(b.tooltip);
         button->setAccessibleName(b.tooltip);
@@ -163,38 +160,38 @@ void editorform::newfile()
 
 void editorform::openfile()
 {
-    const QString path = twfunctions::askopenfile(shared, desktop);
-    if (path == QLatin1String("Fail"))
+    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    if (!path)
         return;
-    const twfunctions::TextFileRead read = twfunctions::readtextfilewithformat(path);
-    if (!read.ok) {
+    const Result<TextFile> read = twfunctions::readtextfilewithformat(*path);
+    if (!read) {
         desktop.message(QStringLiteral("Error openning file."), fileerror);
         return;
     }
-    shared.editortext = read.text;
-    format = read.format;
-    showtext(read.text);
-    Text2->setText(path);
+    shared.editortext = read->text;
+    format = read->format;
+    showtext(read->text);
+    Text2->setText(*path);
     savedflag = false;
 }
 
 void editorform::savefile()
 {
-    const QString path = twfunctions::asksavefile(shared, desktop);
-    QString reason;
-    bool inplace = false;
-    const QString result =
-        twfunctions::writetextfile(path, pagetext(), format, &reason, atomicfile::Target::Chosen, &inplace);
-    if (result == QLatin1String("Fail")) {
-        desktop.message(QStringLiteral("Error Saving file.\n\n%1\n%2").arg(QDir::toNativeSeparators(path), reason),
-                        fileerror);
+    const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
+    if (!path)
+        return; // the dialog was cancelled
+    const Result<atomicfile::Stored> written =
+        twfunctions::writetext(*path, pagetext(), format, atomicfile::Target::Chosen);
+    if (!written) {
+        if (written.error().kind != FailureKind::Cancelled)
+            desktop.message(QStringLiteral("Error Saving file.\n\n%1\n%2")
+                                .arg(QDir::toNativeSeparators(*path), failurereason(written.error())),
+                            fileerror);
         return;
     }
-    if (result != QLatin1String("Pass"))
-        return; // the dialog was cancelled
-    if (inplace)
-        desktop.message(atomicfile::inplacemessage(path), fileerror, MessageIcon::Warning);
-    Text2->setText(path);
+    if (!written->atomic)
+        desktop.message(atomicfile::inplacemessage(*path), fileerror, MessageIcon::Warning);
+    Text2->setText(*path);
     savedflag = true;
     savedtext = pagetext();
 }
@@ -207,9 +204,10 @@ void editorform::showjavascript()
 void editorform::viewinbrowser()
 {
     const QString path = desktop.fullPath(twfunctions::editortempfilename);
-    QString reason;
-    if (twfunctions::writetextfile(path, pagetext(), format, &reason) != QLatin1String("Pass")) {
-        desktop.message(QStringLiteral("The page could not be written to %1: %2").arg(path, reason), fileerror);
+    if (const Result<atomicfile::Stored> written = twfunctions::writetext(path, pagetext(), format); !written) {
+        desktop.message(
+            QStringLiteral("The page could not be written to %1: %2").arg(path, failurereason(written.error())),
+            fileerror);
         return; // an old copy of the page is not shown in its place
     }
     desktop.openWithDefaultHandler(path); // the result is not examined and there is no fallback

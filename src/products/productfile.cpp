@@ -52,16 +52,16 @@ atomicfile::LineLimits productlimits()
 }
 } // namespace
 
-std::optional<QString> loadproductlines(State &state)
+Result<> loadproductlines(State &state)
 {
     state.productlinesnotloaded = 0;
     state.productlinestoolong.clear();
     const Result<atomicfile::LineRead> read = atomicfile::readlines(state.productfile, productlimits());
     if (!read)
-        return read.error().reason;
+        return tl::unexpected(read.error());
     state.productfilestamp = datafile::stamphashed(state.productfile, read->hash);
     if (read->missing)
-        return std::nullopt;
+        return {};
     state.productfileformat = read->format;
     state.productlinesnotloaded = read->beyond;
     state.productlinestoolong = read->toolong;
@@ -71,18 +71,15 @@ std::optional<QString> loadproductlines(State &state)
         ++state.productcount;
         state.productlines[k] = line;
     }
-    return std::nullopt;
+    return {};
 }
 
-EditorRead readproductsforeditor(const QString &path)
+Result<EditorRead> readproductsforeditor(const QString &path)
 {
     EditorRead result;
     const Result<atomicfile::LineRead> read = atomicfile::readlines(path, productlimits());
-    if (!read) {
-        result.ok = false;
-        result.error = read.error().reason;
-        return result;
-    }
+    if (!read)
+        return tl::unexpected(read.error());
     result.stamp = datafile::stamphashed(path, read->hash);
     if (read->missing)
         return result; // a missing file is an empty list, and the first close creates it

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "app/datafile.h"
+#include "app/result.h"
 #include "app/twfunctions.h"
 
 #include <QList>
 #include <array>
-#include <optional>
 
 namespace twfunctions {
 
@@ -42,17 +42,15 @@ inline constexpr qsizetype maxproductline = 64 * 1024;
 // The start-up read: every non-blank line into productlines from slot 1, productcount raised once per line.
 // The file is streamed: lines beyond the 2400-line limit stay out of memory and are counted in
 // productlinesnotloaded, a line over 64 KiB is left out and named in productlinestoolong. The encoding is chosen
-// from the whole file. A file that exists and cannot be read (or is not a regular file) leaves productlines empty;
-// the reason is returned.
-std::optional<QString> loadproductlines(State &state);
+// from the whole file. A missing file is no failure; one that exists and cannot be read (or is not a regular file)
+// leaves productlines empty and fails.
+Result<> loadproductlines(State &state);
 
 // One row of the product list's grid: Product ID, Item ID, Description, Cost.
 using ProductRow = std::array<QString, 4>;
 
 struct EditorRead
 {
-    bool ok = true;             // false when the file could not be read (it is then shown as an empty list)
-    QString error;              // why it could not be read
     QList<ProductRow> products; // each field trimmed; the empty-cart line ("0" Product ID) left out
     int notloaded = 0;          // products beyond the 2399 the list can hold
     int withoutid = 0;          // lines with data but no Product ID, or a second empty-cart line, left out
@@ -66,8 +64,9 @@ inline constexpr int maxproducts = maxproductlines - 1; // 2399
 // The product list's reader: the products of the file, each field trimmed, the first line with Product ID "0"
 // taken for the empty-cart line. A line without a Product ID is left out: in the list its empty first cell would
 // end the rows that the close writes; one that holds nothing but commas and spaces is dropped, one with data is
-// counted, and so is any further line with Product ID "0".
-EditorRead readproductsforeditor(const QString &path);
+// counted, and so is any further line with Product ID "0". A missing file is an empty list (the first close creates
+// it); one that cannot be read fails.
+Result<EditorRead> readproductsforeditor(const QString &path);
 
 // The text of the product file for the grid's rows from row 1 (the empty-cart row): each cell trimmed, the rows up
 // to the first whose Product ID is then empty, each line followed by CR LF.

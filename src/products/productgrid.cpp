@@ -90,20 +90,21 @@ void ProductGrid::load(State &state)
     rows[0] = header;
     rows[emptycartrow] = emptycart;
 
-    const EditorRead read = readproductsforeditor(state.productfile);
-    state.productfilestamp = read.stamp;
-    if (read.ok)
-        state.productfileformat = read.format;
-    for (const ProductRow &product : read.products)
-        rows[++state.productcount] = product;
-    loaded = read.products;
-
     left = LeftOut();
-    left.unreadable = !read.ok;
-    left.error = read.error;
-    left.beyondlimit = std::max(read.notloaded, state.productlinesnotloaded);
-    left.withoutid = read.withoutid;
-    left.toolong = read.toolong;
+    loaded.clear();
+    const Result<EditorRead> read = readproductsforeditor(state.productfile);
+    if (read) {
+        state.productfilestamp = read->stamp;
+        state.productfileformat = read->format;
+        for (const ProductRow &product : read->products)
+            rows[++state.productcount] = product;
+        loaded = read->products;
+        left.beyondlimit = std::max(read->notloaded, state.productlinesnotloaded);
+        left.withoutid = read->withoutid;
+        left.toolong = read->toolong;
+    } else {
+        left.unreadable = read.error();
+    }
     touch(0);
     touch(rowcount - 1);
 }
@@ -246,7 +247,7 @@ QString leftoutsentence(const ProductGrid::LeftOut &left, const QString &file)
 {
     if (left.unreadable)
         return QStringLiteral("The product file %1 could not be read when the product list opened (%2).")
-            .arg(file, left.error);
+            .arg(file, failurereason(*left.unreadable));
     QStringList parts;
     if (left.beyondlimit > 0)
         parts << QStringLiteral("%1 beyond the %2 that Tradewick keeps")
@@ -305,7 +306,7 @@ bool ProductGrid::close(State &state, DesktopServices &services)
             keepasloaded(state);
             return true; // nothing is lost: the file stays as it was
         }
-        const QString reason = written.error().reason.isEmpty() ? failuretext(written.error()) : written.error().reason;
+        const QString reason = failurereason(written.error());
         const int chosen = services.choose(
             QStringLiteral("The product file %1 could not be written.\n\n%2\n\nRetry to try again, Close without "
                            "saving to close the product list and lose the changes made in it, or Cancel to keep it "

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <functional>
+#include <optional>
 
 namespace twfunctions {
 
@@ -82,12 +83,11 @@ public:
     // What the load left out of the list, so that the close asks before writing the file over without it.
     struct LeftOut
     {
-        bool unreadable = false; // the file could not be read at all
-        QString error;           // why
-        int beyondlimit = 0;     // lines beyond the 2400 the program keeps
-        int withoutid = 0;       // lines without a Product ID, and further empty-cart lines
-        QList<int> toolong;      // lines over 64 KiB, by number
-        bool any() const { return unreadable || beyondlimit > 0 || withoutid > 0 || !toolong.isEmpty(); }
+        std::optional<Failure> unreadable; // the file was there and could not be read
+        int beyondlimit = 0;               // lines beyond the 2400 the program keeps
+        int withoutid = 0;                 // lines without a Product ID, and further empty-cart lines
+        QList<int> toolong;                // lines over 64 KiB, by number
+        bool any() const { return unreadable.has_value() || beyondlimit > 0 || withoutid > 0 || !toolong.isEmpty(); }
     };
     const LeftOut &leftout() const { return left; }
     bool haschanges() const { return changed; }

@@ -79,12 +79,11 @@ void authenticodeform::mouseMoveEvent(QMouseEvent *event)
 
 void authenticodeform::accept()
 {
-    const Result<void> accepted =
-        twfunctions::acceptaccount(shared, desktop, Text1->text(), Text2->text(), Text3->text());
+    const Result<> accepted = twfunctions::acceptaccount(shared, desktop, Text1->text(), Text2->text(), Text3->text());
     if (!accepted) {
         if (accepted.error().kind != FailureKind::Cancelled) {
             desktop.message(QStringLiteral("Unable to right profile.  Please restart the application.\n\n%1")
-                                .arg(failuretext(accepted.error())));
+                                .arg(failurereason(accepted.error())));
         }
         return; // the window stays open
     }

@@ -4,7 +4,7 @@
 
 namespace twfunctions {
 
-std::optional<QString> loadprofile(State &state)
+Result<> loadprofile(State &state)
 {
     state.profiletoolong.clear();
     atomicfile::LineLimits limits;
@@ -13,10 +13,10 @@ std::optional<QString> loadprofile(State &state)
     limits.wholeencoding = false; // the encoding of the four lines kept, not of whatever follows them
     const Result<atomicfile::LineRead> read = atomicfile::readlines(state.profilefile, limits);
     if (!read)
-        return read.error().reason;
+        return tl::unexpected(read.error());
     state.profilestamp = datafile::stamphashed(state.profilefile, read->hash);
     if (read->missing)
-        return std::nullopt;
+        return {};
     state.profileformat = read->format;
     state.profiletoolong = read->toolong;
     QString fourth;
@@ -45,7 +45,7 @@ std::optional<QString> loadprofile(State &state)
         if (ok)
             state.startupcollapsed = value;
     }
-    return std::nullopt;
+    return {};
 }
 
 QString numberformat(qint16 value)
@@ -64,8 +64,8 @@ Result<datafile::Written> saveprofile(State &state, DesktopServices &services)
     return datafile::write(services, state.readonly, what, state.profilestamp);
 }
 
-Result<void> acceptaccount(State &state, DesktopServices &services, const QString &text1, const QString &text2,
-                           const QString &text3)
+Result<> acceptaccount(State &state, DesktopServices &services, const QString &text1, const QString &text2,
+                       const QString &text3)
 {
     if (!text1.isEmpty()) {
         state.authcode = text1;

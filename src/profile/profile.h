@@ -4,8 +4,6 @@
 #include "app/datafile.h"
 #include "app/twfunctions.h"
 
-#include <optional>
-
 namespace twfunctions {
 
 // The longest profile line read: a longer one is left out (its value stays as it was) and named in profiletoolong.
@@ -13,9 +11,9 @@ inline constexpr qsizetype maxprofileline = 64 * 1024;
 
 // Reads up to four lines of the profile into authcode, userid, useremail and startupcollapsed, and not a byte
 // further. A value whose line is missing keeps its previous value; a fourth line that is not a 16-bit number leaves
-// startupcollapsed alone. A profile that exists and cannot be read (or is not a regular file) changes nothing; the
-// reason is returned.
-std::optional<QString> loadprofile(State &state);
+// startupcollapsed alone. A missing profile is no failure; one that exists and cannot be read (or is not a regular
+// file) changes nothing and fails.
+Result<> loadprofile(State &state);
 
 // The profile text of the four values: three lines and startupcollapsed in number format (" 0 ", "-1 ").
 QString profiletext(const State &state);
@@ -27,8 +25,8 @@ Result<datafile::Written> saveprofile(State &state, DesktopServices &services);
 // Accept of the account window: when the Authenticode box holds any text (a blank counts), the profile is rewritten
 // with the three boxes as three lines; then the three values take the boxes' texts. On a failed or cancelled write
 // nothing is assigned but authcode, and the failure is returned.
-Result<void> acceptaccount(State &state, DesktopServices &services, const QString &text1, const QString &text2,
-                           const QString &text3);
+Result<> acceptaccount(State &state, DesktopServices &services, const QString &text1, const QString &text2,
+                       const QString &text3);
 
 // The number format of line 4: a blank (a minus sign for a negative value), the digits, a trailing blank.
 QString numberformat(qint16 value);

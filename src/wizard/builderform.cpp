@@ -1,5 +1,6 @@
 #include "wizard/builderform.h"
 
+#include "app/icons.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
 #include "editor/javafile.h"
@@ -11,8 +12,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -27,41 +26,13 @@ const QString checkhint2 = QStringLiteral("Check this box to create web pages wi
 // group already on the page.
 QIcon pictureof(const QString &key)
 {
-    const int size = 16;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (key == twfunctions::imageleaf) {
-        // A small price tag.
-        QPainterPath tag;
-        tag.moveTo(2, 8);
-        tag.lineTo(7, 3);
-        tag.lineTo(14, 3);
-        tag.lineTo(14, 13);
-        tag.lineTo(7, 13);
-        tag.closeSubpath();
-        painter.setPen(QPen(QColor(120, 80, 20), 1));
-        painter.setBrush(QColor(250, 210, 120));
-        painter.drawPath(tag);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QPointF(6.5, 8), 1.3, 1.3);
-        return QIcon(pixmap);
-    }
-    // A folder: closed, or open with its front flap tilted down.
-    painter.setPen(QPen(QColor(140, 100, 20), 1));
-    painter.setBrush(QColor(225, 180, 70));
-    painter.drawRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1); // the tab
-    painter.drawRect(QRectF(1.5, 4.5, 13, 9.5));
-    if (key == twfunctions::imageopen) {
-        painter.setBrush(QColor(250, 225, 140));
-        painter.drawPolygon(QPolygonF({QPointF(4, 7.5), QPointF(15.5, 7.5), QPointF(13, 14), QPointF(1.5, 14)}));
-    }
-    if (key == twfunctions::imageused) {
-        painter.setPen(QPen(QColor(0, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(QPolygonF({QPointF(5, 9), QPointF(8, 12.5), QPointF(14, 4)}));
-    }
-    return QIcon(pixmap);
+    if (key == twfunctions::imageleaf)
+        return icons::picture(icons::Picture::PriceTag);
+    if (key == twfunctions::imageopen)
+        return icons::picture(icons::Picture::FolderOpen);
+    if (key == twfunctions::imageused)
+        return icons::picture(icons::Picture::FolderUsed);
+    return icons::picture(icons::Picture::FolderClosed);
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tooltip, QRect place)
@@ -412,55 +383,55 @@ twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) co
     return options;
 }
 
-std::optional<QString> builderform::writetemppage()
+Result<QString> builderform::writetemppage()
 {
     const QString path = desktop.fullPath(twfunctions::temppagename);
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview));
-    if (const Result<atomicfile::Stored> stored = twfunctions::writepage(path, page, atomicfile::Target::Own);
-        !stored) {
-        desktop.message(twfunctions::pagewritemessage(path, stored.error().reason));
-        return std::nullopt;
+    if (const Result<atomicfile::Stored> written = twfunctions::writepage(path, page, atomicfile::Target::Own);
+        !written) {
+        desktop.message(twfunctions::pagewritemessage(path, written.error()));
+        return tl::unexpected(written.error());
     }
     return path;
 }
 
 void builderform::webview()
 {
-    if (const std::optional<QString> path = writetemppage())
+    if (const Result<QString> path = writetemppage())
         desktop.openWithDefaultHandler(*path);
 }
 
 void builderform::codeview()
 {
     desktop.message(twfunctions::codeviewmessage, twfunctions::codeviewtitle, MessageIcon::Information);
-    const std::optional<QString> path = writetemppage();
+    const Result<QString> path = writetemppage();
     if (!path)
         return;
-    const twfunctions::CodeViewText back = twfunctions::readcodeview(*path);
-    if (!back.ok) {
-        desktop.message(twfunctions::pagereadmessage(*path, back.error));
+    const Result<TextFile> back = twfunctions::readcodeview(*path);
+    if (!back) {
+        desktop.message(twfunctions::pagereadmessage(*path, back.error()));
         return;
     }
-    shared.editortext = back.text;
-    emit editorrequested(back.format);
+    shared.editortext = back->text;
+    emit editorrequested(back->format);
 }
 
 void builderform::save()
 {
-    const QString path = twfunctions::asksavefile(shared, desktop);
-    if (path == QLatin1String("Fail") || path.isEmpty() || path == QLatin1String(" "))
+    const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
+    if (!path || *path == QLatin1String(" "))
         return;
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Save));
-    const Result<atomicfile::Stored> stored = twfunctions::writepage(path, page, atomicfile::Target::Chosen);
-    if (!stored) {
+    const Result<atomicfile::Stored> written = twfunctions::writepage(*path, page, atomicfile::Target::Chosen);
+    if (!written) {
         // The page is not on disk, so it still counts as unsaved and the close question still protects it.
-        desktop.message(twfunctions::pagewritemessage(path, stored.error().reason));
+        desktop.message(twfunctions::pagewritemessage(*path, written.error()));
         return;
     }
-    if (!stored->atomic)
-        desktop.message(atomicfile::inplacemessage(path), QString(), MessageIcon::Warning);
+    if (!written->atomic)
+        desktop.message(atomicfile::inplacemessage(*path), QString(), MessageIcon::Warning);
     items.savedflag = true;
 }
 

@@ -2,14 +2,14 @@
 // byte for byte as Save, Web View and Code View write them. The wizard window and the command line both use it.
 #pragma once
 
+#include "app/atomicfile.h"
 #include "app/desktopservices.h"
+#include "app/htmlfragments.h"
+#include "app/result.h"
 #include "app/textcodec.h"
-#include "editor/textfiles.h"
-#include "wizard/htmlparts.h"
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace twfunctions {
 
@@ -86,13 +86,11 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
 Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atomicfile::Target target);
 
 // The messages of a page that could not be written or read back: the file and the reason.
-QString pagewritemessage(const QString &path, const QString &reason);
-QString pagereadmessage(const QString &path, const QString &reason);
+QString pagewritemessage(const QString &path, const Failure &failure);
+QString pagereadmessage(const QString &path, const Failure &failure);
 
-// The text, the reason of a failure, and how the file was stored (for an editor that writes it back).
-using CodeViewText = TextFileRead;
-
-// Code View's read-back of "temp.html": every line that is not empty, followed by CR LF (a line of blanks stays).
-CodeViewText readcodeview(const QString &path);
+// Code View's read-back of "temp.html": every line that is not empty, followed by CR LF (a line of blanks stays),
+// with how the file was stored (for an editor that writes it back).
+Result<TextFile> readcodeview(const QString &path);
 
 } // namespace twfunctions

@@ -5,6 +5,7 @@
 #include "app/textcodec.h"
 #include "app/twfunctions.h"
 #include "editor/filedialogs.h"
+#include "openshop.h"
 #include "products/productfile.h"
 #include "profile/profile.h"
 #include "scripteddesktopservices.h"
@@ -27,7 +28,7 @@ class FoundationCore : public QObject
         State state;
         ScriptedDesktopServices services;
         QString path(const QString &name) const { return dir.filePath(name); }
-        void start() { startup(state, services, dir.path()); }
+        void start() { openshop(state, services, dir.path()); }
     };
 
 private slots:
@@ -294,10 +295,12 @@ void FoundationCore::saveprofileFailureKeepsOldFile()
     shop.state.authcode = "NEW";
     if (!testfiles::setImmutable(shop.dir.path(), true))
         QSKIP("chattr +i is not available here");
-    const Result<datafile::Written> written = saveprofile(shop.state, shop.services);
+    const Result<datafile::Written> saved = saveprofile(shop.state, shop.services);
     testfiles::setImmutable(shop.dir.path(), false);
-    QVERIFY(!written);
-    QVERIFY(!written.error().reason.isEmpty());
+    QVERIFY(!saved);
+    QCOMPARE(saved.error().kind, FailureKind::WriteFailed);
+    QCOMPARE(saved.error().path, shop.path("profile.dbo"));
+    QVERIFY(!saved.error().reason.isEmpty());
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), old);
 
     // A full disk: the write fails and the old file stays whole.
@@ -338,7 +341,8 @@ void FoundationCore::acceptaccountFailure()
     Shop shop;
     shop.start();
     shop.state.profilefile = shop.path("productfile.txt/profile.dbo"); // its parent is a regular file
-    QVERIFY(!twfunctions::acceptaccount(shop.state, shop.services, "NEW", "user", "mail"));
+    const Result<> accepted = twfunctions::acceptaccount(shop.state, shop.services, "NEW", "user", "mail");
+    QVERIFY(!accepted);
     QCOMPARE(shop.state.authcode, QString("NEW")); // what was assigned before the failure keeps its value
     QVERIFY(shop.state.userid.isEmpty());
 }
@@ -424,10 +428,10 @@ void FoundationCore::editorRead()
     QFETCH(QStringList, rows);
     QTemporaryDir dir;
     testfiles::writeBytes(dir.filePath("productfile.txt"), bytes);
-    const EditorRead read = readproductsforeditor(dir.filePath("productfile.txt"));
-    QVERIFY(read.ok);
+    const Result<EditorRead> read = readproductsforeditor(dir.filePath("productfile.txt"));
+    QVERIFY(read);
     QStringList got;
-    for (const ProductRow &row : read.products)
+    for (const ProductRow &row : read->products)
         got << QStringList{row[0], row[1], row[2], row[3]}.join('|');
     QCOMPARE(got, rows);
 }
@@ -436,10 +440,9 @@ void FoundationCore::editorReadUnreadable()
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("productfile.txt"); // a folder standing at the file's path
-    const EditorRead read = readproductsforeditor(dir.filePath("productfile.txt"));
-    QVERIFY(!read.ok);
-    QVERIFY(!read.error.isEmpty());
-    QVERIFY(read.products.isEmpty());
+    const Result<EditorRead> read = readproductsforeditor(dir.filePath("productfile.txt"));
+    QVERIFY(!read);
+    QCOMPARE(read.error().kind, FailureKind::IsFolder);
 }
 
 void FoundationCore::writeproductfileBytes()
@@ -485,7 +488,8 @@ void FoundationCore::writeFailureKeepsOldFile()
     shop.start();
     if (!testfiles::setImmutable(shop.dir.path(), true))
         QSKIP("chattr +i is not available here");
-    const bool written = bool(writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}}));
+    const Result<datafile::Written> written =
+        writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}});
     testfiles::setImmutable(shop.dir.path(), false);
     QVERIFY(!written);
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);

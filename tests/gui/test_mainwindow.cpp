@@ -51,7 +51,7 @@ void MainWindowTest::toolStrip_data()
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QString>("accessible");
     QTest::newRow("Picture11") << "Picture11"
-                               << ""
+                               << "New Page"
                                << "New Page";
     QTest::newRow("Picture8") << "Picture8"
                               << "Open HTML File"
