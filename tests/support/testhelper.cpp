@@ -1,4 +1,5 @@
 // A second process for tests that need one: it holds a shop's lock, or writes a file as another user would.
+#include "app/atomicfile.h"
 #include "app/shoplock.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,18 @@ int main(int argc, char **argv)
         in.readAll();
         return 0;
     }
-    out << "usage: tradewick_testhelper holdlock FOLDER\n";
+    if (args.value(1) == QLatin1String("write") && args.size() == 5) {
+        // Writes TEXT to PATH as a file of the program's own ("own") or one the merchant chose ("chosen"), and
+        // tells how: "atomic", "in place", or "failed: " and the reason.
+        const atomicfile::Target target =
+            args.at(4) == QLatin1String("chosen") ? atomicfile::Target::Chosen : atomicfile::Target::Own;
+        const Result<atomicfile::Stored> stored = atomicfile::store(args.at(2), args.at(3).toUtf8(), target);
+        if (!stored)
+            out << "failed: " << failurereason(stored.error()) << "\n";
+        else
+            out << (stored->atomic ? "atomic" : "in place") << "\n";
+        return 0;
+    }
+    out << "usage: tradewick_testhelper holdlock FOLDER | write PATH TEXT own|chosen\n";
     return 2;
 }
