@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class Commands;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -36,6 +37,8 @@ public:
     twfunctions::State &state() { return shared; }
     DesktopServices &services() { return desktop; }
     QMdiArea *mdiarea() const { return mdiArea; }
+    // The main window's commands, for every window that offers one of them.
+    Commands &commands() const { return *commandset; }
 
     // Puts a window into the main window as a child: fixed border unless sizable. The child is deleted on close.
     QMdiSubWindow *addchild(QWidget *form, bool sizable = false);
@@ -92,6 +95,7 @@ private:
 
     twfunctions::State &shared;
     DesktopServices &desktop;
+    Commands *commandset = nullptr;
 
     QWidget *CoolBar1 = nullptr;
     QWidget *Picture10 = nullptr;

@@ -14,6 +14,8 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/icons.cpp
     src/app/mdiform1.cpp
     src/app/toolbar.cpp
+    src/app/commands.cpp
+    src/app/controls.cpp
     src/app/linkicon.cpp
 )
 # The pictures of the tool strips, link icons and product tree, and the start page's illustration.
