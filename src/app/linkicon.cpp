@@ -5,10 +5,34 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+namespace {
+// The highlighted picture is a Tab stop: it shows a focus frame while the keyboard is on it.
+class Picture : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.backgroundColor = palette().color(QPalette::Window);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+};
+} // namespace
 
 LinkIcon::LinkIcon(QWidget *form, const QString &idleName, const QString &highlightedName, int left, int top,
                    const QString &accessibleName)
-    : QObject(form), idleImage(new QLabel(form)), highlightedImage(new QLabel(form))
+    : QObject(form), idleImage(new Picture(form)), highlightedImage(new Picture(form))
 {
     const QRect place = twips::rect(left, top, 435, 435);
     idleImage->setObjectName(idleName);
