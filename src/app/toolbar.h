@@ -12,6 +12,12 @@ class toolBar : public QWidget
 public:
     explicit toolBar(MDIForm1 *mainWindow);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void putaway();
+
+    MDIForm1 *main;
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7;
 };
