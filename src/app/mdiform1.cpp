@@ -7,6 +7,7 @@
 #include "editor/filedialogs.h"
 #include "editor/javaform.h"
 #include "editor/textfiles.h"
+#include "openshop.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "profile/profile.h"
@@ -133,7 +134,7 @@ void MDIForm1::buildtoolstrip()
 
 void MDIForm1::load(const QString &directory)
 {
-    twfunctions::startup(shared, desktop, directory);
+    twfunctions::openshop(shared, desktop, directory);
     showstartpage();
 }
 
@@ -251,16 +252,16 @@ void MDIForm1::newpage()
 void MDIForm1::openhtmlfile()
 {
     setstatustext(QStringLiteral("Loading file"));
-    const QString path = twfunctions::askopenfile(shared, desktop);
-    if (path == QLatin1String("Fail"))
+    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    if (!path)
         return;
-    const twfunctions::TextFileRead read = twfunctions::readtextfilewithformat(path);
-    if (!read.ok) {
+    const Result<TextFile> read = twfunctions::readtextfilewithformat(*path);
+    if (!read) {
         desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
         return;
     }
-    shared.editortext = read.text;
-    openeditorwindow(read.format);
+    shared.editortext = read->text;
+    openeditorwindow(read->format);
 }
 
 void MDIForm1::openeditor()
@@ -376,9 +377,9 @@ void MDIForm1::closeEvent(QCloseEvent *event)
         }
     }
     // 3. The profile is written, the floating tools close, the program ends.
-    if (auto error = twfunctions::saveprofile(shared)) {
+    if (const Result<> saved = twfunctions::saveprofile(shared); !saved) {
         desktop.message(QStringLiteral("The profile %1 could not be written: %2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), *error));
+                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(saved.error())));
     }
     if (tools)
         tools->close();

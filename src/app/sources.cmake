@@ -5,7 +5,6 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/atomicfile.cpp
     src/app/desktopservices.cpp
     src/app/startarguments.cpp
-    src/app/commandline.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/app/qtdesktopservices.cpp
