@@ -1,6 +1,7 @@
 #include "app/mdiform1.h"
 
 #include "app/icons.h"
+#include "app/onscreen.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
@@ -43,11 +44,16 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Tradewick"));
     setGeometry(twips::rect(405, 525, 11835, 8700));
+    // Narrower than this, Exit Program, kept at the right end, would slide over the web-site picture.
+    setMinimumWidth(twips::px(5100 + 435 + 120 + 1300));
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("background"));
     mdiArea->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
     mdiArea->viewport()->installEventFilter(this);
+    // A child window reaching past the background's edge (a small screen, a large scale) stays in reach.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
 
     buildtoolstrip();
@@ -194,6 +200,17 @@ void MDIForm1::timer1tick()
     shared.hintpending = false;
 }
 
+void MDIForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (fitted)
+        return;
+    fitted = true;
+    // The designed size, on a small screen or at a large scale, would put the frame buttons and the status bar
+    // off the screen: the window shrinks to the screen's free area, once its frame is known.
+    onscreen::fitwhenframed(this);
+}
+
 void MDIForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -221,6 +238,7 @@ void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
     tools->move(floatingtoolsposition(backgroundPoint));
     tools->show();
     tools->raise();
+    onscreen::fitwhenframed(tools);
 }
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)

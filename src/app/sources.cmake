@@ -12,6 +12,7 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/mdiform1.cpp
     src/app/toolbar.cpp
     src/app/linkicon.cpp
+    src/app/onscreen.cpp
 )
 # The pictures of the tool strips, link icons and product tree, and the start page's illustration.
 list(APPEND TRADEWICK_GUI_PICTURES
