@@ -1,6 +1,7 @@
 #include "app/mdiform1.h"
 
-#include "app/icons.h"
+#include "app/commands.h"
+#include "app/controls.h"
 #include "app/onscreen.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
@@ -14,6 +15,7 @@
 #include "profile/profile.h"
 #include "wizard/builderform.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -56,6 +58,28 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
 
+    // One action per command, shared by every surface; the shortcuts work anywhere in the main window.
+    commandset = new Commands(this);
+    addActions(commandset->all());
+    const struct
+    {
+        QAction *action;
+        void (MDIForm1::*handler)();
+    } handlers[] = {
+        {commandset->newPage(), &MDIForm1::newpage},
+        {commandset->openHtmlFile(), &MDIForm1::openhtmlfile},
+        {commandset->registerAccount(), &MDIForm1::showaccount},
+        {commandset->buildProductList(), &MDIForm1::showproductlist},
+        {commandset->generateHtml(), &MDIForm1::newhtmlwizard},
+        {commandset->generateButtons(), &MDIForm1::newbuttonfoundry},
+        {commandset->javaScript(), &MDIForm1::showjavascript},
+        {commandset->homePage(), &MDIForm1::openhomepage},
+        {commandset->exitProgram(), &MDIForm1::exitprogram},
+        {commandset->help(), &MDIForm1::showhelp},
+    };
+    for (const auto &h : handlers)
+        connect(h.action, &QAction::triggered, this, h.handler);
+
     buildtoolstrip();
 
     StatusBar1 = new QStatusBar(this);
@@ -63,6 +87,12 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     statuspanel = new QLabel(StatusBar1);
     statuspanel->setObjectName(QStringLiteral("statuspanel"));
     StatusBar1->addWidget(statuspanel, 1);
+    // The shop folder in a panel of its own: the caption stays "Tradewick", and the merchant still sees where the
+    // product list and the profile are kept.
+    shopfolderpanel = new QLabel(StatusBar1);
+    shopfolderpanel->setObjectName(QStringLiteral("shopfolderpanel"));
+    shopfolderpanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBar1->addPermanentWidget(shopfolderpanel);
     setStatusBar(StatusBar1);
 
     Timer1 = new QTimer(this);
@@ -80,67 +110,54 @@ void MDIForm1::buildtoolstrip()
     CoolBar1->setFixedHeight(twips::px(450));
     setMenuWidget(CoolBar1); // along the top edge, full width
 
+    // The tool strip's picture buttons: each keeps its own tool tip and triggers its command.
     struct Button
     {
         QToolButton *&member;
         const char *name;
         QRect place;
+        QAction *action;
         QString tooltip;
-        icons::Picture picture;
-        void (MDIForm1::*command)();
     };
     const Button buttons[] = {
-        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), QStringLiteral("New Page"), icons::Picture::NewPage,
-         &MDIForm1::newpage},
-        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), QStringLiteral("Open HTML File"),
-         icons::Picture::OpenFile, &MDIForm1::openhtmlfile},
-        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), QStringLiteral("Register"), icons::Picture::Register,
-         &MDIForm1::showaccount},
-        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), QStringLiteral("Build Product List"),
-         icons::Picture::ProductList, &MDIForm1::showproductlist},
-        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), QStringLiteral("Generate HTML"),
-         icons::Picture::HtmlWizard, &MDIForm1::newhtmlwizard},
-        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), QStringLiteral("Generate Buttons"),
-         icons::Picture::ButtonFoundry, &MDIForm1::newbuttonfoundry},
-        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), QStringLiteral("JavaScript"),
-         icons::Picture::JavaScript, &MDIForm1::showjavascript},
-        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), QStringLiteral("Take me to the Tradewick Web site."),
-         icons::Picture::WebSite, &MDIForm1::openhomepage},
-        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), QStringLiteral("Exit Program"), icons::Picture::Exit,
-         &MDIForm1::exitprogram},
-        {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), QStringLiteral("Help"), icons::Picture::Help,
-         &MDIForm1::showhelp},
+        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), commandset->newPage(), QStringLiteral("New Page")},
+        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), commandset->openHtmlFile(),
+         QStringLiteral("Open HTML File")},
+        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), commandset->registerAccount(),
+         QStringLiteral("Register")},
+        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), commandset->buildProductList(),
+         QStringLiteral("Build Product List")},
+        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), commandset->generateHtml(),
+         QStringLiteral("Generate HTML")},
+        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), commandset->generateButtons(),
+         QStringLiteral("Generate Buttons")},
+        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), commandset->javaScript(),
+         QStringLiteral("JavaScript")},
+        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), commandset->homePage(),
+         QStringLiteral("Take me to the Tradewick Web site.")},
+        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), commandset->exitProgram(),
+         QStringLiteral("Exit Program")},
+        {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), commandset->help(), QStringLiteral("Help")},
     };
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(CoolBar1);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoRaise(true); // borderless picture button
-        button->setGeometry(b.place);
-        button->setIcon(icons::picture(b.picture));
-        button->setIconSize(QSize(16, 16));
-        button->setToolTip(b.tooltip);
-        button->setAccessibleName(b.tooltip);
-        connect(button, &QToolButton::clicked, this, b.command);
-        b.member = button;
-    }
+    for (const Button &b : buttons)
+        b.member = twips::picturebutton(CoolBar1, b.name, b.place, b.action, b.tooltip);
 
     Picture10 = new QWidget(CoolBar1);
     Picture10->setObjectName(QStringLiteral("Picture10"));
     Picture10->setGeometry(twips::rect(5820, 120, 2955, 230));
-    Label1 = new QLabel(QStringLiteral("Click background for Wizard."), Picture10);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAutoFillBackground(true);
-    QPalette hint = Label1->palette();
-    hint.setColor(QPalette::Window, QColor(255, 255, 192));
-    hint.setColor(QPalette::WindowText, Qt::black);
-    Label1->setPalette(hint);
-    Label1->setGeometry(0, 0, Picture10->width(), Picture10->height());
+    Label1 = twips::label(Picture10, "Label1", QStringLiteral("Click background for Wizard."),
+                          QRect(0, 0, Picture10->width(), Picture10->height()));
+    Label1->setWordWrap(false);
+    twips::yellowpanel(Label1, twips::paleyellow);
     Picture10->hide();
 }
 
 void MDIForm1::load(const QString &directory)
 {
     twfunctions::openshop(shared, desktop, directory);
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
+    shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
+    shopfolderpanel->setToolTip(folder);
     showstartpage();
 }
 
@@ -234,7 +251,7 @@ QPoint MDIForm1::floatingtoolsposition(const QPoint &backgroundPoint) const
 void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
 {
     if (!tools)
-        tools = new toolBar(this);
+        tools = new toolBar(*commandset, this);
     tools->move(floatingtoolsposition(backgroundPoint));
     tools->show();
     tools->raise();
@@ -273,13 +290,25 @@ void MDIForm1::openhtmlfile()
     const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
     if (!path)
         return;
-    const Result<TextFile> read = twfunctions::readtextfilewithformat(*path);
+    openhtmlpath(*path);
+}
+
+void MDIForm1::openhtmlargument(const QString &path)
+{
+    // Given on the command line (or dropped on the menu entry), the file-name line names the file opened.
+    if (editorform *editor = openhtmlpath(path))
+        editor->setfilename(path);
+}
+
+editorform *MDIForm1::openhtmlpath(const QString &path)
+{
+    const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
     if (!read) {
         desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
-        return;
+        return nullptr;
     }
     shared.editortext = read->text;
-    openeditorwindow(read->format);
+    return openeditorwindow(read->format);
 }
 
 void MDIForm1::openeditor()
@@ -293,7 +322,8 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
         setstatustext(QStringLiteral("Max Files Open"));
         return nullptr;
     }
-    auto *form = new editorform(*this, format);
+    auto *form = new editorform(shared, desktop, commandset->javaScript(), format);
+    connect(form, &editorform::statustext, this, &MDIForm1::setstatustext);
     QMdiSubWindow *sub = addchild(form, true);
     sub->resize(twips::size(7740, 6360));
     sub->show();

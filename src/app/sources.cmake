@@ -5,12 +5,15 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/atomicfile.cpp
     src/app/desktopservices.cpp
     src/app/startarguments.cpp
+    src/app/shopfolder.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/app/qtdesktopservices.cpp
     src/app/icons.cpp
     src/app/mdiform1.cpp
     src/app/toolbar.cpp
+    src/app/commands.cpp
+    src/app/controls.cpp
     src/app/linkicon.cpp
     src/app/onscreen.cpp
 )

@@ -1,16 +1,16 @@
-// The floating tools window: seven buttons repeating commands of the main window, outside it.
+// The floating tools window: seven buttons offering commands of the main window, outside it.
 #pragma once
 
 #include <QWidget>
 
-class MDIForm1;
+class Commands;
 class QPushButton;
 
 class toolBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit toolBar(MDIForm1 *mainWindow);
+    toolBar(const Commands &commands, QWidget *parent);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -18,6 +18,5 @@ protected:
 private:
     void putaway();
 
-    MDIForm1 *main;
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7;
 };

@@ -1,4 +1,5 @@
 // The editor's text file procedures, templates and window rules, on exact bytes.
+#include "editor/editorpage.h"
 #include "editor/textfiles.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
@@ -29,6 +30,8 @@ private slots:
     void fromeditorbox_data();
     void fromeditorbox();
     void fiveEditorSlots();
+    void openPageRules_data();
+    void openPageRules();
     void quitQuestion_data();
     void quitQuestion();
     void editorlayout_data();
@@ -252,6 +255,68 @@ void EditorCore::quitQuestion()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().text, QString("Quit without saving?"));
     QCOMPARE(asked.first().title, QString("Exit ?"));
+}
+
+void EditorCore::openPageRules_data()
+{
+    // Each step is what the window tells its page: "edit:TEXT", "save:TEXT" (to TEXT.html), "open:TEXT" (a UTF-8
+    // TEXT.html), "new:TEXT", or "yes" for a Yes to the quit question. The page opens on "A", read as Windows-1252.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("differs");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("windows1252");
+    QTest::newRow("opened, untouched") << QStringList{} << false << false << true << "" << true;
+    QTest::newRow("edited") << QStringList{"edit:B"} << false << true << true << "" << true;
+    QTest::newRow("edited back to the loaded text")
+        << QStringList{"edit:B", "edit:A"} << false << false << true << "" << true;
+    QTest::newRow("saved, in its own encoding")
+        << QStringList{"edit:B", "save:B"} << true << false << false << "B.html" << true;
+    QTest::newRow("a change after Save is unsaved again")
+        << QStringList{"save:A", "edit:C"} << false << true << true << "A.html" << true;
+    QTest::newRow("a relayout after Save changes nothing")
+        << QStringList{"save:A", "edit:A"} << true << false << false << "A.html" << true;
+    QTest::newRow("changed back after Save stays unsaved")
+        << QStringList{"save:A", "edit:C", "edit:A"} << false << false << true << "A.html" << true;
+    QTest::newRow("a file opened over a saved page is unsaved")
+        << QStringList{"save:A", "open:D"} << false << false << true << "D.html" << false;
+    QTest::newRow("New: a new file in UTF-8")
+        << QStringList{"save:A", "edit:B", "new:T"} << false << false << true << "" << false;
+    QTest::newRow("Yes to the question: the close asks nothing more")
+        << QStringList{"edit:B", "yes"} << false << true << false << "" << true;
+}
+
+void EditorCore::openPageRules()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, saved);
+    QFETCH(bool, differs);
+    QFETCH(bool, asks);
+    QFETCH(QString, file);
+    QFETCH(bool, windows1252);
+    EditorPage page("A", TextFormat{TextEncoding::Windows1252, false});
+    QString text = "A";
+    for (const QString &step : steps) {
+        const QString verb = step.section(u':', 0, 0);
+        if (verb == "yes") {
+            page.quitconfirmed();
+            continue;
+        }
+        text = step.section(u':', 1);
+        page.edited(text); // the box shows the new text first, whatever brought it
+        if (verb == "save")
+            page.savedas(text + ".html", text);
+        else if (verb == "open")
+            page.opened(text + ".html", TextFile{text, TextFormat()});
+        else if (verb == "new")
+            page.newpage(text);
+    }
+    QCOMPARE(page.saved(), saved);
+    QCOMPARE(page.differs(text), differs);
+    QCOMPARE(page.asksbeforequit(), asks);
+    QCOMPARE(page.file(), file);
+    QCOMPARE(page.format().encoding == TextEncoding::Windows1252, windows1252);
 }
 
 void EditorCore::editorlayout_data()

@@ -18,18 +18,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 DESTDIR="$destdir" cmake --install "$build" --prefix /usr >"$work/install.log"
 usr="$destdir/usr"
 for f in bin/tradewick share/tradewick/javaTW.js share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-         share/doc/tradewick/copyright; do
+         share/icons/hicolor/scalable/apps/tradewick.svg share/doc/tradewick/copyright; do
     [ -f "$usr/$f" ] || fail "not installed: /usr/$f"
 done
-if [ -f "$source/share/icons/tradewick.svg" ]; then
-    [ -f "$usr/share/icons/hicolor/scalable/apps/tradewick.svg" ] || fail "the application icon is not installed"
-fi
 if [ -d "$source/share/pages" ]; then
     [ -d "$usr/share/tradewick/pages" ] || fail "the fallback pages are not installed"
 fi
 # The desktop's files are not copied into the program's own share folder as well.
-[ ! -e "$usr/share/tradewick/applications" ] && [ ! -e "$usr/share/tradewick/metainfo" ] ||
-    fail "the menu entry or the metadata is also under share/tradewick"
+for d in applications metainfo icons; do
+    [ ! -e "$usr/share/tradewick/$d" ] || fail "share/$d is also under share/tradewick"
+done
 # Everything stays under DESTDIR: the log names no path outside it.
 if grep -E '^-- (Installing|Up-to-date): ' "$work/install.log" | grep -v -- "$destdir/" >&2; then
     fail "installed outside DESTDIR"
@@ -75,12 +73,10 @@ depends=$(field Depends)
 [[ "$depends" =~ (^|, )xdg-utils($|,) ]] || fail "Depends lacks xdg-utils: $depends"
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/bin/tradewick /usr/share/tradewick/javaTW.js /usr/share/applications/$id.desktop \
-         /usr/share/metainfo/$id.metainfo.xml /usr/share/doc/tradewick/copyright; do
+         /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/tradewick.svg \
+         /usr/share/doc/tradewick/copyright; do
     grep -qx -- "$f" "$work/contents" || fail "the package lacks $f"
 done
-if [ -f "$source/share/icons/tradewick.svg" ]; then
-    grep -qx /usr/share/icons/hicolor/scalable/apps/tradewick.svg "$work/contents" || fail "the package lacks the icon"
-fi
 if grep -v -E '^/usr(/|$)' "$work/contents" | grep -q .; then
     fail "the package puts files outside /usr"
 fi
