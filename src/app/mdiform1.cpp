@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/controls.h"
 #include "app/helpform.h"
+#include "app/onscreen.h"
 #include "app/shoplock.h"
 #include "app/shortcuts.h"
 #include "app/startup.h"
@@ -49,11 +50,16 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Tradewick"));
     setGeometry(twips::rect(405, 525, 11835, 8700));
+    // Narrower than this, Exit Program, kept at the right end, would slide over the web-site picture.
+    setMinimumWidth(twips::px(5100 + 435 + 120 + 1300));
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("background"));
     mdiArea->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
     mdiArea->viewport()->installEventFilter(this);
+    // A child window reaching past the background's edge (a small screen, a large scale) stays in reach.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
 
     // One action per command, shared by every surface; the shortcuts work anywhere in the main window.
@@ -226,6 +232,17 @@ void MDIForm1::timer1tick()
     shared.hintpending = false;
 }
 
+void MDIForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (fitted)
+        return;
+    fitted = true;
+    // The designed size, on a small screen or at a large scale, would put the frame buttons and the status bar
+    // off the screen: the window shrinks to the screen's free area, once its frame is known.
+    onscreen::fitwhenframed(this);
+}
+
 void MDIForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -253,6 +270,7 @@ void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
     tools->move(floatingtoolsposition(backgroundPoint));
     tools->show();
     tools->raise();
+    onscreen::fitwhenframed(tools);
 }
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)

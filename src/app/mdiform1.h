@@ -90,6 +90,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -133,4 +134,5 @@ private:
     bool shortcutrunning = false;
     QString shortcutstatus;         // the status line's last word on a shortcut that opened nothing
     std::unique_ptr<ShopLock> lock; // held from the load to the end of the window
+    bool fitted = false;            // fitted to the screen at the first show
 };

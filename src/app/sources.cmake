@@ -21,6 +21,7 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/linkicon.cpp
     src/app/startup.cpp
     src/app/helpform.cpp
+    src/app/onscreen.cpp
 )
 # The pictures of the tool strips, link icons and product tree, and the start page's illustration.
 list(APPEND TRADEWICK_GUI_PICTURES

@@ -112,6 +112,10 @@ void builderform::buildcontrols()
     Text9->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text9->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text9->setGeometry(twips::rect(60, 6240, 4155, 495));
+    // The hints are the window's to write: the merchant reads and copies them, and Tab moves on.
+    Text9->setReadOnly(true);
+    Text9->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Text9->setTabChangesFocus(true);
     QPalette yellow = Text9->palette();
     yellow.setColor(QPalette::Base, QColor(255, 255, 128)); // &H0080FFFF& is blue 0x80, green and red 0xFF
     yellow.setColor(QPalette::Text, Qt::black);
@@ -148,6 +152,7 @@ void builderform::buildcontrols()
     Text7->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text7->setGeometry(twips::rect(5280, 900, 3855, 5325));
     plaintextbox::keeplineends(Text7);
+    Text7->setTabChangesFocus(true); // the code stays editable; Tab goes on to "Copy to Clip Board"
 
     // The entry list and the work buffer are never shown.
     List3 = new QListWidget(this);
