@@ -111,6 +111,10 @@ void StartPageTest::openedAtStartup()
         lastTop = button->y();
         QVERIFY(button->font().bold());
     }
+    // The right panel shows the picture drawn for it (the shop's door here), not a bare background.
+    const QImage panel = f.on("Picture2")->grab().toImage();
+    QCOMPARE(panel.size(), twips::size(3675, 6375));
+    QCOMPARE(panel.pixelColor(150, 300), QColor(0x23, 0x60, 0x6e));
     QCOMPARE(f.on("Command8")->accessibleName(), QString("Collapse"));
     QCOMPARE(f.on("Command9")->accessibleName(), QString("Expand"));
 }
