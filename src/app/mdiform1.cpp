@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/controls.h"
 #include "app/helpform.h"
+#include "app/shoplock.h"
 #include "app/shortcuts.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
@@ -98,7 +99,8 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
 }
 
-MDIForm1::~MDIForm1() = default; // the floating tools, a child of this window, go with it
+MDIForm1::~MDIForm1() =
+    default; // the lock is let go with the window // the floating tools, a child of this window, go with it
 
 void MDIForm1::buildtoolstrip()
 {
@@ -149,13 +151,23 @@ void MDIForm1::buildtoolstrip()
     Picture10->hide();
 }
 
-void MDIForm1::load(const QString &directory)
+bool MDIForm1::load(const QString &directory)
 {
-    twfunctions::openshop(shared, desktop, directory);
+    lock = std::make_unique<ShopLock>(directory);
+    const shoplock::Access access = shoplock::open(*lock, desktop);
+    if (access == shoplock::Access::Quit)
+        return false;
+    shared.readonly = access == shoplock::Access::ReadOnly;
+    if (shared.readonly)
+        setWindowTitle(QStringLiteral("Tradewick (read-only)"));
+    // A read-only shop creates no missing data file either.
+    twfunctions::openshop(shared, desktop, directory,
+                          shared.readonly ? twfunctions::MissingFiles::Leave : twfunctions::MissingFiles::Create);
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
     shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
     shopfolderpanel->setToolTip(folder);
     showstartpage();
+    return true;
 }
 
 QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
@@ -248,6 +260,10 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
     if (watched == mdiArea->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);
+            // A release that a child window (a label, a form's bare area) did not take is passed up to the
+            // background; only a release on the background itself counts.
+            if (mdiArea->viewport()->childAt(mouse->position().toPoint()))
+                return QMainWindow::eventFilter(watched, event);
             if (mouse->button() == Qt::LeftButton)
                 showstartpage();
             else if (mouse->button() == Qt::RightButton)
@@ -455,10 +471,16 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    // 3. The profile is written, the floating tools close, the program ends.
-    if (const Result<> saved = twfunctions::saveprofile(shared); !saved) {
-        desktop.message(QStringLiteral("The profile %1 could not be written: %2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(saved.error())));
+    // 3. The profile is written (when the file does not already hold it), the floating tools close, the program
+    // ends. A profile changed on disk meanwhile that the merchant wants to look at first keeps the program running.
+    const Result<datafile::Written> written = twfunctions::saveprofile(shared, desktop);
+    if (!written) {
+        if (written.error().kind == FailureKind::Cancelled) {
+            event->ignore();
+            return;
+        }
+        desktop.message(QStringLiteral("The profile %1 was not written.\n\n%2")
+                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())));
     }
     if (tools)
         tools->close();
