@@ -1,5 +1,6 @@
 #include "editor/javaform.h"
 
+#include "app/controls.h"
 #include "app/twips.h"
 #include "editor/javafile.h"
 
@@ -19,11 +20,7 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText); // the tags are text, not markup
     Label1->setWordWrap(true);
-    Label1->setAutoFillBackground(true);
-    QPalette yellow = Label1->palette();
-    yellow.setColor(QPalette::Window, QColor(255, 255, 128));
-    yellow.setColor(QPalette::WindowText, Qt::black);
-    Label1->setPalette(yellow);
+    twips::yellowpanel(Label1);
     Label1->setGeometry(twips::rect(0, 0, 7650, 480));
 
     Command1 = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
