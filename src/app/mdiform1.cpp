@@ -353,6 +353,7 @@ void MDIForm1::openwizard()
     auto *wizard = new builderform(shared, desktop);
     connect(wizard, &builderform::editorrequested, this,
             [this](const TextFormat &format) { openeditorwindow(format); });
+    connect(wizard, &builderform::statusmessage, this, &MDIForm1::setstatustext);
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
     keeponbackground(mdiArea, sub, twips::point(1095, 1035));
