@@ -32,8 +32,7 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setTextFormat(Qt::PlainText);
     Label2->setWordWrap(true);
-    Label2->setAutoFillBackground(true);
-    Label2->setPalette(yellow);
+    twips::yellowpanel(Label2);
     Label2->setGeometry(twips::rect(0, 480, 7650, warningheight));
     Label2->setVisible(carthost.has_value());
 
