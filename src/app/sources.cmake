@@ -6,6 +6,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/desktopservices.cpp
     src/app/startarguments.cpp
     src/app/shopfolder.cpp
+    src/app/recovery.cpp
     src/app/commandline.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
