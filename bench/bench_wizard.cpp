@@ -1,6 +1,7 @@
 // The HTML Wizard at its limits: the largest page (2399 items) and the largest product tree (2400 lines).
 #include "app/twfunctions.h"
 #include "scripteddesktopservices.h"
+#include "wizard/htmlparts.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/producttree.h"
@@ -15,7 +16,7 @@ namespace {
 State fullshop()
 {
     State state;
-    buildhtmlparts(state);
+    state.htmlparts = buildhtmlparts();
     state.authcode = QStringLiteral("AUTH1234");
     state.productlines[1] = QStringLiteral("0,0,Your cart is Empty,--");
     for (int i = 2; i <= maxproductlines; ++i) {

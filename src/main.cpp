@@ -1,10 +1,10 @@
 // The entry: the window by default, page and button generation with a sub-command.
-#include "app/commandline.h"
 #include "app/icons.h"
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
 #include "app/shopfolder.h"
 #include "app/startarguments.h"
+#include "commandline.h"
 
 #include <QApplication>
 #include <QDir>

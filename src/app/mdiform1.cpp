@@ -7,6 +7,7 @@
 #include "editor/filedialogs.h"
 #include "editor/javaform.h"
 #include "editor/textfiles.h"
+#include "openshop.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "profile/profile.h"
@@ -139,7 +140,7 @@ void MDIForm1::buildtoolstrip()
 
 void MDIForm1::load(const QString &directory)
 {
-    twfunctions::startup(shared, desktop, directory);
+    twfunctions::openshop(shared, desktop, directory);
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
     shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
     shopfolderpanel->setToolTip(folder);
@@ -260,10 +261,10 @@ void MDIForm1::newpage()
 void MDIForm1::openhtmlfile()
 {
     setstatustext(QStringLiteral("Loading file"));
-    const QString path = twfunctions::askopenfile(shared, desktop);
-    if (path == QLatin1String("Fail"))
+    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    if (!path)
         return;
-    openhtmlpath(path);
+    openhtmlpath(*path);
 }
 
 void MDIForm1::openhtmlargument(const QString &path)
@@ -275,13 +276,13 @@ void MDIForm1::openhtmlargument(const QString &path)
 
 editorform *MDIForm1::openhtmlpath(const QString &path)
 {
-    const twfunctions::TextFileRead read = twfunctions::readtextfilewithformat(path);
-    if (!read.ok) {
+    const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
+    if (!read) {
         desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
         return nullptr;
     }
-    shared.editortext = read.text;
-    return openeditorwindow(read.format);
+    shared.editortext = read->text;
+    return openeditorwindow(read->format);
 }
 
 void MDIForm1::openeditor()
@@ -397,9 +398,9 @@ void MDIForm1::closeEvent(QCloseEvent *event)
         }
     }
     // 3. The profile is written, the floating tools close, the program ends.
-    if (auto error = twfunctions::saveprofile(shared)) {
+    if (const Result<> saved = twfunctions::saveprofile(shared); !saved) {
         desktop.message(QStringLiteral("The profile %1 could not be written: %2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), *error));
+                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(saved.error())));
     }
     if (tools)
         tools->close();

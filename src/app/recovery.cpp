@@ -138,9 +138,9 @@ Result<> Run::open()
 {
     if (lock)
         return {};
-    const QString folder = shop + QStringLiteral("/run-%1-%2")
-                                      .arg(QCoreApplication::applicationPid())
-                                      .arg(QDateTime::currentMSecsSinceEpoch());
+    const QString folder =
+        shop +
+        QStringLiteral("/run-%1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
     if (!QDir().mkpath(folder))
         return fail(FailureKind::WriteFailed, folder, QStringLiteral("The folder could not be made."));
     std::unique_ptr<QLockFile> held = newlock(folder);
@@ -160,9 +160,7 @@ Result<> Run::keep(const QString &key, const Entry &entry)
 {
     if (Result<> opened = open(); !opened)
         return opened;
-    if (const std::optional<QString> error = atomicfile::write(path(key), encode(entry)))
-        return fail(FailureKind::WriteFailed, path(key), *error);
-    return {};
+    return atomicfile::write(path(key), encode(entry));
 }
 
 void Run::drop(const QString &key)
@@ -193,8 +191,8 @@ Leftover leftover(const QString &shopdir)
 {
     Leftover left;
     const QString shop = shopfolder(shopdir);
-    const QStringList runs = QDir(shop).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot,
-                                                  QDir::Name);
+    const QStringList runs =
+        QDir(shop).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &run : runs) {
         const QString folder = shop + u'/' + run;
         const std::unique_ptr<QLockFile> lock = newlock(folder);
@@ -203,10 +201,8 @@ Leftover leftover(const QString &shopdir)
         const QStringList files = QDir(folder).entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name);
         for (const QString &file : files) {
             const QString path = folder + u'/' + file;
-            const atomicfile::ReadResult read = atomicfile::readAll(path);
-            Result<Entry> entry = read.status == atomicfile::ReadStatus::Ok
-                                      ? decode(read.bytes)
-                                      : Result<Entry>(fail(FailureKind::ReadFailed, path, read.error));
+            const Result<QByteArray> read = atomicfile::readAll(path);
+            Result<Entry> entry = read ? decode(*read) : Result<Entry>(tl::unexpected(read.error()));
             if (!entry) {
                 left.unreadable << path;
                 continue;

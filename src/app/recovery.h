@@ -20,13 +20,13 @@ enum class Kind { Editor, Products, Profile };
 struct Entry
 {
     Kind kind = Kind::Editor;
-    QString name;             // an editor's file-name line; the data file's path for the product list and profile
-    QString text;             // an editor's page, lines ended by CR LF
-    TextFormat format;        // how the page or the data file is stored
-    QList<QStringList> rows;  // the product list's rows of four fields, the empty-cart row first
-    QStringList values;       // the profile's four values
-    QString reason;           // why the data file was not written over (the end of the session), else empty
-    QString origin;           // the recovery file it was read from
+    QString name;            // an editor's file-name line; the data file's path for the product list and profile
+    QString text;            // an editor's page, lines ended by CR LF
+    TextFormat format;       // how the page or the data file is stored
+    QList<QStringList> rows; // the product list's rows of four fields, the empty-cart row first
+    QStringList values;      // the profile's four values
+    QString reason;          // why the data file was not written over (the end of the session), else empty
+    QString origin;          // the recovery file it was read from
 };
 
 QByteArray encode(const Entry &entry);

@@ -7,7 +7,6 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/startarguments.cpp
     src/app/shopfolder.cpp
     src/app/recovery.cpp
-    src/app/commandline.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/app/qtdesktopservices.cpp

@@ -159,32 +159,33 @@ void editorform::newfile()
 
 void editorform::openfile()
 {
-    const QString path = twfunctions::askopenfile(shared, desktop);
-    if (path == QLatin1String("Fail"))
+    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    if (!path)
         return;
-    const twfunctions::TextFileRead read = twfunctions::readtextfilewithformat(path);
-    if (!read.ok) {
+    const Result<TextFile> read = twfunctions::readtextfilewithformat(*path);
+    if (!read) {
         desktop.message(QStringLiteral("Error openning file."), fileerror);
         return;
     }
-    shared.editortext = read.text;
-    format = read.format;
-    showtext(read.text);
-    Text2->setText(path);
+    shared.editortext = read->text;
+    format = read->format;
+    showtext(read->text);
+    Text2->setText(*path);
     savedflag = false;
 }
 
 void editorform::savefile()
 {
-    const QString path = twfunctions::asksavefile(shared, desktop);
-    const QString result = twfunctions::writetextfile(path, pagetext(), format);
-    if (result == QLatin1String("Fail")) {
-        desktop.message(QStringLiteral("Error Saving file."), fileerror);
+    const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
+    if (!path)
+        return; // the dialog was cancelled
+    const Result<> written = twfunctions::writetext(*path, pagetext(), format);
+    if (!written) {
+        if (written.error().kind != FailureKind::Cancelled)
+            desktop.message(QStringLiteral("Error Saving file."), fileerror);
         return;
     }
-    if (result != QLatin1String("Pass"))
-        return; // the dialog was cancelled
-    Text2->setText(path);
+    Text2->setText(*path);
     savedflag = true;
     savedtext = pagetext();
 }
@@ -197,9 +198,10 @@ void editorform::showjavascript()
 void editorform::viewinbrowser()
 {
     const QString path = desktop.fullPath(twfunctions::editortempfilename);
-    QString reason;
-    if (twfunctions::writetextfile(path, pagetext(), format, &reason) != QLatin1String("Pass")) {
-        desktop.message(QStringLiteral("The page could not be written to %1: %2").arg(path, reason), fileerror);
+    if (const Result<> written = twfunctions::writetext(path, pagetext(), format); !written) {
+        desktop.message(
+            QStringLiteral("The page could not be written to %1: %2").arg(path, failurereason(written.error())),
+            fileerror);
         return; // an old copy of the page is not shown in its place
     }
     desktop.openWithDefaultHandler(path); // the result is not examined and there is no fallback

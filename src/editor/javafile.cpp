@@ -19,17 +19,17 @@ QString installedjavafile()
 
 QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)
 {
-    atomicfile::ReadResult read = atomicfile::readAll(state.javafile);
-    if (read.status == atomicfile::ReadStatus::Missing) {
+    Result<QByteArray> read = atomicfile::readAll(state.javafile);
+    if (!read && read.error().kind == FailureKind::Missing) {
         const QString installed = installedjavafile();
         if (!installed.isEmpty())
             read = atomicfile::readAll(installed);
     }
-    if (read.status != atomicfile::ReadStatus::Ok) {
+    if (!read) {
         services.message(nojavafilemessage);
         return QString();
     }
-    return textcodec::nonEmptyLinesCrLf(read.bytes, format);
+    return textcodec::nonEmptyLinesCrLf(*read, format);
 }
 
 } // namespace twfunctions

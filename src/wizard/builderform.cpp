@@ -383,49 +383,49 @@ twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) co
     return options;
 }
 
-std::optional<QString> builderform::writetemppage()
+Result<QString> builderform::writetemppage()
 {
     const QString path = desktop.fullPath(twfunctions::temppagename);
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview));
-    if (const std::optional<QString> error = twfunctions::writepage(path, page)) {
-        desktop.message(twfunctions::pagewritemessage(path, *error));
-        return std::nullopt;
+    if (const Result<> written = twfunctions::writepage(path, page); !written) {
+        desktop.message(twfunctions::pagewritemessage(path, written.error()));
+        return tl::unexpected(written.error());
     }
     return path;
 }
 
 void builderform::webview()
 {
-    if (const std::optional<QString> path = writetemppage())
+    if (const Result<QString> path = writetemppage())
         desktop.openWithDefaultHandler(*path);
 }
 
 void builderform::codeview()
 {
     desktop.message(twfunctions::codeviewmessage, twfunctions::codeviewtitle, MessageIcon::Information);
-    const std::optional<QString> path = writetemppage();
+    const Result<QString> path = writetemppage();
     if (!path)
         return;
-    const twfunctions::CodeViewText back = twfunctions::readcodeview(*path);
-    if (!back.ok) {
-        desktop.message(twfunctions::pagereadmessage(*path, back.error));
+    const Result<TextFile> back = twfunctions::readcodeview(*path);
+    if (!back) {
+        desktop.message(twfunctions::pagereadmessage(*path, back.error()));
         return;
     }
-    shared.editortext = back.text;
-    emit editorrequested(back.format);
+    shared.editortext = back->text;
+    emit editorrequested(back->format);
 }
 
 void builderform::save()
 {
-    const QString path = twfunctions::asksavefile(shared, desktop);
-    if (path == QLatin1String("Fail") || path.isEmpty() || path == QLatin1String(" "))
+    const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
+    if (!path || *path == QLatin1String(" "))
         return;
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Save));
-    if (const std::optional<QString> error = twfunctions::writepage(path, page)) {
+    if (const Result<> written = twfunctions::writepage(*path, page); !written) {
         // The page is not on disk, so it still counts as unsaved and the close question still protects it.
-        desktop.message(twfunctions::pagewritemessage(path, *error));
+        desktop.message(twfunctions::pagewritemessage(*path, written.error()));
         return;
     }
     items.savedflag = true;

@@ -61,7 +61,7 @@ private:
     int selectednode() const;
     twfunctions::PageOptions pageoptions(twfunctions::PageKind kind) const;
     // Writes the preview page to "temp.html" in the current directory; its path, or nothing after the message.
-    std::optional<QString> writetemppage();
+    Result<QString> writetemppage();
 
     void treeclicked();
     void treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded);

@@ -3,7 +3,9 @@
 #include "app/atomicfile.h"
 #include "app/twfunctions.h"
 #include "editor/javafile.h"
+#include "editor/textfiles.h"
 #include "products/productfile.h"
+#include "wizard/htmlparts.h"
 
 namespace twfunctions {
 
@@ -179,22 +181,22 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
     return page;
 }
 
-std::optional<QString> writepage(const QString &path, const Page &page)
+Result<> writepage(const QString &path, const Page &page)
 {
     return atomicfile::write(path, page.bytes());
 }
 
-QString pagewritemessage(const QString &path, const QString &reason)
+QString pagewritemessage(const QString &path, const Failure &failure)
 {
-    return QStringLiteral("The page could not be written to %1.\r\n%2").arg(path, reason);
+    return QStringLiteral("The page could not be written to %1.\r\n%2").arg(path, failurereason(failure));
 }
 
-QString pagereadmessage(const QString &path, const QString &reason)
+QString pagereadmessage(const QString &path, const Failure &failure)
 {
-    return QStringLiteral("The page %1 could not be read back.\r\n%2").arg(path, reason);
+    return QStringLiteral("The page %1 could not be read back.\r\n%2").arg(path, failurereason(failure));
 }
 
-CodeViewText readcodeview(const QString &path)
+Result<TextFile> readcodeview(const QString &path)
 {
     return readexistingtextfile(path); // temp.html was just written: a missing file is a failure, not a new page
 }

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "app/desktopservices.h"
+#include "app/htmlfragments.h"
+#include "app/result.h"
 #include "app/textcodec.h"
-#include "editor/textfiles.h"
-#include "wizard/htmlparts.h"
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace twfunctions {
 
@@ -81,17 +80,15 @@ struct Page
 // The page for the entries with the library read afresh (its message shown through services when it cannot be read).
 Page buildpage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options);
 
-// Writes a page to a file atomically (a pipe or device directly). The reason on failure.
-std::optional<QString> writepage(const QString &path, const Page &page);
+// Writes a page to a file atomically (a pipe or device directly).
+Result<> writepage(const QString &path, const Page &page);
 
 // The messages of a page that could not be written or read back: the file and the reason.
-QString pagewritemessage(const QString &path, const QString &reason);
-QString pagereadmessage(const QString &path, const QString &reason);
+QString pagewritemessage(const QString &path, const Failure &failure);
+QString pagereadmessage(const QString &path, const Failure &failure);
 
-// The text, the reason of a failure, and how the file was stored (for an editor that writes it back).
-using CodeViewText = TextFileRead;
-
-// Code View's read-back of "temp.html": every line that is not empty, followed by CR LF (a line of blanks stays).
-CodeViewText readcodeview(const QString &path);
+// Code View's read-back of "temp.html": every line that is not empty, followed by CR LF (a line of blanks stays),
+// with how the file was stored (for an editor that writes it back).
+Result<TextFile> readcodeview(const QString &path);
 
 } // namespace twfunctions

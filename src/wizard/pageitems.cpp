@@ -12,7 +12,7 @@ QString codepart(const QStringList &pricecodes)
     return codes + QStringLiteral(",#") + QString::number(pricecodes.size());
 }
 
-std::optional<QString> firstgroupline(const State &state, const QString &description)
+Result<QString> firstgroupline(const State &state, const QString &description)
 {
     const int last = qMin(int(state.productcount), maxproductlines);
     for (int i = 1; i <= last; ++i) {
@@ -22,17 +22,16 @@ std::optional<QString> firstgroupline(const State &state, const QString &descrip
         if (splitproductline(line).description == description)
             return line;
     }
-    return std::nullopt;
+    return fail(FailureKind::NotFound, QString(), description);
 }
 
-std::optional<QString> pageitementry(const ProductTree &tree, int group, const State &state)
+Result<QString> pageitementry(const ProductTree &tree, int group, const State &state)
 {
     if (!tree.contains(group))
-        return std::nullopt;
-    const std::optional<QString> line = firstgroupline(state, tree.node(group).text);
-    if (!line)
-        return std::nullopt;
-    return *line + QStringLiteral("~") + codepart(tree.childtexts(group));
+        return fail(FailureKind::NotFound);
+    return firstgroupline(state, tree.node(group).text).map([&](const QString &line) {
+        return line + QStringLiteral("~") + codepart(tree.childtexts(group));
+    });
 }
 
 std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected, const State &state)
@@ -48,7 +47,7 @@ std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected
     const QString text = node.text;
     tree.setimage(selected, imageused);
     const QString hint = text + containshint + tree.childtexts(selected).join(QStringLiteral(", "));
-    if (const std::optional<QString> entry = pageitementry(tree, selected, state)) {
+    if (const Result<QString> entry = pageitementry(tree, selected, state)) {
         items.List2.append(text);
         items.List3.append(*entry);
     }

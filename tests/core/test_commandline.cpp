@@ -1,7 +1,7 @@
 // Page and button generation from the command line: the sub-commands in-process, and the built program's exit
 // statuses and output files.
-#include "app/commandline.h"
 #include "app/twfunctions.h"
+#include "commandline.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 #include "wizard/pagegenerator.h"
@@ -44,7 +44,7 @@ struct Shop
         testfiles::writeBytes(dir.filePath("profile.dbo"), "AUTH\r\n");
         testfiles::writeBytes(dir.filePath("javaTW.js"), "LIB1\r\n\r\nLIB2\r\n");
         state.javafile = dir.filePath("javaTW.js");
-        buildhtmlparts(state);
+        state.htmlparts = buildhtmlparts();
         state.authcode = "AUTH";
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }

@@ -93,10 +93,10 @@ void EditorCore::readtextfile()
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
     testfiles::writeBytes(path, bytes);
-    const TextFileRead read = readtextfilewithformat(path);
-    QVERIFY(read.ok);
-    QCOMPARE(read.text, text);
-    QCOMPARE(int(read.format.encoding), encoding);
+    const Result<TextFile> read = readtextfilewithformat(path);
+    QVERIFY(read);
+    QCOMPARE(read->text, text);
+    QCOMPARE(int(read->format.encoding), encoding);
     QCOMPARE(twfunctions::readtextfile(path), text);
     QCOMPARE(testfiles::readBytes(path), bytes); // reading never touches the file
 }
@@ -105,16 +105,16 @@ void EditorCore::readMissingCreatesEmptyFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("new.html");
-    const TextFileRead read = readtextfilewithformat(path);
-    QVERIFY(read.ok);
-    QCOMPARE(read.text, QString());
+    const Result<TextFile> read = readtextfilewithformat(path);
+    QVERIFY(read);
+    QCOMPARE(read->text, QString());
     QVERIFY(QFileInfo(path).isFile());
     QCOMPARE(QFileInfo(path).size(), 0);
 
     // A missing file that cannot be created is a failure, not an empty page.
-    const TextFileRead nofolder = readtextfilewithformat(dir.filePath("no/such/folder/new.html"));
-    QVERIFY(!nofolder.ok);
-    QVERIFY(!nofolder.error.isEmpty());
+    const Result<TextFile> nofolder = readtextfilewithformat(dir.filePath("no/such/folder/new.html"));
+    QVERIFY(!nofolder);
+    QVERIFY(!failurereason(nofolder.error()).isEmpty());
 }
 
 void EditorCore::readUnreadableLeavesPathAlone()
@@ -122,9 +122,9 @@ void EditorCore::readUnreadableLeavesPathAlone()
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
     QVERIFY(QDir(dir.path()).mkdir("page.html")); // root reads any file: a folder stands at the path instead
-    const TextFileRead read = readtextfilewithformat(path);
-    QVERIFY(!read.ok);
-    QVERIFY(!read.error.isEmpty());
+    const Result<TextFile> read = readtextfilewithformat(path);
+    QVERIFY(!read);
+    QVERIFY(!failurereason(read.error()).isEmpty());
     QCOMPARE(twfunctions::readtextfile(path), QString());
     QVERIFY(QFileInfo(path).isDir()); // nothing created or truncated in its place
 }
@@ -135,7 +135,7 @@ void EditorCore::noPathReadsAndWritesNothing()
     QVERIFY(QDir::setCurrent(dir.path()));
     for (const QString path : {QString("Fail"), QString(" ")}) {
         QCOMPARE(twfunctions::readtextfile(path), QString());
-        QVERIFY(!readtextfilewithformat(path).ok);
+        QVERIFY(!readtextfilewithformat(path));
         QCOMPARE(writetextfile(path, "text"), QString());
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -163,16 +163,14 @@ void EditorCore::writeFailureKeepsOldFile()
     if (how == "immutable") {
         if (!testfiles::setImmutable(folder, true))
             QSKIP("chattr +i is not available here");
-        QString reason;
-        const QString result = writetextfile(path, text, TextFormat(), &reason);
+        const Result<> written = writetext(path, text);
         testfiles::setImmutable(folder, false);
-        QCOMPARE(result, QString("Fail"));
-        QVERIFY(!reason.isEmpty());
+        QVERIFY(!written);
+        QCOMPARE(written.error().kind, FailureKind::WriteFailed);
     } else if (how == "fulldisk") {
         const int status = testfiles::runWithFileSizeLimit(1000, [&] {
-            QString reason;
-            const QString result = writetextfile(path, text, TextFormat(), &reason);
-            return result == "Fail" && !reason.isEmpty() ? 0 : 1;
+            const Result<> written = writetext(path, text);
+            return !written && !written.error().reason.isEmpty() ? 0 : 1;
         });
         QCOMPARE(status, 0);
     } else {
@@ -193,11 +191,11 @@ void EditorCore::windows1252WrittenBackAlike()
     const QString path = dir.filePath("page.html");
     const QByteArray bytes("<P>caf\xe9 \x80\x81</P>\r\n");
     testfiles::writeBytes(path, bytes);
-    const TextFileRead read = readtextfilewithformat(path);
-    QVERIFY(read.ok);
+    const Result<TextFile> read = readtextfilewithformat(path);
+    QVERIFY(read);
     // The text arrives with CR LF after its last line and writetextfile adds one more: strip ours to compare.
-    const QString page = read.text.chopped(2);
-    QCOMPARE(writetextfile(dir.filePath("copy.html"), page, read.format), QString("Pass"));
+    const QString page = read->text.chopped(2);
+    QCOMPARE(writetextfile(dir.filePath("copy.html"), page, read->format), QString("Pass"));
     QCOMPARE(testfiles::readBytes(dir.filePath("copy.html")), bytes);
 }
 

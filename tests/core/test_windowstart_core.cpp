@@ -1,6 +1,5 @@
 // The window start's shop folder: the command line's --last-shop and HTML file, the remembered folder with the
 // first start's choice, and the built program remembering (and a sub-command not).
-#include "app/commandline.h"
 #include "app/shopfolder.h"
 #include "app/startarguments.h"
 #include "scripteddesktopservices.h"

@@ -48,7 +48,7 @@ struct Shop
     {
         qputenv("TRADEWICK_CART_HOST", "cart.test:8080");
         state.javafile = dir.filePath(javafilename);
-        buildhtmlparts(state);
+        state.htmlparts = buildhtmlparts();
         state.authcode = authcode;
         state.productcount = 1;
         for (int i = 0; i < lines.size(); ++i) {
@@ -533,13 +533,13 @@ void WizardCore::workedExample()
 
     // Written and read back as Code View reads it: the file keeps its empty lines, the editor text has none.
     const QString path = shop.dir.filePath(temppagename);
-    QVERIFY(!writepage(path, built));
+    QVERIFY(writepage(path, built));
     QCOMPARE(testfiles::readBytes(path), page);
-    const CodeViewText code = readcodeview(path);
-    QVERIFY(code.ok);
+    const Result<TextFile> code = readcodeview(path);
+    QVERIFY(code);
     QStringList lines = textcodec::splitLines(QString::fromUtf8(page));
     lines.removeAll(QString());
-    QCOMPARE(code.text.toUtf8(), crlfjoin(lines));
+    QCOMPARE(code->text.toUtf8(), crlfjoin(lines));
     if (options.kind == PageKind::Preview)
         QCOMPARE(lines.size(), 59); // lines 7 and 24 are gone
 }
@@ -626,34 +626,36 @@ void WizardCore::writeFailures()
     const QString path = locked.filePath("shop.html");
     testfiles::writeBytes(path, "old page\r\n");
     if (testfiles::setImmutable(locked.path(), true)) {
-        const std::optional<QString> failed = writepage(path, page);
+        const Result<> written = writepage(path, page);
         testfiles::setImmutable(locked.path(), false);
-        QVERIFY(failed && !failed->isEmpty());
+        QVERIFY(!written);
+        QVERIFY(!written.error().reason.isEmpty());
         QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
     }
 
     // A path under a regular file, and a full disk.
     testfiles::writeBytes(shop.dir.filePath("file"), "x");
-    QVERIFY(writepage(shop.dir.filePath("file/x.html"), page));
-    const int status = testfiles::runWithFileSizeLimit(1000, [&] { return writepage(path, page) ? 7 : 0; });
+    QVERIFY(!writepage(shop.dir.filePath("file/x.html"), page));
+    const int status = testfiles::runWithFileSizeLimit(1000, [&] { return writepage(path, page) ? 0 : 7; });
     QCOMPARE(status, 7);
     QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
-    QVERIFY(pagewritemessage("/x/temp.html", "Disk full").contains("/x/temp.html"));
+    QCOMPARE(pagewritemessage("/x/temp.html", Failure{FailureKind::WriteFailed, "/x/temp.html", "Disk full"}),
+             QString("The page could not be written to /x/temp.html.\r\nDisk full"));
 }
 
 void WizardCore::codeViewReadBack()
 {
     QTemporaryDir dir;
     testfiles::writeBytes(dir.filePath("temp.html"), "<HTML>\r\n\r\n   \r\n\rx\nlast");
-    const CodeViewText text = readcodeview(dir.filePath("temp.html"));
-    QVERIFY(text.ok);
-    QCOMPARE(text.text.toUtf8(), QByteArray("<HTML>\r\n   \r\nx\r\nlast\r\n"));
+    const Result<TextFile> text = readcodeview(dir.filePath("temp.html"));
+    QVERIFY(text);
+    QCOMPARE(text->text.toUtf8(), QByteArray("<HTML>\r\n   \r\nx\r\nlast\r\n"));
 
-    QVERIFY(!readcodeview(dir.filePath("missing.html")).ok);
+    QCOMPARE(readcodeview(dir.filePath("missing.html")).error().kind, FailureKind::Missing);
     QDir(dir.path()).mkdir("folder.html");
-    const CodeViewText folder = readcodeview(dir.filePath("folder.html"));
-    QVERIFY(!folder.ok);
-    QVERIFY(!folder.error.isEmpty());
+    const Result<TextFile> folder = readcodeview(dir.filePath("folder.html"));
+    QVERIFY(!folder);
+    QCOMPARE(folder.error().kind, FailureKind::IsFolder);
 }
 
 void WizardCore::snippets()

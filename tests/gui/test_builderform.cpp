@@ -5,9 +5,11 @@
 #include "editor/editorform.h"
 #include "editor/javafile.h"
 #include "editor/javaform.h"
+#include "openshop.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 #include "wizard/builderform.h"
+#include "wizard/htmlparts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,7 +48,7 @@ struct Shop
         testfiles::writeBytes(path("productfile.txt"), shop);
         testfiles::writeBytes(path("javaTW.js"), library);
         services.currentDir = dir.path();
-        twfunctions::startup(state, services, dir.path());
+        twfunctions::openshop(state, services, dir.path());
         state.authcode = "AUTH";
     }
     QString path(const QString &name) const { return dir.filePath(name); }

@@ -1,8 +1,8 @@
-#include "app/commandline.h"
+#include "commandline.h"
 
-#include "app/atomicfile.h"
 #include "app/desktopservices.h"
 #include "app/twfunctions.h"
+#include "openshop.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/producttree.h"
@@ -138,7 +138,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
 
     CommandLineServices services(err);
     State state;
-    startup(state, services, options.dir.isEmpty() ? QDir::currentPath() : options.dir, MissingFiles::Leave);
+    openshop(state, services, options.dir.isEmpty() ? QDir::currentPath() : options.dir, MissingFiles::Leave);
 
     if (options.command == QLatin1String("viewcart") || options.command == QLatin1String("emptycart")) {
         out << (options.command == QLatin1String("viewcart") ? viewcartsnippet(state.htmlparts, state.authcode)
@@ -189,8 +189,9 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
         writebytes(out, page.bytes(), page.text);
         return finish(out, err);
     }
-    if (const std::optional<QString> failed = writepage(options.output, page)) {
-        err << "tradewick: " << pagewritemessage(options.output, *failed).replace(QStringLiteral("\r\n"), " ") << "\n";
+    if (const Result<> written = writepage(options.output, page); !written) {
+        err << "tradewick: " << pagewritemessage(options.output, written.error()).replace(QStringLiteral("\r\n"), " ")
+            << "\n";
         return 1;
     }
     return 0;
