@@ -2,12 +2,14 @@
 #include "app/icons.h"
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
+#include "app/sessionsignals.h"
 #include "app/shopfolder.h"
 #include "app/startarguments.h"
 #include "commandline.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSessionManager>
 #include <QTextStream>
 #include <cstdio>
 
@@ -72,9 +74,17 @@ int main(int argc, char *argv[])
         err << "tradewick: warning: the shop folder could not be remembered in " << remembered.error().path << "\n";
 
     MDIForm1 window(state, services);
+    // A logout, a shutdown or `kill` (SIGTERM, SIGHUP) and the desktop session's end reach one function: it writes
+    // what a normal exit writes and keeps the rest in recovery files, asking nothing.
+    SessionSignals terminations;
+    QObject::connect(&terminations, &SessionSignals::received, &window, [&window] { window.endsession(true); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.endsession(false); });
     window.show();
     window.load(QDir::currentPath());
+    window.startrecovery();
     if (!start.htmlfile.isEmpty())
         window.openhtmlargument(start.htmlfile);
+    if (window.sessionended())
+        return 0; // ended while start-up still showed a message
     return app.exec();
 }

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 class QLabel;
 class QMdiArea;
@@ -74,6 +75,18 @@ public slots:
     // The HTML file given on the command line: opened the same way, its path on the file-name line.
     void openhtmlargument(const QString &path);
 
+    // Keeps recovery files of unsaved work for this shop from now on, and offers once what an earlier run of the
+    // shop left when it did not end cleanly: restored (editor pages, product rows, account values, all unsaved) or
+    // discarded. The window start calls it after load; tests call it under QStandardPaths' test mode.
+    void startrecovery();
+
+    // The end of the session, when nobody can answer a question (SIGTERM and SIGHUP with `quit`, the desktop
+    // session's commit without it): the product list and the profile are written as on a normal exit where that
+    // needs no question, and everything a question would have protected goes to a recovery file instead, with every
+    // unsaved editor page. With `quit` the program then ends.
+    void endsession(bool quit);
+    bool sessionended() const { return ended; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -85,6 +98,7 @@ private:
     void placeedgebuttons();
     editorform *openeditorwindow(const TextFormat &format);
     void openwizard();
+    void offerrecovery();
 
     twfunctions::State &shared;
     DesktopServices &desktop;
@@ -113,4 +127,8 @@ private:
     QPointer<productlistform> productlist;
     QPointer<javaform> javascript;
     QPointer<toolBar> tools;
+
+    std::unique_ptr<recovery::Run> recoveryrun;
+    bool loaded = false; // the start-up sequence has run
+    bool ended = false;
 };

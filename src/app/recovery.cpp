@@ -174,6 +174,11 @@ bool Run::holds(const QString &key) const
     return lock && QFileInfo::exists(path(key));
 }
 
+bool Run::empty() const
+{
+    return !lock || QDir(runfolder).entryList({QStringLiteral("*") + suffix}, QDir::Files).isEmpty();
+}
+
 void Run::finish()
 {
     if (!lock)

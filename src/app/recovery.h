@@ -14,6 +14,9 @@ class QLockFile;
 
 namespace recovery {
 
+// A window's recovery file is written this long after its last change, once the merchant pauses.
+inline constexpr int idlems = 2000;
+
 enum class Kind { Editor, Products, Profile };
 
 // One window's unsaved work.
@@ -53,6 +56,7 @@ public:
     // The window's work is saved or closed without it: its file goes.
     void drop(const QString &key);
     bool holds(const QString &key) const;
+    bool empty() const;
     QString folder() const { return runfolder; }
     // A clean exit: every file of this run goes, and the folders left empty.
     void finish();

@@ -7,6 +7,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/startarguments.cpp
     src/app/shopfolder.cpp
     src/app/recovery.cpp
+    src/app/sessionsignals.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/app/qtdesktopservices.cpp

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
+namespace recovery {
+class Run;
+}
+
 namespace twfunctions {
 
 inline constexpr int productlineslots = 2401; // slots 0 to 2400; slot 0 is never used
@@ -56,6 +60,9 @@ struct State
     // Non-blank lines of the product file beyond the 2400 that were left out of memory at start-up;
     // anything that would write the file back shorter must ask first.
     int productlinesnotloaded = 0;
+
+    // This run's recovery files of unsaved work; none are kept when it is null (tests, the command line).
+    recovery::Run *recovery = nullptr;
 };
 
 // The start directory: the given directory, absolute, with a trailing "/", whatever its folders are called.

@@ -2,6 +2,7 @@
 
 #include "app/icons.h"
 #include "app/mdiform1.h"
+#include "app/recovery.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
 #include "editor/textfiles.h"
@@ -14,6 +15,7 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -62,12 +64,22 @@ editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidg
 
     // Loading: the page handed over through editortext.
     Text1->setPlainText(shared.editortext);
+    loadedtext = pagetext();
     // The keyboard goes to the page when the window opens, not to its first picture button.
     Text1->setFocus();
+
+    idle = new QTimer(this);
+    idle->setObjectName(QStringLiteral("recoverytimer"));
+    idle->setSingleShot(true);
+    idle->setInterval(recovery::idlems);
+    connect(idle, &QTimer::timeout, this, &editorform::keeprecovery);
+
     connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] {
         // A change after a Save is unsaved again (a new font's relayout alone changes nothing).
         if (savedflag && pagetext() != savedtext)
             savedflag = false;
+        if (shared.recovery)
+            idle->start(); // restarted by every change: written once the merchant pauses
     });
 
     const struct
@@ -172,6 +184,9 @@ void editorform::openfile()
     showtext(read->text);
     Text2->setText(*path);
     savedflag = false;
+    loadedtext = pagetext();
+    restoredtext = false;
+    keeprecovery();
 }
 
 void editorform::savefile()
@@ -188,6 +203,42 @@ void editorform::savefile()
     Text2->setText(*path);
     savedflag = true;
     savedtext = pagetext();
+    loadedtext = savedtext;
+    restoredtext = false;
+    keeprecovery(); // saved: the recovery file goes
+}
+
+bool editorform::differs() const
+{
+    return restoredtext || pagetext() != loadedtext;
+}
+
+void editorform::keeprecovery()
+{
+    recovery::Run *run = shared.recovery;
+    if (!run)
+        return;
+    idle->stop();
+    if (recoverykey.isEmpty())
+        recoverykey = run->newkey(QStringLiteral("editor"));
+    if (!differs()) {
+        run->drop(recoverykey);
+        return;
+    }
+    recovery::Entry entry;
+    entry.kind = recovery::Kind::Editor;
+    entry.name = Text2->text();
+    entry.text = pagetext();
+    entry.format = format;
+    if (const Result<> kept = run->keep(recoverykey, entry); !kept)
+        qWarning("tradewick: a page could not be kept for recovery: %s", qPrintable(failuretext(kept.error())));
+}
+
+void editorform::restore(const QString &filename)
+{
+    setfilename(filename);
+    restoredtext = true;
+    keeprecovery();
 }
 
 void editorform::showjavascript()
@@ -234,6 +285,10 @@ void editorform::closeEvent(QCloseEvent *event)
         twfunctions::releaseeditorslot(shared);
         counted = false;
     }
+    // Saved, or closed without saving by the merchant's choice: nothing is left to recover.
+    idle->stop();
+    if (shared.recovery && !recoverykey.isEmpty())
+        shared.recovery->drop(recoverykey);
     event->accept();
 }
 

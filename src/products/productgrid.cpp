@@ -273,4 +273,31 @@ bool ProductGrid::close(State &state, DesktopServices &services)
     }
 }
 
+Result<> ProductGrid::endsession(State &state)
+{
+    if (!changed)
+        return {};
+    if (notloaded.any())
+        return fail(FailureKind::TooLong, state.productfile, notloadedtext(state));
+    const Result<> written = writeproductfile(state, filerows(state.productcount));
+    if (!written)
+        return written;
+    state.productlinesnotloaded = 0;
+    changed = false;
+    return {};
+}
+
+void ProductGrid::restore(State &state, const QList<ProductRow> &kept)
+{
+    clearselection();
+    for (int r = emptycartrow + 1; r < rowcount; ++r)
+        rows[r] = ProductRow();
+    state.productcount = 1;
+    for (qsizetype i = 1; i < kept.size() && state.productcount < maxproductlines; ++i)
+        rows[++state.productcount] = kept.at(i); // the empty-cart row stays the grid's own
+    changed = true;
+    touch(emptycartrow + 1);
+    touch(rowcount - 1);
+}
+
 } // namespace twfunctions
