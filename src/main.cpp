@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSessionManager>
 #include <QTextStream>
 #include <cstdio>
 
@@ -74,11 +73,8 @@ int main(int argc, char *argv[])
         err << "tradewick: warning: the shop folder could not be remembered in " << remembered.error().path << "\n";
 
     MDIForm1 window(state, services);
-    // A logout, a shutdown or `kill` (SIGTERM, SIGHUP) and the desktop session's end reach one function: it writes
-    // what a normal exit writes and keeps the rest in recovery files, asking nothing.
     SessionSignals terminations;
-    QObject::connect(&terminations, &SessionSignals::received, &window, [&window] { window.endsession(true); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.endsession(false); });
+    window.connectsessionend(terminations);
     window.show();
     window.load(QDir::currentPath());
     window.startrecovery();

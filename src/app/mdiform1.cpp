@@ -2,6 +2,7 @@
 
 #include "app/icons.h"
 #include "app/recovery.h"
+#include "app/sessionsignals.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
@@ -14,8 +15,8 @@
 #include "profile/profile.h"
 #include "wizard/builderform.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -494,6 +495,13 @@ void MDIForm1::offerrecovery()
         }
     }
     recovery::remove(restored);
+}
+
+void MDIForm1::connectsessionend(SessionSignals &terminations)
+{
+    connect(&terminations, &SessionSignals::received, this, [this] { endsession(true); });
+    // The logout may still be cancelled after the commit: everything is written and kept, nothing closes.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { endsession(false); });
 }
 
 void MDIForm1::endsession(bool quit)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class SessionSignals;
 class QMdiArea;
 class QMdiSubWindow;
 class QStatusBar;
@@ -86,6 +87,8 @@ public slots:
     // unsaved editor page. With `quit` the program then ends.
     void endsession(bool quit);
     bool sessionended() const { return ended; }
+    // A logout, a shutdown or `kill` (SIGTERM, SIGHUP) and the desktop session's commit reach endsession.
+    void connectsessionend(SessionSignals &terminations);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
