@@ -1,8 +1,12 @@
 #include "app/mdiform1.h"
 
-#include "app/icons.h"
+#include "app/commands.h"
+#include "app/controls.h"
+#include "app/helpform.h"
 #include "app/recovery.h"
 #include "app/sessionsignals.h"
+#include "app/shortcuts.h"
+#include "app/startup.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
@@ -15,6 +19,7 @@
 #include "profile/profile.h"
 #include "wizard/builderform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -53,6 +58,28 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     mdiArea->viewport()->installEventFilter(this);
     setCentralWidget(mdiArea);
 
+    // One action per command, shared by every surface; the shortcuts work anywhere in the main window.
+    commandset = new Commands(this);
+    addActions(commandset->all());
+    const struct
+    {
+        QAction *action;
+        void (MDIForm1::*handler)();
+    } handlers[] = {
+        {commandset->newPage(), &MDIForm1::newpage},
+        {commandset->openHtmlFile(), &MDIForm1::openhtmlfile},
+        {commandset->registerAccount(), &MDIForm1::showaccount},
+        {commandset->buildProductList(), &MDIForm1::showproductlist},
+        {commandset->generateHtml(), &MDIForm1::newhtmlwizard},
+        {commandset->generateButtons(), &MDIForm1::newbuttonfoundry},
+        {commandset->javaScript(), &MDIForm1::showjavascript},
+        {commandset->homePage(), &MDIForm1::openhomepage},
+        {commandset->exitProgram(), &MDIForm1::exitprogram},
+        {commandset->help(), &MDIForm1::showhelp},
+    };
+    for (const auto &h : handlers)
+        connect(h.action, &QAction::triggered, this, h.handler);
+
     buildtoolstrip();
 
     StatusBar1 = new QStatusBar(this);
@@ -88,61 +115,45 @@ void MDIForm1::buildtoolstrip()
     CoolBar1->setFixedHeight(twips::px(450));
     setMenuWidget(CoolBar1); // along the top edge, full width
 
+    // The tool strip's picture buttons: each keeps its own tool tip and triggers its command.
     struct Button
     {
         QToolButton *&member;
         const char *name;
         QRect place;
+        QAction *action;
         QString tooltip;
-        icons::Picture picture;
-        void (MDIForm1::*command)();
     };
     const Button buttons[] = {
-        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), QStringLiteral("New Page"), icons::Picture::NewPage,
-         &MDIForm1::newpage},
-        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), QStringLiteral("Open HTML File"),
-         icons::Picture::OpenFile, &MDIForm1::openhtmlfile},
-        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), QStringLiteral("Register"), icons::Picture::Register,
-         &MDIForm1::showaccount},
-        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), QStringLiteral("Build Product List"),
-         icons::Picture::ProductList, &MDIForm1::showproductlist},
-        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), QStringLiteral("Generate HTML"),
-         icons::Picture::HtmlWizard, &MDIForm1::newhtmlwizard},
-        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), QStringLiteral("Generate Buttons"),
-         icons::Picture::ButtonFoundry, &MDIForm1::newbuttonfoundry},
-        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), QStringLiteral("JavaScript"),
-         icons::Picture::JavaScript, &MDIForm1::showjavascript},
-        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), QStringLiteral("Take me to the Tradewick Web site."),
-         icons::Picture::WebSite, &MDIForm1::openhomepage},
-        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), QStringLiteral("Exit Program"), icons::Picture::Exit,
-         &MDIForm1::exitprogram},
-        {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), QStringLiteral("Help"), icons::Picture::Help,
-         &MDIForm1::showhelp},
+        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), commandset->newPage(), QStringLiteral("New Page")},
+        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), commandset->openHtmlFile(),
+         QStringLiteral("Open HTML File")},
+        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), commandset->registerAccount(),
+         QStringLiteral("Register")},
+        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), commandset->buildProductList(),
+         QStringLiteral("Build Product List")},
+        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), commandset->generateHtml(),
+         QStringLiteral("Generate HTML")},
+        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), commandset->generateButtons(),
+         QStringLiteral("Generate Buttons")},
+        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), commandset->javaScript(),
+         QStringLiteral("JavaScript")},
+        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), commandset->homePage(),
+         QStringLiteral("Take me to the Tradewick Web site.")},
+        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), commandset->exitProgram(),
+         QStringLiteral("Exit Program")},
+        {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), commandset->help(), QStringLiteral("Help")},
     };
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(CoolBar1);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoRaise(true); // borderless picture button
-        button->setGeometry(b.place);
-        button->setIcon(icons::picture(b.picture));
-        button->setIconSize(QSize(16, 16));
-        button->setToolTip(b.tooltip);
-        button->setAccessibleName(b.tooltip);
-        connect(button, &QToolButton::clicked, this, b.command);
-        b.member = button;
-    }
+    for (const Button &b : buttons)
+        b.member = twips::picturebutton(CoolBar1, b.name, b.place, b.action, b.tooltip);
 
     Picture10 = new QWidget(CoolBar1);
     Picture10->setObjectName(QStringLiteral("Picture10"));
     Picture10->setGeometry(twips::rect(5820, 120, 2955, 230));
-    Label1 = new QLabel(QStringLiteral("Click background for Wizard."), Picture10);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAutoFillBackground(true);
-    QPalette hint = Label1->palette();
-    hint.setColor(QPalette::Window, QColor(255, 255, 192));
-    hint.setColor(QPalette::WindowText, Qt::black);
-    Label1->setPalette(hint);
-    Label1->setGeometry(0, 0, Picture10->width(), Picture10->height());
+    Label1 = twips::label(Picture10, "Label1", QStringLiteral("Click background for Wizard."),
+                          QRect(0, 0, Picture10->width(), Picture10->height()));
+    Label1->setWordWrap(false);
+    twips::yellowpanel(Label1, twips::paleyellow);
     Picture10->hide();
 }
 
@@ -235,7 +246,7 @@ QPoint MDIForm1::floatingtoolsposition(const QPoint &backgroundPoint) const
 void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
 {
     if (!tools)
-        tools = new toolBar(this);
+        tools = new toolBar(*commandset, this);
     tools->move(floatingtoolsposition(backgroundPoint));
     tools->show();
     tools->raise();
@@ -305,7 +316,8 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
         setstatustext(QStringLiteral("Max Files Open"));
         return nullptr;
     }
-    auto *form = new editorform(*this, format);
+    auto *form = new editorform(shared, desktop, commandset->javaScript(), format);
+    connect(form, &editorform::statustext, this, &MDIForm1::setstatustext);
     QMdiSubWindow *sub = addchild(form, true);
     sub->resize(twips::size(7740, 6360));
     sub->show();
@@ -322,6 +334,7 @@ void MDIForm1::showaccount()
         return;
     }
     account = new authenticodeform(shared, desktop);
+    connect(account, &authenticodeform::signuprequested, this, [this] { runshortcut(twfunctions::Shortcut::SignUp); });
     addchild(account)->show();
 }
 
@@ -332,6 +345,8 @@ void MDIForm1::showproductlist()
         return;
     }
     productlist = new productlistform(shared, desktop);
+    connect(productlist, &productlistform::uploadrequested, this,
+            [this] { runshortcut(twfunctions::Shortcut::ProductUpload); });
     addchild(productlist)->show();
 }
 
@@ -353,6 +368,7 @@ void MDIForm1::openwizard()
     auto *wizard = new builderform(shared, desktop);
     connect(wizard, &builderform::editorrequested, this,
             [this](const TextFormat &format) { openeditorwindow(format); });
+    connect(wizard, &builderform::statustext, this, &MDIForm1::setstatustext);
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
     keeponbackground(mdiArea, sub, twips::point(1095, 1035));
@@ -372,7 +388,29 @@ void MDIForm1::showjavascript()
 
 void MDIForm1::openhomepage()
 {
-    // The home-page shortcut with its local fallbacks (online pages).
+    runshortcut(twfunctions::Shortcut::HomePage);
+}
+
+void MDIForm1::runshortcut(twfunctions::Shortcut shortcut)
+{
+    // Waiting for the desktop's handler lets events run: a second click meanwhile is not a second shortcut.
+    if (shortcutrunning)
+        return;
+    shortcutrunning = true;
+    const QPointer<MDIForm1> self(this);
+    const Result<QString> opened =
+        twfunctions::runshortcut(shortcut, shared, desktop, twfunctions::ShortcutPlaces::fromsettings());
+    if (!self)
+        return;
+    shortcutrunning = false;
+    // A click that does nothing reads as a broken button: the status line says why, without a box to dismiss.
+    if (!opened) {
+        shortcutstatus = QStringLiteral("Neither the Tradewick web page nor its local copy (%1) could be opened.")
+                             .arg(opened.error().path);
+        setstatustext(shortcutstatus);
+    } else if (!shortcutstatus.isEmpty() && statustext() == shortcutstatus) {
+        setstatustext(QString()); // the earlier failure no longer holds
+    }
 }
 
 void MDIForm1::exitprogram()
@@ -382,12 +420,32 @@ void MDIForm1::exitprogram()
 
 void MDIForm1::showhelp()
 {
-    // The help window (online pages).
+    if (helpwindow) {
+        raisechild(helpwindow);
+        return;
+    }
+    helpwindow = new helpform(commandset->homePage());
+    connect(helpwindow, &helpform::shortcutrequested, this, &MDIForm1::runshortcut);
+    QMdiSubWindow *sub = addchild(helpwindow);
+    keeponbackground(mdiArea, sub, twips::point(45, 330));
+    sub->show();
 }
 
 void MDIForm1::showstartpage()
 {
-    // The start page greets the merchant here once it exists (start page).
+    if (startpage) {
+        raisechild(startpage); // already open: to the front, nothing else changes
+        return;
+    }
+    startpage = new startup(shared, {commandset->registerAccount(), commandset->buildProductList(),
+                                     commandset->generateHtml(), commandset->generateButtons()});
+    connect(startpage, &startup::loaded, this, &MDIForm1::hidebackgroundhint);
+    connect(startpage, &startup::unloaded, this, &MDIForm1::showbackgroundhint);
+    connect(startpage, &startup::shortcutrequested, this, &MDIForm1::runshortcut);
+    QMdiSubWindow *sub = addchild(startpage);
+    keeponbackground(mdiArea, sub, twips::point(45, 285));
+    startpage->load();
+    sub->show();
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)

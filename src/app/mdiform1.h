@@ -2,12 +2,14 @@
 // of every command.
 #pragma once
 
+#include "app/shortcuts.h"
 #include "app/twfunctions.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
 
+class Commands;
 class QLabel;
 class SessionSignals;
 class QMdiArea;
@@ -20,6 +22,8 @@ class productlistform;
 class editorform;
 class javaform;
 class toolBar;
+class startup;
+class helpform;
 
 class MDIForm1 : public QMainWindow
 {
@@ -34,6 +38,8 @@ public:
     twfunctions::State &state() { return shared; }
     DesktopServices &services() { return desktop; }
     QMdiArea *mdiarea() const { return mdiArea; }
+    // The main window's commands, for every window that offers one of them.
+    Commands &commands() const { return *commandset; }
 
     // Puts a window into the main window as a child: fixed border unless sizable. The child is deleted on close.
     QMdiSubWindow *addchild(QWidget *form, bool sizable = false);
@@ -68,6 +74,9 @@ public slots:
     void showhelp();         // Picture6
     void showstartpage();    // a left-button release over the background
     void showfloatingtools(const QPoint &backgroundPoint);
+
+    // Runs a shortcut to the service's pages; when neither the page nor its local copy opens, the status line says so.
+    void runshortcut(twfunctions::Shortcut shortcut);
 
     // Opens a new editor window showing state().editortext, within the limit of five.
     void openeditor();
@@ -105,6 +114,7 @@ private:
 
     twfunctions::State &shared;
     DesktopServices &desktop;
+    Commands *commandset = nullptr;
 
     QWidget *CoolBar1 = nullptr;
     QWidget *Picture10 = nullptr;
@@ -130,6 +140,11 @@ private:
     QPointer<productlistform> productlist;
     QPointer<javaform> javascript;
     QPointer<toolBar> tools;
+    QPointer<startup> startpage;
+    QPointer<helpform> helpwindow;
+
+    bool shortcutrunning = false;
+    QString shortcutstatus; // the status line's last word on a shortcut that opened nothing
 
     std::unique_ptr<recovery::Run> recoveryrun;
     bool loaded = false; // the start-up sequence has run

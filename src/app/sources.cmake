@@ -8,13 +8,19 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/shopfolder.cpp
     src/app/recovery.cpp
     src/app/sessionsignals.cpp
+    src/app/shortcuts.cpp
+    src/app/startpage.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/app/qtdesktopservices.cpp
     src/app/icons.cpp
     src/app/mdiform1.cpp
     src/app/toolbar.cpp
+    src/app/commands.cpp
+    src/app/controls.cpp
     src/app/linkicon.cpp
+    src/app/startup.cpp
+    src/app/helpform.cpp
 )
 # The pictures of the tool strips, link icons and product tree, and the start page's illustration.
 list(APPEND TRADEWICK_GUI_PICTURES

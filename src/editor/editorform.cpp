@@ -1,18 +1,19 @@
 #include "editor/editorform.h"
 
+#include "app/controls.h"
 #include "app/icons.h"
-#include "app/mdiform1.h"
 #include "app/recovery.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
+#include "editor/plaintextbox.h"
 #include "editor/textfiles.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -33,13 +34,14 @@ QFont pagefont()
 }
 } // namespace
 
-editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidget *parent)
-    : QWidget(parent), main(mainWindow), shared(mainWindow.state()), desktop(mainWindow.services()), format(textFormat)
+editorform::editorform(twfunctions::State &state, DesktopServices &services, QAction *javascript,
+                       const TextFormat &textFormat, QWidget *parent)
+    : QWidget(parent), shared(state), desktop(services)
 {
     setObjectName(QStringLiteral("editorform"));
     setWindowTitle(QStringLiteral("HTML Code"));
 
-    buildtoolstrip();
+    buildtoolstrip(javascript);
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -57,14 +59,12 @@ editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidg
     Text2->setReadOnly(true);
     Text2->setFocusPolicy(Qt::NoFocus);
     Text2->setFrame(false);
-    QPalette yellow = Text2->palette();
-    yellow.setColor(QPalette::Base, QColor(255, 255, 128));
-    yellow.setColor(QPalette::Text, Qt::black);
-    Text2->setPalette(yellow);
+    twips::yellowpanel(Text2);
 
     // Loading: the page handed over through editortext.
-    Text1->setPlainText(shared.editortext);
-    loadedtext = pagetext();
+    plaintextbox::keeplineends(Text1);
+    plaintextbox::settext(Text1, shared.editortext);
+    page = twfunctions::EditorPage(pagetext(), textFormat);
     // The keyboard goes to the page when the window opens, not to its first picture button.
     Text1->setFocus();
 
@@ -75,74 +75,54 @@ editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidg
     connect(idle, &QTimer::timeout, this, &editorform::keeprecovery);
 
     connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] {
-        // A change after a Save is unsaved again (a new font's relayout alone changes nothing).
-        if (savedflag && pagetext() != savedtext)
-            savedflag = false;
+        page.edited(pagetext());
         if (shared.recovery)
             idle->start(); // restarted by every change: written once the merchant pauses
     });
-
-    const struct
-    {
-        QKeySequence keys;
-        void (editorform::*command)();
-    } shortcuts[] = {{QKeySequence::New, &editorform::newfile},
-                     {QKeySequence::Open, &editorform::openfile},
-                     {QKeySequence::Save, &editorform::savefile}};
-    for (const auto &s : shortcuts) {
-        auto *shortcut = new QShortcut(s.keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, s.command);
-    }
 }
 
-void editorform::buildtoolstrip()
+void editorform::buildtoolstrip(QAction *javascript)
 {
     Toolbar1 = new QWidget(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setGeometry(twips::rect(0, 0, 7740, 480));
 
-    struct Button
+    // The window's own commands, their keys working anywhere in this window; Picture5 offers the main window's.
+    const auto own = [this](icons::Picture picture, const QKeySequence &keys, void (editorform::*command)()) {
+        auto *action = new QAction(icons::picture(picture), QString(), this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    };
+    const struct
     {
         QToolButton *&member;
         const char *name;
         int left;
+        QAction *action;
         QString tooltip;
-        icons::Picture picture;
-        void (editorform::*command)();
+    } buttons[] = {
+        {Picture4, "Picture4", 120, own(icons::Picture::NewPage, QKeySequence::New, &editorform::newfile),
+         QStringLiteral("Create a new blank file")},
+        {Picture8, "Picture8", 600, own(icons::Picture::OpenFile, QKeySequence::Open, &editorform::openfile),
+         QStringLiteral("Open HTML File")},
+        {Picture1, "Picture1", 1080, own(icons::Picture::Save, QKeySequence::Save, &editorform::savefile),
+         QStringLiteral("Save Current Page")},
+        {Picture5, "Picture5", 1560, javascript, QStringLiteral("Paste in JavaScript JavaScript")},
+        {Picture3, "Picture3", 2040, own(icons::Picture::ViewInBrowser, {}, &editorform::viewinbrowser),
+         QStringLiteral("View In WebBrowser")},
+        {Picture2, "Picture2", 7740 - 900, own(icons::Picture::Exit, {}, &editorform::exitwindow),
+         QStringLiteral("Exit Program")},
     };
-    // clang-format off
-    const Button buttons[] = {
-        {Picture4, "Picture4", 120, QStringLiteral("Create a new blank file"), icons::Picture::NewPage,
-         &editorform::newfile},
-        {Picture8, "Picture8", 600, QStringLiteral("Open HTML File"), icons::Picture::OpenFile, &editorform::openfile},
-        {Picture1, "Picture1", 1080, QStringLiteral("Save Current Page"), icons::Picture::Save, &editorform::savefile},
-        {Picture5, "Picture5", 1560, QStringLiteral("Paste in JavaScript JavaScript"), icons::Picture::JavaScript,
-         &editorform::showjavascript},
-        {Picture3, "Picture3", 2040, QStringLiteral("View In WebBrowser"), icons::Picture::ViewInBrowser,
-         &editorform::viewinbrowser},
-        {Picture2, "Picture2", 7740 - 900, QStringLiteral("Exit Program"), icons::Picture::Exit,
-         &editorform::exitwindow},
-    };
-    // clang-format on
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(Toolbar1);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoRaise(true); // borderless picture button
-        button->setGeometry(twips::rect(b.left, 60, 375, 360));
-        button->setIcon(icons::picture(b.picture));
-        button->setIconSize(QSize(16, 16));
-        button->setToolTip(b.tooltip);
-        button->setAccessibleName(b.tooltip);
-        connect(button, &QToolButton::clicked, this, b.command);
-        b.member = button;
-    }
+    for (const auto &b : buttons)
+        b.member = twips::picturebutton(Toolbar1, b.name, twips::rect(b.left, 60, 375, 360), b.action, b.tooltip);
 }
 
 QString editorform::pagetext() const
 {
-    // toRawText, not toPlainText: the latter turns every no-break space of the page into a plain one.
-    return twfunctions::fromeditorbox(Text1->document()->toRawText());
+    return plaintextbox::text(Text1);
 }
 
 void editorform::setfilename(const QString &name)
@@ -153,20 +133,16 @@ void editorform::setfilename(const QString &name)
 void editorform::showtext(const QString &text)
 {
     // An edit of its own, so that Undo brings the page before it back.
-    QTextCursor cursor(Text1->document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
+    plaintextbox::settext(Text1, text, true);
     Text1->moveCursor(QTextCursor::Start);
 }
 
 void editorform::newfile()
 {
     shared.editortext = twfunctions::editorpagetemplate();
-    format = TextFormat(); // a new page is a new file
     showtext(shared.editortext);
-    main.setstatustext(QStringLiteral("New File: Unsaved"));
+    page.newpage(pagetext());
+    emit statustext(QStringLiteral("New File: Unsaved"));
 }
 
 void editorform::openfile()
@@ -180,11 +156,9 @@ void editorform::openfile()
         return;
     }
     shared.editortext = read->text;
-    format = read->format;
     showtext(read->text);
+    page.opened(*path, TextFile{pagetext(), read->format});
     Text2->setText(*path);
-    savedflag = false;
-    loadedtext = pagetext();
     restoredtext = false;
     keeprecovery();
 }
@@ -194,23 +168,21 @@ void editorform::savefile()
     const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
     if (!path)
         return; // the dialog was cancelled
-    const Result<> written = twfunctions::writetext(*path, pagetext(), format);
+    const Result<> written = twfunctions::writetext(*path, pagetext(), page.format());
     if (!written) {
         if (written.error().kind != FailureKind::Cancelled)
             desktop.message(QStringLiteral("Error Saving file."), fileerror);
         return;
     }
     Text2->setText(*path);
-    savedflag = true;
-    savedtext = pagetext();
-    loadedtext = savedtext;
+    page.savedas(*path, pagetext());
     restoredtext = false;
     keeprecovery(); // saved: the recovery file goes
 }
 
 bool editorform::differs() const
 {
-    return restoredtext || pagetext() != loadedtext;
+    return restoredtext || page.differs(pagetext());
 }
 
 void editorform::keeprecovery()
@@ -229,7 +201,7 @@ void editorform::keeprecovery()
     entry.kind = recovery::Kind::Editor;
     entry.name = Text2->text();
     entry.text = pagetext();
-    entry.format = format;
+    entry.format = page.format();
     if (const Result<> kept = run->keep(recoverykey, entry); !kept)
         qWarning("tradewick: a page could not be kept for recovery: %s", qPrintable(failuretext(kept.error())));
 }
@@ -241,15 +213,10 @@ void editorform::restore(const QString &filename)
     keeprecovery();
 }
 
-void editorform::showjavascript()
-{
-    main.showjavascript();
-}
-
 void editorform::viewinbrowser()
 {
     const QString path = desktop.fullPath(twfunctions::editortempfilename);
-    if (const Result<> written = twfunctions::writetext(path, pagetext(), format); !written) {
+    if (const Result<> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
         desktop.message(
             QStringLiteral("The page could not be written to %1: %2").arg(path, failurereason(written.error())),
             fileerror);
@@ -260,10 +227,10 @@ void editorform::viewinbrowser()
 
 void editorform::exitwindow()
 {
-    if (!savedflag) {
+    if (page.asksbeforequit()) {
         if (!twfunctions::confirmeditorquit(shared, desktop))
             return;
-        quitanswered = true;
+        page.quitconfirmed();
     }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->close();
@@ -274,12 +241,12 @@ void editorform::exitwindow()
 void editorform::closeEvent(QCloseEvent *event)
 {
     // Through the frame, or the main window closing: unsaved text is not lost without the same question.
-    if (counted && !savedflag && !quitanswered) {
+    if (counted && page.asksbeforequit()) {
         if (!twfunctions::confirmeditorquit(shared, desktop)) {
             event->ignore();
             return;
         }
-        quitanswered = true;
+        page.quitconfirmed();
     }
     if (counted) {
         twfunctions::releaseeditorslot(shared);

@@ -2,6 +2,7 @@
 // first start's choice, and the built program remembering (and a sub-command not).
 #include "app/shopfolder.h"
 #include "app/startarguments.h"
+#include "commandline.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 

@@ -95,7 +95,7 @@ void WindowStartTest::sessionCommitKeepsWindowsOpen()
     QVERIFY(!editor->recoverytimer()->isActive());
     QVERIFY(w.window.isVisible());
     QVERIFY(!w.window.sessionended());
-    QCOMPARE(w.window.mdiarea()->subWindowList().size(), 1);
+    QCOMPARE(w.window.findChildren<editorform *>().size(), 1);
     const auto keptfiles = [&w] {
         QStringList files;
         for (QDirIterator it(recovery::shopfolder(w.dir.path()), {"*.json"}, QDir::Files, QDirIterator::Subdirectories);
