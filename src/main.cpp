@@ -1,5 +1,6 @@
 // The entry: the window by default, page and button generation with a sub-command.
 #include "app/commandline.h"
+#include "app/firstpaint.h"
 #include "app/icons.h"
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
@@ -8,10 +9,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    const auto started = std::chrono::steady_clock::now();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -58,6 +61,7 @@ int main(int argc, char *argv[])
     twfunctions::State state;
     QtDesktopServices services;
     MDIForm1 window(state, services);
+    firstpaint::watch(&window, started);
     window.show();
     window.load(QDir::currentPath());
     return app.exec();

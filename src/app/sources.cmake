@@ -13,4 +13,5 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/mdiform1.cpp
     src/app/toolbar.cpp
     src/app/linkicon.cpp
+    src/app/firstpaint.cpp
 )

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "app/desktopservices.h"
+#include "app/productlines.h"
 #include "app/textcodec.h"
 #include "wizard/htmlparts.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -32,8 +34,17 @@ struct State
     QString useremail;
     qint16 startupcollapsed = 0;
 
-    QStringList productlines = QStringList(productlineslots); // slots 0 to 2400
+    ProductLines productlines = ProductLines(productlineslots); // slots 0 to 2400
     qint16 productcount = 0;
+
+    // Where each description first stands in productlines, for the wizard's lookup of a group's first line:
+    // worked out again when productlines has changed since (see firstgroupline).
+    struct FirstLines
+    {
+        quint64 at = 0;           // productlines.changes() when it was worked out; 0: never
+        QHash<QString, int> slot; // the first slot of each description before the first slot shorter than 2
+    };
+    mutable FirstLines firstlines;
 
     QString editortext;
     qint16 editorcount = 0;

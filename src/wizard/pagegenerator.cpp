@@ -1,9 +1,13 @@
+// The page is made of many short pieces: each sum of pieces is built in one piece (QStringBuilder).
+#define QT_USE_QSTRINGBUILDER
 #include "wizard/pagegenerator.h"
 
 #include "app/atomicfile.h"
 #include "app/twfunctions.h"
 #include "editor/javafile.h"
 #include "products/productfile.h"
+
+#include <algorithm>
 
 namespace twfunctions {
 
@@ -13,6 +17,10 @@ const QString q = QStringLiteral("\"");
 
 QString escaped(const QString &text, bool attribute)
 {
+    // Most merchant data needs nothing replaced, and then it is the text itself.
+    const auto plain = [attribute](QChar c) { return c.unicode() < 0x80 && !(attribute && (c == u'&' || c == u'"')); };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     QString out;
     out.reserve(text.size());
     const char32_t replacement = 0xFFFD;
@@ -140,12 +148,9 @@ QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKin
 QString pagetext(const QStringList &entries, const QString &javatext, const HtmlParts &parts, const QString &authcode,
                  const PageOptions &options)
 {
-    QString rows;
-    for (const QString &entry : entries)
-        rows += itemrow(parseentry(entry), parts, authcode);
-
+    // One string for the whole page, the rows written straight into it: a 2 MB page is not copied from part to part.
     QString page;
-    page.reserve(rows.size() + javatext.size() + 4096);
+    page.reserve(javatext.size() + 4096 + entries.size() * 900);
     const auto part = [&page](const QString &text) { page += text + crlf; };
     part(QStringLiteral("<HTML>"));
     part(QStringLiteral("<HEAD>"));
@@ -158,7 +163,9 @@ QString pagetext(const QStringList &entries, const QString &javatext, const Html
     if (options.kind == PageKind::Save)
         part(QStringLiteral("<BR><BR>"));
     part(options.noborder ? parts.tablenoborder : parts.tableborder);
-    part(rows);
+    for (const QString &entry : entries)
+        page += itemrow(parseentry(entry), parts, authcode);
+    page += crlf;
     part(QStringLiteral("</table>"));
     part(QStringLiteral("</BODY>"));
     part(QStringLiteral("</HTML>"));
