@@ -2,6 +2,7 @@
 // letting real window events run after each of its 2400 slots.
 #include "app/qtdesktopservices.h"
 #include "app/twfunctions.h"
+#include "openshop.h"
 #include "paired.h"
 #include "products/productlistform.h"
 #include "testfiles.h"
@@ -25,7 +26,7 @@ struct Shop
         for (int i = 1; i <= products; ++i)
             bytes += "P" + QByteArray::number(i) + ",P" + QByteArray::number(i) + ",A product of the shop,12.50\r\n";
         testfiles::writeBytes(dir.filePath("productfile.txt"), bytes);
-        twfunctions::startup(state, services, dir.path());
+        twfunctions::openshop(state, services, dir.path());
     }
 };
 

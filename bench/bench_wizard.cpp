@@ -3,6 +3,7 @@
 #include "paired.h"
 #include "scripteddesktopservices.h"
 #include "windows.h"
+#include "wizard/htmlparts.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/producttree.h"
@@ -19,7 +20,7 @@ namespace {
 State fullshop()
 {
     State state;
-    buildhtmlparts(state);
+    state.htmlparts = buildhtmlparts();
     state.authcode = QStringLiteral("AUTH1234");
     state.productlines[1] = QStringLiteral("0,0,Your cart is Empty,--");
     for (int i = 2; i <= maxproductlines; ++i) {

@@ -1,10 +1,11 @@
 // The entry: the window by default, page and button generation with a sub-command.
-#include "app/commandline.h"
 #include "app/firstpaint.h"
 #include "app/icons.h"
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
+#include "app/shopfolder.h"
 #include "app/startarguments.h"
+#include "commandline.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,17 +53,32 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
     QApplication::setApplicationVersion(QStringLiteral(TRADEWICK_VERSION));
-    QApplication::setWindowIcon(icons::themed({"text-html", "applications-internet"}, QStyle::SP_DriveNetIcon));
-    if (!start.directory.isEmpty() && !QDir::setCurrent(start.directory)) {
-        err << "tradewick: cannot change to the shop folder " << start.directory << "\n";
-        return 2;
-    }
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tradewick"), icons::picture(icons::Picture::Program)));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tradewick.Tradewick"));
 
     twfunctions::State state;
     QtDesktopServices services;
+    QString directory = start.directory;
+    if (start.lastshop) {
+        // From the desktop's menu the current folder is the home folder: the shop folder used last is opened
+        // instead, and the first time the merchant chooses one.
+        const Result<QString> folder = shopfolder::forLastShop(services);
+        if (!folder)
+            return 0; // the merchant cancelled the choice
+        directory = *folder;
+    }
+    if (!directory.isEmpty() && !QDir::setCurrent(directory)) {
+        err << "tradewick: cannot change to the shop folder " << directory << "\n";
+        return 2;
+    }
+    if (const Result<> remembered = shopfolder::remember(QDir::currentPath()); !remembered)
+        err << "tradewick: warning: the shop folder could not be remembered in " << remembered.error().path << "\n";
+
     MDIForm1 window(state, services);
     firstpaint::watch(&window, started);
     window.show();
     window.load(QDir::currentPath());
+    if (!start.htmlfile.isEmpty())
+        window.openhtmlargument(start.htmlfile);
     return app.exec();
 }

@@ -6,71 +6,68 @@
 
 namespace atomicfile {
 
-ReadResult readAll(const QString &path)
+namespace {
+const QString diskfull = QStringLiteral("The disk may be full.");
+
+QString orfull(const QString &reason)
 {
-    ReadResult result;
+    return reason.isEmpty() ? diskfull : reason;
+}
+} // namespace
+
+Result<QByteArray> readAll(const QString &path)
+{
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        result.status = ReadStatus::Missing;
-        result.error = QStringLiteral("The file does not exist.");
-        return result;
-    }
-    if (info.isDir()) {
-        result.error = QStringLiteral("A folder stands at this path.");
-        return result;
-    }
+    if (!info.exists() && !info.isSymLink())
+        return fail(FailureKind::Missing, path);
+    if (info.isDir())
+        return fail(FailureKind::IsFolder, path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        result.bytes.clear();
-        return result;
-    }
-    result.status = ReadStatus::Ok;
-    return result;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(FailureKind::ReadFailed, path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(FailureKind::ReadFailed, path, file.errorString());
+    return bytes;
 }
 
-std::optional<QString> write(const QString &path, const QByteArray &bytes)
+Result<> write(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         if (info.isDir())
-            return QStringLiteral("A folder stands at this path.");
+            return fail(FailureKind::IsFolder, path);
         QFile direct(path);
         if (!direct.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return direct.errorString();
+            return fail(FailureKind::WriteFailed, path, direct.errorString());
         if (direct.write(bytes) != bytes.size())
-            return direct.errorString();
-        return std::nullopt;
+            return fail(FailureKind::WriteFailed, path, direct.errorString());
+        return {};
     }
     // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered QSaveFile loses it in
     // the flush and would commit a truncated file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
+        return fail(FailureKind::WriteFailed, path, file.errorString());
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const QString reason = orfull(file.errorString());
         file.cancelWriting();
-        return reason.isEmpty() ? QStringLiteral("The disk may be full.") : reason;
+        return fail(FailureKind::WriteFailed, path, reason);
     }
     if (!file.commit())
-        return file.errorString().isEmpty() ? QStringLiteral("The disk may be full.") : file.errorString();
-    return std::nullopt;
+        return fail(FailureKind::WriteFailed, path, orfull(file.errorString()));
+    return {};
 }
 
-std::optional<QString> createIfMissing(const QString &path)
+Result<> createIfMissing(const QString &path)
 {
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink())
-        return std::nullopt;
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return file.errorString();
-    return std::nullopt;
+        return fail(FailureKind::WriteFailed, path, file.errorString());
+    return {};
 }
 
 } // namespace atomicfile

@@ -15,7 +15,8 @@ struct FileDialogSettings
     bool confirmOverwrite = false;
 };
 
-enum class FileDialogMode { Open, Save };
+// Folder: a folder is chosen; the settings' fileName is the folder proposed (it need not exist yet).
+enum class FileDialogMode { Open, Save, Folder };
 
 enum class MessageIcon { None, Information, Question, Warning };
 

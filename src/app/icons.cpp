@@ -1,46 +1,73 @@
 #include "app/icons.h"
 
-#include <QApplication>
-#include <QPainter>
+#include <QGuiApplication>
 
 namespace icons {
 
-QIcon themed(const QStringList &names, QStyle::StandardPixmap fallback)
-{
-    for (const QString &name : names) {
-        if (QIcon::hasThemeIcon(name))
-            return QIcon::fromTheme(name);
-    }
-    return QApplication::style()->standardIcon(fallback);
-}
-
 namespace {
-QPixmap linkpicture(int size, bool highlighted)
+struct Entry
 {
-    const QIcon globe = themed({"web-browser", "applications-internet", "network-workgroup"}, QStyle::SP_DriveNetIcon);
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (highlighted) {
-        painter.setBrush(QColor(255, 255, 128));
-        painter.setPen(QPen(QColor(0, 0, 160), 1.5));
-        painter.drawRoundedRect(QRectF(0.75, 0.75, size - 1.5, size - 1.5), 4, 4);
-    }
-    const int inset = size / 8;
-    globe.paint(&painter, QRect(inset, inset, size - 2 * inset, size - 2 * inset), Qt::AlignCenter,
-                highlighted ? QIcon::Active : QIcon::Normal);
-    return pixmap;
+    Picture picture;
+    const char *file;
+};
+constexpr Entry entries[] = {
+    {Picture::Program, "tradewick"},
+    {Picture::NewPage, "new-page"},
+    {Picture::OpenFile, "open-file"},
+    {Picture::Register, "register"},
+    {Picture::ProductList, "product-list"},
+    {Picture::HtmlWizard, "html-wizard"},
+    {Picture::ButtonFoundry, "button-foundry"},
+    {Picture::JavaScript, "javascript"},
+    {Picture::WebSite, "web-site"},
+    {Picture::Exit, "exit"},
+    {Picture::Help, "help"},
+    {Picture::Save, "save"},
+    {Picture::ViewInBrowser, "view-in-browser"},
+    {Picture::LinkIdle, "link-idle"},
+    {Picture::LinkHighlighted, "link-highlighted"},
+    {Picture::FolderClosed, "folder-closed"},
+    {Picture::FolderOpen, "folder-open"},
+    {Picture::FolderUsed, "folder-used"},
+    {Picture::PriceTag, "price-tag"},
+};
+
+QPixmap sharp(Picture which, int size)
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    return picture(which).pixmap(QSize(size, size), ratio);
 }
 } // namespace
 
+QList<Picture> all()
+{
+    QList<Picture> pictures;
+    for (const Entry &e : entries)
+        pictures << e.picture;
+    return pictures;
+}
+
+QString path(Picture which)
+{
+    for (const Entry &e : entries) {
+        if (e.picture == which)
+            return QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(e.file));
+    }
+    return QString();
+}
+
+QIcon picture(Picture which)
+{
+    return QIcon(path(which));
+}
+
 QPixmap linkidle(int size)
 {
-    return linkpicture(size, false);
+    return sharp(Picture::LinkIdle, size);
 }
 QPixmap linkhighlighted(int size)
 {
-    return linkpicture(size, true);
+    return sharp(Picture::LinkHighlighted, size);
 }
 
 } // namespace icons

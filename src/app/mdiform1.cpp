@@ -1,17 +1,20 @@
 #include "app/mdiform1.h"
 
-#include "app/icons.h"
+#include "app/commands.h"
+#include "app/controls.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
 #include "editor/filedialogs.h"
 #include "editor/javaform.h"
 #include "editor/textfiles.h"
+#include "openshop.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "profile/profile.h"
 #include "wizard/builderform.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -49,6 +52,28 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     mdiArea->viewport()->installEventFilter(this);
     setCentralWidget(mdiArea);
 
+    // One action per command, shared by every surface; the shortcuts work anywhere in the main window.
+    commandset = new Commands(this);
+    addActions(commandset->all());
+    const struct
+    {
+        QAction *action;
+        void (MDIForm1::*handler)();
+    } handlers[] = {
+        {commandset->newPage(), &MDIForm1::newpage},
+        {commandset->openHtmlFile(), &MDIForm1::openhtmlfile},
+        {commandset->registerAccount(), &MDIForm1::showaccount},
+        {commandset->buildProductList(), &MDIForm1::showproductlist},
+        {commandset->generateHtml(), &MDIForm1::newhtmlwizard},
+        {commandset->generateButtons(), &MDIForm1::newbuttonfoundry},
+        {commandset->javaScript(), &MDIForm1::showjavascript},
+        {commandset->homePage(), &MDIForm1::openhomepage},
+        {commandset->exitProgram(), &MDIForm1::exitprogram},
+        {commandset->help(), &MDIForm1::showhelp},
+    };
+    for (const auto &h : handlers)
+        connect(h.action, &QAction::triggered, this, h.handler);
+
     buildtoolstrip();
 
     StatusBar1 = new QStatusBar(this);
@@ -56,6 +81,12 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     statuspanel = new QLabel(StatusBar1);
     statuspanel->setObjectName(QStringLiteral("statuspanel"));
     StatusBar1->addWidget(statuspanel, 1);
+    // The shop folder in a panel of its own: the caption stays "Tradewick", and the merchant still sees where the
+    // product list and the profile are kept.
+    shopfolderpanel = new QLabel(StatusBar1);
+    shopfolderpanel->setObjectName(QStringLiteral("shopfolderpanel"));
+    shopfolderpanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBar1->addPermanentWidget(shopfolderpanel);
     setStatusBar(StatusBar1);
 
     Timer1 = new QTimer(this);
@@ -73,130 +104,54 @@ void MDIForm1::buildtoolstrip()
     CoolBar1->setFixedHeight(twips::px(450));
     setMenuWidget(CoolBar1); // along the top edge, full width
 
+    // The tool strip's picture buttons: each keeps its own tool tip and triggers its command.
     struct Button
     {
         QToolButton *&member;
         const char *name;
         QRect place;
+        QAction *action;
         QString tooltip;
-        QString accessible;
-        QStringList themeNames;
-        QStyle::StandardPixmap fallback;
-        void (MDIForm1::*command)();
     };
     const Button buttons[] = {
-        {Picture11,
-         "Picture11",
-         twips::rect(240, 120, 435, 255),
-         QString(),
-         QStringLiteral("New Page"),
-         {"document-new"},
-         QStyle::SP_FileIcon,
-         &MDIForm1::newpage},
-        {Picture8,
-         "Picture8",
-         twips::rect(840, 90, 375, 255),
-         QStringLiteral("Open HTML File"),
-         QString(),
-         {"document-open"},
-         QStyle::SP_DialogOpenButton,
-         &MDIForm1::openhtmlfile},
-        {Picture2,
-         "Picture2",
-         twips::rect(1500, 120, 315, 290),
-         QStringLiteral("Register"),
-         QString(),
-         {"contact-new", "avatar-default", "system-users"},
-         QStyle::SP_DirHomeIcon,
-         &MDIForm1::showaccount},
-        {Picture3,
-         "Picture3",
-         twips::rect(2040, 60, 375, 315),
-         QStringLiteral("Build Product List"),
-         QString(),
-         {"x-office-spreadsheet", "view-list-details"},
-         QStyle::SP_FileDialogDetailedView,
-         &MDIForm1::showproductlist},
-        {Picture7,
-         "Picture7",
-         twips::rect(2700, 120, 555, 255),
-         QStringLiteral("Generate HTML"),
-         QString(),
-         {"text-html", "applications-internet"},
-         QStyle::SP_FileDialogListView,
-         &MDIForm1::newhtmlwizard},
-        {Picture4,
-         "Picture4",
-         twips::rect(3480, 120, 375, 255),
-         QStringLiteral("Generate Buttons"),
-         QString(),
-         {"insert-object", "list-add"},
-         QStyle::SP_DialogApplyButton,
-         &MDIForm1::newbuttonfoundry},
-        {Picture5,
-         "Picture5",
-         twips::rect(4020, 120, 435, 255),
-         QStringLiteral("JavaScript"),
-         QString(),
-         {"text-x-script", "text-x-generic"},
-         QStyle::SP_FileDialogInfoView,
-         &MDIForm1::showjavascript},
-        {Picture1,
-         "Picture1",
-         twips::rect(5100, 60, 435, 350),
-         QStringLiteral("Take me to the Tradewick Web site."),
-         QString(),
-         {"web-browser", "applications-internet"},
-         QStyle::SP_DriveNetIcon,
-         &MDIForm1::openhomepage},
-        {Picture9,
-         "Picture9",
-         twips::rect(9720, 120, 375, 300),
-         QStringLiteral("Exit Program"),
-         QString(),
-         {"application-exit", "system-log-out"},
-         QStyle::SP_DialogCloseButton,
-         &MDIForm1::exitprogram},
-        {Picture6,
-         "Picture6",
-         twips::rect(10320, 120, 375, 300),
-         QStringLiteral("Help"),
-         QString(),
-         {"help-browser", "help-contents"},
-         QStyle::SP_DialogHelpButton,
-         &MDIForm1::showhelp},
+        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), commandset->newPage(), QStringLiteral("New Page")},
+        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), commandset->openHtmlFile(),
+         QStringLiteral("Open HTML File")},
+        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), commandset->registerAccount(),
+         QStringLiteral("Register")},
+        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), commandset->buildProductList(),
+         QStringLiteral("Build Product List")},
+        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), commandset->generateHtml(),
+         QStringLiteral("Generate HTML")},
+        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), commandset->generateButtons(),
+         QStringLiteral("Generate Buttons")},
+        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), commandset->javaScript(),
+         QStringLiteral("JavaScript")},
+        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), commandset->homePage(),
+         QStringLiteral("Take me to the Tradewick Web site.")},
+        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), commandset->exitProgram(),
+         QStringLiteral("Exit Program")},
+        {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), commandset->help(), QStringLiteral("Help")},
     };
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(CoolBar1);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoRaise(true); // borderless picture button
-        button->setGeometry(b.place);
-        button->setIcon(icons::themed(b.themeNames, b.fallback));
-        button->setIconSize(QSize(16, 16));
-        if (!b.tooltip.isEmpty())
-            button->setToolTip(b.tooltip);
-        button->setAccessibleName(b.accessible.isEmpty() ? b.tooltip : b.accessible);
-        connect(button, &QToolButton::clicked, this, b.command);
-        b.member = button;
-    }
+    for (const Button &b : buttons)
+        b.member = twips::picturebutton(CoolBar1, b.name, b.place, b.action, b.tooltip);
 
     Picture10 = new QWidget(CoolBar1);
     Picture10->setObjectName(QStringLiteral("Picture10"));
     Picture10->setGeometry(twips::rect(5820, 120, 2955, 230));
-    Label1 = new QLabel(QStringLiteral("Click background for Wizard."), Picture10);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAutoFillBackground(true);
-    QPalette hint = Label1->palette();
-    hint.setColor(QPalette::Window, QColor(255, 255, 192));
-    hint.setColor(QPalette::WindowText, Qt::black);
-    Label1->setPalette(hint);
-    Label1->setGeometry(0, 0, Picture10->width(), Picture10->height());
+    Label1 = twips::label(Picture10, "Label1", QStringLiteral("Click background for Wizard."),
+                          QRect(0, 0, Picture10->width(), Picture10->height()));
+    Label1->setWordWrap(false);
+    twips::yellowpanel(Label1, twips::paleyellow);
     Picture10->hide();
 }
 
 void MDIForm1::load(const QString &directory)
 {
-    twfunctions::startup(shared, desktop, directory);
+    twfunctions::openshop(shared, desktop, directory);
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
+    shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
+    shopfolderpanel->setToolTip(folder);
     showstartpage();
 }
 
@@ -279,7 +234,7 @@ QPoint MDIForm1::floatingtoolsposition(const QPoint &backgroundPoint) const
 void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
 {
     if (!tools)
-        tools = new toolBar(this);
+        tools = new toolBar(*commandset, this);
     tools->move(floatingtoolsposition(backgroundPoint));
     tools->show();
     tools->raise();
@@ -314,16 +269,28 @@ void MDIForm1::newpage()
 void MDIForm1::openhtmlfile()
 {
     setstatustext(QStringLiteral("Loading file"));
-    const QString path = twfunctions::askopenfile(shared, desktop);
-    if (path == QLatin1String("Fail"))
+    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    if (!path)
         return;
-    const twfunctions::TextFileRead read = twfunctions::readtextfilewithformat(path);
-    if (!read.ok) {
+    openhtmlpath(*path);
+}
+
+void MDIForm1::openhtmlargument(const QString &path)
+{
+    // Given on the command line (or dropped on the menu entry), the file-name line names the file opened.
+    if (editorform *editor = openhtmlpath(path))
+        editor->setfilename(path);
+}
+
+editorform *MDIForm1::openhtmlpath(const QString &path)
+{
+    const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
+    if (!read) {
         desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
-        return;
+        return nullptr;
     }
-    shared.editortext = read.text;
-    openeditorwindow(read.format);
+    shared.editortext = read->text;
+    return openeditorwindow(read->format);
 }
 
 void MDIForm1::openeditor()
@@ -337,7 +304,8 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
         setstatustext(QStringLiteral("Max Files Open"));
         return nullptr;
     }
-    auto *form = new editorform(*this, format);
+    auto *form = new editorform(shared, desktop, commandset->javaScript(), format);
+    connect(form, &editorform::statustext, this, &MDIForm1::setstatustext);
     QMdiSubWindow *sub = addchild(form, true);
     sub->resize(twips::size(7740, 6360));
     sub->show();
@@ -385,6 +353,7 @@ void MDIForm1::openwizard()
     auto *wizard = new builderform(shared, desktop);
     connect(wizard, &builderform::editorrequested, this,
             [this](const TextFormat &format) { openeditorwindow(format); });
+    connect(wizard, &builderform::statusmessage, this, &MDIForm1::setstatustext);
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
     keeponbackground(mdiArea, sub, twips::point(1095, 1035));
@@ -439,9 +408,9 @@ void MDIForm1::closeEvent(QCloseEvent *event)
         }
     }
     // 3. The profile is written, the floating tools close, the program ends.
-    if (auto error = twfunctions::saveprofile(shared)) {
+    if (const Result<> saved = twfunctions::saveprofile(shared); !saved) {
         desktop.message(QStringLiteral("The profile %1 could not be written: %2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), *error));
+                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(saved.error())));
     }
     if (tools)
         tools->close();

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class Commands;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -32,6 +33,8 @@ public:
     twfunctions::State &state() { return shared; }
     DesktopServices &services() { return desktop; }
     QMdiArea *mdiarea() const { return mdiArea; }
+    // The main window's commands, for every window that offers one of them.
+    Commands &commands() const { return *commandset; }
 
     // Puts a window into the main window as a child: fixed border unless sizable. The child is deleted on close.
     QMdiSubWindow *addchild(QWidget *form, bool sizable = false);
@@ -69,6 +72,10 @@ public slots:
 
     // Opens a new editor window showing state().editortext, within the limit of five.
     void openeditor();
+    // Opens an HTML file in a new editor window (the file-name line as openeditor sets it); nullptr when not opened.
+    editorform *openhtmlpath(const QString &path);
+    // The HTML file given on the command line: opened the same way, its path on the file-name line.
+    void openhtmlargument(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -84,6 +91,7 @@ private:
 
     twfunctions::State &shared;
     DesktopServices &desktop;
+    Commands *commandset = nullptr;
 
     QWidget *CoolBar1 = nullptr;
     QWidget *Picture10 = nullptr;
@@ -91,6 +99,7 @@ private:
     QTimer *Timer1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *statuspanel = nullptr;
+    QLabel *shopfolderpanel = nullptr;
     QMdiArea *mdiArea = nullptr;
 
     QToolButton *Picture11 = nullptr;

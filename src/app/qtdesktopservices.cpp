@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -109,6 +110,8 @@ bool QtDesktopServices::askRetry(const QString &text, const QString &title)
 
 std::optional<QString> QtDesktopServices::runFileDialog(FileDialogMode mode, const FileDialogSettings &settings)
 {
+    if (mode == FileDialogMode::Folder)
+        return runFolderDialog(settings);
     QFileDialog dialog(dialogparent(), settings.title);
     dialog.setAcceptMode(mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // Open takes a new name too: the file is then created empty
@@ -121,6 +124,28 @@ std::optional<QString> QtDesktopServices::runFileDialog(FileDialogMode mode, con
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtDesktopServices::runFolderDialog(const FileDialogSettings &settings)
+{
+    // The dialog shows a proposed folder selected only when it exists, and takes only one that exists: a proposal
+    // not made yet is made for the dialog and removed again (while still empty) unless the merchant chooses it.
+    const QString proposal = QDir::cleanPath(settings.fileName);
+    const bool made = !QFileInfo::exists(proposal) && QDir().mkpath(proposal);
+    QFileDialog dialog(dialogparent(), settings.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
+    const QFileInfo info(proposal);
+    dialog.setDirectory(info.absolutePath());
+    dialog.selectFile(info.fileName());
+    std::optional<QString> chosen;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        chosen = QDir::cleanPath(dialog.selectedFiles().constFirst());
+    if (made && chosen != proposal)
+        QDir().rmdir(proposal);
+    return chosen;
 }
 
 void QtDesktopServices::processEvents()

@@ -21,4 +21,7 @@ public:
 
     // True when the target names a web address (a scheme such as http: or mailto:), not a file.
     static bool isaddress(const QString &target);
+
+private:
+    static std::optional<QString> runFolderDialog(const FileDialogSettings &settings);
 };

@@ -33,11 +33,11 @@ inline tl::unexpected<Failure> fail(FailureKind kind, const QString &path = {}, 
     return tl::unexpected<Failure>(Failure{kind, path, reason});
 }
 
-// The plain sentence for a failure: what went wrong, then the system's reason when there is one.
-inline QString failuretext(const Failure &failure)
+// What went wrong, in one sentence of its kind.
+inline QString failurekindtext(FailureKind kind)
 {
     QString text;
-    switch (failure.kind) {
+    switch (kind) {
     case FailureKind::Missing:
         text = QStringLiteral("The file does not exist.");
         break;
@@ -72,7 +72,18 @@ inline QString failuretext(const Failure &failure)
         text = QStringLiteral("Nothing of that name was found.");
         break;
     }
-    if (!failure.reason.isEmpty())
-        text += QLatin1Char(' ') + failure.reason;
     return text;
+}
+
+// The plain sentence for a failure: what went wrong, then the system's reason when there is one.
+inline QString failuretext(const Failure &failure)
+{
+    const QString text = failurekindtext(failure.kind);
+    return failure.reason.isEmpty() ? text : text + QLatin1Char(' ') + failure.reason;
+}
+
+// The reason alone, for a message that already says what went wrong: the system's words, else the kind's sentence.
+inline QString failurereason(const Failure &failure)
+{
+    return failure.reason.isEmpty() ? failurekindtext(failure.kind) : failure.reason;
 }

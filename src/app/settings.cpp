@@ -61,13 +61,19 @@ QString defaultCartHost()
 QStringList shareDirs()
 {
     QStringList dirs;
-    // An installed program finds ../share/tradewick beside its bin folder; the configured prefix comes next.
+    // An installed program finds ../share/tradewick beside its bin folder; the configured prefix comes next. The
+    // source tree's share/ serves only a program that runs from the build folder (the program and its tests), so an
+    // installed copy never reads files of a checkout that happens to lie on the machine.
+    bool inbuildtree = false;
     if (QCoreApplication::instance()) {
-        const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/tradewick");
-        dirs << beside;
+        const QString appdir = QDir::cleanPath(QCoreApplication::applicationDirPath());
+        dirs << QDir::cleanPath(appdir + "/../share/tradewick");
+        const QString builddir = QDir::cleanPath(QString::fromUtf8(TRADEWICK_BUILD_DIR));
+        inbuildtree = appdir == builddir || appdir.startsWith(builddir + u'/');
     }
     dirs << QString::fromUtf8(TRADEWICK_INSTALL_SHARE);
-    dirs << QString::fromUtf8(TRADEWICK_SOURCE_SHARE);
+    if (inbuildtree)
+        dirs << QString::fromUtf8(TRADEWICK_SOURCE_SHARE);
     dirs.removeDuplicates();
     return dirs;
 }

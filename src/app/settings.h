@@ -14,7 +14,7 @@ QString fallbackDir2();
 QString defaultCartHost(); // the built-in value, before the environment is consulted
 
 // Folders where the files installed beside the program (javaTW.js, the local fallback pages) are found, in order:
-// the installation's share folder, then the source tree's share/ when the program runs from its build tree.
+// the installation's share folder, then the source tree's share/ when the program runs from its build folder.
 QStringList shareDirs();
 
 QString version();

@@ -8,6 +8,15 @@ bool issubcommand(const QString &word)
     return words.contains(word);
 }
 
+namespace {
+// An argument that names an HTML page rather than a shop folder (a folder of such a name stays a shop folder).
+bool ishtmlfile(const QString &arg)
+{
+    const QString lower = arg.toLower();
+    return (lower.endsWith(QLatin1String(".html")) || lower.endsWith(QLatin1String(".htm"))) && !QFileInfo(arg).isDir();
+}
+} // namespace
+
 StartArguments parsestartarguments(const QStringList &arguments)
 {
     StartArguments result;
@@ -37,8 +46,19 @@ StartArguments parsestartarguments(const QStringList &arguments)
             dir = arguments.at(++i);
         } else if (arg.startsWith(QLatin1String("--dir="))) {
             dir = arg.mid(6);
+        } else if (arg == QLatin1String("--last-shop")) {
+            result.lastshop = true;
+            continue;
         } else if (arg.startsWith(u'-') && arg.size() > 1) {
             return fail(QStringLiteral("tradewick: unknown option %1 (see tradewick --help)").arg(arg));
+        } else if (ishtmlfile(arg)) {
+            if (!result.htmlfile.isEmpty())
+                return fail(QStringLiteral("tradewick: only one HTML file can be given"));
+            if (!QFileInfo(arg).isFile())
+                return fail(QStringLiteral("tradewick: the HTML file %1 does not exist").arg(arg));
+            // Made absolute now: the window changes to the shop folder before it opens the file.
+            result.htmlfile = QFileInfo(arg).absoluteFilePath();
+            continue;
         } else {
             dir = arg;
         }
@@ -47,6 +67,8 @@ StartArguments parsestartarguments(const QStringList &arguments)
         haveDir = true;
         result.directory = dir;
     }
+    if (haveDir && result.lastshop)
+        return fail(QStringLiteral("tradewick: --last-shop and a shop folder cannot both be given"));
     if (haveDir && !QFileInfo(result.directory).isDir())
         return fail(QStringLiteral("tradewick: the shop folder %1 does not exist").arg(result.directory));
     return result;
@@ -55,8 +77,9 @@ StartArguments parsestartarguments(const QStringList &arguments)
 QString usagetext()
 {
     return QStringLiteral(
-        "Usage: tradewick [SHOPDIR]\n"
-        "       tradewick --dir SHOPDIR\n"
+        "Usage: tradewick [SHOPDIR] [PAGE.html]\n"
+        "       tradewick --dir SHOPDIR [PAGE.html]\n"
+        "       tradewick --last-shop [PAGE.html]\n"
         "       tradewick page [--dir DIR] [--preview] [--no-cart-buttons] [--no-border] [-o FILE] DESCRIPTION...\n"
         "       tradewick button [--dir DIR] DESCRIPTION\n"
         "       tradewick viewcart [--dir DIR]\n"
@@ -65,9 +88,11 @@ QString usagetext()
         "\n"
         "Opens the Tradewick authoring tool on a shop folder (the current folder when none is given), which holds\n"
         "productfile.txt, profile.dbo and javaTW.js. The sub-commands write shop pages and buttons without a window.\n"
-        "A folder named like a sub-command is given as ./page or with --dir.\n"
+        "A folder named like a sub-command is given as ./page or with --dir. An HTML file given opens in an editor\n"
+        "window.\n"
         "\n"
         "  --dir SHOPDIR  the shop folder\n"
+        "  --last-shop    the shop folder of the last window start; the first time, Tradewick asks for one\n"
         "  --help         show this text\n"
         "  --version      show the version\n");
 }

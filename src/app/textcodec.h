@@ -14,6 +14,13 @@ struct TextFormat
     bool bom = false; // a UTF-8 byte-order mark stood at the start
 };
 
+// The text of a file and how it was stored.
+struct TextFile
+{
+    QString text;
+    TextFormat format;
+};
+
 namespace textcodec {
 
 // Decodes bytes: valid UTF-8 (pure ASCII included) as UTF-8, anything else as Windows-1252 so every byte survives.

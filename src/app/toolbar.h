@@ -1,16 +1,16 @@
-// The floating tools window: seven buttons repeating commands of the main window, outside it.
+// The floating tools window: seven buttons offering commands of the main window, outside it.
 #pragma once
 
 #include <QWidget>
 
-class MDIForm1;
+class Commands;
 class QPushButton;
 
 class toolBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit toolBar(MDIForm1 *mainWindow);
+    toolBar(const Commands &commands, QWidget *parent);
 
 private:
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7;

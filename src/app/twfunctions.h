@@ -1,10 +1,10 @@
-// The shared module: the run-time state every window reads and writes, and the start-up sequence.
+// The shared module: the run-time state every window reads and writes, and the start directory.
 #pragma once
 
 #include "app/desktopservices.h"
+#include "app/htmlfragments.h"
 #include "app/productlines.h"
 #include "app/textcodec.h"
-#include "wizard/htmlparts.h"
 
 #include <QHash>
 #include <QString>
@@ -53,8 +53,10 @@ struct State
     bool startpageopen = false;
     bool hintpending = false;
     bool quitconfirmed = false;
+    // The library's cart differs from the cart host setting and a window has said so: once per run is enough.
+    bool carthostwarned = false;
 
-    // The fixed HTML fragments, built once by start-up.
+    // The fixed HTML fragments, built once when the shop is opened.
     HtmlParts htmlparts;
 
     // The shared open/save dialog's settings (the main window's `openfile`); they carry from caller to caller.
@@ -71,13 +73,5 @@ struct State
 
 // The start directory: the given directory, absolute, with a trailing "/", whatever its folders are called.
 QString getapppath(const QString &directory);
-
-// The start-up sequence of the main window's load, up to reading the product lines. `directory` is the chosen
-// start directory (the process's current directory by then). Nothing here shows a message except a data file that
-// is there but cannot be read, and the one notice of product lines left out for the 2400-line limit. The command line
-// reads a shop without creating the missing data files in it.
-enum class MissingFiles { Create, Leave };
-void startup(State &state, DesktopServices &services, const QString &directory,
-             MissingFiles missing = MissingFiles::Create);
 
 } // namespace twfunctions

@@ -1,17 +1,18 @@
 #include "editor/editorform.h"
 
+#include "app/controls.h"
 #include "app/icons.h"
-#include "app/mdiform1.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
+#include "editor/plaintextbox.h"
 #include "editor/textfiles.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -31,13 +32,14 @@ QFont pagefont()
 }
 } // namespace
 
-editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidget *parent)
-    : QWidget(parent), main(mainWindow), shared(mainWindow.state()), desktop(mainWindow.services()), format(textFormat)
+editorform::editorform(twfunctions::State &state, DesktopServices &services, QAction *javascript,
+                       const TextFormat &textFormat, QWidget *parent)
+    : QWidget(parent), shared(state), desktop(services)
 {
     setObjectName(QStringLiteral("editorform"));
     setWindowTitle(QStringLiteral("HTML Code"));
 
-    buildtoolstrip();
+    buildtoolstrip(javascript);
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -55,85 +57,59 @@ editorform::editorform(MDIForm1 &mainWindow, const TextFormat &textFormat, QWidg
     Text2->setReadOnly(true);
     Text2->setFocusPolicy(Qt::NoFocus);
     Text2->setFrame(false);
-    QPalette yellow = Text2->palette();
-    yellow.setColor(QPalette::Base, QColor(255, 255, 128));
-    yellow.setColor(QPalette::Text, Qt::black);
-    Text2->setPalette(yellow);
+    twips::yellowpanel(Text2);
 
     // Loading: the page handed over through editortext.
-    Text1->setPlainText(shared.editortext);
+    plaintextbox::keeplineends(Text1);
+    plaintextbox::settext(Text1, shared.editortext);
+    page = twfunctions::EditorPage(pagetext(), textFormat);
     // The keyboard goes to the page when the window opens, not to its first picture button.
     Text1->setFocus();
-    connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] {
-        // A change after a Save is unsaved again (a new font's relayout alone changes nothing).
-        if (savedflag && pagetext() != savedtext)
-            savedflag = false;
-    });
-
-    const struct
-    {
-        QKeySequence keys;
-        void (editorform::*command)();
-    } shortcuts[] = {{QKeySequence::New, &editorform::newfile},
-                     {QKeySequence::Open, &editorform::openfile},
-                     {QKeySequence::Save, &editorform::savefile}};
-    for (const auto &s : shortcuts) {
-        auto *shortcut = new QShortcut(s.keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, s.command);
-    }
+    connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] { page.edited(pagetext()); });
 }
 
-void editorform::buildtoolstrip()
+void editorform::buildtoolstrip(QAction *javascript)
 {
     Toolbar1 = new QWidget(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setGeometry(twips::rect(0, 0, 7740, 480));
 
-    struct Button
+    // The window's own commands, their keys working anywhere in this window; Picture5 offers the main window's.
+    const auto own = [this](icons::Picture picture, const QKeySequence &keys, void (editorform::*command)()) {
+        auto *action = new QAction(icons::picture(picture), QString(), this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    };
+    const struct
     {
         QToolButton *&member;
         const char *name;
         int left;
+        QAction *action;
         QString tooltip;
-        QStringList themeNames;
-        QStyle::StandardPixmap fallback;
-        void (editorform::*command)();
+    } buttons[] = {
+        {Picture4, "Picture4", 120, own(icons::Picture::NewPage, QKeySequence::New, &editorform::newfile),
+         QStringLiteral("Create a new blank file")},
+        {Picture8, "Picture8", 600, own(icons::Picture::OpenFile, QKeySequence::Open, &editorform::openfile),
+         QStringLiteral("Open HTML File")},
+        {Picture1, "Picture1", 1080, own(icons::Picture::Save, QKeySequence::Save, &editorform::savefile),
+         QStringLiteral("Save Current Page")},
+        {Picture5, "Picture5", 1560, javascript, QStringLiteral("Paste in JavaScript JavaScript")},
+        {Picture3, "Picture3", 2040, own(icons::Picture::ViewInBrowser, {}, &editorform::viewinbrowser),
+         QStringLiteral("View In WebBrowser")},
+        {Picture2, "Picture2", 7740 - 900, own(icons::Picture::Exit, {}, &editorform::exitwindow),
+         QStringLiteral("Exit Program")},
     };
-    // clang-format off
-    const Button buttons[] = {
-        {Picture4, "Picture4", 120, QStringLiteral("Create a new blank file"), {"document-new"}, QStyle::SP_FileIcon,
-         &editorform::newfile},
-        {Picture8, "Picture8", 600, QStringLiteral("Open HTML File"), {"document-open"},
-         QStyle::SP_DialogOpenButton, &editorform::openfile},
-        {Picture1, "Picture1", 1080, QStringLiteral("Save Current Page"), {"document-save"},
-         QStyle::SP_DialogSaveButton, &editorform::savefile},
-        {Picture5, "Picture5", 1560, QStringLiteral("Paste in JavaScript JavaScript"),
-         {"text-x-script", "text-x-generic"}, QStyle::SP_FileDialogInfoView, &editorform::showjavascript},
-        {Picture3, "Picture3", 2040, QStringLiteral("View In WebBrowser"), {"web-browser", "applications-internet"},
-         QStyle::SP_DriveNetIcon, &editorform::viewinbrowser},
-        {Picture2, "Picture2", 7740 - 900, QStringLiteral("Exit Program"), {"application-exit", "window-close"},
-         QStyle::SP_DialogCloseButton, &editorform::exitwindow},
-    };
-    // clang-format on
-    for (const Button &b : buttons) {
-        auto *button = new QToolButton(Toolbar1);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoRaise(true); // borderless picture button
-        button->setGeometry(twips::rect(b.left, 60, 375, 360));
-        button->setIcon(icons::themed(b.themeNames, b.fallback));
-        button->setIconSize(QSize(16, 16));
-        button->setToolTip(b.tooltip);
-        button->setAccessibleName(b.tooltip);
-        connect(button, &QToolButton::clicked, this, b.command);
-        b.member = button;
-    }
+    for (const auto &b : buttons)
+        b.member = twips::picturebutton(Toolbar1, b.name, twips::rect(b.left, 60, 375, 360), b.action, b.tooltip);
 }
 
 QString editorform::pagetext() const
 {
-    // toRawText, not toPlainText: the latter turns every no-break space of the page into a plain one.
-    return twfunctions::fromeditorbox(Text1->document()->toRawText());
+    return plaintextbox::text(Text1);
 }
 
 void editorform::setfilename(const QString &name)
@@ -144,65 +120,56 @@ void editorform::setfilename(const QString &name)
 void editorform::showtext(const QString &text)
 {
     // An edit of its own, so that Undo brings the page before it back.
-    QTextCursor cursor(Text1->document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
+    plaintextbox::settext(Text1, text, true);
     Text1->moveCursor(QTextCursor::Start);
 }
 
 void editorform::newfile()
 {
     shared.editortext = twfunctions::editorpagetemplate();
-    format = TextFormat(); // a new page is a new file
     showtext(shared.editortext);
-    main.setstatustext(QStringLiteral("New File: Unsaved"));
+    page.newpage(pagetext());
+    emit statustext(QStringLiteral("New File: Unsaved"));
 }
 
 void editorform::openfile()
 {
-    const QString path = twfunctions::askopenfile(shared, desktop);
-    if (path == QLatin1String("Fail"))
+    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    if (!path)
         return;
-    const twfunctions::TextFileRead read = twfunctions::readtextfilewithformat(path);
-    if (!read.ok) {
+    const Result<TextFile> read = twfunctions::readtextfilewithformat(*path);
+    if (!read) {
         desktop.message(QStringLiteral("Error openning file."), fileerror);
         return;
     }
-    shared.editortext = read.text;
-    format = read.format;
-    showtext(read.text);
-    Text2->setText(path);
-    savedflag = false;
+    shared.editortext = read->text;
+    showtext(read->text);
+    page.opened(*path, TextFile{pagetext(), read->format});
+    Text2->setText(*path);
 }
 
 void editorform::savefile()
 {
-    const QString path = twfunctions::asksavefile(shared, desktop);
-    const QString result = twfunctions::writetextfile(path, pagetext(), format);
-    if (result == QLatin1String("Fail")) {
-        desktop.message(QStringLiteral("Error Saving file."), fileerror);
+    const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
+    if (!path)
+        return; // the dialog was cancelled
+    const Result<> written = twfunctions::writetext(*path, pagetext(), page.format());
+    if (!written) {
+        if (written.error().kind != FailureKind::Cancelled)
+            desktop.message(QStringLiteral("Error Saving file."), fileerror);
         return;
     }
-    if (result != QLatin1String("Pass"))
-        return; // the dialog was cancelled
-    Text2->setText(path);
-    savedflag = true;
-    savedtext = pagetext();
-}
-
-void editorform::showjavascript()
-{
-    main.showjavascript();
+    Text2->setText(*path);
+    page.savedas(*path, pagetext());
 }
 
 void editorform::viewinbrowser()
 {
     const QString path = desktop.fullPath(twfunctions::editortempfilename);
-    QString reason;
-    if (twfunctions::writetextfile(path, pagetext(), format, &reason) != QLatin1String("Pass")) {
-        desktop.message(QStringLiteral("The page could not be written to %1: %2").arg(path, reason), fileerror);
+    if (const Result<> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
+        desktop.message(
+            QStringLiteral("The page could not be written to %1: %2").arg(path, failurereason(written.error())),
+            fileerror);
         return; // an old copy of the page is not shown in its place
     }
     desktop.openWithDefaultHandler(path); // the result is not examined and there is no fallback
@@ -210,10 +177,10 @@ void editorform::viewinbrowser()
 
 void editorform::exitwindow()
 {
-    if (!savedflag) {
+    if (page.asksbeforequit()) {
         if (!twfunctions::confirmeditorquit(shared, desktop))
             return;
-        quitanswered = true;
+        page.quitconfirmed();
     }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->close();
@@ -224,12 +191,12 @@ void editorform::exitwindow()
 void editorform::closeEvent(QCloseEvent *event)
 {
     // Through the frame, or the main window closing: unsaved text is not lost without the same question.
-    if (counted && !savedflag && !quitanswered) {
+    if (counted && page.asksbeforequit()) {
         if (!twfunctions::confirmeditorquit(shared, desktop)) {
             event->ignore();
             return;
         }
-        quitanswered = true;
+        page.quitconfirmed();
     }
     if (counted) {
         twfunctions::releaseeditorslot(shared);

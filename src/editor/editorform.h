@@ -3,10 +3,11 @@
 #pragma once
 
 #include "app/twfunctions.h"
+#include "editor/editorpage.h"
 
 #include <QWidget>
 
-class MDIForm1;
+class QAction;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
@@ -16,39 +17,41 @@ class editorform : public QWidget
     Q_OBJECT
 public:
     // Loads the window with the shared editortext; `format` is how that text's file was stored (new pages UTF-8).
-    editorform(MDIForm1 &mainWindow, const TextFormat &format = TextFormat(), QWidget *parent = nullptr);
+    // `javascript` is the main window's JavaScript command, which Picture5 offers.
+    editorform(twfunctions::State &state, DesktopServices &services, QAction *javascript,
+               const TextFormat &format = TextFormat(), QWidget *parent = nullptr);
 
-    bool saved() const { return savedflag; }
-    const TextFormat &textformat() const { return format; }
+    bool saved() const { return page.saved(); }
+    const TextFormat &textformat() const { return page.format(); }
+    const twfunctions::EditorPage &openpage() const { return page; }
     // The page text as it leaves the box: CR LF between lines.
     QString pagetext() const;
     void setfilename(const QString &name);
 
+signals:
+    // The main window's status text, as this window's commands set it.
+    void statustext(const QString &text);
+
 public slots:
-    void newfile();        // Picture4
-    void openfile();       // Picture8
-    void savefile();       // Picture1
-    void showjavascript(); // Picture5
-    void viewinbrowser();  // Picture3
-    void exitwindow();     // Picture2
+    void newfile();       // Picture4
+    void openfile();      // Picture8
+    void savefile();      // Picture1
+    void viewinbrowser(); // Picture3
+    void exitwindow();    // Picture2
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void buildtoolstrip();
+    void buildtoolstrip(QAction *javascript);
     void placecontrols();
     void showtext(const QString &text);
 
-    MDIForm1 &main;
     twfunctions::State &shared;
     DesktopServices &desktop;
-    TextFormat format;
-    bool savedflag = false;
-    QString savedtext;         // the page as the last Save wrote it
-    bool quitanswered = false; // Exit asked already; the close that follows asks nothing more
-    bool counted = true;       // still counted in editorcount
+    twfunctions::EditorPage page;
+    bool counted = true; // still counted in editorcount
 
     QWidget *Toolbar1 = nullptr;
     QToolButton *Picture4 = nullptr;

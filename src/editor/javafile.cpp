@@ -17,19 +17,25 @@ QString installedjavafile()
     return QString();
 }
 
-QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)
+Result<QString> readjavafile(const State &state, TextFormat *format)
 {
-    atomicfile::ReadResult read = atomicfile::readAll(state.javafile);
-    if (read.status == atomicfile::ReadStatus::Missing) {
+    Result<QByteArray> read = atomicfile::readAll(state.javafile);
+    if (!read && read.error().kind == FailureKind::Missing) {
         const QString installed = installedjavafile();
         if (!installed.isEmpty())
             read = atomicfile::readAll(installed);
     }
-    if (read.status != atomicfile::ReadStatus::Ok) {
-        services.message(nojavafilemessage);
-        return QString();
-    }
-    return textcodec::nonEmptyLinesCrLf(read.bytes, format);
+    if (!read)
+        return tl::unexpected(read.error());
+    return textcodec::nonEmptyLinesCrLf(*read, format);
+}
+
+QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)
+{
+    if (Result<QString> text = readjavafile(state, format))
+        return *text;
+    services.message(nojavafilemessage);
+    return QString();
 }
 
 } // namespace twfunctions

@@ -41,64 +41,76 @@ QString editorpagetemplate()
     return pagetemplate(false);
 }
 
-TextFileRead readtextfilewithformat(const QString &path)
+Result<TextFile> readtextfilewithformat(const QString &path)
 {
-    TextFileRead result;
-    if (nofile(path)) {
-        result.error = QStringLiteral("No file was chosen.");
-        return result;
-    }
+    if (nofile(path))
+        return fail(FailureKind::Cancelled, path, QStringLiteral("No file was chosen."));
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         // A new name typed into the open dialog: an empty file on disk and an empty page.
-        if (auto error = atomicfile::createIfMissing(path)) {
-            result.error = *error;
-            return result;
-        }
-        result.ok = true;
-        return result;
+        return atomicfile::createIfMissing(path).map([] { return TextFile(); });
     }
     // Never an empty page for a file that cannot be read: a later Save would write it over the real file.
     return readexistingtextfile(path);
 }
 
-TextFileRead readexistingtextfile(const QString &path)
+Result<TextFile> readexistingtextfile(const QString &path)
 {
-    TextFileRead result;
-    const atomicfile::ReadResult read = atomicfile::readAll(path);
-    if (read.status != atomicfile::ReadStatus::Ok) {
-        result.error = read.error;
-        return result;
-    }
-    result.text = textcodec::nonEmptyLinesCrLf(read.bytes, &result.format);
-    result.ok = true;
-    return result;
+    return atomicfile::readAll(path).map([](const QByteArray &bytes) {
+        TextFile file;
+        file.text = textcodec::nonEmptyLinesCrLf(bytes, &file.format);
+        return file;
+    });
 }
 
 QString readtextfile(const QString &path)
 {
-    const TextFileRead read = readtextfilewithformat(path);
-    return read.ok ? read.text : QString();
+    const Result<TextFile> read = readtextfilewithformat(path);
+    return read ? read->text : QString();
 }
 
-QString writetextfile(const QString &path, const QString &text, const TextFormat &format, QString *reason)
+Result<> writetext(const QString &path, const QString &text, const TextFormat &format)
 {
     if (nofile(path))
-        return QString();
-    if (auto error = atomicfile::write(path, textcodec::encode(text + crlf, format))) {
-        if (reason)
-            *reason = *error;
-        return QStringLiteral("Fail");
-    }
-    return QStringLiteral("Pass");
+        return fail(FailureKind::Cancelled, path, QStringLiteral("No file was chosen."));
+    return atomicfile::write(path, textcodec::encode(text + crlf, format));
 }
 
-QString fromeditorbox(const QString &rawText)
+QString writetextfile(const QString &path, const QString &text, const TextFormat &format)
+{
+    const Result<> written = writetext(path, text, format);
+    if (written)
+        return QStringLiteral("Pass");
+    return written.error().kind == FailureKind::Cancelled ? QString() : QStringLiteral("Fail");
+}
+
+EditorBoxText toeditorbox(const QString &text, QChar paragraph)
+{
+    if (!text.contains(QChar::ParagraphSeparator))
+        return {text, paragraph};
+    const auto fits = [&text](QChar c) { return !c.isNull() && !text.contains(c); };
+    if (!fits(paragraph)) {
+        paragraph = QChar();
+        for (char16_t c = 0xE000; c <= 0xF8FF && paragraph.isNull(); ++c) {
+            if (fits(QChar(c)))
+                paragraph = QChar(c);
+        }
+    }
+    if (paragraph.isNull())
+        return {text, paragraph}; // the text holds every private-use character: the U+2029 become line ends
+    QString boxed = text;
+    boxed.replace(QChar::ParagraphSeparator, paragraph);
+    return {boxed, paragraph};
+}
+
+QString fromeditorbox(const QString &rawText, QChar paragraph)
 {
     QString out;
     out.reserve(rawText.size() + rawText.size() / 16);
     for (const QChar c : rawText) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n')
+        if (c == QChar::ParagraphSeparator || c == u'\n')
             out += crlf;
+        else if (c == paragraph && !paragraph.isNull())
+            out += QChar::ParagraphSeparator;
         else
             out += c;
     }

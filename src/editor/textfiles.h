@@ -1,6 +1,7 @@
 // The editor's text file procedures, its two page templates and the rules of its windows that need no display.
 #pragma once
 
+#include "app/result.h"
 #include "app/twfunctions.h"
 
 #include <QRect>
@@ -17,32 +18,34 @@ QString mainpagetemplate();
 // An editor window's own New: the marker after the head. 17 lines, no CR LF after the last.
 QString editorpagetemplate();
 
-// What readtextfile found: the text with the encoding the file was stored in, or why it could not be read.
-struct TextFileRead
-{
-    bool ok = false;
-    QString text;
-    TextFormat format;
-    QString error;
-};
-
-// The text of a file with its empty lines dropped, every other line followed by CR LF. A missing file is created
-// empty first (a new name typed into the open dialog); a path that exists and cannot be read is reported and
-// left exactly as it is. The path "Fail" or " " reads nothing.
-TextFileRead readtextfilewithformat(const QString &path);
+// The text of a file with its empty lines dropped, every other line followed by CR LF, and the encoding it was stored
+// in. A missing file is created empty first (a new name typed into the open dialog); a path that exists and cannot
+// be read fails and is left exactly as it is. The path "Fail" or " " reads nothing (Cancelled).
+Result<TextFile> readtextfilewithformat(const QString &path);
 // The same for a file that must already be there: a missing file is a failure, and nothing is created.
-TextFileRead readexistingtextfile(const QString &path);
+Result<TextFile> readexistingtextfile(const QString &path);
 // The same as a plain string: "" when nothing was read.
 QString readtextfile(const QString &path);
 
-// Writes text followed by CR LF, atomically, in the given format. "Pass" after writing; "Fail" when the write failed
-// (the old file stays whole, the reason in *reason); "" for the path "Fail" or " " (nothing written).
-QString writetextfile(const QString &path, const QString &text, const TextFormat &format = TextFormat(),
-                      QString *reason = nullptr);
+// Writes text followed by CR LF, atomically, in the given format; the old file stays whole when the write fails.
+// The path "Fail" or " " writes nothing (Cancelled).
+Result<> writetext(const QString &path, const QString &text, const TextFormat &format = TextFormat());
+// The same with the spec's answers: "Pass" after writing, "Fail" when the write failed, "" when nothing was written.
+QString writetextfile(const QString &path, const QString &text, const TextFormat &format = TextFormat());
 
-// The text of an editor box on its way out: paragraph and line breaks become CR LF; nothing else changes
-// (a no-break space stays one).
-QString fromeditorbox(const QString &rawText);
+// A text on its way into a plain-text box. setPlainText makes a U+2029 of the text a paragraph break that cannot be
+// told from a line end, so it goes in as `paragraph`: a private-use character the text does not hold (the box's
+// current one when it still fits, so that Undo brings back a text that fromeditorbox still reads right).
+struct EditorBoxText
+{
+    QString text;
+    QChar paragraph;
+};
+EditorBoxText toeditorbox(const QString &text, QChar paragraph = QChar());
+
+// The text of an editor box on its way out: its line ends (paragraph breaks) become CR LF, `paragraph` becomes
+// U+2029 again; nothing else changes (a U+2028 stays one, a no-break space stays one).
+QString fromeditorbox(const QString &rawText, QChar paragraph = QChar());
 
 // The question before an editor window with an unsaved page closes: "Quit without saving?" ("Exit ?"). Yes sets
 // quitconfirmed; true for Yes.

@@ -36,15 +36,13 @@ bool isblankproductline(const QString &line)
     return line.isEmpty() || line == QLatin1String(" ");
 }
 
-std::optional<QString> loadproductlines(State &state)
+Result<> loadproductlines(State &state)
 {
     state.productlinesnotloaded = 0;
-    const atomicfile::ReadResult read = atomicfile::readAll(state.productfile);
-    if (read.status == atomicfile::ReadStatus::Missing)
-        return std::nullopt;
-    if (read.status != atomicfile::ReadStatus::Ok)
-        return read.error;
-    const QStringList lines = textcodec::splitLines(textcodec::decode(read.bytes, &state.productfileformat));
+    const Result<QByteArray> read = atomicfile::readAll(state.productfile);
+    if (!read)
+        return read.error().kind == FailureKind::Missing ? Result<>() : tl::unexpected(read.error());
+    const QStringList lines = textcodec::splitLines(textcodec::decode(*read, &state.productfileformat));
     int k = 0;
     for (const QString &line : lines) {
         if (isblankproductline(line))
@@ -57,21 +55,19 @@ std::optional<QString> loadproductlines(State &state)
         ++state.productcount;
         state.productlines[k] = line;
     }
-    return std::nullopt;
+    return {};
 }
 
-EditorRead readproductsforeditor(const QString &path)
+Result<EditorRead> readproductsforeditor(const QString &path)
 {
     EditorRead result;
-    const atomicfile::ReadResult read = atomicfile::readAll(path);
-    if (read.status == atomicfile::ReadStatus::Missing)
-        return result; // a missing file is an empty list, and the first close creates it
-    if (read.status != atomicfile::ReadStatus::Ok) {
-        result.ok = false;
-        result.error = read.error;
-        return result;
+    const Result<QByteArray> read = atomicfile::readAll(path);
+    if (!read) {
+        if (read.error().kind == FailureKind::Missing)
+            return result; // a missing file is an empty list, and the first close creates it
+        return tl::unexpected(read.error());
     }
-    const QStringList lines = textcodec::splitLines(textcodec::decode(read.bytes, &result.format));
+    const QStringList lines = textcodec::splitLines(textcodec::decode(*read, &result.format));
     for (const QString &line : lines) {
         if (isblankproductline(line))
             continue;
@@ -115,14 +111,14 @@ void storelines(State &state, const QStringList &lines)
 }
 } // namespace
 
-std::optional<QString> writeproductfile(State &state, const QList<ProductRow> &rows)
+Result<> writeproductfile(State &state, const QList<ProductRow> &rows)
 {
     const QStringList lines = productfilelines(rows);
     const QByteArray bytes = textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat);
-    if (auto error = atomicfile::write(state.productfile, bytes))
-        return error;
+    if (Result<> written = atomicfile::write(state.productfile, bytes); !written)
+        return written;
     storelines(state, lines);
-    return std::nullopt;
+    return {};
 }
 
 QStringList refreshproductlines(State &state, const QList<ProductRow> &rows)

@@ -2,11 +2,11 @@
 // the writer and the refresh of productlines from the editor's rows.
 #pragma once
 
+#include "app/result.h"
 #include "app/twfunctions.h"
 
 #include <QList>
 #include <array>
-#include <optional>
 
 namespace twfunctions {
 
@@ -33,16 +33,14 @@ bool isblankproductline(const QString &line);
 
 // The start-up read: every non-blank line into productlines from slot 1, productcount raised once per line.
 // Lines beyond the 2400-line limit stay out of memory and are counted in productlinesnotloaded.
-// A file that exists and cannot be read leaves productlines empty; the reason is returned.
-std::optional<QString> loadproductlines(State &state);
+// A missing file is no failure; one that exists and cannot be read leaves productlines empty and fails.
+Result<> loadproductlines(State &state);
 
 // One row of the product list's grid: Product ID, Item ID, Description, Cost.
 using ProductRow = std::array<QString, 4>;
 
 struct EditorRead
 {
-    bool ok = true;             // false when the file could not be read (it is then shown as an empty list)
-    QString error;              // why it could not be read
     QList<ProductRow> products; // each field trimmed; the empty-cart line ("0" Product ID) left out
     int notloaded = 0;          // products beyond the 2399 the list can hold
     int withoutid = 0;          // lines with data but no Product ID, left out of the list
@@ -53,8 +51,9 @@ inline constexpr int maxproducts = maxproductlines - 1; // 2399
 
 // The product list's reader: the products of the file, each field trimmed, lines with Product ID "0" skipped.
 // A line without a Product ID is left out too: in the list its empty first cell would end the rows that the
-// close writes. One that holds nothing but commas and spaces is dropped; one with data is counted.
-EditorRead readproductsforeditor(const QString &path);
+// close writes. One that holds nothing but commas and spaces is dropped; one with data is counted. A missing file is
+// an empty list (the first close creates it); one that cannot be read fails.
+Result<EditorRead> readproductsforeditor(const QString &path);
 
 // The text of the product file for the grid's rows from row 1 (the empty-cart row): each cell trimmed, the rows up
 // to the first whose Product ID is then empty, each line followed by CR LF.
@@ -62,8 +61,8 @@ QStringList productfilelines(const QList<ProductRow> &rows);
 
 // Writes the product file from the grid's rows (row 1 first) atomically and, once written, puts the lines into
 // productlines from slot 1 and empties every slot after them. productcount is not changed. On failure the file and
-// productlines stay as they were and the reason is returned.
-std::optional<QString> writeproductfile(State &state, const QList<ProductRow> &rows);
+// productlines stay as they were and the failure is returned.
+Result<> writeproductfile(State &state, const QList<ProductRow> &rows);
 
 // Copy's refresh: the rows untrimmed, up to the first whose Product ID is "" or " ", into productlines from slot 1;
 // every slot after them emptied. Returns the lines stored.

@@ -85,37 +85,21 @@ void ProductGrid::load(State &state)
     clearselection();
     current = 0;
     changed = false;
-    notloadedreason.clear();
+    notloaded = NotLoaded();
 
     rows.fill(ProductRow());
     rows[0] = header;
     rows[emptycartrow] = emptycart;
 
-    const EditorRead read = readproductsforeditor(state.productfile);
-    if (read.ok)
-        state.productfileformat = read.format;
-    for (const ProductRow &product : read.products)
-        rows[++state.productcount] = product;
-
-    const QString file = QDir::toNativeSeparators(state.productfile);
-    if (!read.ok) {
-        notloadedreason = QStringLiteral("The product file %1 could not be read when the product list opened (%2).")
-                              .arg(file, read.error);
+    const Result<EditorRead> read = readproductsforeditor(state.productfile);
+    if (read) {
+        state.productfileformat = read->format;
+        for (const ProductRow &product : read->products)
+            rows[++state.productcount] = product;
+        notloaded.beyondlimit = std::max(read->notloaded, state.productlinesnotloaded);
+        notloaded.withoutid = read->withoutid;
     } else {
-        if (read.notloaded > 0 || state.productlinesnotloaded > 0) {
-            notloadedreason = QStringLiteral("The product file %1 holds more lines than the product list can hold; "
-                                             "%2 of them are not in this list.")
-                                  .arg(file)
-                                  .arg(std::max(read.notloaded, state.productlinesnotloaded));
-        }
-        if (read.withoutid > 0) {
-            notloadedreason += QStringLiteral("%1The product file %2 holds %3 %4 without a Product ID; %5 not in "
-                                              "this list.")
-                                   .arg(notloadedreason.isEmpty() ? QString() : QStringLiteral(" "), file)
-                                   .arg(read.withoutid)
-                                   .arg(read.withoutid == 1 ? QStringLiteral("line") : QStringLiteral("lines"),
-                                        read.withoutid == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
-        }
+        notloaded.unreadable = read.error();
     }
     touch(0);
     touch(rowcount - 1);
@@ -239,27 +223,52 @@ QString ProductGrid::copy(State &state, DesktopServices &services)
     return text;
 }
 
+QString ProductGrid::notloadedtext(const State &state) const
+{
+    const QString file = QDir::toNativeSeparators(state.productfile);
+    if (notloaded.unreadable) {
+        return QStringLiteral("The product file %1 could not be read when the product list opened (%2).")
+            .arg(file, failurereason(*notloaded.unreadable));
+    }
+    QString text;
+    if (notloaded.beyondlimit > 0) {
+        text = QStringLiteral("The product file %1 holds more lines than the product list can hold; "
+                              "%2 of them are not in this list.")
+                   .arg(file)
+                   .arg(notloaded.beyondlimit);
+    }
+    if (notloaded.withoutid > 0) {
+        text += QStringLiteral("%1The product file %2 holds %3 %4 without a Product ID; %5 not in this list.")
+                    .arg(text.isEmpty() ? QString() : QStringLiteral(" "), file)
+                    .arg(notloaded.withoutid)
+                    .arg(notloaded.withoutid == 1 ? QStringLiteral("line") : QStringLiteral("lines"),
+                         notloaded.withoutid == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+    }
+    return text;
+}
+
 bool ProductGrid::close(State &state, DesktopServices &services)
 {
-    if (!notloadedreason.isEmpty()) {
+    if (notloaded.any()) {
         if (!changed)
             return true; // nothing to write: the file stays whole as it is
-        if (!services.question(notloadedreason + QStringLiteral(" Writing the product list replaces the file with "
-                                                                "the %1 products shown. Write it anyway? No closes "
-                                                                "the product list and leaves the file as it is.")
-                                                     .arg(itemcount(state))))
+        if (!services.question(notloadedtext(state) +
+                               QStringLiteral(" Writing the product list replaces the file with "
+                                              "the %1 products shown. Write it anyway? No closes "
+                                              "the product list and leaves the file as it is.")
+                                   .arg(itemcount(state))))
             return true;
-        notloadedreason.clear();
+        notloaded = NotLoaded();
     }
     for (;;) {
-        const std::optional<QString> error = writeproductfile(state, filerows(state.productcount));
-        if (!error) {
+        const Result<> written = writeproductfile(state, filerows(state.productcount));
+        if (written) {
             state.productlinesnotloaded = 0;
             return true;
         }
         if (!services.askRetry(QStringLiteral("The product file %1 could not be written: %2\n\nRetry to try again, "
                                               "or Cancel to keep the product list open.")
-                                   .arg(QDir::toNativeSeparators(state.productfile), *error)))
+                                   .arg(QDir::toNativeSeparators(state.productfile), failurereason(written.error()))))
             return false;
     }
 }

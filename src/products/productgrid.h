@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <functional>
+#include <optional>
 
 namespace twfunctions {
 
@@ -93,8 +94,17 @@ private:
     int selection = 0;
     int current = 0;
     bool walking = false;
-    bool changed = false;    // a row was added, updated or removed since the load
-    QString notloadedreason; // why the file was not loaded whole; empty when it was
+    bool changed = false; // a row was added, updated or removed since the load
+    // Why the file was not loaded whole, as data; the close's question is worded from it.
+    struct NotLoaded
+    {
+        std::optional<Failure> unreadable; // the file was there and could not be read
+        int beyondlimit = 0;               // product lines beyond what the list holds
+        int withoutid = 0;                 // lines with data but no Product ID
+        bool any() const { return unreadable || beyondlimit > 0 || withoutid > 0; }
+    };
+    QString notloadedtext(const State &state) const;
+    NotLoaded notloaded;
     int firstchanged = rowcount;
     int lastchanged = -1;
 };

@@ -74,7 +74,7 @@ void authenticodeform::mouseMoveEvent(QMouseEvent *event)
 
 void authenticodeform::accept()
 {
-    if (twfunctions::acceptaccount(shared, Text1->text(), Text2->text(), Text3->text())) {
+    if (!twfunctions::acceptaccount(shared, Text1->text(), Text2->text(), Text3->text())) {
         desktop.message(QStringLiteral("Unable to right profile.  Please restart the application."));
         return; // the window stays open
     }

@@ -4,14 +4,12 @@
 
 namespace twfunctions {
 
-std::optional<QString> loadprofile(State &state)
+Result<> loadprofile(State &state)
 {
-    const atomicfile::ReadResult read = atomicfile::readAll(state.profilefile);
-    if (read.status == atomicfile::ReadStatus::Missing)
-        return std::nullopt;
-    if (read.status != atomicfile::ReadStatus::Ok)
-        return read.error;
-    const QStringList lines = textcodec::splitLines(textcodec::decode(read.bytes, &state.profileformat));
+    const Result<QByteArray> read = atomicfile::readAll(state.profilefile);
+    if (!read)
+        return read.error().kind == FailureKind::Missing ? Result<>() : tl::unexpected(read.error());
+    const QStringList lines = textcodec::splitLines(textcodec::decode(*read, &state.profileformat));
     if (lines.size() > 0)
         state.authcode = lines.at(0);
     if (lines.size() > 1)
@@ -24,7 +22,7 @@ std::optional<QString> loadprofile(State &state)
         if (ok)
             state.startupcollapsed = value;
     }
-    return std::nullopt;
+    return {};
 }
 
 QString numberformat(qint16 value)
@@ -37,23 +35,24 @@ QString profiletext(const State &state)
     return textcodec::joinCrLf({state.authcode, state.userid, state.useremail, numberformat(state.startupcollapsed)});
 }
 
-std::optional<QString> saveprofile(State &state)
+Result<> saveprofile(State &state)
 {
     return atomicfile::write(state.profilefile, textcodec::encode(profiletext(state), state.profileformat));
 }
 
-std::optional<QString> acceptaccount(State &state, const QString &text1, const QString &text2, const QString &text3)
+Result<> acceptaccount(State &state, const QString &text1, const QString &text2, const QString &text3)
 {
     if (!text1.isEmpty()) {
         state.authcode = text1;
         const QString text = textcodec::joinCrLf({text1, text2, text3});
-        if (auto error = atomicfile::write(state.profilefile, textcodec::encode(text, state.profileformat)))
-            return error;
+        if (Result<> written = atomicfile::write(state.profilefile, textcodec::encode(text, state.profileformat));
+            !written)
+            return written;
     }
     state.authcode = text1;
     state.userid = text2;
     state.useremail = text3;
-    return std::nullopt;
+    return {};
 }
 
 } // namespace twfunctions

@@ -1,18 +1,20 @@
 #include "wizard/builderform.h"
 
+#include "app/icons.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
 #include "editor/javafile.h"
+#include "editor/plaintextbox.h"
 #include "editor/textfiles.h"
 #include "wizard/pagegenerator.h"
+#include "wizard/pagewarnings.h"
 #include "wizard/snippets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -27,41 +29,13 @@ const QString checkhint2 = QStringLiteral("Check this box to create web pages wi
 // group already on the page.
 QIcon pictureof(const QString &key)
 {
-    const int size = 16;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (key == twfunctions::imageleaf) {
-        // A small price tag.
-        QPainterPath tag;
-        tag.moveTo(2, 8);
-        tag.lineTo(7, 3);
-        tag.lineTo(14, 3);
-        tag.lineTo(14, 13);
-        tag.lineTo(7, 13);
-        tag.closeSubpath();
-        painter.setPen(QPen(QColor(120, 80, 20), 1));
-        painter.setBrush(QColor(250, 210, 120));
-        painter.drawPath(tag);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QPointF(6.5, 8), 1.3, 1.3);
-        return QIcon(pixmap);
-    }
-    // A folder: closed, or open with its front flap tilted down.
-    painter.setPen(QPen(QColor(140, 100, 20), 1));
-    painter.setBrush(QColor(225, 180, 70));
-    painter.drawRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1); // the tab
-    painter.drawRect(QRectF(1.5, 4.5, 13, 9.5));
-    if (key == twfunctions::imageopen) {
-        painter.setBrush(QColor(250, 225, 140));
-        painter.drawPolygon(QPolygonF({QPointF(4, 7.5), QPointF(15.5, 7.5), QPointF(13, 14), QPointF(1.5, 14)}));
-    }
-    if (key == twfunctions::imageused) {
-        painter.setPen(QPen(QColor(0, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(QPolygonF({QPointF(5, 9), QPointF(8, 12.5), QPointF(14, 4)}));
-    }
-    return QIcon(pixmap);
+    if (key == twfunctions::imageleaf)
+        return icons::picture(icons::Picture::PriceTag);
+    if (key == twfunctions::imageopen)
+        return icons::picture(icons::Picture::FolderOpen);
+    if (key == twfunctions::imageused)
+        return icons::picture(icons::Picture::FolderUsed);
+    return icons::picture(icons::Picture::FolderClosed);
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tooltip, QRect place)
@@ -125,6 +99,12 @@ void builderform::buildcontrols()
     tv->setAccessibleName(QStringLiteral("Products"));
     tv->setHeaderHidden(true);
     tv->setColumnCount(1);
+    // A long description is reached whole: the column grows past the view with a scroll bar, and the item's tool
+    // tip holds its full text. The column is sized once the tree is built (sizing it at every added node during
+    // the build would cost seconds on a long list).
+    tv->header()->setStretchLastSection(false);
+    tv->header()->setResizeContentsPrecision(-1); // every row counts, not only the first thousand
+    tv->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tv->setGeometry(twips::rect(60, 900, 4155, 5325));
 
     Text9 = new QPlainTextEdit(this);
@@ -168,6 +148,7 @@ void builderform::buildcontrols()
     Text7->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text7->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text7->setGeometry(twips::rect(5280, 900, 3855, 5325));
+    plaintextbox::keeplineends(Text7);
 
     // The entry list and the work buffer are never shown.
     List3 = new QListWidget(this);
@@ -257,6 +238,7 @@ void builderform::load()
     // Each new group was to be scrolled into view in turn: the last one is where the view ends.
     if (QTreeWidgetItem *last = nodeitems.value(lastkeyed - 1))
         tv->scrollToItem(last);
+    tv->resizeColumnToContents(0);
     busy = false;
 }
 
@@ -271,6 +253,7 @@ void builderform::mirrornode(int index)
         item = new QTreeWidgetItem(nodeitems.at(node.parent - 1));
     }
     item->setText(0, node.text);
+    item->setToolTip(0, node.text);
     item->setData(0, Qt::UserRole, index);
     while (nodeitems.size() < index) {
         nodeitems.append(nullptr);
@@ -334,8 +317,7 @@ void builderform::settext9(const QString &text)
 
 QString builderform::text7() const
 {
-    // The raw text: toPlainText would turn a no-break space of the library into a plain one.
-    return twfunctions::fromeditorbox(Text7->document()->toRawText());
+    return plaintextbox::text(Text7);
 }
 
 int builderform::selectednode() const
@@ -370,6 +352,13 @@ void builderform::treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded)
     else
         tree.collapse(index);
     showstate(index);
+    if (expanded && !busy) {
+        // The price codes now shown may be wider than the column: it grows, never shrinks under the merchant.
+        const int before = tv->columnWidth(0);
+        tv->resizeColumnToContents(0);
+        if (tv->columnWidth(0) < before)
+            tv->setColumnWidth(0, before);
+    }
 }
 
 void builderform::add()
@@ -409,7 +398,9 @@ void builderform::copytoclipboard()
 void builderform::javacode()
 {
     // The library is read again at each click.
-    Text7->setPlainText(twfunctions::loadjavafile(shared, desktop));
+    const QString library = twfunctions::loadjavafile(shared, desktop);
+    plaintextbox::settext(Text7, library);
+    tellcarthost(twfunctions::carthostwarning(library));
 }
 
 twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) const
@@ -421,52 +412,54 @@ twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) co
     return options;
 }
 
-std::optional<QString> builderform::writetemppage()
+Result<QString> builderform::writetemppage()
 {
     const QString path = desktop.fullPath(twfunctions::temppagename);
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview));
-    if (const std::optional<QString> error = twfunctions::writepage(path, page)) {
-        desktop.message(twfunctions::pagewritemessage(path, *error));
-        return std::nullopt;
+    if (const Result<> written = twfunctions::writepage(path, page); !written) {
+        desktop.message(twfunctions::pagewritemessage(path, written.error()));
+        return tl::unexpected(written.error());
     }
+    tellforms(page.carthostwarning);
     return path;
 }
 
 void builderform::webview()
 {
-    if (const std::optional<QString> path = writetemppage())
+    if (const Result<QString> path = writetemppage())
         desktop.openWithDefaultHandler(*path);
 }
 
 void builderform::codeview()
 {
     desktop.message(twfunctions::codeviewmessage, twfunctions::codeviewtitle, MessageIcon::Information);
-    const std::optional<QString> path = writetemppage();
+    const Result<QString> path = writetemppage();
     if (!path)
         return;
-    const twfunctions::CodeViewText back = twfunctions::readcodeview(*path);
-    if (!back.ok) {
-        desktop.message(twfunctions::pagereadmessage(*path, back.error));
+    const Result<TextFile> back = twfunctions::readcodeview(*path);
+    if (!back) {
+        desktop.message(twfunctions::pagereadmessage(*path, back.error()));
         return;
     }
-    shared.editortext = back.text;
-    emit editorrequested(back.format);
+    shared.editortext = back->text;
+    emit editorrequested(back->format);
 }
 
 void builderform::save()
 {
-    const QString path = twfunctions::asksavefile(shared, desktop);
-    if (path == QLatin1String("Fail") || path.isEmpty() || path == QLatin1String(" "))
+    const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
+    if (!path || *path == QLatin1String(" "))
         return;
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Save));
-    if (const std::optional<QString> error = twfunctions::writepage(path, page)) {
+    if (const Result<> written = twfunctions::writepage(*path, page); !written) {
         // The page is not on disk, so it still counts as unsaved and the close question still protects it.
-        desktop.message(twfunctions::pagewritemessage(path, *error));
+        desktop.message(twfunctions::pagewritemessage(*path, written.error()));
         return;
     }
     items.savedflag = true;
+    tellforms(page.carthostwarning);
 }
 
 void builderform::itembutton()
@@ -476,19 +469,52 @@ void builderform::itembutton()
     const twfunctions::ItemButtonResult result = twfunctions::itembutton(items, tree, selectednode(), shared);
     if (result.hint)
         settext9(*result.hint);
-    Text7->setPlainText(result.text7);
+    plaintextbox::settext(Text7, result.text7);
+    if (!result.text7.isEmpty())
+        tellforms(librarywarning());
     refreshimages();
     refreshlists();
 }
 
 void builderform::viewcart()
 {
-    Text7->setPlainText(twfunctions::viewcartsnippet(shared.htmlparts, shared.authcode));
+    plaintextbox::settext(Text7, twfunctions::viewcartsnippet(shared.htmlparts, shared.authcode));
+    tellforms(librarywarning());
 }
 
 void builderform::emptycart()
 {
-    Text7->setPlainText(twfunctions::emptycartsnippet(shared.htmlparts, shared.authcode));
+    plaintextbox::settext(Text7, twfunctions::emptycartsnippet(shared.htmlparts, shared.authcode));
+    tellforms(librarywarning());
+}
+
+std::optional<QString> builderform::librarywarning() const
+{
+    // A snippet holds no library: the one the merchant pastes beside it is this shop's, read without a message.
+    const Result<QString> library = twfunctions::readjavafile(shared);
+    return library ? twfunctions::carthostwarning(*library) : std::nullopt;
+}
+
+void builderform::tellcarthost(const std::optional<QString> &warning)
+{
+    if (!warning || shared.carthostwarned)
+        return;
+    shared.carthostwarned = true;
+    emit statusmessage(*warning);
+}
+
+void builderform::tellforms(const std::optional<QString> &carthost)
+{
+    // The empty Authenticode for every page or snippet made; the cart host once per run.
+    QStringList said;
+    if (const std::optional<QString> authcode = twfunctions::emptyauthcodewarning(shared.authcode))
+        said << *authcode;
+    if (carthost && !shared.carthostwarned) {
+        shared.carthostwarned = true;
+        said << *carthost;
+    }
+    if (!said.isEmpty())
+        emit statusmessage(said.join(QStringLiteral("  ")));
 }
 
 void builderform::closeEvent(QCloseEvent *event)

@@ -1,7 +1,6 @@
 #include "wizard/htmlparts.h"
 
 #include "app/settings.h"
-#include "app/twfunctions.h"
 
 namespace twfunctions {
 
@@ -34,9 +33,9 @@ QString cartendpointurl()
     return QStringLiteral("http://") + settings::cartHost() + QStringLiteral("/cgi-bin/tradewick_shop.cmd");
 }
 
-void buildhtmlparts(State &state)
+HtmlParts buildhtmlparts()
 {
-    HtmlParts &p = state.htmlparts;
+    HtmlParts p;
     p.tableborder = "<table border=" + q + "1" + q + " > ";
     p.tablenoborder = "<table border=" + q + "0" + q + " > ";
     p.rowopen = "<TR>";
@@ -59,6 +58,7 @@ void buildhtmlparts(State &state)
     p.buymefield = "<INPUT type=" + q + "hidden" + q + " name=" + q + "buyme" + q + ">";
     p.buyselect = buy("form.peaches.options[form.peaches.selectedIndex].value");
     p.buyfixed = buy("form.peaches.value");
+    return p;
 }
 
 QString viewcartbutton()

@@ -1,43 +1,17 @@
 // The fixed HTML fragments every page and button is made of, and the two cart forms assembled from them.
 #pragma once
 
+#include "app/htmlfragments.h"
+
 #include <QString>
 
 namespace twfunctions {
 
-struct State;
-
-struct HtmlParts
-{
-    QString tableborder;
-    QString tablenoborder;
-    QString rowopen;
-    QString cellopen;
-    QString cellclose;
-    QString rowclose;
-    QString tableclose;
-    QString cartformopen;
-    QString itemformopen;
-    QString formclose;
-    QString autoidopen;
-    QString valueclose;
-    QString productopen;
-    QString peachesna;
-    QString selectopen;
-    QString selectclose;
-    QString wherefield;
-    QString spare1field;
-    QString spare2field;
-    QString buymefield;
-    QString buyselect;
-    QString buyfixed;
-};
-
 // "http://" + the cart host setting + "/cgi-bin/tradewick_shop.cmd".
 QString cartendpointurl();
 
-// Sets every stored fragment of state.htmlparts; called once by start-up.
-void buildhtmlparts(State &state);
+// Every stored fragment, built once when a shop is opened.
+HtmlParts buildhtmlparts();
 
 // The cart-button pieces, assembled at each use.
 QString viewcartbutton();

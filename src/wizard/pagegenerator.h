@@ -3,13 +3,12 @@
 #pragma once
 
 #include "app/desktopservices.h"
+#include "app/htmlfragments.h"
+#include "app/result.h"
 #include "app/textcodec.h"
-#include "editor/textfiles.h"
-#include "wizard/htmlparts.h"
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace twfunctions {
 
@@ -30,15 +29,20 @@ struct PageEntry
     QString price;           // field 4 whole, one leading "$" removed
     QString codepart;        // after the first "~"
     QChar kind;              // first character of the code part; "s" is a single-price item
-    int codecount = 0;       // the one or two characters after the first "#" of the code part
+    int codecount = 0;       // every digit after the "#" of the count
     QStringList pricecodes;  // multi-price items: between the k-th and (k+1)-th comma, blanks kept
     bool single() const { return kind == u's'; }
 };
 
-// Takes an entry apart. An entry without "~", "#" or enough commas gives empty pieces, never a failure.
+// Takes an entry apart. An entry as the wizard writes it is read from its end, so that a "~" or "#" in the product
+// line or in a price code stays data; any other entry is read from its first "~". An entry without "~", "#" or
+// enough commas gives empty pieces, never a failure.
 PageEntry parseentry(const QString &entry);
 
-// Merchant data in page text: every character outside ASCII as a decimal character reference ("&#233;").
+// Merchant data in page text. A simple inline tag ("<b>", "</i>", "<br />" and the like, any letter case) and a
+// character reference ("&amp;", "&#233;", "&#xE9;") stay as written; every other "<", ">" and "&" becomes text
+// ("&lt;", "&gt;", "&amp;"), so that "<!--" or "</script>" in a description cannot swallow or script the page.
+// Every character outside ASCII becomes a decimal character reference ("&#233;").
 QString htmltext(const QString &text);
 // Merchant data in an attribute value: as htmltext, and "&" as "&amp;", a double quote as "&quot;".
 QString htmlattribute(const QString &text);
@@ -75,23 +79,22 @@ struct Page
 {
     QString text;
     TextFormat format;
+    std::optional<QString> carthostwarning; // the library it holds sends orders to another cart host
     QByteArray bytes() const;
 };
 
 // The page for the entries with the library read afresh (its message shown through services when it cannot be read).
 Page buildpage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options);
 
-// Writes a page to a file atomically (a pipe or device directly). The reason on failure.
-std::optional<QString> writepage(const QString &path, const Page &page);
+// Writes a page to a file atomically (a pipe or device directly).
+Result<> writepage(const QString &path, const Page &page);
 
 // The messages of a page that could not be written or read back: the file and the reason.
-QString pagewritemessage(const QString &path, const QString &reason);
-QString pagereadmessage(const QString &path, const QString &reason);
+QString pagewritemessage(const QString &path, const Failure &failure);
+QString pagereadmessage(const QString &path, const Failure &failure);
 
-// The text, the reason of a failure, and how the file was stored (for an editor that writes it back).
-using CodeViewText = TextFileRead;
-
-// Code View's read-back of "temp.html": every line that is not empty, followed by CR LF (a line of blanks stays).
-CodeViewText readcodeview(const QString &path);
+// Code View's read-back of "temp.html": every line that is not empty, followed by CR LF (a line of blanks stays),
+// with how the file was stored (for an editor that writes it back).
+Result<TextFile> readcodeview(const QString &path);
 
 } // namespace twfunctions

@@ -12,7 +12,7 @@ QString codepart(const QStringList &pricecodes)
     return codes + QStringLiteral(",#") + QString::number(pricecodes.size());
 }
 
-std::optional<QString> firstgroupline(const State &state, const QString &description)
+Result<QString> firstgroupline(const State &state, const QString &description)
 {
     // The search from slot 1 ends at the first slot shorter than 2 characters, so only the slots before it can
     // answer; each description answers with its first slot among them, if that lies within productcount.
@@ -31,18 +31,17 @@ std::optional<QString> firstgroupline(const State &state, const QString &descrip
     }
     const int slot = index.slot.value(description, 0);
     if (slot == 0 || slot > qMin(int(state.productcount), maxproductlines))
-        return std::nullopt;
+        return fail(FailureKind::NotFound, QString(), description);
     return state.productlines.at(slot);
 }
 
-std::optional<QString> pageitementry(const ProductTree &tree, int group, const State &state)
+Result<QString> pageitementry(const ProductTree &tree, int group, const State &state)
 {
     if (!tree.contains(group))
-        return std::nullopt;
-    const std::optional<QString> line = firstgroupline(state, tree.node(group).text);
-    if (!line)
-        return std::nullopt;
-    return *line + QStringLiteral("~") + codepart(tree.childtexts(group));
+        return fail(FailureKind::NotFound);
+    return firstgroupline(state, tree.node(group).text).map([&](const QString &line) {
+        return line + QStringLiteral("~") + codepart(tree.childtexts(group));
+    });
 }
 
 std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected, const State &state)
@@ -51,14 +50,14 @@ std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected
     if (!tree.contains(selected))
         return std::nullopt;
     const TreeNode &node = tree.node(selected);
-    if (node.text == roottext || node.children.isEmpty()) {
+    if (tree.isroot(selected) || node.children.isEmpty()) {
         items.notselectable = true;
         return node.text + notselectablehint;
     }
     const QString text = node.text;
     tree.setimage(selected, imageused);
     const QString hint = text + containshint + tree.childtexts(selected).join(QStringLiteral(", "));
-    if (const std::optional<QString> entry = pageitementry(tree, selected, state)) {
+    if (const Result<QString> entry = pageitementry(tree, selected, state)) {
         items.List2.append(text);
         items.List3.append(*entry);
     }
@@ -71,7 +70,7 @@ void removeitem(PageItems &items, ProductTree &tree, int row)
         return;
     const QString text = items.List2.at(row);
     for (int index = 2; index <= tree.count(); ++index) {
-        if (tree.node(index).text == text) {
+        if (tree.isgroup(index) && tree.node(index).text == text) {
             tree.setimage(index, imageclosed);
             break;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/desktopservices.h"
+#include "app/result.h"
 #include "wizard/producttree.h"
 
 #include <QStringList>
@@ -29,22 +30,22 @@ struct PageItems
 QString codepart(const QStringList &pricecodes);
 
 // The first product line, from entry 1 up to productcount at most, whose description is exactly `description`;
-// the search ends at the first entry shorter than 2 characters. Nothing when there is none.
-std::optional<QString> firstgroupline(const State &state, const QString &description);
+// the search ends at the first entry shorter than 2 characters. NotFound when there is none.
+Result<QString> firstgroupline(const State &state, const QString &description);
 
 // The page item entry of a group node: its first product line, "~" and the code part of its children.
-// "T200,S,Cotton shirt,10.95~o,S, M, L,#3". Nothing when no product line has the group's description.
+// "T200,S,Cotton shirt,10.95~o,S, M, L,#3". NotFound when no product line has the group's description.
 // The wizard's "Add >", the Item Button and the command line all build their entries here.
-std::optional<QString> pageitementry(const ProductTree &tree, int group, const State &state);
+Result<QString> pageitementry(const ProductTree &tree, int group, const State &state);
 
-// "Add >" on the selected node (0: none). savedflag becomes false first, whatever follows. The root ("Products")
-// or a leaf: notselectable is set and the hint names it as not selectable. A group: it turns "used", the hint lists
-// its codes joined by ", ", and its description and entry are appended. The new hint box text, or nothing when the
-// hint box stays as it is.
+// "Add >" on the selected node (0: none). savedflag becomes false first, whatever follows. The root (known by its
+// place, so that a group described "Products" can be added) or a leaf: notselectable is set and the hint names it as
+// not selectable. A group: it turns "used", the hint lists its codes joined by ", ", and its description and entry are
+// appended. The new hint box text, or nothing when the hint box stays as it is.
 std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected, const State &state);
 
-// "<Remove" on a row of List2 (-1: none): the first node after the root with the row's text turns "closed", and the
-// row goes from both lists.
+// "<Remove" on a row of List2 (-1: none): the first group with the row's text turns "closed" (a leaf of the same
+// text keeps its picture), and the row goes from both lists.
 void removeitem(PageItems &items, ProductTree &tree, int row);
 
 // "Clear All": asks "Are you sure you want to delete the entire list ?" ("Clear List"); on Yes both lists are

@@ -1,4 +1,5 @@
 // The editor's text file procedures, templates and window rules, on exact bytes.
+#include "editor/editorpage.h"
 #include "editor/textfiles.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
@@ -28,7 +29,10 @@ private slots:
     void windows1252WrittenBackAlike();
     void fromeditorbox_data();
     void fromeditorbox();
+    void toeditorbox();
     void fiveEditorSlots();
+    void openPageRules_data();
+    void openPageRules();
     void quitQuestion_data();
     void quitQuestion();
     void editorlayout_data();
@@ -93,10 +97,10 @@ void EditorCore::readtextfile()
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
     testfiles::writeBytes(path, bytes);
-    const TextFileRead read = readtextfilewithformat(path);
-    QVERIFY(read.ok);
-    QCOMPARE(read.text, text);
-    QCOMPARE(int(read.format.encoding), encoding);
+    const Result<TextFile> read = readtextfilewithformat(path);
+    QVERIFY(read);
+    QCOMPARE(read->text, text);
+    QCOMPARE(int(read->format.encoding), encoding);
     QCOMPARE(twfunctions::readtextfile(path), text);
     QCOMPARE(testfiles::readBytes(path), bytes); // reading never touches the file
 }
@@ -105,16 +109,16 @@ void EditorCore::readMissingCreatesEmptyFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("new.html");
-    const TextFileRead read = readtextfilewithformat(path);
-    QVERIFY(read.ok);
-    QCOMPARE(read.text, QString());
+    const Result<TextFile> read = readtextfilewithformat(path);
+    QVERIFY(read);
+    QCOMPARE(read->text, QString());
     QVERIFY(QFileInfo(path).isFile());
     QCOMPARE(QFileInfo(path).size(), 0);
 
     // A missing file that cannot be created is a failure, not an empty page.
-    const TextFileRead nofolder = readtextfilewithformat(dir.filePath("no/such/folder/new.html"));
-    QVERIFY(!nofolder.ok);
-    QVERIFY(!nofolder.error.isEmpty());
+    const Result<TextFile> nofolder = readtextfilewithformat(dir.filePath("no/such/folder/new.html"));
+    QVERIFY(!nofolder);
+    QVERIFY(!failurereason(nofolder.error()).isEmpty());
 }
 
 void EditorCore::readUnreadableLeavesPathAlone()
@@ -122,9 +126,9 @@ void EditorCore::readUnreadableLeavesPathAlone()
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
     QVERIFY(QDir(dir.path()).mkdir("page.html")); // root reads any file: a folder stands at the path instead
-    const TextFileRead read = readtextfilewithformat(path);
-    QVERIFY(!read.ok);
-    QVERIFY(!read.error.isEmpty());
+    const Result<TextFile> read = readtextfilewithformat(path);
+    QVERIFY(!read);
+    QVERIFY(!failurereason(read.error()).isEmpty());
     QCOMPARE(twfunctions::readtextfile(path), QString());
     QVERIFY(QFileInfo(path).isDir()); // nothing created or truncated in its place
 }
@@ -135,7 +139,7 @@ void EditorCore::noPathReadsAndWritesNothing()
     QVERIFY(QDir::setCurrent(dir.path()));
     for (const QString path : {QString("Fail"), QString(" ")}) {
         QCOMPARE(twfunctions::readtextfile(path), QString());
-        QVERIFY(!readtextfilewithformat(path).ok);
+        QVERIFY(!readtextfilewithformat(path));
         QCOMPARE(writetextfile(path, "text"), QString());
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -163,16 +167,14 @@ void EditorCore::writeFailureKeepsOldFile()
     if (how == "immutable") {
         if (!testfiles::setImmutable(folder, true))
             QSKIP("chattr +i is not available here");
-        QString reason;
-        const QString result = writetextfile(path, text, TextFormat(), &reason);
+        const Result<> written = writetext(path, text);
         testfiles::setImmutable(folder, false);
-        QCOMPARE(result, QString("Fail"));
-        QVERIFY(!reason.isEmpty());
+        QVERIFY(!written);
+        QCOMPARE(written.error().kind, FailureKind::WriteFailed);
     } else if (how == "fulldisk") {
         const int status = testfiles::runWithFileSizeLimit(1000, [&] {
-            QString reason;
-            const QString result = writetextfile(path, text, TextFormat(), &reason);
-            return result == "Fail" && !reason.isEmpty() ? 0 : 1;
+            const Result<> written = writetext(path, text);
+            return !written && !written.error().reason.isEmpty() ? 0 : 1;
         });
         QCOMPARE(status, 0);
     } else {
@@ -193,22 +195,29 @@ void EditorCore::windows1252WrittenBackAlike()
     const QString path = dir.filePath("page.html");
     const QByteArray bytes("<P>caf\xe9 \x80\x81</P>\r\n");
     testfiles::writeBytes(path, bytes);
-    const TextFileRead read = readtextfilewithformat(path);
-    QVERIFY(read.ok);
+    const Result<TextFile> read = readtextfilewithformat(path);
+    QVERIFY(read);
     // The text arrives with CR LF after its last line and writetextfile adds one more: strip ours to compare.
-    const QString page = read.text.chopped(2);
-    QCOMPARE(writetextfile(dir.filePath("copy.html"), page, read.format), QString("Pass"));
+    const QString page = read->text.chopped(2);
+    QCOMPARE(writetextfile(dir.filePath("copy.html"), page, read->format), QString("Pass"));
     QCOMPARE(testfiles::readBytes(dir.filePath("copy.html")), bytes);
 }
 
 void EditorCore::fromeditorbox_data()
 {
     QTest::addColumn<QString>("raw");
+    QTest::addColumn<int>("paragraph"); // the box's stand-in for U+2029, 0 for none
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("empty") << QString() << QByteArray();
-    QTest::newRow("paragraphs") << QString("<P>\u2029\u2029</P>") << QByteArray("<P>\r\n\r\n</P>");
-    QTest::newRow("line feed and shift-enter") << QString("a\nb\u2028c") << QByteArray("a\r\nb\r\nc");
-    QTest::newRow("no-break space stays") << QString("a\u00a0b")
+    QTest::newRow("empty") << QString() << 0 << QByteArray();
+    QTest::newRow("paragraphs") << QString("<P>\u2029\u2029</P>") << 0 << QByteArray("<P>\r\n\r\n</P>");
+    QTest::newRow("line feed") << QString("a\nb") << 0 << QByteArray("a\r\nb");
+    QTest::newRow("U+2028 stays") << QString("a\u2028b") << 0
+                                  << QByteArray("a\xe2\x80\xa8"
+                                                "b");
+    QTest::newRow("the stand-in is U+2029 again") << QString("a\ue001b\u2029\ue000") << 0xe001
+                                                  << QByteArray("a\xe2\x80\xa9"
+                                                                "b\r\n\xee\x80\x80");
+    QTest::newRow("no-break space stays") << QString("a\u00a0b") << 0
                                           << QByteArray("a\xc2\xa0"
                                                         "b");
 }
@@ -216,8 +225,21 @@ void EditorCore::fromeditorbox_data()
 void EditorCore::fromeditorbox()
 {
     QFETCH(QString, raw);
+    QFETCH(int, paragraph);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(twfunctions::fromeditorbox(raw).toUtf8(), bytes);
+    QCOMPARE(twfunctions::fromeditorbox(raw, paragraph ? QChar(char16_t(paragraph)) : QChar()).toUtf8(), bytes);
+}
+
+void EditorCore::toeditorbox()
+{
+    // The stand-in is a private-use character the text does not hold; the box's own one while it still fits.
+    const EditorBoxText first = twfunctions::toeditorbox("a\u2029\ue000");
+    QCOMPARE(first.paragraph, QChar(0xe001));
+    QCOMPARE(first.text, QString("a\ue001\ue000"));
+    QCOMPARE(twfunctions::toeditorbox("b\u2029", QChar(0xe005)).text, QString("b\ue005"));
+    QCOMPARE(twfunctions::toeditorbox("\ue005\u2029", QChar(0xe005)).paragraph, QChar(0xe000));
+    // A text without U+2029 goes in as it is.
+    QCOMPARE(twfunctions::toeditorbox("c\u2028d").text, QString("c\u2028d"));
 }
 
 void EditorCore::fiveEditorSlots()
@@ -254,6 +276,68 @@ void EditorCore::quitQuestion()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().text, QString("Quit without saving?"));
     QCOMPARE(asked.first().title, QString("Exit ?"));
+}
+
+void EditorCore::openPageRules_data()
+{
+    // Each step is what the window tells its page: "edit:TEXT", "save:TEXT" (to TEXT.html), "open:TEXT" (a UTF-8
+    // TEXT.html), "new:TEXT", or "yes" for a Yes to the quit question. The page opens on "A", read as Windows-1252.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("differs");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("windows1252");
+    QTest::newRow("opened, untouched") << QStringList{} << false << false << true << "" << true;
+    QTest::newRow("edited") << QStringList{"edit:B"} << false << true << true << "" << true;
+    QTest::newRow("edited back to the loaded text")
+        << QStringList{"edit:B", "edit:A"} << false << false << true << "" << true;
+    QTest::newRow("saved, in its own encoding")
+        << QStringList{"edit:B", "save:B"} << true << false << false << "B.html" << true;
+    QTest::newRow("a change after Save is unsaved again")
+        << QStringList{"save:A", "edit:C"} << false << true << true << "A.html" << true;
+    QTest::newRow("a relayout after Save changes nothing")
+        << QStringList{"save:A", "edit:A"} << true << false << false << "A.html" << true;
+    QTest::newRow("changed back after Save stays unsaved")
+        << QStringList{"save:A", "edit:C", "edit:A"} << false << false << true << "A.html" << true;
+    QTest::newRow("a file opened over a saved page is unsaved")
+        << QStringList{"save:A", "open:D"} << false << false << true << "D.html" << false;
+    QTest::newRow("New: a new file in UTF-8")
+        << QStringList{"save:A", "edit:B", "new:T"} << false << false << true << "" << false;
+    QTest::newRow("Yes to the question: the close asks nothing more")
+        << QStringList{"edit:B", "yes"} << false << true << false << "" << true;
+}
+
+void EditorCore::openPageRules()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, saved);
+    QFETCH(bool, differs);
+    QFETCH(bool, asks);
+    QFETCH(QString, file);
+    QFETCH(bool, windows1252);
+    EditorPage page("A", TextFormat{TextEncoding::Windows1252, false});
+    QString text = "A";
+    for (const QString &step : steps) {
+        const QString verb = step.section(u':', 0, 0);
+        if (verb == "yes") {
+            page.quitconfirmed();
+            continue;
+        }
+        text = step.section(u':', 1);
+        page.edited(text); // the box shows the new text first, whatever brought it
+        if (verb == "save")
+            page.savedas(text + ".html", text);
+        else if (verb == "open")
+            page.opened(text + ".html", TextFile{text, TextFormat()});
+        else if (verb == "new")
+            page.newpage(text);
+    }
+    QCOMPARE(page.saved(), saved);
+    QCOMPARE(page.differs(text), differs);
+    QCOMPARE(page.asksbeforequit(), asks);
+    QCOMPARE(page.file(), file);
+    QCOMPARE(page.format().encoding == TextEncoding::Windows1252, windows1252);
 }
 
 void EditorCore::editorlayout_data()

@@ -5,6 +5,7 @@
 #include "app/textcodec.h"
 #include "app/twfunctions.h"
 #include "editor/filedialogs.h"
+#include "openshop.h"
 #include "products/productfile.h"
 #include "profile/profile.h"
 #include "scripteddesktopservices.h"
@@ -27,7 +28,7 @@ class FoundationCore : public QObject
         State state;
         ScriptedDesktopServices services;
         QString path(const QString &name) const { return dir.filePath(name); }
-        void start() { startup(state, services, dir.path()); }
+        void start() { openshop(state, services, dir.path()); }
     };
 
 private slots:
@@ -126,7 +127,7 @@ void FoundationCore::byteOrderMark()
     shop.start();
     QCOMPARE(shop.state.authcode, QString("ABC"));
     QCOMPARE(twfunctions::splitproductline(shop.state.productlines[1]).productid, QString("0"));
-    QVERIFY(!saveprofile(shop.state));
+    QVERIFY(saveprofile(shop.state));
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray("\xEF\xBB\xBF"
                                                                         "ABC\r\n12\r\n\r\n 0 \r\n"));
 }
@@ -274,7 +275,7 @@ void FoundationCore::saveprofileBytes()
     shop.state.userid = values[1];
     shop.state.useremail = values[2];
     shop.state.startupcollapsed = qint16(collapsed);
-    QVERIFY(!saveprofile(shop.state));
+    QVERIFY(saveprofile(shop.state));
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), bytes);
 
     // What was written reads back the same.
@@ -294,14 +295,16 @@ void FoundationCore::saveprofileFailureKeepsOldFile()
     shop.state.authcode = "NEW";
     if (!testfiles::setImmutable(shop.dir.path(), true))
         QSKIP("chattr +i is not available here");
-    const std::optional<QString> error = saveprofile(shop.state);
+    const Result<> saved = saveprofile(shop.state);
     testfiles::setImmutable(shop.dir.path(), false);
-    QVERIFY(error.has_value());
-    QVERIFY(!error->isEmpty());
+    QVERIFY(!saved);
+    QCOMPARE(saved.error().kind, FailureKind::WriteFailed);
+    QCOMPARE(saved.error().path, shop.path("profile.dbo"));
+    QVERIFY(!saved.error().reason.isEmpty());
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), old);
 
     // A full disk: the write fails and the old file stays whole.
-    const int status = testfiles::runWithFileSizeLimit(4, [&] { return saveprofile(shop.state) ? 1 : 0; });
+    const int status = testfiles::runWithFileSizeLimit(4, [&] { return saveprofile(shop.state) ? 0 : 1; });
     QCOMPARE(status, 1);
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), old);
 }
@@ -323,12 +326,12 @@ void FoundationCore::acceptaccount()
     Shop shop;
     testfiles::writeBytes(shop.path("profile.dbo"), "OLD\r\nU\r\nE\r\n 1 \r\n");
     shop.start();
-    QVERIFY(!twfunctions::acceptaccount(shop.state, text1, "user", "mail"));
+    QVERIFY(twfunctions::acceptaccount(shop.state, text1, "user", "mail"));
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), file);
     QCOMPARE((QStringList{shop.state.authcode, shop.state.userid, shop.state.useremail}),
              (QStringList{text1, "user", "mail"}));
     // A confirmed exit writes all four lines again.
-    QVERIFY(!saveprofile(shop.state));
+    QVERIFY(saveprofile(shop.state));
     QVERIFY(testfiles::readBytes(shop.path("profile.dbo")).endsWith("\r\nmail\r\n 1 \r\n"));
 }
 
@@ -337,8 +340,8 @@ void FoundationCore::acceptaccountFailure()
     Shop shop;
     shop.start();
     shop.state.profilefile = shop.path("productfile.txt/profile.dbo"); // its parent is a regular file
-    const std::optional<QString> error = twfunctions::acceptaccount(shop.state, "NEW", "user", "mail");
-    QVERIFY(error.has_value());
+    const Result<> accepted = twfunctions::acceptaccount(shop.state, "NEW", "user", "mail");
+    QVERIFY(!accepted);
     QCOMPARE(shop.state.authcode, QString("NEW")); // what was assigned before the failure keeps its value
     QVERIFY(shop.state.userid.isEmpty());
 }
@@ -424,10 +427,10 @@ void FoundationCore::editorRead()
     QFETCH(QStringList, rows);
     QTemporaryDir dir;
     testfiles::writeBytes(dir.filePath("productfile.txt"), bytes);
-    const EditorRead read = readproductsforeditor(dir.filePath("productfile.txt"));
-    QVERIFY(read.ok);
+    const Result<EditorRead> read = readproductsforeditor(dir.filePath("productfile.txt"));
+    QVERIFY(read);
     QStringList got;
-    for (const ProductRow &row : read.products)
+    for (const ProductRow &row : read->products)
         got << QStringList{row[0], row[1], row[2], row[3]}.join('|');
     QCOMPARE(got, rows);
 }
@@ -436,10 +439,9 @@ void FoundationCore::editorReadUnreadable()
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("productfile.txt"); // a folder standing at the file's path
-    const EditorRead read = readproductsforeditor(dir.filePath("productfile.txt"));
-    QVERIFY(!read.ok);
-    QVERIFY(!read.error.isEmpty());
-    QVERIFY(read.products.isEmpty());
+    const Result<EditorRead> read = readproductsforeditor(dir.filePath("productfile.txt"));
+    QVERIFY(!read);
+    QCOMPARE(read.error().kind, FailureKind::IsFolder);
 }
 
 void FoundationCore::writeproductfileBytes()
@@ -452,7 +454,7 @@ void FoundationCore::writeproductfileBytes()
                                  {"002", "002", "Cap", "$5.00"},
                                  {" ", "x", "ignored", "1"},
                                  {"003", "003", "After the gap", "1"}};
-    QVERIFY(!writeproductfile(shop.state, rows));
+    QVERIFY(writeproductfile(shop.state, rows));
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")),
              QByteArray("0,0,Your cart is Empty,--\r\n001,001,Shirt,10.00\r\n002,002,Cap,$5.00\r\n"));
     QCOMPARE(shop.state.productlines.mid(1, 4),
@@ -461,7 +463,7 @@ void FoundationCore::writeproductfileBytes()
     QCOMPARE(shop.state.productcount, qint16(1)); // the writer leaves the count alone
 
     // An empty list still writes the empty-cart line.
-    QVERIFY(!writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}}));
+    QVERIFY(writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}}));
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), QByteArray("0,0,Your cart is Empty,--\r\n"));
 }
 
@@ -471,7 +473,7 @@ void FoundationCore::writeproductfileKeepsEncoding()
     testfiles::writeBytes(shop.path("productfile.txt"), "0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n");
     shop.start();
     QCOMPARE(twfunctions::splitproductline(shop.state.productlines[2]).description, QString::fromUtf8("Café crème"));
-    QVERIFY(!writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}, {"1", "1", "Café crème", "2.00"}}));
+    QVERIFY(writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}, {"1", "1", "Café crème", "2.00"}}));
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")),
              QByteArray("0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n"));
 }
@@ -484,9 +486,9 @@ void FoundationCore::writeFailureKeepsOldFile()
     shop.start();
     if (!testfiles::setImmutable(shop.dir.path(), true))
         QSKIP("chattr +i is not available here");
-    const std::optional<QString> error = writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}});
+    const Result<> written = writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}});
     testfiles::setImmutable(shop.dir.path(), false);
-    QVERIFY(error.has_value());
+    QVERIFY(!written);
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
     QCOMPARE(shop.state.productlines[2], QString("1,1,Mug,7.50")); // not refreshed from a file never written
 }
@@ -500,7 +502,7 @@ void FoundationCore::writeOnFullDisk()
     QList<ProductRow> rows{{"0", "0", "Your cart is Empty", "--"}};
     for (int i = 0; i < 100; ++i)
         rows.append({QString::number(i), QString::number(i), "A product", "1.00"});
-    const int status = testfiles::runWithFileSizeLimit(200, [&] { return writeproductfile(shop.state, rows) ? 1 : 0; });
+    const int status = testfiles::runWithFileSizeLimit(200, [&] { return writeproductfile(shop.state, rows) ? 0 : 1; });
     QCOMPARE(status, 1);
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
     QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files), QStringList({"productfile.txt", "profile.dbo"}));

@@ -1,5 +1,6 @@
 // The product list's rows and row operations, the cleaners and the write on close, on exact bytes.
 #include "app/twfunctions.h"
+#include "openshop.h"
 #include "products/productfile.h"
 #include "products/productgrid.h"
 #include "scripteddesktopservices.h"
@@ -53,7 +54,7 @@ class ProductGridCore : public QObject
         explicit Shop(const QByteArray &file = emptycart)
         {
             testfiles::writeBytes(path("productfile.txt"), file);
-            startup(state, services, dir.path());
+            openshop(state, services, dir.path());
             grid.load(state);
         }
         QString path(const QString &name) const { return dir.filePath(name); }

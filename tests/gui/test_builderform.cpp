@@ -1,13 +1,16 @@
 // The wizard window in both modes and the JavaScript viewer, driven through the scripted desktop.
 #include "app/mdiform1.h"
+#include "app/settings.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
 #include "editor/javafile.h"
 #include "editor/javaform.h"
+#include "openshop.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 #include "wizard/builderform.h"
+#include "wizard/htmlparts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,7 +50,7 @@ struct Shop
         testfiles::writeBytes(path("productfile.txt"), shop);
         testfiles::writeBytes(path("javaTW.js"), library);
         services.currentDir = dir.path();
-        twfunctions::startup(state, services, dir.path());
+        twfunctions::openshop(state, services, dir.path());
         state.authcode = "AUTH";
     }
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -154,6 +158,8 @@ private slots:
     void javaCodeCopyKeepsEveryCharacter();
     void javaformSingleAndNotReloaded();
     void javaformWithoutLibrary();
+    void longDescriptionsReachedWhole();
+    void formWarnings();
 };
 
 void BuilderFormTest::controls_data()
@@ -887,6 +893,86 @@ void BuilderFormTest::javaformWithoutLibrary()
     QTest::mouseClick(viewer.findChild<QPushButton *>("Command1"), Qt::LeftButton);
     QCOMPARE(s.services.callsOf("clipboard").size(), 1);
     QCOMPARE(s.services.clipboard, QString());
+}
+
+void BuilderFormTest::longDescriptionsReachedWhole()
+{
+    // A long description far down a long list: the column takes its whole width (a horizontal scroll bar shows the
+    // rest of it) and its tool tip holds the full text.
+    Shop s;
+    const QString longtext = "Hand-thrown stoneware coffee mug with a speckled oatmeal glaze and " + QString(60, u'x');
+    int line = 2;
+    for (; line <= 1200; ++line)
+        s.state.productlines[line] = QString("P%1,1,Group %1,2").arg(line);
+    s.state.productlines[line] = "L1,1," + longtext + ",3";
+    s.state.productcount = qint16(line + 1);
+    builderform form(s.state, s.services);
+    form.show();
+    form.load();
+    QApplication::processEvents();
+    auto *tv = form.findChild<QTreeWidget *>("tv");
+    QTreeWidgetItem *item = tv->findItems(longtext, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QVERIFY(item);
+    QCOMPARE(item->toolTip(0), longtext);
+    QCOMPARE(tv->topLevelItem(0)->child(0)->toolTip(0), QString("Group 2"));
+    QVERIFY(tv->columnWidth(0) > tv->fontMetrics().horizontalAdvance(longtext));
+    QVERIFY(tv->horizontalScrollBar()->maximum() > 0);
+}
+
+void BuilderFormTest::formWarnings()
+{
+    // An empty Authenticode is told in the status bar for every page or button made; a library that sends orders to
+    // another cart host once per run, and under the JavaScript viewer's label.
+    ShopWindow s;
+    testfiles::writeBytes(s.path("javaTW.js"),
+                          "<script>\r\nvar tradewickCartUrl = \"http://orders.example.com/cgi-bin/tradewick_shop.cmd\";"
+                          "\r\n</script>\r\n");
+    s.state.authcode.clear();
+    const QString host = "sends Buy orders to orders.example.com, but the View Cart and Empty Cart buttons post to " +
+                         settings::cartHost();
+    const QString empty = "The Authenticode is empty: every form carries autoid=\"\" and cannot reach your cart.";
+    s.click("Picture7");
+    auto *wizard = s.window.findChild<builderform *>();
+    QVERIFY(wizard);
+    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY2(s.window.statustext().startsWith(empty), qPrintable(s.window.statustext()));
+    QVERIFY2(s.window.statustext().contains(host), qPrintable(s.window.statustext()));
+    s.window.setstatustext(QString());
+    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY(s.window.statustext().startsWith(empty));
+    QVERIFY(!s.window.statustext().contains(host));
+    QVERIFY(s.services.callsOf("message").isEmpty()); // never a box
+
+    s.click("Picture4"); // a Button Foundry: its cart buttons are forms too
+    builderform *foundry = nullptr;
+    for (builderform *form : s.window.findChildren<builderform *>())
+        if (!form->pagemode())
+            foundry = form;
+    QVERIFY(foundry);
+    s.window.setstatustext(QString());
+    QTest::mouseClick(foundry->findChild<QPushButton *>("Command8"), Qt::LeftButton);
+    QVERIFY(s.window.statustext().startsWith(empty));
+
+    s.click("Picture5");
+    auto *label2 = s.window.findChild<javaform *>()->findChild<QLabel *>("Label2");
+    QVERIFY(label2->isVisible());
+    QVERIFY(label2->text().contains(host));
+
+    // With the Authenticode and the library's host agreeing with the setting, nothing is said.
+    ShopWindow well;
+    well.state.authcode = "AUTH";
+    well.click("Picture7");
+    well.window.setstatustext("before");
+    QTest::mouseClick(well.window.findChild<builderform *>()->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(well.window.statustext(), QString("before"));
+    well.click("Picture5");
+    QVERIFY(!well.window.findChild<javaform *>()->findChild<QLabel *>("Label2")->isVisible());
+    for (ShopWindow *w : {&s, &well}) {
+        w->services.answers.enqueue(true);
+        w->services.answers.enqueue(true);
+        w->services.answers.enqueue(true);
+        w->window.close();
+    }
 }
 
 QTEST_MAIN(BuilderFormTest)

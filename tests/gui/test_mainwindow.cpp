@@ -1,19 +1,24 @@
 // The main window, the floating tools and the account window, driven through the scripted desktop.
+#include "app/commands.h"
 #include "app/linkicon.h"
 #include "app/mdiform1.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
+#include "editor/editorform.h"
+#include "editor/javaform.h"
 #include "profile/authenticodeform.h"
 #include "scripteddesktopservices.h"
 #include "shopwindow.h"
 #include "testfiles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +40,7 @@ private slots:
     void resizeMovesHelpAndExit();
     void rightReleasePlacesFloatingTools();
     void floatingToolsRunCommands();
+    void oneActionBehindEverySurface();
     void hintHiddenByTimerTick();
     void doubleClickOnBackground();
     void accountWindow();
@@ -50,7 +56,7 @@ void MainWindowTest::toolStrip_data()
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QString>("accessible");
     QTest::newRow("Picture11") << "Picture11"
-                               << ""
+                               << "New Page"
                                << "New Page";
     QTest::newRow("Picture8") << "Picture8"
                               << "Open HTML File"
@@ -222,6 +228,50 @@ void MainWindowTest::floatingToolsRunCommands()
     QVERIFY(f.state.pagemode);
     QTest::mouseClick(foundry, Qt::LeftButton);
     QVERIFY(!f.state.pagemode);
+    f.services.answers.enqueue(true);
+    f.window.close();
+}
+
+void MainWindowTest::oneActionBehindEverySurface()
+{
+    Fixture f;
+    QSignalSpy newpage(f.window.commands().newPage(), &QAction::triggered);
+    QSignalSpy javascript(f.window.commands().javaScript(), &QAction::triggered);
+    f.window.showfloatingtools(QPoint(0, 0));
+    const auto tool = [&](const char *name) {
+        QTest::mouseClick(f.window.floatingtools()->findChild<QPushButton *>(name), Qt::LeftButton);
+    };
+    // The tool strip's own buttons, not an editor window's of the same name.
+    const auto strip = [&](const char *name) { return f.window.menuWidget()->findChild<QToolButton *>(name); };
+
+    // New Page from the tool strip and from the floating tools: one run, one new editor window, each time.
+    QTest::mouseClick(strip("Picture11"), Qt::LeftButton);
+    QCOMPARE(newpage.size(), 1);
+    QCOMPARE(f.window.findChildren<editorform *>().size(), 1);
+    tool("Command1");
+    QCOMPARE(newpage.size(), 2);
+    QCOMPARE(f.window.findChildren<editorform *>().size(), 2);
+    QCOMPARE(f.window.statustext(), QString("New File: Unsaved"));
+
+    // JavaScript from the tool strip, the floating tools and an editor window: the one viewer, one run per click.
+    QTest::mouseClick(strip("Picture5"), Qt::LeftButton);
+    QCOMPARE(javascript.size(), 1);
+    QCOMPARE(f.window.findChildren<javaform *>().size(), 1);
+    tool("Command6");
+    QCOMPARE(javascript.size(), 2);
+    editorform *editor = f.window.findChildren<editorform *>().first();
+    QTest::mouseClick(editor->findChild<QToolButton *>("Picture5"), Qt::LeftButton);
+    QCOMPARE(javascript.size(), 3);
+    QCOMPARE(f.window.findChildren<javaform *>().size(), 1);
+
+    // Each surface keeps its own words for the same command.
+    QCOMPARE(editor->findChild<QToolButton *>("Picture5")->toolTip(), QString("Paste in JavaScript JavaScript"));
+    QCOMPARE(strip("Picture5")->toolTip(), QString("JavaScript"));
+    QCOMPARE(f.window.floatingtools()->findChild<QPushButton *>("Command1")->text(), QString("New Editor"));
+    QCOMPARE(newpage.size(), 2); // none of the above ran New Page again
+
+    f.state.quitconfirmed = true;
+    f.services.answers.enqueue(true);
     f.services.answers.enqueue(true);
     f.window.close();
 }

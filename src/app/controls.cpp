@@ -1,0 +1,80 @@
+#include "app/controls.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace twips {
+
+namespace {
+// The button follows the action's enabled state; its click triggers the action.
+void bind(QAbstractButton *button, QAction *action)
+{
+    button->setEnabled(action->isEnabled());
+    QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
+}
+} // namespace
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &place)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setWordWrap(true);
+    l->setGeometry(place);
+    return l;
+}
+
+QLineEdit *textbox(QWidget *parent, const char *name, QLabel *label, const QRect &place)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(place);
+    label->setBuddy(box);
+    box->setAccessibleName(label->text());
+    return box;
+}
+
+QToolButton *picturebutton(QWidget *parent, const char *name, const QRect &place, QAction *action,
+                           const QString &tooltip, const QString &accessible)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true); // borderless picture button
+    button->setGeometry(place);
+    button->setIcon(action->icon());
+    button->setIconSize(QSize(16, 16));
+    if (!tooltip.isEmpty())
+        button->setToolTip(tooltip);
+    button->setAccessibleName(accessible.isEmpty() ? tooltip : accessible);
+    bind(button, action);
+    return button;
+}
+
+QPushButton *commandbutton(QWidget *parent, const char *name, const QString &caption, const QRect &place,
+                           QAction *action)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    bind(button, action);
+    return button;
+}
+
+void yellowpanel(QWidget *widget, const QColor &shade)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, shade);
+    palette.setColor(QPalette::Base, shade);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    widget->setPalette(palette);
+    // A text area paints its own base; filling its frame too would put a yellow rim around the scroll bars.
+    if (!qobject_cast<QAbstractScrollArea *>(widget))
+        widget->setAutoFillBackground(true);
+}
+
+} // namespace twips

@@ -1,0 +1,241 @@
+// The window start's shop folder: the command line's --last-shop and HTML file, the remembered folder with the
+// first start's choice, and the built program remembering (and a sub-command not).
+#include "app/shopfolder.h"
+#include "app/startarguments.h"
+#include "commandline.h"
+#include "scripteddesktopservices.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// A child process of its own configuration and data folders, so that it meets no other test's stored choice.
+struct Child
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+    QString settingsFile() const { return home.filePath("config/Tradewick/tradewick.conf"); }
+    QString stored() const
+    {
+        return QSettings(settingsFile(), QSettings::IniFormat).value("lastShopFolder").toString();
+    }
+    void store(const QString &folder) const
+    {
+        QSettings(settingsFile(), QSettings::IniFormat).setValue("lastShopFolder", folder);
+    }
+};
+
+// Starts the window and waits until its start-up has made the product file in `shop`; then ends it.
+bool startsOn(const Child &child, const QStringList &arguments, const QString &workdir, const QString &shop)
+{
+    QProcess program;
+    program.setProcessEnvironment(child.environment());
+    program.setWorkingDirectory(workdir);
+    program.start(TRADEWICK_BINARY, arguments);
+    if (!program.waitForStarted(10000))
+        return false;
+    bool started = false;
+    for (int i = 0; i < 200 && program.state() == QProcess::Running && !started; ++i) {
+        started = QFileInfo::exists(shop + "/productfile.txt");
+        if (!started)
+            program.waitForFinished(50);
+    }
+    program.kill();
+    program.waitForFinished(10000);
+    return started;
+}
+} // namespace
+
+class WindowStartCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void startArguments_data();
+    void startArguments();
+    void lastShop_data();
+    void lastShop();
+    void rememberedCleanOrFailure();
+    void programRemembersWindowStartsOnly();
+    void programOpensLastShop();
+};
+
+void WindowStartCore::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void WindowStartCore::init()
+{
+    QFile::remove(shopfolder::settingsPath());
+}
+
+void WindowStartCore::startArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<bool>("lastshop");
+    QTest::addColumn<QString>("htmlfile");
+    // Relative names are resolved in the test's own folder (set in the test): shop/ and page.html are there.
+    QTest::newRow("--last-shop") << QStringList{"--last-shop"} << true << "" << true << "";
+    QTest::newRow("--last-shop with a page")
+        << QStringList{"--last-shop", "page.html"} << true << "" << true << "page.html";
+    QTest::newRow("folder then page") << QStringList{"shop", "page.html"} << true << "shop" << false << "page.html";
+    QTest::newRow("--dir then page") << QStringList{"--dir", "shop", "Page.HTM"} << true << "shop" << false
+                                     << "Page.HTM";
+    QTest::newRow("a page alone") << QStringList{"page.html"} << true << "" << false << "page.html";
+    QTest::newRow("a folder named like a page") << QStringList{"site.html"} << true << "site.html" << false << "";
+    QTest::newRow("a missing page") << QStringList{"shop", "gone.html"} << false << "" << false << "";
+    QTest::newRow("two pages") << QStringList{"page.html", "Page.HTM"} << false << "" << false << "";
+    QTest::newRow("--last-shop and a folder") << QStringList{"--last-shop", "shop"} << false << "" << false << "";
+}
+
+void WindowStartCore::startArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, ok);
+    QFETCH(QString, directory);
+    QFETCH(bool, lastshop);
+    QFETCH(QString, htmlfile);
+    QTemporaryDir here;
+    QDir(here.path()).mkdir("shop");
+    QDir(here.path()).mkdir("site.html");
+    testfiles::writeBytes(here.filePath("page.html"), "<p>\r\n");
+    testfiles::writeBytes(here.filePath("Page.HTM"), "<p>\r\n");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(here.path());
+    const StartArguments parsed = parsestartarguments(arguments);
+    QDir::setCurrent(before);
+    QCOMPARE(parsed.kind, ok ? StartArguments::Kind::Window : StartArguments::Kind::Error);
+    if (!ok) {
+        QVERIFY(parsed.error.startsWith("tradewick: "));
+        return;
+    }
+    QCOMPARE(parsed.directory, directory);
+    QCOMPARE(parsed.lastshop, lastshop);
+    // The page's path is absolute: the window moves to the shop folder before it opens the page.
+    QCOMPARE(parsed.htmlfile, htmlfile.isEmpty() ? QString() : here.filePath(htmlfile));
+}
+
+void WindowStartCore::lastShop_data()
+{
+    QTest::addColumn<QString>("stored");      // "GONE": a folder that is not there any more
+    QTest::addColumn<QStringList>("answers"); // folder dialog answers; "CANCEL" cancels; "BLOCKED" cannot be made
+    QTest::addColumn<QString>("result");      // "CANCEL" for a cancelled choice
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("remembered") << "KEPT" << QStringList{} << "KEPT" << 0 << 0;
+    QTest::newRow("first start, a new folder") << "" << QStringList{"NEW"} << "NEW" << 1 << 0;
+    QTest::newRow("first start, cancelled") << "" << QStringList{"CANCEL"} << "CANCEL" << 1 << 0;
+    QTest::newRow("remembered folder gone") << "GONE" << QStringList{"NEW"} << "NEW" << 1 << 1;
+    QTest::newRow("cannot be made, then another") << "" << QStringList{"BLOCKED", "NEW"} << "NEW" << 2 << 1;
+}
+
+void WindowStartCore::lastShop()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, result);
+    QFETCH(int, dialogs);
+    QFETCH(int, messages);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("kept");
+    testfiles::writeBytes(dir.filePath("file"), "x");
+    const QMap<QString, QString> paths{{"KEPT", dir.filePath("kept")},
+                                       {"GONE", dir.filePath("gone")},
+                                       {"NEW", dir.filePath("new/Tradewick")},
+                                       {"BLOCKED", dir.filePath("file/Tradewick")}};
+    if (!stored.isEmpty())
+        QVERIFY(shopfolder::remember(paths[stored]));
+    ScriptedDesktopServices services;
+    for (const QString &answer : answers)
+        services.dialogAnswers.enqueue(answer == "CANCEL" ? std::nullopt : std::optional<QString>(paths[answer]));
+
+    const Result<QString> folder = shopfolder::forLastShop(services);
+    if (result == "CANCEL") {
+        QVERIFY(!folder);
+        QCOMPARE(folder.error().kind, FailureKind::Cancelled);
+    } else {
+        QVERIFY(folder);
+        QCOMPARE(*folder, paths[result]);
+        QVERIFY(QFileInfo(*folder).isDir());
+    }
+    QCOMPARE(services.dialogModes, QList<FileDialogMode>(dialogs, FileDialogMode::Folder));
+    if (dialogs > 0)
+        QCOMPARE(services.dialogSettings.first().fileName, QDir::homePath() + "/Tradewick");
+    QCOMPARE(services.callsOf("message").size(), messages);
+    // Choosing is not remembering: the window start remembers the folder it starts on.
+    QCOMPARE(shopfolder::remembered(), stored.isEmpty() ? QString() : paths[stored]);
+    QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
+}
+
+void WindowStartCore::rememberedCleanOrFailure()
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QVERIFY(shopfolder::remember("./sub/../"));
+    QDir::setCurrent(before);
+    QCOMPARE(shopfolder::remembered(), QDir::cleanPath(dir.path()));
+    QVERIFY(shopfolder::settingsPath().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+
+    // A settings file that cannot be written is a failure the caller can name (a folder stands at its path).
+    QFile::remove(shopfolder::settingsPath());
+    QVERIFY(QDir().mkpath(shopfolder::settingsPath()));
+    const Result<> refused = shopfolder::remember(dir.path());
+    QDir().rmdir(shopfolder::settingsPath());
+    QVERIFY(!refused);
+    QCOMPARE(refused.error().path, shopfolder::settingsPath());
+}
+
+void WindowStartCore::programRemembersWindowStartsOnly()
+{
+    Child child;
+    QTemporaryDir shop;
+    testfiles::writeBytes(shop.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nA1,1,Mug,1\r\n");
+
+    // A sub-command reads the shop and remembers nothing.
+    QProcess command;
+    command.setProcessEnvironment(child.environment());
+    command.start(TRADEWICK_BINARY, {"products", "--dir", shop.path()});
+    QVERIFY(command.waitForFinished(30000));
+    QCOMPARE(command.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(child.settingsFile()));
+
+    // A window start on a folder given remembers it.
+    QTemporaryDir other;
+    QVERIFY(startsOn(child, {other.path()}, shop.path(), other.path()));
+    QCOMPARE(child.stored(), QDir::cleanPath(other.path()));
+}
+
+void WindowStartCore::programOpensLastShop()
+{
+    // From the desktop's menu the current folder is the home folder; the remembered shop opens instead.
+    Child child;
+    QTemporaryDir shop;
+    child.store(shop.path());
+    QVERIFY(startsOn(child, {"--last-shop"}, child.home.path(), shop.path()));
+    QVERIFY(!QFileInfo::exists(child.home.filePath("productfile.txt")));
+    QVERIFY(!QFileInfo::exists(child.home.filePath("profile.dbo")));
+    QCOMPARE(child.stored(), QDir::cleanPath(shop.path()));
+}
+
+QTEST_GUILESS_MAIN(WindowStartCore)
+#include "test_windowstart_core.moc"
