@@ -58,7 +58,8 @@ int main(int argc, char *argv[])
 
     MDIForm1 window(state, services);
     window.show();
-    window.load(QDir::currentPath());
+    if (!window.load(QDir::currentPath()))
+        return 0; // the shop is open in another window, and the merchant chose to quit
     if (!start.htmlfile.isEmpty())
         window.openhtmlargument(start.htmlfile);
     return app.exec();

@@ -39,7 +39,15 @@ authenticodeform::authenticodeform(twfunctions::State &state, DesktopServices &s
     Command1 = twips::pushbutton(this, "Command1", QStringLiteral("Accept"), twips::rect(1680, 3075, 1500, 405));
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &authenticodeform::accept);
+    // Enter in any of the boxes presses Accept, as in a dialog.
+    for (QLineEdit *text : {Text1, Text2, Text3})
+        connect(text, &QLineEdit::returnPressed, Command1, &QPushButton::click);
     connect(signup, &LinkIcon::activated, this, &authenticodeform::signuprequested);
+
+    if (shared.readonly) {
+        Command1->setEnabled(false);
+        Command1->setToolTip(datafile::readonlyreason());
+    }
 
     // Loading: the boxes show the account values of this moment.
     Text1->setText(shared.authcode);
@@ -55,8 +63,12 @@ void authenticodeform::mouseMoveEvent(QMouseEvent *event)
 
 void authenticodeform::accept()
 {
-    if (!twfunctions::acceptaccount(shared, Text1->text(), Text2->text(), Text3->text())) {
-        desktop.message(QStringLiteral("Unable to right profile.  Please restart the application."));
+    const Result<> accepted = twfunctions::acceptaccount(shared, desktop, Text1->text(), Text2->text(), Text3->text());
+    if (!accepted) {
+        if (accepted.error().kind != FailureKind::Cancelled) {
+            desktop.message(QStringLiteral("Unable to right profile.  Please restart the application.\n\n%1")
+                                .arg(failurereason(accepted.error())));
+        }
         return; // the window stays open
     }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
