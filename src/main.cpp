@@ -4,6 +4,7 @@
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
 #include "app/sessionsignals.h"
+#include "app/settings.h"
 #include "app/shopfolder.h"
 #include "app/startarguments.h"
 #include "commandline.h"
@@ -24,25 +25,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const StartArguments start = parsestartarguments(arguments);
-    switch (start.kind) {
-    case StartArguments::Kind::Help:
-        out << usagetext();
-        return 0;
-    case StartArguments::Kind::Version:
-        out << "tradewick " << TRADEWICK_VERSION << "\n";
-        return 0;
-    case StartArguments::Kind::Error:
-        err << start.error << "\n";
-        return 2;
-    case StartArguments::Kind::SubCommand: {
+    if (start.kind != StartArguments::Kind::Window) {
         QCoreApplication app(argc, argv);
-        const int status = runcommandline(start.arguments, out, err);
-        out.flush();
-        err.flush();
-        return status;
-    }
-    case StartArguments::Kind::Window:
-        break;
+        return *runwithoutwindow(start, out, err);
     }
 
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -53,7 +38,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
-    QApplication::setApplicationVersion(QStringLiteral(TRADEWICK_VERSION));
+    QApplication::setApplicationVersion(settings::version());
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tradewick"), icons::picture(icons::Picture::Program)));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tradewick.Tradewick"));
 
