@@ -243,7 +243,8 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
         writebytes(out, page.bytes(), page.text);
         return finish(out, err);
     }
-    if (const Result<> written = writepage(options.output, page); !written) {
+    if (const Result<atomicfile::Stored> written = writepage(options.output, page, atomicfile::Target::Stream);
+        !written) {
         err << "tradewick: " << pagewritemessage(options.output, written.error()).replace(QStringLiteral("\r\n"), " ")
             << "\n";
         return 1;

@@ -76,7 +76,8 @@ int main(int argc, char *argv[])
     SessionSignals terminations;
     window.connectsessionend(terminations);
     window.show();
-    window.load(QDir::currentPath());
+    if (!window.load(QDir::currentPath()))
+        return 0; // the shop is open in another window, and the merchant chose to quit
     window.startrecovery();
     if (!start.htmlfile.isEmpty())
         window.openhtmlargument(start.htmlfile);

@@ -2,9 +2,11 @@
 
 #include "app/commands.h"
 #include "app/controls.h"
+#include "app/datafile.h"
 #include "app/helpform.h"
 #include "app/recovery.h"
 #include "app/sessionsignals.h"
+#include "app/shoplock.h"
 #include "app/shortcuts.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
@@ -101,8 +103,8 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
 }
 
-// The floating tools, a child of this window, go with it. This run's recovery files are let go unlocked: what the
-// windows kept stays for the next start unless a clean exit took it.
+// The floating tools, a child of this window, go with it, and the shop's lock is let go. This run's recovery files
+// are let go unlocked: what the windows kept stays for the next start unless a clean exit took it.
 MDIForm1::~MDIForm1()
 {
     shared.recovery = nullptr;
@@ -157,14 +159,24 @@ void MDIForm1::buildtoolstrip()
     Picture10->hide();
 }
 
-void MDIForm1::load(const QString &directory)
+bool MDIForm1::load(const QString &directory)
 {
-    twfunctions::openshop(shared, desktop, directory);
+    lock = std::make_unique<ShopLock>(directory);
+    const shoplock::Access access = shoplock::open(*lock, desktop);
+    if (access == shoplock::Access::Quit)
+        return false;
+    shared.readonly = access == shoplock::Access::ReadOnly;
+    if (shared.readonly)
+        setWindowTitle(QStringLiteral("Tradewick (read-only)"));
+    // A read-only shop creates no missing data file either.
+    twfunctions::openshop(shared, desktop, directory,
+                          shared.readonly ? twfunctions::MissingFiles::Leave : twfunctions::MissingFiles::Create);
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
     shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
     shopfolderpanel->setToolTip(folder);
     showstartpage();
     loaded = true;
+    return true;
 }
 
 QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
@@ -257,6 +269,10 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
     if (watched == mdiArea->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);
+            // A release that a child window (a label, a form's bare area) did not take is passed up to the
+            // background; only a release on the background itself counts.
+            if (mdiArea->viewport()->childAt(mouse->position().toPoint()))
+                return QMainWindow::eventFilter(watched, event);
             if (mouse->button() == Qt::LeftButton)
                 showstartpage();
             else if (mouse->button() == Qt::RightButton)
@@ -464,10 +480,16 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    // 3. The profile is written, the floating tools close, the program ends.
-    if (const Result<> saved = twfunctions::saveprofile(shared); !saved) {
-        desktop.message(QStringLiteral("The profile %1 could not be written: %2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(saved.error())));
+    // 3. The profile is written (when the file does not already hold it), the floating tools close, the program
+    // ends. A profile changed on disk meanwhile that the merchant wants to look at first keeps the program running.
+    const Result<datafile::Written> written = twfunctions::saveprofile(shared, desktop);
+    if (!written) {
+        if (written.error().kind == FailureKind::Cancelled) {
+            event->ignore();
+            return;
+        }
+        desktop.message(QStringLiteral("The profile %1 was not written.\n\n%2")
+                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())));
     }
     if (tools)
         tools->close();
@@ -579,15 +601,25 @@ void MDIForm1::endsession(bool quit)
     }
     if (productlist)
         productlist->endsession();
-    if (const Result<> saved = twfunctions::saveprofile(shared); !saved && recoveryrun) {
-        recovery::Entry entry;
-        entry.kind = recovery::Kind::Profile;
-        entry.name = shared.profilefile;
-        entry.format = shared.profileformat;
-        entry.values =
-            QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
-        entry.reason = failuretext(saved.error());
-        (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+    // The profile as on a normal exit: written when it holds something new. A file changed on disk meanwhile,
+    // which a normal exit would ask about, or a write that fails keeps the values in a recovery file instead.
+    const QByteArray profilebytes = textcodec::encode(twfunctions::profiletext(shared), shared.profileformat);
+    if (!shared.readonly && datafile::differs(shared.profilestamp, profilebytes)) {
+        Result<datafile::Written> saved = fail(FailureKind::Changed, shared.profilefile);
+        if (!datafile::changed(shared.profilefile, shared.profilestamp)) {
+            UnattendedServices nobody;
+            saved = twfunctions::saveprofile(shared, nobody);
+        }
+        if (!saved && recoveryrun) {
+            recovery::Entry entry;
+            entry.kind = recovery::Kind::Profile;
+            entry.name = shared.profilefile;
+            entry.format = shared.profileformat;
+            entry.values =
+                QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
+            entry.reason = failuretext(saved.error());
+            (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+        }
     }
     if (!quit)
         return; // the desktop may still cancel its logout: everything stays open

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+
 #include <memory>
 
 class Commands;
@@ -24,6 +25,7 @@ class javaform;
 class toolBar;
 class startup;
 class helpform;
+class ShopLock;
 
 class MDIForm1 : public QMainWindow
 {
@@ -32,8 +34,9 @@ public:
     MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget *parent = nullptr);
     ~MDIForm1() override;
 
-    // The load handler: the start-up sequence on the given start directory, then the start page.
-    void load(const QString &directory);
+    // The load handler: the shop folder's lock, the start-up sequence on the given start directory, then the start
+    // page. False when the shop is open in another window and the merchant chose to quit.
+    bool load(const QString &directory);
 
     twfunctions::State &state() { return shared; }
     DesktopServices &services() { return desktop; }
@@ -144,7 +147,8 @@ private:
     QPointer<helpform> helpwindow;
 
     bool shortcutrunning = false;
-    QString shortcutstatus; // the status line's last word on a shortcut that opened nothing
+    QString shortcutstatus;         // the status line's last word on a shortcut that opened nothing
+    std::unique_ptr<ShopLock> lock; // held from the load to the end of the window
 
     std::unique_ptr<recovery::Run> recoveryrun;
     bool loaded = false; // the start-up sequence has run

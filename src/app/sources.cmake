@@ -3,6 +3,8 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/settings.cpp
     src/app/textcodec.cpp
     src/app/atomicfile.cpp
+    src/app/shoplock.cpp
+    src/app/datafile.cpp
     src/app/desktopservices.cpp
     src/app/startarguments.cpp
     src/app/shopfolder.cpp

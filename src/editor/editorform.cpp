@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -168,12 +169,17 @@ void editorform::savefile()
     const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
     if (!path)
         return; // the dialog was cancelled
-    const Result<> written = twfunctions::writetext(*path, pagetext(), page.format());
+    const Result<atomicfile::Stored> written =
+        twfunctions::writetext(*path, pagetext(), page.format(), atomicfile::Target::Chosen);
     if (!written) {
         if (written.error().kind != FailureKind::Cancelled)
-            desktop.message(QStringLiteral("Error Saving file."), fileerror);
+            desktop.message(QStringLiteral("Error Saving file.\n\n%1\n%2")
+                                .arg(QDir::toNativeSeparators(*path), failurereason(written.error())),
+                            fileerror);
         return;
     }
+    if (!written->atomic)
+        desktop.message(atomicfile::inplacemessage(*path), fileerror, MessageIcon::Warning);
     Text2->setText(*path);
     page.savedas(*path, pagetext());
     restoredtext = false;
@@ -216,7 +222,7 @@ void editorform::restore(const QString &filename)
 void editorform::viewinbrowser()
 {
     const QString path = desktop.fullPath(twfunctions::editortempfilename);
-    if (const Result<> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
+    if (const Result<atomicfile::Stored> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
         desktop.message(
             QStringLiteral("The page could not be written to %1: %2").arg(path, failurereason(written.error())),
             fileerror);

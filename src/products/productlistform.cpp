@@ -228,6 +228,14 @@ void productlistform::build()
     connect(Command3, &QPushButton::clicked, this, &productlistform::removeitem);
     connect(upload, &LinkIcon::hovered, Label24, &QLabel::show);
     connect(upload, &LinkIcon::activated, this, &productlistform::uploadrequested);
+
+    // A shop open read-only in this window: the list is shown and copied, never changed.
+    if (shared.readonly) {
+        for (QPushButton *change : {Command1, Command3}) {
+            change->setEnabled(false);
+            change->setToolTip(datafile::readonlyreason());
+        }
+    }
 }
 
 void productlistform::chooseoption(bool optionitem)
@@ -310,6 +318,8 @@ void productlistform::gridclick(int row)
 
 void productlistform::addorupdate()
 {
+    if (shared.readonly)
+        return; // Enter in the description box, too, changes nothing here
     const ProductEntry entry{Text1->text(), Text2->text(), Text4->text(), Text3->text()};
     const QPointer<productlistform> guard(this);
     const auto outcome = rows.add(shared, desktop, entry, [guard] { return guard && !guard->closed; });
@@ -325,6 +335,8 @@ void productlistform::addorupdate()
 
 void productlistform::removeitem()
 {
+    if (shared.readonly)
+        return;
     if (!rows.remove(shared))
         return;
     showrows();

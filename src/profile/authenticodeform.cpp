@@ -60,6 +60,11 @@ authenticodeform::authenticodeform(twfunctions::State &state, DesktopServices &s
     connect(Command1, &QPushButton::clicked, this, &authenticodeform::accept);
     connect(signup, &LinkIcon::activated, this, &authenticodeform::signuprequested);
 
+    if (shared.readonly) {
+        Command1->setEnabled(false);
+        Command1->setToolTip(datafile::readonlyreason());
+    }
+
     // Loading: the boxes show the account values of this moment.
     Text1->setText(shared.authcode);
     Text2->setText(shared.userid);
@@ -74,8 +79,12 @@ void authenticodeform::mouseMoveEvent(QMouseEvent *event)
 
 void authenticodeform::accept()
 {
-    if (!twfunctions::acceptaccount(shared, Text1->text(), Text2->text(), Text3->text())) {
-        desktop.message(QStringLiteral("Unable to right profile.  Please restart the application."));
+    const Result<> accepted = twfunctions::acceptaccount(shared, desktop, Text1->text(), Text2->text(), Text3->text());
+    if (!accepted) {
+        if (accepted.error().kind != FailureKind::Cancelled) {
+            desktop.message(QStringLiteral("Unable to right profile.  Please restart the application.\n\n%1")
+                                .arg(failurereason(accepted.error())));
+        }
         return; // the window stays open
     }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))

@@ -417,7 +417,8 @@ Result<QString> builderform::writetemppage()
     const QString path = desktop.fullPath(twfunctions::temppagename);
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview));
-    if (const Result<> written = twfunctions::writepage(path, page); !written) {
+    if (const Result<atomicfile::Stored> written = twfunctions::writepage(path, page, atomicfile::Target::Own);
+        !written) {
         desktop.message(twfunctions::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
     }
@@ -453,11 +454,14 @@ void builderform::save()
         return;
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Save));
-    if (const Result<> written = twfunctions::writepage(*path, page); !written) {
+    const Result<atomicfile::Stored> written = twfunctions::writepage(*path, page, atomicfile::Target::Chosen);
+    if (!written) {
         // The page is not on disk, so it still counts as unsaved and the close question still protects it.
         desktop.message(twfunctions::pagewritemessage(*path, written.error()));
         return;
     }
+    if (!written->atomic)
+        desktop.message(atomicfile::inplacemessage(*path), QString(), MessageIcon::Warning);
     items.savedflag = true;
     tellforms(page.carthostwarning);
 }
