@@ -140,6 +140,8 @@ private slots:
     void longProductLineLeftOut();
     void encodingCycles_data();
     void encodingCycles();
+    void encodingKeptWhateverIsLeftOut_data();
+    void encodingKeptWhateverIsLeftOut();
     void markAtTheStartOfAValue();
     void inPlaceSaveAsAnotherUser();
 };
@@ -432,6 +434,31 @@ void SafetyCore::encodingCycles()
     const QByteArray first = cycle(bytes);
     QCOMPARE(first, once.isEmpty() ? bytes : once);
     QCOMPARE(cycle(first), first);
+}
+
+void SafetyCore::encodingKeptWhateverIsLeftOut_data()
+{
+    // The one Windows-1252 byte of the file stands in a line the list leaves out: the file is still Windows-1252,
+    // and a product typed in is written so.
+    QTest::addColumn<QByteArray>("leftout");
+    QTest::newRow("a line without a Product ID") << QByteArray(",X,No ID \xE9,1\r\n");
+    QTest::newRow("a line over 64 KiB") << QByteArray(70000, '\xE9') + "\r\n";
+    QTest::newRow("a second empty-cart line") << QByteArray("0,X,Caf\xE9,1\r\n");
+}
+
+void SafetyCore::encodingKeptWhateverIsLeftOut()
+{
+    QFETCH(QByteArray, leftout);
+    const QByteArray cart("0,0,Your cart is Empty,--\r\n");
+    Shop shop({{"productfile.txt", cart + "1,1,Mug,2.00\r\n" + leftout}});
+    shop.open();
+    twfunctions::ProductGrid grid;
+    grid.load(shop.state);
+    QCOMPARE(grid.add(shop.state, shop.services, {"2", "2", QString::fromUtf8("Cr\xC3\xA8me"), "1.00"}, {}),
+             twfunctions::ProductGrid::AddOutcome::Added);
+    shop.services.choices.enqueue("Write anyway");
+    QVERIFY(grid.close(shop.state, shop.services));
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), cart + "1,1,Mug,2.00\r\n2,2,Cr\xE8me,1.00\r\n");
 }
 
 void SafetyCore::markAtTheStartOfAValue()
