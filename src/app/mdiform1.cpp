@@ -2,7 +2,11 @@
 
 #include "app/commands.h"
 #include "app/controls.h"
+#include "app/helpform.h"
+#include "app/onscreen.h"
 #include "app/shoplock.h"
+#include "app/shortcuts.h"
+#include "app/startup.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
@@ -46,11 +50,16 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Tradewick"));
     setGeometry(twips::rect(405, 525, 11835, 8700));
+    // Narrower than this, Exit Program, kept at the right end, would slide over the web-site picture.
+    setMinimumWidth(twips::px(5100 + 435 + 120 + 1300));
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("background"));
     mdiArea->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
     mdiArea->viewport()->installEventFilter(this);
+    // A child window reaching past the background's edge (a small screen, a large scale) stays in reach.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
 
     // One action per command, shared by every surface; the shortcuts work anywhere in the main window.
@@ -223,6 +232,17 @@ void MDIForm1::timer1tick()
     shared.hintpending = false;
 }
 
+void MDIForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (fitted)
+        return;
+    fitted = true;
+    // The designed size, on a small screen or at a large scale, would put the frame buttons and the status bar
+    // off the screen: the window shrinks to the screen's free area, once its frame is known.
+    onscreen::fitwhenframed(this);
+}
+
 void MDIForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -250,6 +270,7 @@ void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
     tools->move(floatingtoolsposition(backgroundPoint));
     tools->show();
     tools->raise();
+    onscreen::fitwhenframed(tools);
 }
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
@@ -338,6 +359,7 @@ void MDIForm1::showaccount()
         return;
     }
     account = new authenticodeform(shared, desktop);
+    connect(account, &authenticodeform::signuprequested, this, [this] { runshortcut(twfunctions::Shortcut::SignUp); });
     addchild(account)->show();
 }
 
@@ -348,6 +370,8 @@ void MDIForm1::showproductlist()
         return;
     }
     productlist = new productlistform(shared, desktop);
+    connect(productlist, &productlistform::uploadrequested, this,
+            [this] { runshortcut(twfunctions::Shortcut::ProductUpload); });
     addchild(productlist)->show();
 }
 
@@ -369,7 +393,7 @@ void MDIForm1::openwizard()
     auto *wizard = new builderform(shared, desktop);
     connect(wizard, &builderform::editorrequested, this,
             [this](const TextFormat &format) { openeditorwindow(format); });
-    connect(wizard, &builderform::statusmessage, this, &MDIForm1::setstatustext);
+    connect(wizard, &builderform::statustext, this, &MDIForm1::setstatustext);
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
     keeponbackground(mdiArea, sub, twips::point(1095, 1035));
@@ -389,7 +413,29 @@ void MDIForm1::showjavascript()
 
 void MDIForm1::openhomepage()
 {
-    // The home-page shortcut with its local fallbacks (online pages).
+    runshortcut(twfunctions::Shortcut::HomePage);
+}
+
+void MDIForm1::runshortcut(twfunctions::Shortcut shortcut)
+{
+    // Waiting for the desktop's handler lets events run: a second click meanwhile is not a second shortcut.
+    if (shortcutrunning)
+        return;
+    shortcutrunning = true;
+    const QPointer<MDIForm1> self(this);
+    const Result<QString> opened =
+        twfunctions::runshortcut(shortcut, shared, desktop, twfunctions::ShortcutPlaces::fromsettings());
+    if (!self)
+        return;
+    shortcutrunning = false;
+    // A click that does nothing reads as a broken button: the status line says why, without a box to dismiss.
+    if (!opened) {
+        shortcutstatus = QStringLiteral("Neither the Tradewick web page nor its local copy (%1) could be opened.")
+                             .arg(opened.error().path);
+        setstatustext(shortcutstatus);
+    } else if (!shortcutstatus.isEmpty() && statustext() == shortcutstatus) {
+        setstatustext(QString()); // the earlier failure no longer holds
+    }
 }
 
 void MDIForm1::exitprogram()
@@ -399,12 +445,32 @@ void MDIForm1::exitprogram()
 
 void MDIForm1::showhelp()
 {
-    // The help window (online pages).
+    if (helpwindow) {
+        raisechild(helpwindow);
+        return;
+    }
+    helpwindow = new helpform(commandset->homePage());
+    connect(helpwindow, &helpform::shortcutrequested, this, &MDIForm1::runshortcut);
+    QMdiSubWindow *sub = addchild(helpwindow);
+    keeponbackground(mdiArea, sub, twips::point(45, 330));
+    sub->show();
 }
 
 void MDIForm1::showstartpage()
 {
-    // The start page greets the merchant here once it exists (start page).
+    if (startpage) {
+        raisechild(startpage); // already open: to the front, nothing else changes
+        return;
+    }
+    startpage = new startup(shared, {commandset->registerAccount(), commandset->buildProductList(),
+                                     commandset->generateHtml(), commandset->generateButtons()});
+    connect(startpage, &startup::loaded, this, &MDIForm1::hidebackgroundhint);
+    connect(startpage, &startup::unloaded, this, &MDIForm1::showbackgroundhint);
+    connect(startpage, &startup::shortcutrequested, this, &MDIForm1::runshortcut);
+    QMdiSubWindow *sub = addchild(startpage);
+    keeponbackground(mdiArea, sub, twips::point(45, 285));
+    startpage->load();
+    sub->show();
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)

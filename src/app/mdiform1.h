@@ -2,6 +2,7 @@
 // of every command.
 #pragma once
 
+#include "app/shortcuts.h"
 #include "app/twfunctions.h"
 
 #include <QMainWindow>
@@ -21,6 +22,8 @@ class productlistform;
 class editorform;
 class javaform;
 class toolBar;
+class startup;
+class helpform;
 class ShopLock;
 
 class MDIForm1 : public QMainWindow
@@ -74,6 +77,9 @@ public slots:
     void showstartpage();    // a left-button release over the background
     void showfloatingtools(const QPoint &backgroundPoint);
 
+    // Runs a shortcut to the service's pages; when neither the page nor its local copy opens, the status line says so.
+    void runshortcut(twfunctions::Shortcut shortcut);
+
     // Opens a new editor window showing state().editortext, within the limit of five.
     void openeditor();
     // Opens an HTML file in a new editor window (the file-name line as openeditor sets it); nullptr when not opened.
@@ -84,6 +90,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -121,5 +128,11 @@ private:
     QPointer<productlistform> productlist;
     QPointer<javaform> javascript;
     QPointer<toolBar> tools;
+    QPointer<startup> startpage;
+    QPointer<helpform> helpwindow;
+
+    bool shortcutrunning = false;
+    QString shortcutstatus;         // the status line's last word on a shortcut that opened nothing
     std::unique_ptr<ShopLock> lock; // held from the load to the end of the window
+    bool fitted = false;            // fitted to the screen at the first show
 };

@@ -58,6 +58,9 @@ authenticodeform::authenticodeform(twfunctions::State &state, DesktopServices &s
     Command1->setGeometry(twips::rect(1680, 3075, 1500, 405));
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &authenticodeform::accept);
+    // Enter in any of the boxes presses Accept, as in a dialog.
+    for (QLineEdit *text : {Text1, Text2, Text3})
+        connect(text, &QLineEdit::returnPressed, Command1, &QPushButton::click);
     connect(signup, &LinkIcon::activated, this, &authenticodeform::signuprequested);
 
     if (shared.readonly) {
