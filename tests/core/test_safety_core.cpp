@@ -505,6 +505,12 @@ void SafetyCore::inPlaceSaveAsAnotherUser()
     };
     if (QStandardPaths::findExecutable("setpriv").isEmpty())
         QSKIP("setpriv is not available here");
+    {
+        QProcess usage; // the helper runs as nobody at all (a /tmp mounted noexec would stop it)
+        usage.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", helper});
+        if (!usage.waitForFinished(20000) || usage.exitStatus() != QProcess::NormalExit || usage.exitCode() != 2)
+            QSKIP("a program cannot run as another user here");
+    }
     // A page the merchant chose is saved in place, and says so.
     QCOMPARE(asnobody(page, "chosen"), QString("in place"));
     QCOMPARE(testfiles::readBytes(page), QByteArray("new"));
