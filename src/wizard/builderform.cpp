@@ -1,5 +1,6 @@
 #include "wizard/builderform.h"
 
+#include "app/controls.h"
 #include "app/icons.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
@@ -39,17 +40,6 @@ QIcon pictureof(const QString &key)
     return icons::picture(icons::Picture::FolderClosed);
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tooltip, QRect place)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(caption);
-    if (!tooltip.isEmpty())
-        b->setToolTip(tooltip);
-    b->setGeometry(place);
-    return b;
-}
-
 } // namespace
 
 builderform::builderform(twfunctions::State &state, DesktopServices &services, QWidget *parent)
@@ -85,13 +75,11 @@ void builderform::buildcontrols()
     Check2->setMouseTracking(true); // its hint follows the mouse, no button pressed
     Check2->installEventFilter(this);
 
-    Label1 = new QLabel(
+    Label1 = twips::label(
+        this, "Label1",
         QStringLiteral("Select the item from the list on the left and press an action button to generate the HTML."),
-        this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
+        twips::rect(3840, 120, 3855, 735));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(twips::rect(3840, 120, 3855, 735));
 
     tv = new QTreeWidget(this);
     tv->setObjectName(QStringLiteral("tv"));
@@ -116,15 +104,12 @@ void builderform::buildcontrols()
     Text9->setReadOnly(true);
     Text9->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Text9->setTabChangesFocus(true);
-    QPalette yellow = Text9->palette();
-    yellow.setColor(QPalette::Base, QColor(255, 255, 128)); // &H0080FFFF& is blue 0x80, green and red 0xFF
-    yellow.setColor(QPalette::Text, Qt::black);
-    Text9->setPalette(yellow);
+    twips::yellowpanel(Text9);
     settext9(QStringLiteral("Watch here for price code selections.\r\n"));
 
     auto action = [this](const char *name, const char *caption, const char *tooltip, int top) {
-        return button(this, name, QString::fromLatin1(caption), QString::fromLatin1(tooltip),
-                      twips::rect(4260, top, 915, 495));
+        return twips::pushbutton(this, name, QString::fromLatin1(caption), twips::rect(4260, top, 915, 495),
+                                 QString::fromLatin1(tooltip));
     };
     Command1 = action("Command1", "Add >", "Add selected item to my web page", 840);
     Command6 = action("Command6", "Item Button", "Create Selected Item button", 1320);
@@ -136,8 +121,8 @@ void builderform::buildcontrols()
     Command4 = action("Command4", "Save", "Save HTML File", 3255);
     Command12 = action("Command12", "JavaCode", "Generate JaveScript Code", 3750);
     Command11 = action("Command11", "Clear All", "", 4560);
-    Command7 = button(this, "Command7", QStringLiteral("Copy to Clip Board"), QStringLiteral("Copy "),
-                      twips::rect(5280, 6300, 3855, 435));
+    Command7 = twips::pushbutton(this, "Command7", QStringLiteral("Copy to Clip Board"),
+                                 twips::rect(5280, 6300, 3855, 435), QStringLiteral("Copy "));
 
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
