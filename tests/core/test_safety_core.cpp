@@ -138,6 +138,7 @@ private slots:
     void fileKinds();
     void profileReadOnlyAsFarAsFourLines();
     void longProductLineLeftOut();
+    void utf8AcrossReadPieces();
     void encodingCycles_data();
     void encodingCycles();
     void encodingKeptWhateverIsLeftOut_data();
@@ -389,6 +390,18 @@ void SafetyCore::longProductLineLeftOut()
     shop.services.choices.enqueue("Cancel");
     QVERIFY(!grid.close(shop.state, shop.services));
     QVERIFY(shop.services.textsOf("choice").constFirst().contains("2 lines longer than 64 KiB (line 3, 5)"));
+}
+
+void SafetyCore::utf8AcrossReadPieces()
+{
+    // The file is read in pieces of 64 KiB: a character cut by a piece's end is still UTF-8.
+    const QByteArray cart("0,0,Your cart is Empty,--\r\n");
+    const QByteArray line = "2,2," + QByteArray(65535 - cart.size() - 4, 'a') + "\xC3\xA9,1\r\n";
+    QCOMPARE(QByteArray(cart + line).indexOf("\xC3\xA9"), 65535);
+    Shop shop({{"productfile.txt", cart + line}});
+    shop.open();
+    QCOMPARE(shop.state.productfileformat.encoding, TextEncoding::Utf8);
+    QVERIFY(shop.state.productlines[2].endsWith(QString::fromUtf8("\xC3\xA9,1")));
 }
 
 void SafetyCore::encodingCycles_data()
