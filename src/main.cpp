@@ -2,6 +2,7 @@
 #include "app/icons.h"
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
+#include "app/sessionsignals.h"
 #include "app/shopfolder.h"
 #include "app/startarguments.h"
 #include "commandline.h"
@@ -72,10 +73,15 @@ int main(int argc, char *argv[])
         err << "tradewick: warning: the shop folder could not be remembered in " << remembered.error().path << "\n";
 
     MDIForm1 window(state, services);
+    SessionSignals terminations;
+    window.connectsessionend(terminations);
     window.show();
     if (!window.load(QDir::currentPath()))
         return 0; // the shop is open in another window, and the merchant chose to quit
+    window.startrecovery();
     if (!start.htmlfile.isEmpty())
         window.openhtmlargument(start.htmlfile);
+    if (window.sessionended())
+        return 0; // ended while start-up still showed a message
     return app.exec();
 }

@@ -58,4 +58,8 @@ FileStamp stamphashed(const QString &path, const QByteArray &hash);
 // what was written (after a keep, the file on disk).
 Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp);
 
+// The same write when nobody can answer a question (the end of the session): a file changed on disk is not written
+// over and the write fails with Changed, so that the caller keeps this run's version elsewhere.
+Result<Written> writeunasked(bool readonly, const Write &what, FileStamp &stamp);
+
 } // namespace datafile

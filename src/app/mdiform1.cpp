@@ -4,6 +4,8 @@
 #include "app/controls.h"
 #include "app/helpform.h"
 #include "app/onscreen.h"
+#include "app/recovery.h"
+#include "app/sessionsignals.h"
 #include "app/shoplock.h"
 #include "app/shortcuts.h"
 #include "app/startup.h"
@@ -20,6 +22,7 @@
 #include "wizard/builderform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -105,8 +108,12 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
 }
 
-MDIForm1::~MDIForm1() =
-    default; // the lock is let go with the window // the floating tools, a child of this window, go with it
+// The floating tools, a child of this window, go with it; the lock is let go with the window. This run's recovery files
+// are let go unlocked: what the windows kept stays for the next start unless a clean exit took it.
+MDIForm1::~MDIForm1()
+{
+    shared.recovery = nullptr;
+}
 
 void MDIForm1::buildtoolstrip()
 {
@@ -173,6 +180,7 @@ bool MDIForm1::load(const QString &directory)
     shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
     shopfolderpanel->setToolTip(folder);
     showstartpage();
+    loaded = true;
     return true;
 }
 
@@ -503,7 +511,131 @@ void MDIForm1::closeEvent(QCloseEvent *event)
     }
     if (tools)
         tools->close();
+    // A clean exit: every window was saved or closed by the merchant's choice, so no recovery file is left.
+    if (recoveryrun)
+        recoveryrun->finish();
     event->accept();
+}
+
+void MDIForm1::startrecovery()
+{
+    if (recoveryrun)
+        return;
+    recoveryrun = std::make_unique<recovery::Run>(shared.apppath);
+    shared.recovery = recoveryrun.get();
+    offerrecovery();
+}
+
+void MDIForm1::offerrecovery()
+{
+    const recovery::Leftover left = recovery::leftover(shared.apppath);
+    if (!left.unreadable.isEmpty()) {
+        QStringList paths;
+        for (const QString &path : left.unreadable)
+            paths << QDir::toNativeSeparators(path);
+        desktop.message(QStringLiteral("Some work kept from the last time this shop was open cannot be read back. It "
+                                       "stays where it is:\n%1")
+                            .arg(paths.join(u'\n')));
+    }
+    if (left.entries.isEmpty()) {
+        recovery::remove(left);
+        return;
+    }
+    QStringList kept;
+    for (const recovery::Entry &entry : left.entries) {
+        switch (entry.kind) {
+        case recovery::Kind::Editor:
+            kept << QStringLiteral("the page %1").arg(QDir::toNativeSeparators(entry.name));
+            break;
+        case recovery::Kind::Products:
+            kept << QStringLiteral("the product list (%1 products)").arg(std::max<qsizetype>(entry.rows.size() - 1, 0));
+            break;
+        case recovery::Kind::Profile:
+            kept << QStringLiteral("the account values");
+            break;
+        }
+        if (!entry.reason.isEmpty())
+            kept.last() += QStringLiteral(", not written: ") + entry.reason;
+    }
+    if (!desktop.question(QStringLiteral("Tradewick did not end normally the last time this shop was open, and kept "
+                                         "work that was not saved:\n\n%1\n\nRestore it now, unsaved? No discards it.")
+                              .arg(kept.join(u'\n')),
+                          QStringLiteral("Unsaved work"))) {
+        recovery::remove(left);
+        return;
+    }
+    recovery::Leftover restored = left;
+    for (const recovery::Entry &entry : left.entries) {
+        switch (entry.kind) {
+        case recovery::Kind::Editor: {
+            shared.editortext = entry.text;
+            if (editorform *form = openeditorwindow(entry.format))
+                form->restore(entry.name);
+            else
+                restored.unreadable << entry.origin; // more pages than windows: left for the next start
+            break;
+        }
+        case recovery::Kind::Products: {
+            QList<twfunctions::ProductRow> rows;
+            for (const QStringList &fields : entry.rows)
+                rows.append({fields.value(0), fields.value(1), fields.value(2), fields.value(3)});
+            showproductlist();
+            productlist->restore(rows);
+            break;
+        }
+        case recovery::Kind::Profile:
+            // Back in the shared values, written by the next exit as the account window's values are.
+            shared.authcode = entry.values.value(0);
+            shared.userid = entry.values.value(1);
+            shared.useremail = entry.values.value(2);
+            shared.startupcollapsed = qint16(entry.values.value(3).toInt());
+            break;
+        }
+    }
+    recovery::remove(restored);
+}
+
+void MDIForm1::connectsessionend(SessionSignals &terminations)
+{
+    connect(&terminations, &SessionSignals::received, this, [this] { endsession(true); });
+    // The logout may still be cancelled after the commit: everything is written and kept, nothing closes.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { endsession(false); });
+}
+
+void MDIForm1::endsession(bool quit)
+{
+    if (!loaded) {
+        // Still starting (a message of the start-up on screen): nothing was changed, and the profile and the product
+        // lines may not be read yet, so nothing is written.
+        ended = ended || quit;
+        if (quit)
+            QCoreApplication::exit(0);
+        return;
+    }
+    // Nobody can answer a question now: what one would have protected goes to a recovery file instead.
+    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
+        if (auto *editor = qobject_cast<editorform *>(sub->widget()))
+            editor->keeprecovery();
+    }
+    if (productlist)
+        productlist->endsession();
+    if (const Result<datafile::Written> saved = twfunctions::saveprofileunasked(shared);
+        !saved && saved.error().kind != FailureKind::ReadOnly && recoveryrun) {
+        recovery::Entry entry;
+        entry.kind = recovery::Kind::Profile;
+        entry.name = shared.profilefile;
+        entry.format = shared.profileformat;
+        entry.values =
+            QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
+        entry.reason = failuretext(saved.error());
+        (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+    }
+    if (!quit)
+        return; // the desktop may still cancel its logout: everything stays open
+    ended = true;
+    if (recoveryrun && recoveryrun->empty())
+        recoveryrun->finish();
+    QCoreApplication::exit(0);
 }
 
 toolBar *MDIForm1::floatingtools() const

@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
+namespace recovery {
+class Run;
+}
+
 namespace twfunctions {
 
 inline constexpr int productlineslots = 2401; // slots 0 to 2400; slot 0 is never used
@@ -70,6 +74,9 @@ struct State
     // Lines left out at start-up for their length (over 64 KiB), by line number, so that start-up can name them.
     QList<int> productlinestoolong;
     QList<int> profiletoolong;
+
+    // This run's recovery files of unsaved work; none are kept when it is null (tests, the command line).
+    recovery::Run *recovery = nullptr;
 };
 
 // The start directory: the given directory, absolute, with a trailing "/", whatever its folders are called.

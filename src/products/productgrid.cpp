@@ -325,4 +325,34 @@ bool ProductGrid::close(State &state, DesktopServices &services)
     }
 }
 
+Result<> ProductGrid::endsession(State &state)
+{
+    if (!changed)
+        return {};
+    // What a question would have protected goes to the recovery file: lines not loaded, a file changed on disk.
+    if (left.any())
+        return fail(FailureKind::TooLong, state.productfile,
+                    leftoutsentence(left, QDir::toNativeSeparators(state.productfile)));
+    const Result<datafile::Written> written = writeproductfileunasked(state, filerows(state.productcount));
+    if (!written)
+        return tl::unexpected(written.error());
+    state.productlinesnotloaded = 0;
+    left = LeftOut();
+    changed = false;
+    return {};
+}
+
+void ProductGrid::restore(State &state, const QList<ProductRow> &kept)
+{
+    clearselection();
+    for (int r = emptycartrow + 1; r < rowcount; ++r)
+        rows[r] = ProductRow();
+    state.productcount = 1;
+    for (qsizetype i = 1; i < kept.size() && state.productcount < maxproductlines; ++i)
+        rows[++state.productcount] = kept.at(i); // the empty-cart row stays the grid's own
+    changed = true;
+    touch(emptycartrow + 1);
+    touch(rowcount - 1);
+}
+
 } // namespace twfunctions

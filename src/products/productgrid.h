@@ -99,6 +99,20 @@ public:
     // may close.
     bool close(State &state, DesktopServices &services);
 
+    // A row was added, updated or removed since the load or the last write: the rows differ from the file.
+    bool unsaved() const { return changed; }
+    // The rows that the write on close would write, the empty-cart row first.
+    QList<ProductRow> rowstowrite(const State &state) const { return filerows(state.productcount); }
+
+    // The end of the session, when nobody can answer a question: changed rows are written as the close writes them
+    // when that needs no question; a file not loaded whole, or a write that fails, is left as it is and the reason
+    // returned, so that the rows go to a recovery file instead. Rows unchanged write nothing.
+    Result<> endsession(State &state);
+
+    // Rows kept from a run that did not end cleanly (as rowstowrite gave them), back in the grid and unsaved: the
+    // close writes them.
+    void restore(State &state, const QList<ProductRow> &kept);
+
 private:
     void clearselection();
     void touch(int r);

@@ -2,6 +2,7 @@
 
 #include "app/controls.h"
 #include "app/linkicon.h"
+#include "app/recovery.h"
 #include "app/twips.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QValidator>
 
 using namespace twfunctions;
@@ -34,12 +36,19 @@ public:
 private:
     EntryField field;
 };
+const QString recoverykey = QStringLiteral("products"); // the one product list of a run
 } // namespace
 
 productlistform::productlistform(twfunctions::State &state, DesktopServices &services, QWidget *parent)
     : QWidget(parent), shared(state), desktop(services)
 {
     build();
+
+    idle = new QTimer(this);
+    idle->setObjectName(QStringLiteral("recoverytimer"));
+    idle->setSingleShot(true);
+    idle->setInterval(recovery::idlems);
+    connect(idle, &QTimer::timeout, this, [this] { keeprecovery(); });
 
     // Window load.
     rows.load(shared);
@@ -315,6 +324,8 @@ void productlistform::addorupdate()
     showcount();
     if (outcome == ProductGrid::AddOutcome::Added) // the new row is brought into view
         Grid1->scrollToItem(Grid1->item(shared.productcount, 0));
+    if (outcome == ProductGrid::AddOutcome::Added || outcome == ProductGrid::AddOutcome::Updated)
+        rowschanged();
 }
 
 void productlistform::removeitem()
@@ -325,6 +336,49 @@ void productlistform::removeitem()
         return;
     showrows();
     showcount();
+    rowschanged();
+}
+
+void productlistform::rowschanged()
+{
+    if (shared.recovery)
+        idle->start(); // restarted by every change: written once the merchant pauses
+}
+
+void productlistform::keeprecovery(const QString &reason)
+{
+    recovery::Run *run = shared.recovery;
+    if (!run)
+        return;
+    idle->stop();
+    if (!rows.unsaved()) {
+        run->drop(recoverykey);
+        return;
+    }
+    recovery::Entry entry;
+    entry.kind = recovery::Kind::Products;
+    entry.name = shared.productfile;
+    entry.format = shared.productfileformat;
+    entry.reason = reason;
+    for (const ProductRow &row : rows.rowstowrite(shared))
+        entry.rows.append(QStringList(row.begin(), row.end()));
+    if (const Result<> kept = run->keep(recoverykey, entry); !kept)
+        qWarning("tradewick: the product list could not be kept for recovery: %s",
+                 qPrintable(failuretext(kept.error())));
+}
+
+void productlistform::endsession()
+{
+    const Result<> written = rows.endsession(shared);
+    keeprecovery(written ? QString() : failuretext(written.error()));
+}
+
+void productlistform::restore(const QList<ProductRow> &kept)
+{
+    rows.restore(shared, kept);
+    showrows();
+    showcount();
+    keeprecovery();
 }
 
 void productlistform::copylist()
@@ -409,5 +463,9 @@ void productlistform::closeEvent(QCloseEvent *event)
         return;
     }
     closed = true;
+    // Written, or left as it was by the merchant's choice: nothing is left to recover.
+    idle->stop();
+    if (shared.recovery)
+        shared.recovery->drop(recoverykey);
     event->accept();
 }
