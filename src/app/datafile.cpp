@@ -2,7 +2,6 @@
 
 #include "app/atomicfile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +11,7 @@ namespace datafile {
 namespace {
 QByteArray hashof(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return atomicfile::ContentHash::of(bytes);
 }
 
 QByteArray hashoffile(const QString &path)
@@ -20,13 +19,14 @@ QByteArray hashoffile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
+    atomicfile::ContentHash hash;
+    for (QByteArray piece = file.read(1 << 16); !piece.isEmpty(); piece = file.read(1 << 16))
+        hash.add(piece);
     return hash.result();
 }
 } // namespace
 
-FileStamp stamphashed(const QString &path, const QByteArray &sha256)
+FileStamp stamphashed(const QString &path, const QByteArray &hash)
 {
     FileStamp result;
     result.known = true;
@@ -36,7 +36,7 @@ FileStamp stamphashed(const QString &path, const QByteArray &sha256)
     if (result.existed) {
         result.size = info.size();
         result.modified = info.lastModified();
-        result.hash = sha256;
+        result.hash = hash;
     }
     return result;
 }

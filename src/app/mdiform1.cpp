@@ -285,12 +285,13 @@ void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == mdiArea->viewport()) {
+        // A release or double-click that a child window (a label, a form's bare area) did not take is passed up to
+        // the background; only one on the background itself counts.
+        if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) &&
+            mdiArea->viewport()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            return QMainWindow::eventFilter(watched, event);
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);
-            // A release that a child window (a label, a form's bare area) did not take is passed up to the
-            // background; only a release on the background itself counts.
-            if (mdiArea->viewport()->childAt(mouse->position().toPoint()))
-                return QMainWindow::eventFilter(watched, event);
             if (mouse->button() == Qt::LeftButton)
                 showstartpage();
             else if (mouse->button() == Qt::RightButton)

@@ -293,9 +293,12 @@ bool ProductGrid::close(State &state, DesktopServices &services)
     for (;;) {
         const Result<datafile::Written> written = writeproductfile(state, services, filerows(state.productcount));
         if (written) {
-            if (*written == datafile::Written::KeptOnDisk)
-                keepasloaded(state); // this window's rows went beside the file; the list follows the file kept
-            else
+            if (*written == datafile::Written::KeptOnDisk) {
+                // This window's rows went beside the file; the shared lines follow the file kept on disk.
+                if (const Result<EditorRead> kept = readproductsforeditor(state.productfile))
+                    loaded = kept->products;
+                keepasloaded(state);
+            } else
                 state.productlinesnotloaded = 0;
             left = LeftOut();
             return true;
