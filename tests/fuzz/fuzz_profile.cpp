@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = fuzz::writescratch(QStringLiteral("profile.dbo"), input);
 
+    fuzz::QuietServices services;
     State first;
     first.profilefile = path;
     FUZZ_PROPERTY(loadprofile(first).has_value(), fuzz::shown(input));
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // four values read; and a U+FEFF that a value begins with is taken for a mark. Both wait for their mends.
     const bool sure = (first.profileformat.encoding == TextEncoding::Utf8 || fuzz::checked("encodings")) &&
                       (!input.contains("\xEF\xBB\xBF") || fuzz::checked("bom"));
-    FUZZ_PROPERTY(saveprofile(first).has_value(), fuzz::shown(input));
+    FUZZ_PROPERTY(saveprofile(first, services).has_value(), fuzz::shown(input));
     const QByteArray written1 = fuzz::readfile(path);
 
     TextFormat format2;
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     State second;
     second.profilefile = path;
     FUZZ_PROPERTY(loadprofile(second).has_value(), fuzz::shown(written1));
-    FUZZ_PROPERTY(saveprofile(second).has_value(), fuzz::shown(written1));
+    FUZZ_PROPERTY(saveprofile(second, services).has_value(), fuzz::shown(written1));
     const QByteArray written2 = fuzz::readfile(path);
     if (sure)
         FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     State account;
     account.profilefile = path;
     account.startupcollapsed = 1;
-    FUZZ_PROPERTY(acceptaccount(account, typed.at(0), typed.at(1), typed.at(2)).has_value(), fuzz::shown(input));
+    FUZZ_PROPERTY(acceptaccount(account, services, typed.at(0), typed.at(1), typed.at(2)).has_value(), fuzz::shown(input));
     const Values accepted = load(path);
     if (!typed.at(0).isEmpty() && (!typed.at(0).startsWith(QChar(0xFEFF)) || fuzz::checked("bom"))) {
         FUZZ_PROPERTY((Values{typed.at(0), typed.at(1), typed.at(2), 0} == accepted),

@@ -56,7 +56,7 @@ int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work)
     return WEXITSTATUS(status);
 }
 
-Immutable::Immutable(const QString &path) : path(path), set(setImmutable(path, true)) {}
+Immutable::Immutable(const QString &folder) : path(folder), set(setImmutable(folder, true)) {}
 
 Immutable::~Immutable()
 {

@@ -23,7 +23,7 @@ int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work);
 class Immutable
 {
 public:
-    explicit Immutable(const QString &path);
+    explicit Immutable(const QString &folder);
     ~Immutable();
     Immutable(const Immutable &) = delete;
     Immutable &operator=(const Immutable &) = delete;
