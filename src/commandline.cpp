@@ -2,9 +2,11 @@
 
 #include "app/desktopservices.h"
 #include "app/twfunctions.h"
+#include "editor/javafile.h"
 #include "openshop.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
+#include "wizard/pagewarnings.h"
 #include "wizard/producttree.h"
 #include "wizard/snippets.h"
 
@@ -126,6 +128,45 @@ int finish(QTextStream &out, QTextStream &err)
     return 1;
 }
 
+// A description or price code in the products listing: a backslash, a tab, a line break and a NUL written as "\\",
+// "\t", "\n" and "\0", so that the tab between the two columns is the only tab of a line.
+QString listed(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\')
+            out += QLatin1String("\\\\");
+        else if (c == u'\t')
+            out += QLatin1String("\\t");
+        else if (c == u'\0')
+            out += QLatin1String("\\0");
+        else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i; // CR LF is one line break
+            out += QLatin1String("\\n");
+        } else
+            out += c;
+    }
+    return out;
+}
+
+// What the merchant should know about the forms just written: said once per command on standard error.
+void warn(QTextStream &err, const std::optional<QString> &warning)
+{
+    if (warning)
+        err << "tradewick: warning: " << *warning << "\n";
+}
+
+// The generated forms carry the Authenticode and work with the library: an empty code, or a library that sends
+// orders to another cart host, is told.
+void warnforms(QTextStream &err, const State &state, const std::optional<QString> &carthost)
+{
+    warn(err, emptyauthcodewarning(state.authcode));
+    warn(err, carthost);
+}
+
 } // namespace
 
 int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -140,7 +181,14 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     State state;
     openshop(state, services, options.dir.isEmpty() ? QDir::currentPath() : options.dir, MissingFiles::Leave);
 
+    // The snippets do not hold the library; the one the merchant pastes beside them is this shop's.
+    const auto librarywarning = [&state] {
+        const Result<QString> library = readjavafile(state);
+        return library ? carthostwarning(*library) : std::nullopt;
+    };
+
     if (options.command == QLatin1String("viewcart") || options.command == QLatin1String("emptycart")) {
+        warnforms(err, state, librarywarning());
         out << (options.command == QLatin1String("viewcart") ? viewcartsnippet(state.htmlparts, state.authcode)
                                                              : emptycartsnippet(state.htmlparts, state.authcode));
         return finish(out, err);
@@ -150,8 +198,12 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     buildproducttree(tree, state, services);
 
     if (options.command == QLatin1String("products")) {
-        for (int group : tree.groups())
-            out << tree.node(group).text << '\t' << tree.childtexts(group).join(QStringLiteral(", ")) << '\n';
+        for (int group : tree.groups()) {
+            QStringList codes = tree.childtexts(group);
+            for (QString &code : codes)
+                code = listed(code);
+            out << listed(tree.node(group).text) << '\t' << codes.join(QStringLiteral(", ")) << '\n';
+        }
         return finish(out, err);
     }
 
@@ -175,6 +227,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     }
 
     if (options.command == QLatin1String("button")) {
+        warnforms(err, state, librarywarning());
         out << (items.List3.isEmpty() ? QString()
                                       : itembuttonsnippet(items.List3.first(), state.htmlparts, state.authcode));
         return finish(out, err);
@@ -185,6 +238,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     pageoptions.cartbuttons = options.cartbuttons;
     pageoptions.noborder = options.noborder;
     const Page page = buildpage(state, services, items.List3, pageoptions);
+    warnforms(err, state, page.carthostwarning);
     if (options.output.isEmpty()) {
         writebytes(out, page.bytes(), page.text);
         return finish(out, err);

@@ -42,6 +42,8 @@ struct State
     bool startpageopen = false;
     bool hintpending = false;
     bool quitconfirmed = false;
+    // The library's cart differs from the cart host setting and a window has said so: once per run is enough.
+    bool carthostwarned = false;
 
     // The fixed HTML fragments, built once when the shop is opened.
     HtmlParts htmlparts;

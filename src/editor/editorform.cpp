@@ -4,6 +4,7 @@
 #include "app/icons.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
+#include "editor/plaintextbox.h"
 #include "editor/textfiles.h"
 
 #include <QAction>
@@ -59,7 +60,8 @@ editorform::editorform(twfunctions::State &state, DesktopServices &services, QAc
     twips::yellowpanel(Text2);
 
     // Loading: the page handed over through editortext.
-    Text1->setPlainText(shared.editortext);
+    plaintextbox::keeplineends(Text1);
+    plaintextbox::settext(Text1, shared.editortext);
     page = twfunctions::EditorPage(pagetext(), textFormat);
     // The keyboard goes to the page when the window opens, not to its first picture button.
     Text1->setFocus();
@@ -107,8 +109,7 @@ void editorform::buildtoolstrip(QAction *javascript)
 
 QString editorform::pagetext() const
 {
-    // toRawText, not toPlainText: the latter turns every no-break space of the page into a plain one.
-    return twfunctions::fromeditorbox(Text1->document()->toRawText());
+    return plaintextbox::text(Text1);
 }
 
 void editorform::setfilename(const QString &name)
@@ -119,11 +120,7 @@ void editorform::setfilename(const QString &name)
 void editorform::showtext(const QString &text)
 {
     // An edit of its own, so that Undo brings the page before it back.
-    QTextCursor cursor(Text1->document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
+    plaintextbox::settext(Text1, text, true);
     Text1->moveCursor(QTextCursor::Start);
 }
 

@@ -17,7 +17,7 @@ QString installedjavafile()
     return QString();
 }
 
-QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)
+Result<QString> readjavafile(const State &state, TextFormat *format)
 {
     Result<QByteArray> read = atomicfile::readAll(state.javafile);
     if (!read && read.error().kind == FailureKind::Missing) {
@@ -25,11 +25,17 @@ QString loadjavafile(const State &state, DesktopServices &services, TextFormat *
         if (!installed.isEmpty())
             read = atomicfile::readAll(installed);
     }
-    if (!read) {
-        services.message(nojavafilemessage);
-        return QString();
-    }
+    if (!read)
+        return tl::unexpected(read.error());
     return textcodec::nonEmptyLinesCrLf(*read, format);
+}
+
+QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)
+{
+    if (Result<QString> text = readjavafile(state, format))
+        return *text;
+    services.message(nojavafilemessage);
+    return QString();
 }
 
 } // namespace twfunctions

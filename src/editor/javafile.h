@@ -1,6 +1,7 @@
 // The JavaScript library file javaTW.js: read afresh each time its text is needed.
 #pragma once
 
+#include "app/result.h"
 #include "app/twfunctions.h"
 
 namespace twfunctions {
@@ -12,6 +13,9 @@ inline const QString nojavafilemessage = QStringLiteral(
 // shop has none, the copy installed beside the program. When neither can be read, the message and "".
 // `format`, when given, receives how the file was stored (a page that holds the text is written alike).
 QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format = nullptr);
+
+// The same text read without a message: the failure when neither copy can be read.
+Result<QString> readjavafile(const State &state, TextFormat *format = nullptr);
 
 // The installed copy that loadjavafile falls back to, or "" when there is none.
 QString installedjavafile();

@@ -2,6 +2,7 @@
 
 #include "app/twips.h"
 #include "editor/javafile.h"
+#include "wizard/pagewarnings.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,10 +27,24 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
     Label1->setPalette(yellow);
     Label1->setGeometry(twips::rect(0, 0, 7650, 480));
 
+    // A second line under the label when the library sends orders to another cart than the cart buttons.
+    librarytext = twfunctions::loadjavafile(state, desktop);
+    const std::optional<QString> carthost = twfunctions::carthostwarning(librarytext);
+    Label2 = new QLabel(carthost.value_or(QString()), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->setWordWrap(true);
+    Label2->setAutoFillBackground(true);
+    Label2->setPalette(yellow);
+    const QRect below = twips::rect(0, 480, 7650, 0);
+    const int warningheight = carthost ? Label2->heightForWidth(below.width()) + 2 : 0; // in pixels, all its lines
+    Label2->setGeometry(below.adjusted(0, 0, 0, warningheight));
+    Label2->setVisible(carthost.has_value());
+
     Command1 = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAccessibleName(Command1->text());
-    Command1->setGeometry(twips::rect(0, 480, 7650, 375));
+    Command1->setGeometry(twips::rect(0, 480, 7650, 375).translated(0, warningheight));
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -38,12 +53,11 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setGeometry(twips::rect(0, 855, 7650, 6675 - 855));
+    Text1->setGeometry(twips::rect(0, 855, 7650, 6675 - 855).adjusted(0, warningheight, 0, 0));
 
     connect(Command1, &QPushButton::clicked, this, &javaform::copytoclipboard);
 
-    // Loading: the library is read here once; bringing the window to the front later does not read it again.
-    librarytext = twfunctions::loadjavafile(state, desktop);
+    // Loading: the library is read once, above; bringing the window to the front later does not read it again.
     Text1->setPlainText(librarytext);
 }
 

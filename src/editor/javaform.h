@@ -22,6 +22,7 @@ private:
     QString librarytext; // what Text1 shows, with its CR LF line ends
 
     QLabel *Label1;
+    QLabel *Label2; // the library's cart host, when it is not the cart host setting
     QPushButton *Command1;
     QPlainTextEdit *Text1;
 };

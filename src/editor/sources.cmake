@@ -7,4 +7,5 @@ list(APPEND TRADEWICK_CORE_SOURCES
 list(APPEND TRADEWICK_GUI_SOURCES
     src/editor/editorform.cpp
     src/editor/javaform.cpp
+    src/editor/plaintextbox.cpp
 )

@@ -83,13 +83,34 @@ QString writetextfile(const QString &path, const QString &text, const TextFormat
     return written.error().kind == FailureKind::Cancelled ? QString() : QStringLiteral("Fail");
 }
 
-QString fromeditorbox(const QString &rawText)
+EditorBoxText toeditorbox(const QString &text, QChar paragraph)
+{
+    if (!text.contains(QChar::ParagraphSeparator))
+        return {text, paragraph};
+    const auto fits = [&text](QChar c) { return !c.isNull() && !text.contains(c); };
+    if (!fits(paragraph)) {
+        paragraph = QChar();
+        for (char16_t c = 0xE000; c <= 0xF8FF && paragraph.isNull(); ++c) {
+            if (fits(QChar(c)))
+                paragraph = QChar(c);
+        }
+    }
+    if (paragraph.isNull())
+        return {text, paragraph}; // the text holds every private-use character: the U+2029 become line ends
+    QString boxed = text;
+    boxed.replace(QChar::ParagraphSeparator, paragraph);
+    return {boxed, paragraph};
+}
+
+QString fromeditorbox(const QString &rawText, QChar paragraph)
 {
     QString out;
     out.reserve(rawText.size() + rawText.size() / 16);
     for (const QChar c : rawText) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n')
+        if (c == QChar::ParagraphSeparator || c == u'\n')
             out += crlf;
+        else if (c == paragraph && !paragraph.isNull())
+            out += QChar::ParagraphSeparator;
         else
             out += c;
     }

@@ -33,9 +33,19 @@ Result<> writetext(const QString &path, const QString &text, const TextFormat &f
 // The same with the spec's answers: "Pass" after writing, "Fail" when the write failed, "" when nothing was written.
 QString writetextfile(const QString &path, const QString &text, const TextFormat &format = TextFormat());
 
-// The text of an editor box on its way out: paragraph and line breaks become CR LF; nothing else changes
-// (a no-break space stays one).
-QString fromeditorbox(const QString &rawText);
+// A text on its way into a plain-text box. setPlainText makes a U+2029 of the text a paragraph break that cannot be
+// told from a line end, so it goes in as `paragraph`: a private-use character the text does not hold (the box's
+// current one when it still fits, so that Undo brings back a text that fromeditorbox still reads right).
+struct EditorBoxText
+{
+    QString text;
+    QChar paragraph;
+};
+EditorBoxText toeditorbox(const QString &text, QChar paragraph = QChar());
+
+// The text of an editor box on its way out: its line ends (paragraph breaks) become CR LF, `paragraph` becomes
+// U+2029 again; nothing else changes (a U+2028 stays one, a no-break space stays one).
+QString fromeditorbox(const QString &rawText, QChar paragraph = QChar());
 
 // The question before an editor window with an unsaved page closes: "Quit without saving?" ("Exit ?"). Yes sets
 // quitconfirmed; true for Yes.

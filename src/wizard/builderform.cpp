@@ -4,17 +4,21 @@
 #include "app/twips.h"
 #include "editor/filedialogs.h"
 #include "editor/javafile.h"
+#include "editor/plaintextbox.h"
 #include "editor/textfiles.h"
 #include "wizard/pagegenerator.h"
+#include "wizard/pagewarnings.h"
 #include "wizard/snippets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -94,6 +98,12 @@ void builderform::buildcontrols()
     tv->setAccessibleName(QStringLiteral("Products"));
     tv->setHeaderHidden(true);
     tv->setColumnCount(1);
+    // A long description is reached whole: the column grows past the view with a scroll bar, and the item's tool
+    // tip holds its full text. The column is sized once the tree is built (sizing it at every added node during
+    // the build would cost seconds on a long list).
+    tv->header()->setStretchLastSection(false);
+    tv->header()->setResizeContentsPrecision(-1); // every row counts, not only the first thousand
+    tv->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tv->setGeometry(twips::rect(60, 900, 4155, 5325));
 
     Text9 = new QPlainTextEdit(this);
@@ -142,6 +152,7 @@ void builderform::buildcontrols()
     Text7->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text7->setGeometry(twips::rect(5280, 900, 3855, 5325));
     Text7->setTabChangesFocus(true); // the code stays editable; Tab goes on to "Copy to Clip Board"
+    plaintextbox::keeplineends(Text7);
 
     // The entry list and the work buffer are never shown.
     List3 = new QListWidget(this);
@@ -229,6 +240,7 @@ void builderform::load()
         return; // the window closed while the tree was being built: nothing of it is left to touch
     tv->setUpdatesEnabled(true);
     refreshimages();
+    tv->resizeColumnToContents(0);
     busy = false;
 }
 
@@ -237,6 +249,7 @@ void builderform::mirrornode(int index)
     const twfunctions::TreeNode &node = tree.node(index);
     auto *item = node.parent == 0 ? new QTreeWidgetItem(tv) : new QTreeWidgetItem(nodeitems.at(node.parent - 1));
     item->setText(0, node.text);
+    item->setToolTip(0, node.text);
     item->setData(0, Qt::UserRole, index);
     while (nodeitems.size() < index) {
         nodeitems.append(nullptr);
@@ -302,8 +315,7 @@ void builderform::settext9(const QString &text)
 
 QString builderform::text7() const
 {
-    // The raw text: toPlainText would turn a no-break space of the library into a plain one.
-    return twfunctions::fromeditorbox(Text7->document()->toRawText());
+    return plaintextbox::text(Text7);
 }
 
 int builderform::selectednode() const
@@ -338,6 +350,21 @@ void builderform::treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded)
     else
         tree.collapse(index);
     showstate(index);
+    if (expanded && !busy) {
+        // The price codes now shown may be wider than the column: it grows to take them, measured on them alone
+        // (sizing the whole column again would measure every group at each expand), and never shrinks.
+        int depth = tv->rootIsDecorated() ? 2 : 1;
+        for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+            ++depth;
+        const int icon = tv->iconSize().isValid() ? tv->iconSize().width()
+                                                  : tv->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tv);
+        int needed = 0;
+        for (int i = 0; i < item->childCount(); ++i)
+            needed = qMax(needed, tv->fontMetrics().horizontalAdvance(item->child(i)->text(0)));
+        needed += depth * tv->indentation() + icon + 3 * tv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+        if (needed > tv->columnWidth(0))
+            tv->setColumnWidth(0, needed);
+    }
 }
 
 void builderform::add()
@@ -377,7 +404,9 @@ void builderform::copytoclipboard()
 void builderform::javacode()
 {
     // The library is read again at each click.
-    Text7->setPlainText(twfunctions::loadjavafile(shared, desktop));
+    const QString library = twfunctions::loadjavafile(shared, desktop);
+    plaintextbox::settext(Text7, library);
+    tellcarthost(twfunctions::carthostwarning(library));
 }
 
 twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) const
@@ -398,6 +427,7 @@ Result<QString> builderform::writetemppage()
         desktop.message(twfunctions::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
     }
+    tellforms(page.carthostwarning);
     return path;
 }
 
@@ -435,6 +465,7 @@ void builderform::save()
         return;
     }
     items.savedflag = true;
+    tellforms(page.carthostwarning);
 }
 
 void builderform::itembutton()
@@ -444,19 +475,53 @@ void builderform::itembutton()
     const twfunctions::ItemButtonResult result = twfunctions::itembutton(items, tree, selectednode(), shared);
     if (result.hint)
         settext9(*result.hint);
-    Text7->setPlainText(result.text7);
+    plaintextbox::settext(Text7, result.text7);
+    if (!result.text7.isEmpty())
+        tellforms(librarywarning());
     refreshimages();
     refreshlists();
 }
 
 void builderform::viewcart()
 {
-    Text7->setPlainText(twfunctions::viewcartsnippet(shared.htmlparts, shared.authcode));
+    plaintextbox::settext(Text7, twfunctions::viewcartsnippet(shared.htmlparts, shared.authcode));
+    tellforms(librarywarning());
 }
 
 void builderform::emptycart()
 {
-    Text7->setPlainText(twfunctions::emptycartsnippet(shared.htmlparts, shared.authcode));
+    plaintextbox::settext(Text7, twfunctions::emptycartsnippet(shared.htmlparts, shared.authcode));
+    tellforms(librarywarning());
+}
+
+std::optional<QString> builderform::librarywarning() const
+{
+    // A snippet holds no library: the one the merchant pastes beside it is this shop's, read without a message.
+    const Result<QString> library = twfunctions::readjavafile(shared);
+    return library ? twfunctions::carthostwarning(*library) : std::nullopt;
+}
+
+void builderform::tellcarthost(const std::optional<QString> &warning)
+{
+    if (!warning || shared.carthostwarned)
+        return;
+    shared.carthostwarned = true;
+    emit statustext(*warning);
+}
+
+void builderform::tellforms(const std::optional<QString> &carthost)
+{
+    // The empty Authenticode for every page or snippet made; the cart host once per run.
+    // The one-time warning comes first, so that it is not the one a narrow status bar cuts off.
+    QStringList said;
+    if (carthost && !shared.carthostwarned) {
+        shared.carthostwarned = true;
+        said << *carthost;
+    }
+    if (const std::optional<QString> authcode = twfunctions::emptyauthcodewarning(shared.authcode))
+        said << *authcode;
+    if (!said.isEmpty())
+        emit statustext(said.join(QStringLiteral("  ")));
 }
 
 void builderform::closeEvent(QCloseEvent *event)

@@ -43,6 +43,8 @@ signals:
     // Code View has put the page text into editortext: a new editor window is to show it, keeping the encoding
     // "temp.html" was written in (that of the library the page holds).
     void editorrequested(const TextFormat &format);
+    // A text for the main window's status bar: what the merchant should know about a page or button just made.
+    void statustext(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -62,6 +64,10 @@ private:
     twfunctions::PageOptions pageoptions(twfunctions::PageKind kind) const;
     // Writes the preview page to "temp.html" in the current directory; its path, or nothing after the message.
     Result<QString> writetemppage();
+    // The warnings of the forms just made: an empty Authenticode each time, another cart host once per run.
+    void tellforms(const std::optional<QString> &carthost);
+    void tellcarthost(const std::optional<QString> &warning);
+    std::optional<QString> librarywarning() const;
 
     void treeclicked();
     void treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded);

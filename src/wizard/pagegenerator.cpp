@@ -6,6 +6,7 @@
 #include "editor/textfiles.h"
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
+#include "wizard/pagewarnings.h"
 
 namespace twfunctions {
 
@@ -13,67 +14,192 @@ namespace {
 const QString crlf = QStringLiteral("\r\n");
 const QString q = QStringLiteral("\"");
 
-QString escaped(const QString &text, bool attribute)
+// A character outside ASCII as a decimal character reference ("&#233;"); `i` moves past a surrogate pair.
+void appendreference(QString &out, const QString &text, qsizetype &i)
+{
+    const QChar c = text.at(i);
+    char32_t code = c.unicode();
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(c, text.at(i + 1));
+        ++i;
+    } else if (c.isSurrogate()) {
+        code = 0xFFFD; // a lone half of a pair names no character
+    }
+    out += QLatin1String("&#") + QString::number(quint32(code)) + u';';
+}
+
+bool asciiletter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool asciidigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool hexdigit(QChar c)
+{
+    return asciidigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The length of the simple inline tag that starts at `at` ("<b>", "</em>", "<br />", any letter case), else 0.
+qsizetype inlinetaglength(const QString &text, qsizetype at)
+{
+    static const QLatin1String tags[] = {
+        QLatin1String("<b>"),      QLatin1String("</b>"),      QLatin1String("<i>"),     QLatin1String("</i>"),
+        QLatin1String("<u>"),      QLatin1String("</u>"),      QLatin1String("<em>"),    QLatin1String("</em>"),
+        QLatin1String("<strong>"), QLatin1String("</strong>"), QLatin1String("<small>"), QLatin1String("</small>"),
+        QLatin1String("<sup>"),    QLatin1String("</sup>"),    QLatin1String("<sub>"),   QLatin1String("</sub>"),
+        QLatin1String("<br>"),     QLatin1String("<br/>"),     QLatin1String("<br />")};
+    const QStringView rest = QStringView(text).mid(at);
+    for (const QLatin1String &tag : tags) {
+        if (rest.startsWith(tag, Qt::CaseInsensitive))
+            return tag.size();
+    }
+    return 0;
+}
+
+// The length of the character reference that starts at `at` ("&amp;", "&#233;", "&#xE9;"), else 0.
+qsizetype referencelength(const QString &text, qsizetype at)
+{
+    qsizetype i = at + 1;
+    const qsizetype n = text.size();
+    bool (*allowed)(QChar) = [](QChar c) { return asciiletter(c) || asciidigit(c); };
+    if (i < n && text.at(i) == u'#') {
+        ++i;
+        allowed = asciidigit;
+        if (i < n && (text.at(i) == u'x' || text.at(i) == u'X')) {
+            ++i;
+            allowed = hexdigit;
+        }
+    }
+    const qsizetype first = i;
+    while (i < n && allowed(text.at(i)))
+        ++i;
+    if (i == first || i >= n || text.at(i) != u';')
+        return 0;
+    return i + 1 - at;
+}
+} // namespace
+
+QString htmltext(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    const char32_t replacement = 0xFFFD;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c.unicode() < 0x80) {
-            if (attribute && c == u'&')
+        if (c.unicode() >= 0x80) {
+            appendreference(out, text, i);
+        } else if (c == u'<') {
+            // A simple inline tag the merchant wrote on purpose stays markup; any other "<" is text.
+            if (const qsizetype tag = inlinetaglength(text, i)) {
+                out += QStringView(text).mid(i, tag);
+                i += tag - 1;
+            } else {
+                out += QLatin1String("&lt;");
+            }
+        } else if (c == u'>') {
+            out += QLatin1String("&gt;");
+        } else if (c == u'&') {
+            // A character reference stays one; a bare "&" is text.
+            if (const qsizetype reference = referencelength(text, i)) {
+                out += QStringView(text).mid(i, reference);
+                i += reference - 1;
+            } else {
                 out += QLatin1String("&amp;");
-            else if (attribute && c == u'"')
-                out += QLatin1String("&quot;");
-            else
-                out += c;
-            continue;
+            }
+        } else {
+            out += c;
         }
-        char32_t code = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, text.at(i + 1));
-            ++i;
-        } else if (c.isSurrogate()) {
-            code = replacement; // a lone half of a pair names no character
-        }
-        out += QLatin1String("&#") + QString::number(quint32(code)) + u';';
     }
     return out;
 }
 
+QString htmlattribute(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= 0x80)
+            appendreference(out, text, i);
+        else if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (c == u'"')
+            out += QLatin1String("&quot;");
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace {
 QString textline(const QString &label, const QString &value)
 {
     return label + htmltext(value) + QStringLiteral(" <BR>");
 }
 } // namespace
 
-QString htmltext(const QString &text)
+namespace {
+// The number after "#" at `at`: every digit counts (120 codes are 120 options). A number too large for any
+// group is held at a bound; the codes run out long before it.
+int countat(const QString &text, qsizetype at, qsizetype *end = nullptr)
 {
-    return escaped(text, false);
+    int count = 0;
+    qsizetype i = at;
+    while (i < text.size() && asciidigit(text.at(i))) {
+        count = qMin(count * 10 + text.at(i).digitValue(), 1000000);
+        ++i;
+    }
+    if (end)
+        *end = i;
+    return count;
 }
 
-QString htmlattribute(const QString &text)
+// Where the code part starts in an entry as the wizard writes it ("~s,,#1" or "~o,S, M, L,#3" at its end), read
+// from the right: price codes hold no comma, so the count after the last "#" tells how many commas back "~o,"
+// stands. A "~" or "#" in the product line or in a code is then data, not a separator. -1 when the entry does
+// not end that way.
+qsizetype codepartstart(const QString &entry)
 {
-    return escaped(text, true);
+    const qsizetype hash = entry.lastIndexOf(u'#');
+    if (hash < 1 || entry.at(hash - 1) != u',')
+        return -1;
+    qsizetype end = 0;
+    const int count = countat(entry, hash + 1, &end);
+    if (end == hash + 1 || end != entry.size() || count < 1)
+        return -1;
+    const qsizetype codesend = hash - 1; // the codes stop before ",#"
+    if (count == 1) {
+        const qsizetype start = codesend - 3;
+        return start >= 0 && QStringView(entry).mid(start, 3) == QLatin1String("~s,") ? start + 1 : -1;
+    }
+    qsizetype comma = codesend;
+    for (int k = 0; k < count; ++k) {
+        comma = comma > 0 ? entry.lastIndexOf(u',', comma - 1) : -1;
+        if (comma < 0)
+            return -1;
+    }
+    return comma >= 2 && entry.at(comma - 1) == u'o' && entry.at(comma - 2) == u'~' ? comma - 1 : -1;
 }
+} // namespace
 
 PageEntry parseentry(const QString &entry)
 {
     PageEntry e;
-    const qsizetype tilde = entry.indexOf(u'~');
-    e.productpart = tilde < 0 ? entry : entry.left(tilde);
-    e.codepart = tilde < 0 ? QString() : entry.mid(tilde + 1);
+    // An entry of another shape is read from the left, at its first "~" and the first "#" after it.
+    qsizetype codestart = codepartstart(entry);
+    const bool wizardshape = codestart >= 0;
+    if (!wizardshape) {
+        const qsizetype tilde = entry.indexOf(u'~');
+        codestart = tilde < 0 ? -1 : tilde + 1;
+    }
+    e.productpart = codestart < 0 ? entry : entry.left(codestart - 1);
+    e.codepart = codestart < 0 ? QString() : entry.mid(codestart);
     e.kind = e.codepart.isEmpty() ? QChar() : e.codepart.at(0);
 
-    const qsizetype hash = e.codepart.indexOf(u'#');
-    if (hash >= 0) {
-        // At most two digits count: a count of 100 or more lists 99 codes at the most.
-        for (const QChar c : e.codepart.mid(hash + 1, 2)) {
-            if (!c.isDigit() || c.unicode() > 0x7f)
-                break;
-            e.codecount = e.codecount * 10 + c.digitValue();
-        }
-    }
+    const qsizetype hash = wizardshape ? e.codepart.lastIndexOf(u'#') : e.codepart.indexOf(u'#');
+    if (hash >= 0)
+        e.codecount = countat(e.codepart, hash + 1);
 
     const ProductFields fields = splitproductline(e.productpart, CostLength::Whole);
     e.itemnumber = fields.productid;
@@ -178,6 +304,7 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
     const QString javatext = loadjavafile(state, services, &page.format);
     page.format.bom = false; // the library stands inside the page, not at its start
     page.text = pagetext(entries, javatext, state.htmlparts, state.authcode, options);
+    page.carthostwarning = carthostwarning(javatext);
     return page;
 }
 

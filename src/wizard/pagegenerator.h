@@ -29,15 +29,20 @@ struct PageEntry
     QString price;           // field 4 whole, one leading "$" removed
     QString codepart;        // after the first "~"
     QChar kind;              // first character of the code part; "s" is a single-price item
-    int codecount = 0;       // the one or two characters after the first "#" of the code part
+    int codecount = 0;       // every digit after the "#" of the count
     QStringList pricecodes;  // multi-price items: between the k-th and (k+1)-th comma, blanks kept
     bool single() const { return kind == u's'; }
 };
 
-// Takes an entry apart. An entry without "~", "#" or enough commas gives empty pieces, never a failure.
+// Takes an entry apart. An entry as the wizard writes it is read from its end, so that a "~" or "#" in the product
+// line or in a price code stays data; any other entry is read from its first "~". An entry without "~", "#" or
+// enough commas gives empty pieces, never a failure.
 PageEntry parseentry(const QString &entry);
 
-// Merchant data in page text: every character outside ASCII as a decimal character reference ("&#233;").
+// Merchant data in page text. A simple inline tag ("<b>", "</i>", "<br />" and the like, any letter case) and a
+// character reference ("&amp;", "&#233;", "&#xE9;") stay as written; every other "<", ">" and "&" becomes text
+// ("&lt;", "&gt;", "&amp;"), so that "<!--" or "</script>" in a description cannot swallow or script the page.
+// Every character outside ASCII becomes a decimal character reference ("&#233;").
 QString htmltext(const QString &text);
 // Merchant data in an attribute value: as htmltext, and "&" as "&amp;", a double quote as "&quot;".
 QString htmlattribute(const QString &text);
@@ -74,6 +79,7 @@ struct Page
 {
     QString text;
     TextFormat format;
+    std::optional<QString> carthostwarning; // the library it holds sends orders to another cart host
     QByteArray bytes() const;
 };
 

@@ -40,7 +40,7 @@ std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected
     if (!tree.contains(selected))
         return std::nullopt;
     const TreeNode &node = tree.node(selected);
-    if (node.text == roottext || node.children.isEmpty()) {
+    if (tree.isroot(selected) || node.children.isEmpty()) {
         items.notselectable = true;
         return node.text + notselectablehint;
     }
@@ -60,7 +60,7 @@ void removeitem(PageItems &items, ProductTree &tree, int row)
         return;
     const QString text = items.List2.at(row);
     for (int index = 2; index <= tree.count(); ++index) {
-        if (tree.node(index).text == text) {
+        if (tree.isgroup(index) && tree.node(index).text == text) {
             tree.setimage(index, imageclosed);
             break;
         }

@@ -38,14 +38,14 @@ Result<QString> firstgroupline(const State &state, const QString &description);
 // The wizard's "Add >", the Item Button and the command line all build their entries here.
 Result<QString> pageitementry(const ProductTree &tree, int group, const State &state);
 
-// "Add >" on the selected node (0: none). savedflag becomes false first, whatever follows. The root ("Products")
-// or a leaf: notselectable is set and the hint names it as not selectable. A group: it turns "used", the hint lists
-// its codes joined by ", ", and its description and entry are appended. The new hint box text, or nothing when the
-// hint box stays as it is.
+// "Add >" on the selected node (0: none). savedflag becomes false first, whatever follows. The root (known by its
+// place, so that a group described "Products" can be added) or a leaf: notselectable is set and the hint names it as
+// not selectable. A group: it turns "used", the hint lists its codes joined by ", ", and its description and entry are
+// appended. The new hint box text, or nothing when the hint box stays as it is.
 std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected, const State &state);
 
-// "<Remove" on a row of List2 (-1: none): the first node after the root with the row's text turns "closed", and the
-// row goes from both lists.
+// "<Remove" on a row of List2 (-1: none): the first group with the row's text turns "closed" (a leaf of the same
+// text keeps its picture), and the row goes from both lists.
 void removeitem(PageItems &items, ProductTree &tree, int row);
 
 // "Clear All": asks "Are you sure you want to delete the entire list ?" ("Clear List"); on Yes both lists are

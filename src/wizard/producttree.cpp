@@ -51,7 +51,7 @@ QList<int> ProductTree::groups() const
     if (nodes.isEmpty())
         return result;
     for (int child : nodes.first().children) {
-        if (!node(child).children.isEmpty())
+        if (isgroup(child))
             result << child;
     }
     return result;

@@ -50,6 +50,13 @@ public:
     const TreeNode &node(int index) const { return nodes.at(index - 1); }
     // The node holding a key, or 0.
     int findkey(const QString &key) const;
+    // The root is the node without a parent, whatever its text; a group is a child of the root that has price codes (a
+    // leaf of the description "d" hangs under the root too, but is no group).
+    bool isroot(int index) const { return contains(index) && node(index).parent == 0; }
+    bool isgroup(int index) const
+    {
+        return contains(index) && isroot(node(index).parent) && !node(index).children.isEmpty();
+    }
     // The texts of a node's children, in order.
     QStringList childtexts(int index) const;
     // The group nodes (the root's children that have children), in order.

@@ -79,6 +79,10 @@ private slots:
     void generates();
     void refused_data();
     void refused();
+    void warnings_data();
+    void warnings();
+    void productsListingEscaped();
+    void groupDescribedProducts();
     void program_data();
     void program();
     void programWriteFailure();
@@ -150,6 +154,76 @@ void CommandLine::refused()
     QCOMPARE(run.status, status);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.endsWith(err));
+}
+
+void CommandLine::warnings_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("authcode");
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<QString>("err");
+    const QByteArray agrees = "<script>\r\nvar tradewickCartUrl = \"http://cart.test:8080/cgi-bin/tradewick_shop.cmd\";"
+                              "\r\n</script>\r\n";
+    QByteArray elsewhere = agrees;
+    elsewhere.replace("cart.test:8080", "Orders.Example.com");
+    const QString empty = "tradewick: warning: The Authenticode is empty: every form carries autoid=\"\" and cannot "
+                          "reach your cart. Enter it in the Register window.\n";
+    const QString host = "tradewick: warning: The JavaScript library javaTW.js sends Buy orders to "
+                         "orders.example.com, but the cart buttons post to cart.test:8080 (the cart host setting).\n";
+    QTest::newRow("page, all well") << QStringList{"page", "Mug"} << QByteArray("AUTH") << agrees << QString();
+    QTest::newRow("page, empty Authenticode") << QStringList{"page", "Mug", "Mug"} << QByteArray() << agrees << empty;
+    QTest::newRow("preview page, blank Authenticode") << QStringList{"page", "--preview"} << QByteArray("  ") << agrees
+                                                      << QString(empty).replace(R"(autoid="")", R"(autoid="  ")");
+    QTest::newRow("page, another cart host") << QStringList{"page", "Mug"} << QByteArray("AUTH") << elsewhere << host;
+    QTest::newRow("button, both") << QStringList{"button", "Mug"} << QByteArray() << elsewhere << empty + host;
+    QTest::newRow("viewcart, both") << QStringList{"viewcart"} << QByteArray() << elsewhere << empty + host;
+    QTest::newRow("emptycart, another cart host")
+        << QStringList{"emptycart"} << QByteArray("AUTH") << elsewhere << host;
+    QTest::newRow("the library names no host")
+        << QStringList{"page", "Mug"} << QByteArray("AUTH") << QByteArray("<script>\r\n</script>\r\n") << QString();
+    QTest::newRow("products makes no forms") << QStringList{"products"} << QByteArray() << elsewhere << QString();
+}
+
+void CommandLine::warnings()
+{
+    // Once per command on standard error, and the output is made all the same.
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, authcode);
+    QFETCH(QByteArray, library);
+    QFETCH(QString, err);
+    Shop shop;
+    testfiles::writeBytes(shop.dir.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nM1,1,Mug,2\r\n");
+    testfiles::writeBytes(shop.dir.filePath("profile.dbo"), authcode + "\r\n");
+    testfiles::writeBytes(shop.dir.filePath("javaTW.js"), library);
+    const Run run = shop.run(arguments);
+    QCOMPARE(run.status, 0);
+    QVERIFY(!run.out.isEmpty());
+    QCOMPARE(run.err, err);
+}
+
+void CommandLine::productsListingEscaped()
+{
+    // A tab, a backslash and a NUL of a description or price code cannot be taken for the listing's own tab.
+    Shop shop;
+    const QByteArray nul(1, '\0');
+    testfiles::writeBytes(shop.dir.filePath("productfile.txt"),
+                          "0,0,Your cart is Empty,--\r\nP,a\tb,Mug\\x\tbig,1\r\nP,c" + nul +
+                              "d,Mug\\x\tbig,1\r\nQ,\\t,Plain,2\r\n");
+    const Run run = shop.run({"products"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.toUtf8(), QByteArray("Mug\\\\x\\tbig\ta\\tb, c\\0d\nPlain\t\\\\t\n"));
+}
+
+void CommandLine::groupDescribedProducts()
+{
+    // The root is known by its place in the tree: a real group described "Products" is a product like any other.
+    Shop shop;
+    testfiles::writeBytes(shop.dir.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nP1,1,Products,9\r\n");
+    const Run run = shop.run({"button", "Products"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, itembuttonsnippet("P1,1,Products,9~s,,#1", shop.state.htmlparts, "AUTH"));
+    QVERIFY(run.out.startsWith("Item #: P1 <BR>\r\n"));
+    QCOMPARE(run.err, QString());
 }
 
 void CommandLine::program_data()

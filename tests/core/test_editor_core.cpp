@@ -29,6 +29,7 @@ private slots:
     void windows1252WrittenBackAlike();
     void fromeditorbox_data();
     void fromeditorbox();
+    void toeditorbox();
     void fiveEditorSlots();
     void openPageRules_data();
     void openPageRules();
@@ -205,11 +206,18 @@ void EditorCore::windows1252WrittenBackAlike()
 void EditorCore::fromeditorbox_data()
 {
     QTest::addColumn<QString>("raw");
+    QTest::addColumn<int>("paragraph"); // the box's stand-in for U+2029, 0 for none
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("empty") << QString() << QByteArray();
-    QTest::newRow("paragraphs") << QString("<P>\u2029\u2029</P>") << QByteArray("<P>\r\n\r\n</P>");
-    QTest::newRow("line feed and shift-enter") << QString("a\nb\u2028c") << QByteArray("a\r\nb\r\nc");
-    QTest::newRow("no-break space stays") << QString("a\u00a0b")
+    QTest::newRow("empty") << QString() << 0 << QByteArray();
+    QTest::newRow("paragraphs") << QString("<P>\u2029\u2029</P>") << 0 << QByteArray("<P>\r\n\r\n</P>");
+    QTest::newRow("line feed") << QString("a\nb") << 0 << QByteArray("a\r\nb");
+    QTest::newRow("U+2028 stays") << QString("a\u2028b") << 0
+                                  << QByteArray("a\xe2\x80\xa8"
+                                                "b");
+    QTest::newRow("the stand-in is U+2029 again") << QString("a\ue001b\u2029\ue000") << 0xe001
+                                                  << QByteArray("a\xe2\x80\xa9"
+                                                                "b\r\n\xee\x80\x80");
+    QTest::newRow("no-break space stays") << QString("a\u00a0b") << 0
                                           << QByteArray("a\xc2\xa0"
                                                         "b");
 }
@@ -217,8 +225,21 @@ void EditorCore::fromeditorbox_data()
 void EditorCore::fromeditorbox()
 {
     QFETCH(QString, raw);
+    QFETCH(int, paragraph);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(twfunctions::fromeditorbox(raw).toUtf8(), bytes);
+    QCOMPARE(twfunctions::fromeditorbox(raw, paragraph ? QChar(char16_t(paragraph)) : QChar()).toUtf8(), bytes);
+}
+
+void EditorCore::toeditorbox()
+{
+    // The stand-in is a private-use character the text does not hold; the box's own one while it still fits.
+    const EditorBoxText first = twfunctions::toeditorbox("a\u2029\ue000");
+    QCOMPARE(first.paragraph, QChar(0xe001));
+    QCOMPARE(first.text, QString("a\ue001\ue000"));
+    QCOMPARE(twfunctions::toeditorbox("b\u2029", QChar(0xe005)).text, QString("b\ue005"));
+    QCOMPARE(twfunctions::toeditorbox("\ue005\u2029", QChar(0xe005)).paragraph, QChar(0xe000));
+    // A text without U+2029 goes in as it is.
+    QCOMPARE(twfunctions::toeditorbox("c\u2028d").text, QString("c\u2028d"));
 }
 
 void EditorCore::fiveEditorSlots()

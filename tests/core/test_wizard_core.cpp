@@ -153,6 +153,53 @@ QStringList previewcart()
 }
 
 const QStringList workedentries{"A100,1,Coffee mug,$7.50~s,,#1", "T200,S,Cotton shirt,10.95~o,S, M, L,#3"};
+
+// The lines of one item row as the page holds them (each row begins with a line end of its own): the row and cell, the
+// description cell, the item block with the cell and row closed after "</FORM>".
+QStringList itemrowlines(const QString &cell, const QStringList &block)
+{
+    QStringList lines{R"(<TR><TD align="center" width="400">)", cell + R"(</td><TD align="center" width="400">)"};
+    lines << block;
+    lines.last() += "</td></TR>";
+    return lines;
+}
+
+// A single-price item's block: its three text lines as the page shows them, the number as its attribute holds it.
+QStringList singleblock(const QString &item, const QString &price, const QString &description, const QString &product)
+{
+    return {"Item #: " + item + " <BR>",
+            "Price :$ " + price + " <BR>",
+            "Product Description : " + description + " <BR>",
+            R"(<FORM action="" method="POST">)",
+            R"(<INPUT type="hidden" name="peaches" value="NA">)",
+            R"(<INPUT type="hidden" name="autoid" value="AUTH">)",
+            R"(<INPUT type="hidden" name="where" value="">)",
+            R"(<INPUT type="hidden" name="spare1" value="">)",
+            R"(<INPUT type="hidden" name="spare2" value="">)",
+            R"(<INPUT type="hidden" name="product" value=")" + product + "\">",
+            R"(<INPUT type="hidden" name="buyme">)",
+            buyfixed,
+            "</FORM>"};
+}
+
+// A multi-price item's block around its option lines.
+QStringList multiblock(const QString &item, const QString &price, const QString &description,
+                       const QStringList &options)
+{
+    QStringList lines{R"(<FORM action="" method="POST">)",
+                      "Item #: " + item + " <BR>",
+                      "Price :$ " + price + " <BR>",
+                      "Product Description : " + description + " <BR>",
+                      R"(<INPUT type="hidden" name="autoid" value="AUTH">)",
+                      R"(<SELECT name="peaches">)"};
+    lines << options << "</SELECT>"
+          << R"(<INPUT type="hidden" name="where" value="">)"
+          << R"(<INPUT type="hidden" name="spare1" value="">)"
+          << R"(<INPUT type="hidden" name="spare2" value="">)"
+          << R"(<INPUT type="hidden" name="product" value=")" + item + "\">"
+          << R"(<INPUT type="hidden" name="buyme">)" << buyselect << "</FORM>";
+    return lines;
+}
 } // namespace
 
 class WizardCore : public QObject
@@ -178,6 +225,8 @@ private slots:
 
     void parseentry_data();
     void parseentry();
+    void catalogues_data();
+    void catalogues();
     void workedExample_data();
     void workedExample();
     void emptyAndUnchecked_data();
@@ -486,12 +535,19 @@ void WizardCore::parseentry_data()
                                         << QStringList{"T200", "Cotton shirt", "10.95", "o", "3"}
                                         << QStringList{"S", " M", " L"};
     QStringList many;
-    QStringList hundred;
-    for (int i = 1; i <= 100; ++i)
-        (i <= 99 ? many : hundred) << QString::number(i);
-    QTest::newRow("100 codes cut to 10") << "P,1,D,1~o," + (many + hundred).join(", ") + ",#100"
-                                         << QStringList{"P", "D", "1", "o", "10"}
-                                         << QStringList{"1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", " 10"};
+    for (int i = 1; i <= 120; ++i)
+        many << (i == 1 ? "" : " ") + QString::number(i);
+    QTest::newRow("120 codes, all digits read")
+        << "P,1,D,1~o," + many.join(",") + ",#120" << QStringList{"P", "D", "1", "o", "120"} << many;
+    QTest::newRow("~ in the product line")
+        << "A,1,Mug ~ big,5~s~s,,#1" << QStringList{"A", "Mug ~ big", "5~s", "s", "1"} << QStringList{};
+    QTest::newRow("~ and # in the codes")
+        << "T,s~1,T#e,5#0~o,s~1, #2, ~o,#3" << QStringList{"T", "T#e", "5#0", "o", "3"}
+        << QStringList{"s~1", " #2", " ~o"};
+    // An entry the wizard does not write (its count disagrees with its codes) is read from its first "~".
+    QTest::newRow("other shapes from the left")
+        << "T200,S,Cotton shirt,10.95~o,S, M, L,#2" << QStringList{"T200", "Cotton shirt", "10.95", "o", "2"}
+        << QStringList{"S", " M"};
     QTest::newRow("no tilde") << "A,1,M,2" << QStringList{"A", "M", "2", "", "0"} << QStringList{};
     QTest::newRow("empty") << "" << QStringList{"", "", "", "", "0"} << QStringList{};
 }
@@ -506,6 +562,106 @@ void WizardCore::parseentry()
                           QString::number(e.codecount)}),
              fields);
     QCOMPARE(e.pricecodes, codes);
+}
+
+void WizardCore::catalogues_data()
+{
+    QTest::addColumn<QStringList>("lines");  // the product lines from entry 1
+    QTest::addColumn<QStringList>("added");  // descriptions given to "Add >" in turn
+    QTest::addColumn<int>("removed");        // the List2 row then removed, -1 for none
+    QTest::addColumn<QByteArray>("rows");    // the page's item rows
+    QTest::addColumn<QStringList>("images"); // the tree afterwards, or empty when it does not matter
+    const QString cart = "0,0,Your cart is Empty,--";
+
+    QTest::newRow("ordinary catalogue unchanged") << sample << QStringList{"Coffee mug", "Cotton shirt"} << -1
+                                                  << crlfjoin(QStringList{""} + itemrowlines("Coffee mug", mugblock()) +
+                                                              itemrowlines("Cotton shirt", shirtblock()))
+                                                  << QStringList{};
+
+    // Markup typed as text stays text; the simple inline tags and character references stay as written; attributes
+    // are escaped as before.
+    QTest::newRow("markup in descriptions")
+        << QStringList{cart,
+                       "C1,1,Cup <!-- hidden,2.00",
+                       "M1,1,Mug </script><script>alert(1)</script>,3",
+                       "B<1,1,<b>Bold</B> & co &amp; &#233; &#xE9; <BR />x > y <i,<4 & 5",
+                       "T1,S&M,Tee,5",
+                       "T1,<L>,Tee,5"}
+        << QStringList{"Cup <!-- hidden", "Mug </script><script>alert(1)</script>",
+                       "<b>Bold</B> & co &amp; &#233; &#xE9; <BR />x > y <i", "Tee"}
+        << -1
+        << crlfjoin(
+               QStringList{""} +
+               itemrowlines("Cup &lt;!-- hidden", singleblock("C1", "2.00", "Cup &lt;!-- hidden", "C1")) +
+               itemrowlines("Mug &lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;",
+                            singleblock("M1", "3", "Mug &lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;", "M1")) +
+               itemrowlines("<b>Bold</B> &amp; co &amp; &#233; &#xE9; <BR />x &gt; y &lt;i",
+                            singleblock("B&lt;1", "&lt;4 &amp; 5",
+                                        "<b>Bold</B> &amp; co &amp; &#233; &#xE9; <BR />x &gt; y &lt;i", "B<1")) +
+               itemrowlines("Tee",
+                            multiblock("T1", "5", "Tee",
+                                       {R"(<OPTION value="S&amp;M">S&amp;M)", R"(<OPTION value=" <L>"> &lt;L&gt;)"})))
+        << QStringList{};
+
+    QStringList many{cart};
+    QStringList options;
+    for (int i = 1; i <= 120; ++i) {
+        many << QStringLiteral("P,%1,Beads,1").arg(i);
+        const QString code = (i == 1 ? "" : " ") + QString::number(i);
+        options << QStringLiteral("<OPTION value=\"%1\">%1").arg(code);
+    }
+    QTest::newRow("120 price codes, every one an option")
+        << many << QStringList{"Beads"} << -1
+        << crlfjoin(QStringList{""} + itemrowlines("Beads", multiblock("P", "1", "Beads", options))) << QStringList{};
+
+    // Old product files may hold the entry's own separators in a field.
+    QTest::newRow("~ and # in the fields")
+        << QStringList{cart, "A1,1,Mug ~ big,5.00~s", "T#1,s~1,Tee #2,5#00", "T#1,#2,Tee #2,6"}
+        << QStringList{"Mug ~ big", "Tee #2"} << -1
+        << crlfjoin(QStringList{""} + itemrowlines("Mug ~ big", singleblock("A1", "5.00~s", "Mug ~ big", "A1")) +
+                    itemrowlines("Tee #2", multiblock("T#1", "5#00", "Tee #2",
+                                                      {R"(<OPTION value="s~1">s~1)", R"(<OPTION value=" #2"> #2)"})))
+        << QStringList{};
+
+    QTest::newRow("a group described Products")
+        << QStringList{cart, "P1,1,Products,9"} << QStringList{"Products"} << -1
+        << crlfjoin(QStringList{""} + itemrowlines("Products", singleblock("P1", "9", "Products", "P1")))
+        << QStringList{"0|Products|open", "1|Products|used", "2|1|leaf"};
+
+    // The leaf "Mug" of the group Cup comes before the group Mug: only the group turns closed.
+    QTest::newRow("remove looks at groups only")
+        << QStringList{cart, "C1,Mug,Cup,1", "M1,1,Mug,2"} << QStringList{"Cup", "Mug"} << 1
+        << crlfjoin(QStringList{""} + itemrowlines("Cup", singleblock("C1", "1", "Cup", "C1")))
+        << QStringList{"0|Products|open", "1|Cup|used", "2|Mug|leaf", "1|Mug|closed", "2|1|leaf"};
+}
+
+void WizardCore::catalogues()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, added);
+    QFETCH(int, removed);
+    QFETCH(QByteArray, rows);
+    QFETCH(QStringList, images);
+    Shop shop(lines);
+    ProductTree tree;
+    buildproducttree(tree, shop.state, shop.services);
+    QVERIFY(shop.services.textsOf("message").isEmpty());
+    PageItems items;
+    for (const QString &description : added) {
+        const int group = tree.findkey(description);
+        QVERIFY2(tree.isgroup(group), qPrintable(description));
+        twfunctions::additem(items, tree, group, shop.state);
+        QVERIFY(!items.notselectable);
+    }
+    removeitem(items, tree, removed);
+    QCOMPARE(items.List2.size(), added.size() - (removed >= 0 ? 1 : 0));
+
+    const QString page = pagetext(items.List3, QString(), shop.state.htmlparts, "AUTH", PageOptions{});
+    const QString tableopen = "<table border=\"1\" > \r\n";
+    const qsizetype from = page.indexOf(tableopen) + tableopen.size();
+    QCOMPARE(page.mid(from, page.lastIndexOf("</table>\r\n") - from).toUtf8(), rows);
+    if (!images.isEmpty())
+        QCOMPARE(treerows(tree), images);
 }
 
 void WizardCore::workedExample_data()
@@ -575,7 +731,7 @@ void WizardCore::emptyAndUnchecked()
 
 void WizardCore::nonAsciiAndAttributes()
 {
-    QCOMPARE(htmltext(QString::fromUtf8("Café crème 😀 <b>&\"")), QString("Caf&#233; cr&#232;me &#128512; <b>&\""));
+    QCOMPARE(htmltext(QString::fromUtf8("Café crème 😀 <b>&\"")), QString("Caf&#233; cr&#232;me &#128512; <b>&amp;\""));
     QCOMPARE(htmlattribute(QString::fromUtf8("A&B \"é\"")), QString("A&amp;B &quot;&#233;&quot;"));
 
     Shop shop({}, QString::fromUtf8("A&\"é"));
@@ -583,11 +739,11 @@ void WizardCore::nonAsciiAndAttributes()
         itemblock(twfunctions::parseentry(QString::fromUtf8("P&\"1,x,Café <i>crème</i>,€5~o,S&M, \"L\",#2")),
                   shop.state.htmlparts, shop.state.authcode);
     const QStringList lines = block.split("\r\n");
-    QCOMPARE(lines.at(1), QString("Item #: P&\"1 <BR>"));
+    QCOMPARE(lines.at(1), QString("Item #: P&amp;\"1 <BR>"));
     QCOMPARE(lines.at(2), QString("Price :$ &#8364;5 <BR>"));
     QCOMPARE(lines.at(3), QString("Product Description : Caf&#233; <i>cr&#232;me</i> <BR>"));
     QCOMPARE(lines.at(4), QString(R"(<INPUT type="hidden" name="autoid" value="A&amp;&quot;&#233;">)"));
-    QCOMPARE(lines.at(6), QString(R"(<OPTION value="S&amp;M">S&M)"));
+    QCOMPARE(lines.at(6), QString(R"(<OPTION value="S&amp;M">S&amp;M)"));
     QCOMPARE(lines.at(7), QString(R"(<OPTION value=" &quot;L&quot;"> "L")"));
     QCOMPARE(lines.at(12), QString(R"(<INPUT type="hidden" name="product" value="P&amp;&quot;1">)"));
     QVERIFY(viewcartsnippet(shop.state.htmlparts, shop.state.authcode).contains(R"(value="A&amp;&quot;&#233;">)"));

@@ -1,5 +1,6 @@
 // The wizard window in both modes and the JavaScript viewer, driven through the scripted desktop.
 #include "app/mdiform1.h"
+#include "app/settings.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
@@ -21,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +158,8 @@ private slots:
     void javaCodeCopyKeepsEveryCharacter();
     void javaformSingleAndNotReloaded();
     void javaformWithoutLibrary();
+    void longDescriptionsReachedWhole();
+    void formWarnings();
 };
 
 void BuilderFormTest::controls_data()
@@ -540,7 +544,8 @@ void BuilderFormTest::mainWindowOpensWizards()
     window.showfloatingtools(QPoint(0, 0));
     QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command4"), Qt::LeftButton);
     QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command5"), Qt::LeftButton);
-    const QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
+    QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
+    QCOMPARE(subs.takeFirst()->widget()->objectName(), QString("startup")); // the start page, open since start-up
     QCOMPARE(subs.size(), 5);
     QStringList captions;
     for (QMdiSubWindow *sub : subs) {
@@ -575,8 +580,8 @@ void BuilderFormTest::wizardOpensOnTheBackground()
     s.window.resize(mainsize);
     QApplication::processEvents();
     s.click(pagemode ? "Picture7" : "Picture4");
-    QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().value(0);
-    QVERIFY(sub);
+    QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().last();
+    QVERIFY(qobject_cast<builderform *>(sub->widget()));
     const QRect background(QPoint(0, 0), s.window.mdiarea()->viewport()->size());
     const QPoint designed = twips::point(1095, 1035);
     if (designedplace)
@@ -889,6 +894,96 @@ void BuilderFormTest::javaformWithoutLibrary()
     QTest::mouseClick(viewer.findChild<QPushButton *>("Command1"), Qt::LeftButton);
     QCOMPARE(s.services.callsOf("clipboard").size(), 1);
     QCOMPARE(s.services.clipboard, QString());
+}
+
+void BuilderFormTest::longDescriptionsReachedWhole()
+{
+    // A long description far down a long list: the column takes its whole width (a horizontal scroll bar shows the
+    // rest of it) and its tool tip holds the full text.
+    Shop s;
+    const QString longtext = "Hand-thrown stoneware coffee mug with a speckled oatmeal glaze and " + QString(60, u'x');
+    int line = 2;
+    for (; line <= 1200; ++line)
+        s.state.productlines[line] = QString("P%1,1,Group %1,2").arg(line);
+    s.state.productlines[line] = "L1,1," + longtext + ",3";
+    // A price code longer than any description: the column grows to it when its group is opened.
+    const QString longcode = "Extra-large long-sleeved variant in washed indigo " + QString(90, u'y');
+    s.state.productlines[++line] = "L2," + longcode + ",Short,4";
+    s.state.productcount = qint16(line + 1);
+    builderform form(s.state, s.services);
+    form.show();
+    form.load();
+    QApplication::processEvents();
+    auto *tv = form.findChild<QTreeWidget *>("tv");
+    QTreeWidgetItem *item = tv->findItems(longtext, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QVERIFY(item);
+    QCOMPARE(item->toolTip(0), longtext);
+    QCOMPARE(tv->topLevelItem(0)->child(0)->toolTip(0), QString("Group 2"));
+    QVERIFY(tv->columnWidth(0) > tv->fontMetrics().horizontalAdvance(longtext));
+    QVERIFY(tv->horizontalScrollBar()->maximum() > 0);
+
+    QTreeWidgetItem *shortgroup = tv->findItems("Short", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    shortgroup->setExpanded(true);
+    QApplication::processEvents();
+    const QRect leaf = tv->visualItemRect(shortgroup->child(0));
+    QVERIFY(tv->columnWidth(0) >=
+            leaf.left() + tv->horizontalScrollBar()->value() + 16 + tv->fontMetrics().horizontalAdvance(longcode));
+}
+
+void BuilderFormTest::formWarnings()
+{
+    // An empty Authenticode is told in the status bar for every page or button made; a library that sends orders to
+    // another cart host once per run, and under the JavaScript viewer's label.
+    ShopWindow s;
+    testfiles::writeBytes(s.path("javaTW.js"),
+                          "<script>\r\nvar tradewickCartUrl = \"http://orders.example.com/cgi-bin/tradewick_shop.cmd\";"
+                          "\r\n</script>\r\n");
+    s.state.authcode.clear();
+    const QString host = "sends Buy orders to orders.example.com, but the cart buttons post to " + settings::cartHost();
+    const QString empty = "The Authenticode is empty: every form carries autoid=\"\" and cannot reach your cart.";
+    s.click("Picture7");
+    auto *wizard = s.window.findChild<builderform *>();
+    QVERIFY(wizard);
+    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY2(s.window.statustext().contains(empty), qPrintable(s.window.statustext()));
+    QVERIFY2(s.window.statustext().startsWith("The JavaScript library javaTW.js " + host),
+             qPrintable(s.window.statustext()));
+    s.window.setstatustext(QString());
+    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY(s.window.statustext().startsWith(empty));
+    QVERIFY(!s.window.statustext().contains(host));
+    QVERIFY(s.services.callsOf("message").isEmpty()); // never a box
+
+    s.click("Picture4"); // a Button Foundry: its cart buttons are forms too
+    builderform *foundry = nullptr;
+    for (builderform *form : s.window.findChildren<builderform *>())
+        if (!form->pagemode())
+            foundry = form;
+    QVERIFY(foundry);
+    s.window.setstatustext(QString());
+    QTest::mouseClick(foundry->findChild<QPushButton *>("Command8"), Qt::LeftButton);
+    QVERIFY(s.window.statustext().startsWith(empty));
+
+    s.click("Picture5");
+    auto *label2 = s.window.findChild<javaform *>()->findChild<QLabel *>("Label2");
+    QVERIFY(label2->isVisible());
+    QVERIFY(label2->text().contains(host));
+
+    // With the Authenticode and the library's host agreeing with the setting, nothing is said.
+    ShopWindow well;
+    well.state.authcode = "AUTH";
+    well.click("Picture7");
+    well.window.setstatustext("before");
+    QTest::mouseClick(well.window.findChild<builderform *>()->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(well.window.statustext(), QString("before"));
+    well.click("Picture5");
+    QVERIFY(!well.window.findChild<javaform *>()->findChild<QLabel *>("Label2")->isVisible());
+    for (ShopWindow *w : {&s, &well}) {
+        w->services.answers.enqueue(true);
+        w->services.answers.enqueue(true);
+        w->services.answers.enqueue(true);
+        w->window.close();
+    }
 }
 
 QTEST_MAIN(BuilderFormTest)

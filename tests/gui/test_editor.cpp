@@ -29,7 +29,15 @@ class EditorTest : public QObject
     struct Fixture : ShopWindow
     {
         using ShopWindow::click;
-        QList<QMdiSubWindow *> subs() const { return window.mdiarea()->subWindowList(); }
+        // The editor windows, in the order they opened (the start page, open since start-up, is left out).
+        QList<QMdiSubWindow *> subs() const
+        {
+            QList<QMdiSubWindow *> found;
+            for (QMdiSubWindow *sub : window.mdiarea()->subWindowList())
+                if (qobject_cast<editorform *>(sub->widget()))
+                    found << sub;
+            return found;
+        }
         editorform *editor(int i = 0) const { return qobject_cast<editorform *>(subs().value(i)->widget()); }
         editorform *newpage()
         {
@@ -68,6 +76,8 @@ private slots:
     void frameCloseAsks();
     void mainExitStopsAtEditorNo();
     void openInEditor();
+    void separatorsKept_data();
+    void separatorsKept();
     void openFailures();
     void mainOpenFile();
     void editorNewAndUndo();
@@ -114,6 +124,9 @@ void EditorTest::typingGoesIntoThePage()
     QCOMPARE(QApplication::focusWidget(), Fixture::text1(form));
     QTest::keyClicks(QApplication::focusWidget(), "<P>");
     QVERIFY(form->pagetext().startsWith("<P><HTML>\r\n"));
+    // Shift+Enter ends a line as Enter does: the page gets CR LF, not a U+2028.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    QVERIFY(form->pagetext().startsWith("<P>\r\n<HTML>\r\n"));
 
     f.window.openeditor(); // the second window gets the keyboard in turn
     QApplication::processEvents();
@@ -418,6 +431,48 @@ void EditorTest::openInEditor()
     Fixture::click(form, "Picture8");
     QCOMPARE(Fixture::text2(form), f.path("new.html"));
     QVERIFY(f.services.callsOf("message").isEmpty());
+}
+
+void EditorTest::separatorsKept_data()
+{
+    QTest::addColumn<QString>("where"); // "editor": opened and read back; "clipboard": the wizard's JavaCode copied
+    QTest::addColumn<QString>("text");
+    const QList<std::pair<const char *, QString>> texts{
+        {"ordinary lines", "<P>a</P>\r\n<P>b</P>\r\n"},
+        {"U+2028 stays", "<P>a\u2028b</P>\r\n"},
+        {"U+2029 stays", "<P>a\u2029b</P>\r\n"},
+        {"beside the first private-use character", "\ue000\u2029\ue001\u2028x\r\n\u2029\r\n"}};
+    for (const auto &[name, text] : texts) {
+        QTest::addRow("editor, %s", name) << "editor" << text;
+        QTest::addRow("clipboard, %s", name) << "clipboard" << text;
+    }
+}
+
+void EditorTest::separatorsKept()
+{
+    // Only real line ends end a line; a U+2028 or U+2029 of the text comes back as itself.
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    Fixture f;
+    if (where == "editor") {
+        editorform *form = f.newpage();
+        testfiles::writeBytes(f.path("page.html"), text.toUtf8());
+        f.services.dialogAnswers.enqueue(f.path("page.html"));
+        Fixture::click(form, "Picture8");
+        QCOMPARE(form->pagetext().toUtf8(), text.toUtf8());
+        f.services.dialogAnswers.enqueue(f.path("copy.html"));
+        Fixture::click(form, "Picture1");
+        QCOMPARE(testfiles::readBytes(f.path("copy.html")), text.toUtf8() + "\r\n");
+        return;
+    }
+    testfiles::writeBytes(f.path("javaTW.js"), text.toUtf8());
+    f.state.pagemode = false;
+    builderform wizard(f.state, f.services);
+    wizard.show();
+    wizard.load();
+    QTest::mouseClick(wizard.findChild<QPushButton *>("Command12"), Qt::LeftButton);
+    QTest::mouseClick(wizard.findChild<QPushButton *>("Command7"), Qt::LeftButton);
+    QCOMPARE(f.services.clipboard.toUtf8(), text.toUtf8());
 }
 
 void EditorTest::openFailures()

@@ -65,7 +65,20 @@ QString clipped(const QWidget *control)
         // What the style leaves for the caption inside the button's frame.
         QStyleOptionButton option;
         option.initFrom(button);
-        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        if (button->property("wordWrap").toBool()) {
+            // A button whose caption wraps is judged, as a wrapped label, by its wrapped height.
+            const QRect wrapped =
+                metrics.boundingRect(contents.adjusted(2, 0, -2, 0), Qt::TextWordWrap, button->text());
+            // The last line needs its letters, not the line gap after them: one pixel of it may fall outside.
+            return wrapped.height() > contents.height() + 1 || wrapped.width() > contents.width() - 4
+                       ? where + QString(" \"%1\" needs %2 px of %3 high")
+                                     .arg(button->text())
+                                     .arg(wrapped.height())
+                                     .arg(contents.height())
+                       : QString();
+        }
+        room = contents.width();
     }
     const int needed = metrics.horizontalAdvance(button->text());
     return needed > room ? where + QString(" \"%1\" needs %2 px of %3").arg(button->text()).arg(needed).arg(room)
