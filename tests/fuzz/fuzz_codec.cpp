@@ -9,17 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TextFormat format;
     const QString text = textcodec::decode(bytes, &format);
     const QByteArray again = textcodec::encode(text, format);
-    // A byte-order mark beyond the first (or one that a file's first characters become) waits for its mend.
-    const bool pending = bytes.contains("\xEF\xBB\xBF") && !fuzz::checked("bom");
-    if (!pending)
-        FUZZ_PROPERTY(again == bytes, fuzz::shown(bytes) + QStringLiteral(" came back as ") + fuzz::shown(again));
+    FUZZ_PROPERTY(again == bytes, fuzz::shown(bytes) + QStringLiteral(" came back as ") + fuzz::shown(again));
     // Once written in the format found, the bytes read as the same text in the same format.
     TextFormat formatagain;
     const QString textagain = textcodec::decode(again, &formatagain);
-    if (!pending) {
-        FUZZ_PROPERTY(textagain == text, fuzz::shown(text) + QStringLiteral(" read back as ") + fuzz::shown(textagain));
-        FUZZ_PROPERTY(formatagain.encoding == format.encoding && formatagain.bom == format.bom, fuzz::shown(bytes));
-    }
+    FUZZ_PROPERTY(textagain == text, fuzz::shown(text) + QStringLiteral(" read back as ") + fuzz::shown(textagain));
+    FUZZ_PROPERTY(formatagain.encoding == format.encoding && formatagain.bom == format.bom, fuzz::shown(bytes));
 
     // Lines: the text without its line ends, and no line holds a line end.
     const QStringList lines = textcodec::splitLines(text);

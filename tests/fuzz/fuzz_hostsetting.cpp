@@ -53,9 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qputenv("TRADEWICK_CART_HOST", value);
     qputenv("TRADEWICK_SITE_HOST", value);
     qputenv("TRADEWICK_ORDER_HOST", value);
-    const QStringList hosts{settings::cartHost(), settings::siteHost(), settings::orderHost()};
-    if (!fuzz::checked("hosts"))
-        return 0;
+    QStringList hosts{settings::cartHost(), settings::siteHost(), settings::orderHost()};
+    // The parser alone: a value it accepts comes back unchanged.
+    const QString text = QString::fromLocal8Bit(value);
+    if (const Result<QString> checked = settings::checkhost(text)) {
+        FUZZ_PROPERTY(*checked == text, fuzz::shown(value));
+        hosts << *checked;
+    }
     for (const QString &host : hosts) {
         for (const QChar c : host) {
             const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||

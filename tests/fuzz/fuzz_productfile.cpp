@@ -25,22 +25,24 @@ QString shownrows(const QList<ProductRow> &rows)
 struct Expected
 {
     QList<ProductRow> products;
-    int withoutid = 0;
-    bool trimmedzero = false; // a Product ID that is "0" only once trimmed (" 0")
+    int withoutid = 0; // lines with data but no Product ID, and any empty-cart line after the first
 };
 
 Expected expected(const QStringList &lines)
 {
     Expected e;
+    bool emptycart = false;
     for (const QString &line : lines) {
         if (isblankproductline(line))
             continue;
         const ProductFields f = splitproductline(line);
         const ProductRow row{f.productid.trimmed(), f.itemid.trimmed(), f.description.trimmed(), f.cost.trimmed()};
-        if (f.productid == QLatin1String("0"))
-            continue; // the empty-cart line
-        if (row[0] == QLatin1String("0"))
-            e.trimmedzero = true;
+        if (row[0] == QLatin1String("0")) {
+            // The first such line is the empty-cart line; any further one is told of like a line without an ID.
+            e.withoutid += emptycart;
+            emptycart = true;
+            continue;
+        }
         if (row[0].isEmpty()) {
             if (!(row[1] + row[2] + row[3]).isEmpty())
                 ++e.withoutid; // told at the close
@@ -89,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     grid.load(state);
     FUZZ_PROPERTY(grid.close(state, services), fuzz::shown(input));
     const QByteArray closed1 = fuzz::readfile(path);
-    const bool whole = read.notloaded == 0 && read.withoutid == 0 && state.productlinesnotloaded == 0;
+    const bool whole =
+        read.notloaded == 0 && read.withoutid == 0 && read.toolong.isEmpty() && state.productlinesnotloaded == 0;
     if (!whole) {
         FUZZ_PROPERTY(closed1 == input, fuzz::shown(input) + QStringLiteral(" became ") + fuzz::shown(closed1));
         return 0;
@@ -102,12 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_PROPERTY(closed1 == expectedbytes, fuzz::shown(input) + QStringLiteral(" became ") + fuzz::shown(closed1));
 
     // A second load and close: the same rows, the same bytes.
-    if (e.trimmedzero && !fuzz::checked("emptycart"))
-        return 0;
-    if (read.format.encoding == TextEncoding::Windows1252 && !fuzz::checked("encodings"))
-        return 0;
-    if (input.contains("\xEF\xBB\xBF") && !fuzz::checked("bom"))
-        return 0;
     const Result<EditorRead> againresult = readproductsforeditor(path);
     FUZZ_PROPERTY(againresult.has_value(), fuzz::shown(closed1));
     const EditorRead &again = *againresult;

@@ -63,16 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     first.profilefile = path;
     FUZZ_PROPERTY(loadprofile(first).has_value(), fuzz::shown(input));
     const Values read1 = values(first);
-    // The encoding of the profile comes from its whole file, so a byte beyond the fourth line can change how the
-    // four values read; and a U+FEFF that a value begins with is taken for a mark. Both wait for their mends.
-    const bool sure = (first.profileformat.encoding == TextEncoding::Utf8 || fuzz::checked("encodings")) &&
-                      (!input.contains("\xEF\xBB\xBF") || fuzz::checked("bom"));
     FUZZ_PROPERTY(saveprofile(first, services).has_value(), fuzz::shown(input));
     const QByteArray written1 = fuzz::readfile(path);
 
     TextFormat format2;
     const Values read2 = load(path, &format2);
-    if (sure)
+    // Windows-1252 bytes that happen to be valid UTF-8 (the one byte that was not sat in the rewritten fourth line)
+    // read back as other values: waiting for its mend (tests/fuzz/pending/profile/).
+    const bool pending = first.profileformat.encoding == TextEncoding::Windows1252 &&
+                         format2.encoding == TextEncoding::Utf8 && !fuzz::checked("encodings");
+    if (!pending)
         FUZZ_PROPERTY(read2 == read1, fuzz::shown(input) + QStringLiteral(": ") + read1.shown() +
                                           QStringLiteral(" read back as ") + read2.shown());
 
@@ -81,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_PROPERTY(loadprofile(second).has_value(), fuzz::shown(written1));
     FUZZ_PROPERTY(saveprofile(second, services).has_value(), fuzz::shown(written1));
     const QByteArray written2 = fuzz::readfile(path);
-    if (sure)
-        FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));
+    FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));
 
     if (nothingtonormalise(input))
         FUZZ_PROPERTY(written1 == input, fuzz::shown(input) + QStringLiteral(" became ") + fuzz::shown(written1));
@@ -97,9 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     State account;
     account.profilefile = path;
     account.startupcollapsed = 1;
-    FUZZ_PROPERTY(acceptaccount(account, services, typed.at(0), typed.at(1), typed.at(2)).has_value(), fuzz::shown(input));
+    FUZZ_PROPERTY(acceptaccount(account, services, typed.at(0), typed.at(1), typed.at(2)).has_value(),
+                  fuzz::shown(input));
     const Values accepted = load(path);
-    if (!typed.at(0).isEmpty() && (!typed.at(0).startsWith(QChar(0xFEFF)) || fuzz::checked("bom"))) {
+    if (!typed.at(0).isEmpty()) {
         FUZZ_PROPERTY((Values{typed.at(0), typed.at(1), typed.at(2), 0} == accepted),
                       fuzz::shown(typed.join(u'|')) + QStringLiteral(" read back as ") + accepted.shown());
     }

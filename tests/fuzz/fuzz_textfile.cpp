@@ -24,18 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Result<TextFile> result2 = readtextfilewithformat(path);
     FUZZ_PROPERTY(result2.has_value(), fuzz::shown(written1));
     const TextFile &read2 = *result2;
-    // A U+FEFF that the text begins with once its empty first lines are dropped is taken for a mark: it waits for
-    // its mend, as does a second mark.
-    const bool sure = !input.contains("\xEF\xBB\xBF") || fuzz::checked("bom");
-    if (sure) {
-        FUZZ_PROPERTY(read2.text == read1.text,
-                      fuzz::shown(input) + QStringLiteral(" read back as ") + fuzz::shown(read2.text));
-        FUZZ_PROPERTY(read2.format.encoding == read1.format.encoding && read2.format.bom == read1.format.bom,
-                      fuzz::shown(input));
-    }
+    FUZZ_PROPERTY(read2.text == read1.text,
+                  fuzz::shown(input) + QStringLiteral(" read back as ") + fuzz::shown(read2.text));
+    FUZZ_PROPERTY(read2.format.encoding == read1.format.encoding && read2.format.bom == read1.format.bom,
+                  fuzz::shown(input));
     FUZZ_PROPERTY(writetextfile(path, read2.text, read2.format) == QLatin1String("Pass"), fuzz::shown(input));
     const QByteArray written2 = fuzz::readfile(path);
-    if (sure)
-        FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));
+    FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));
     return 0;
 }

@@ -52,6 +52,11 @@ public:
         questions << text;
         return false;
     }
+    int choose(const QString &text, const QStringList &, int defaultButton, int, const QString &) override
+    {
+        questions << text;
+        return defaultButton;
+    }
     std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
     void processEvents() override {}
     QString currentDirectory() const override

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -38,7 +39,7 @@ QString messages(const ScriptedDesktopServices &services)
 {
     QStringList texts;
     for (const auto &call : services.calls)
-        if (call.kind == QLatin1String("message") || call.kind == QLatin1String("retry"))
+        if (call.kind == QLatin1String("message") || call.kind == QLatin1String("choice"))
             texts << call.text;
     return texts.join(QStringLiteral(" | "));
 }
@@ -94,7 +95,7 @@ Scene scene(const QString &write)
         form->gridclick(2);
         form->removeitem(); // Coffee mug goes
         s.write = [&shop, form] {
-            shop.services.retryAnswers.enqueue(false); // Cancel: the list stays open
+            shop.services.choices.enqueue(QStringLiteral("Cancel")); // the list stays open
             qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
         };
         s.kept = [form] {
@@ -156,7 +157,7 @@ void FaultsTest::writeUnderFault_data()
 {
     QTest::addColumn<QString>("write");
     QTest::addColumn<QString>("fault");
-    // What the merchant is told first (the message's own first line), then part of its detail.
+    // How the message of the failed write begins (its own first line).
     QTest::addColumn<QString>("told");
 
     const struct
@@ -165,7 +166,7 @@ void FaultsTest::writeUnderFault_data()
         const char *told;
         bool killed; // the SIGKILL rows: temp.html and edit_temp.html matter only for their message
     } writes[] = {
-        {"profile at exit", "The profile %1 could not be written", true},
+        {"profile at exit", "The profile %1 was not written.", true},
         {"profile at Accept", "Unable to right profile.  Please restart the application.", true},
         {"product file on close", "The product file %1 could not be written", true},
         {"saved page", "The page could not be written to %1", true},
@@ -200,13 +201,17 @@ void FaultsTest::writeUnderFault()
     if (fault == QLatin1String("SIGKILL")) {
         // The write run to its end once, in a child: the new file.
         const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const QDateTime modified = QFileInfo(s.target).lastModified();
         const auto reset = [&] {
             // A write killed between linking its temporary file and the rename leaves that file behind; each try
             // starts from the folder as it was.
             for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
                 if (!before.contains(name))
                     QFile::remove(QDir(folder).filePath(name));
+            // The old file as this run read it, its time included, so that it does not count as changed on disk.
             testfiles::writeBytes(s.target, old);
+            QFile file(s.target);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
         };
         QVERIFY(testfiles::killAtStop(INT_MAX, s.write) > 0);
         const QByteArray fresh = testfiles::readBytes(s.target);
@@ -245,6 +250,9 @@ void FaultsTest::writeUnderFault()
         const QString away = folder + QStringLiteral(".away");
         QVERIFY(QDir().rename(folder, away));
         testfiles::writeBytes(folder, "not a folder");
+        // A data file that went from its place is first a file changed on disk: the merchant says Replace.
+        if (s.target.endsWith(QLatin1String(".dbo")) || s.target.endsWith(QLatin1String(".txt")))
+            s.shop->services.choices.enqueue(QStringLiteral("Replace"));
         s.write();
         shown = s.told();
         keptafter = s.kept();
@@ -265,7 +273,10 @@ void FaultsTest::writeUnderFault()
     }
 
     QCOMPARE(testfiles::readBytes(s.target), old);
-    QVERIFY2(shown.startsWith(told), qPrintable(shown));
+    qInfo("told: %s", qPrintable(QString(shown).replace(QLatin1String("\r\n"), QLatin1String(" / "))));
+    const QStringList seen = shown.split(QStringLiteral(" | "));
+    QVERIFY2(std::any_of(seen.cbegin(), seen.cend(), [&](const QString &text) { return text.startsWith(told); }),
+             qPrintable(shown));
     QCOMPARE(keptafter, keptbefore);
 }
 
