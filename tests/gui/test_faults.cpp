@@ -1,7 +1,8 @@
-// The writes whose loss hurts, each under the faults that reach it: a folder that takes no file, a regular file
-// standing where the folder should be, a full disk (a file-size limit) and SIGKILL at every system call of the
-// write. Afterwards the file is the old one or the new one, whole, and the merchant was told; what the window held
-// is still there.
+// The writes whose loss hurts (the recovery file among them), each under the faults that reach it: a folder that takes
+// no file, a regular file standing where the folder should be, a full disk (a file-size limit) and SIGKILL at every
+// system call of the write. Afterwards the file is the old one or the new one, whole, and the merchant was told; what
+// the window held is still there.
+#include "app/recovery.h"
 #include "editor/editorform.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -139,6 +141,26 @@ Scene scene(const QString &write)
                 .arg(form->saved())
                 .arg(form->findChild<QPlainTextEdit *>("Text1")->toPlainText());
         };
+    } else if (write == QLatin1String("recovery file")) {
+        // An editor's unsaved text, kept a second time after more typing. No window shows this failure: the
+        // caller is told through the result, and the first copy stays.
+        auto run = std::make_shared<recovery::Run>(shop.dir.path());
+        recovery::Entry entry;
+        entry.name = QStringLiteral("shop.html");
+        entry.text = QStringLiteral("<P>typed first</P>\r\n");
+        if (!run->keep(QStringLiteral("editor-1"), entry))
+            return s;
+        const QStringList files = QDir(run->folder()).entryList({QStringLiteral("editor-1*")}, QDir::Files);
+        if (files.size() != 1)
+            return s;
+        s.target = QDir(run->folder()).filePath(files.first());
+        auto result = std::make_shared<QString>();
+        s.write = [run, entry, result]() mutable {
+            entry.text = QStringLiteral("<P>typed later</P>\r\n");
+            const Result<> kept = run->keep(QStringLiteral("editor-1"), entry);
+            *result = kept ? QString() : QStringLiteral("not kept: ") + failuretext(kept.error());
+        };
+        s.told = [result] { return *result; };
     }
     return s;
 }
@@ -149,6 +171,7 @@ class FaultsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void writeUnderFault_data();
     void writeUnderFault();
 };
@@ -173,6 +196,7 @@ void FaultsTest::writeUnderFault_data()
         {"editor save", "Error Saving file.", true},
         {"temp.html", "The page could not be written to %1", false},
         {"edit_temp.html", "The page could not be written to %1", false},
+        {"recovery file", "not kept: The file could not be written.", true},
     };
     for (const auto &w : writes) {
         for (const char *fault :
