@@ -10,6 +10,7 @@
 #include "products/productgrid.h"
 #include "profile/profile.h"
 #include "scripteddesktopservices.h"
+#include "shop.h"
 #include "testfiles.h"
 #include "wizard/pagegenerator.h"
 
@@ -75,21 +76,6 @@ qint64 bytesread()
             return line.mid(6).trimmed().toLongLong();
     return -1;
 }
-
-// A fresh state opened on a shop folder holding the given files.
-struct Shop
-{
-    QTemporaryDir dir;
-    twfunctions::State state;
-    ScriptedDesktopServices services;
-    explicit Shop(const QMap<QString, QByteArray> &files = {})
-    {
-        for (auto it = files.cbegin(); it != files.cend(); ++it)
-            testfiles::writeBytes(path(it.key()), it.value());
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    void open() { twfunctions::openshop(state, services, dir.path()); }
-};
 
 // One read and write of the product file as the product list does it (opened, closed after a change), in a fresh
 // run; the bytes written.

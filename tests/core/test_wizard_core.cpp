@@ -3,6 +3,7 @@
 #include "app/twfunctions.h"
 #include "editor/javafile.h"
 #include "scripteddesktopservices.h"
+#include "shop.h"
 #include "testfiles.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
@@ -38,15 +39,13 @@ QByteArray crlfjoin(const QStringList &lines)
     return textcodec::joinCrLf(lines).toUtf8();
 }
 
-// A start directory with the state as start-up leaves it.
-struct Shop
+// A start directory with the state as start-up leaves it, the given product lines in it; the cart host is a test's
+// own.
+struct PageShop : Shop
 {
-    QTemporaryDir dir;
-    State state;
-    ScriptedDesktopServices services;
-    explicit Shop(const QStringList &lines = {}, const QString &authcode = QStringLiteral("AUTH"))
+    testfiles::ScopedEnv carthost{"TRADEWICK_CART_HOST", "cart.test:8080"};
+    explicit PageShop(const QStringList &lines = {}, const QString &authcode = QStringLiteral("AUTH"))
     {
-        qputenv("TRADEWICK_CART_HOST", "cart.test:8080");
         state.javafile = dir.filePath(javafilename);
         state.htmlparts = buildhtmlparts();
         state.authcode = authcode;
@@ -248,7 +247,7 @@ void WizardCore::fragments_data()
 {
     QTest::addColumn<QString>("actual");
     QTest::addColumn<QString>("expected");
-    Shop shop;
+    PageShop shop;
     const HtmlParts &p = shop.state.htmlparts;
     QTest::newRow("tableborder") << p.tableborder << R"(<table border="1" > )";
     QTest::newRow("tablenoborder") << p.tablenoborder << R"(<table border="0" > )";
@@ -328,7 +327,7 @@ void WizardCore::buildtree()
     QFETCH(QStringList, lines);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, messages);
-    Shop shop(lines);
+    PageShop shop(lines);
     ProductTree tree;
     QCOMPARE(buildproducttree(tree, shop.state, shop.services), TreeBuild::Complete);
     QCOMPARE(treerows(tree), rows);
@@ -348,13 +347,13 @@ void WizardCore::buildtreeYieldsAndBounds()
                      "is: Mug\r\nThe product id is: M1"));
 
     // Two yields per line; the build stops at the first empty entry and never looks past productcount + 1.
-    Shop shop({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "", "4,d,D,1"});
+    PageShop shop({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "", "4,d,D,1"});
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     QCOMPARE(shop.services.processEventsCount, 4);
     QCOMPARE(tree.count(), 5);
 
-    Shop bounded({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "3,c,C,1"});
+    PageShop bounded({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "3,c,C,1"});
     bounded.state.productcount = 2; // the product list closed with one product: entry 3 is beyond productcount + 1
     buildproducttree(tree, bounded.state, bounded.services);
     QCOMPARE(treerows(tree), QStringList({"0|Products|open", "1|A|closed", "2|a|leaf", "1|B|closed", "2|b|leaf"}));
@@ -372,7 +371,7 @@ void WizardCore::buildtreeYieldsAndBounds()
 void WizardCore::buildtreeAbandoned()
 {
     // The window closes during the first yield: the build returns at once and never touches the tree again.
-    Shop shop(sample);
+    PageShop shop(sample);
     ProductTree tree;
     int added = 0;
     bool closed = false;
@@ -404,7 +403,7 @@ void WizardCore::clickhints()
     QFETCH(QStringList, lines);
     QFETCH(int, index);
     QFETCH(QString, hint);
-    Shop shop(lines);
+    PageShop shop(lines);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     QCOMPARE(tree.clickhint(index), hint);
@@ -421,7 +420,7 @@ void WizardCore::clickhints()
 
 void WizardCore::additem()
 {
-    Shop shop(sample);
+    PageShop shop(sample);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
@@ -436,7 +435,7 @@ void WizardCore::additem()
     QVERIFY(!items.notselectable);
 
     // The search for the line ends at an entry shorter than 2 characters: the group turns used, nothing is added.
-    Shop cut({"0,0,Your cart is Empty,--", "x", "A100,1,Coffee mug,$7.50"});
+    PageShop cut({"0,0,Your cart is Empty,--", "x", "A100,1,Coffee mug,$7.50"});
     cut.state.productlines[2] = "x";
     buildproducttree(tree, cut.state, cut.services);
     PageItems none;
@@ -458,7 +457,7 @@ void WizardCore::addRefused()
 {
     QFETCH(int, selected);
     QFETCH(QVariant, hint);
-    Shop shop(sample);
+    PageShop shop(sample);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
@@ -474,7 +473,7 @@ void WizardCore::addRefused()
 
 void WizardCore::removeAndClear()
 {
-    Shop shop(sample);
+    PageShop shop(sample);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
@@ -642,7 +641,7 @@ void WizardCore::catalogues()
     QFETCH(int, removed);
     QFETCH(QByteArray, rows);
     QFETCH(QStringList, images);
-    Shop shop(lines);
+    PageShop shop(lines);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     QVERIFY(shop.services.textsOf("message").isEmpty());
@@ -678,7 +677,7 @@ void WizardCore::workedExample()
 {
     QFETCH(int, kind);
     QFETCH(QByteArray, page);
-    Shop shop;
+    PageShop shop;
     shop.javafile("LIB1\r\n\r\nLIB2\r\n");
     PageOptions options;
     options.kind = PageKind(kind);
@@ -721,7 +720,7 @@ void WizardCore::emptyAndUnchecked()
     QFETCH(bool, cartbuttons);
     QFETCH(bool, noborder);
     QFETCH(QStringList, body);
-    Shop shop;
+    PageShop shop;
     const PageOptions options{PageKind(kind), cartbuttons, noborder};
     QStringList lines{"<HTML>", "<HEAD>", "<TITLE>", "</TITLE>", "", "</HEAD>", R"(<BODY  bgcolor="#ffffff">)"};
     lines << body << "</BODY>"
@@ -734,7 +733,7 @@ void WizardCore::nonAsciiAndAttributes()
     QCOMPARE(htmltext(QString::fromUtf8("Café crème 😀 <b>&\"")), QString("Caf&#233; cr&#232;me &#128512; <b>&amp;\""));
     QCOMPARE(htmlattribute(QString::fromUtf8("A&B \"é\"")), QString("A&amp;B &quot;&#233;&quot;"));
 
-    Shop shop({}, QString::fromUtf8("A&\"é"));
+    PageShop shop({}, QString::fromUtf8("A&\"é"));
     const QString block =
         itemblock(twfunctions::parseentry(QString::fromUtf8("P&\"1,x,Café <i>crème</i>,€5~o,S&M, \"L\",#2")),
                   shop.state.htmlparts, shop.state.authcode);
@@ -763,7 +762,7 @@ void WizardCore::libraryBytesKept()
     const QList<QByteArray> libraries{QByteArray("<script>alert('Qt\xE9')</script>\r\n"),
                                       QByteArray("\xEF\xBB\xBF<script>alert('Qt\xC3\xA9')</script>\r\n")};
     for (const QByteArray &library : libraries) {
-        Shop shop;
+        PageShop shop;
         shop.javafile(library);
         const QByteArray bytes = buildpage(shop.state, shop.services, {}, PageOptions{}).bytes();
         const QByteArray body = library.startsWith("\xEF\xBB\xBF") ? library.mid(3) : library;
@@ -774,7 +773,7 @@ void WizardCore::libraryBytesKept()
 
 void WizardCore::writeFailures()
 {
-    Shop shop;
+    PageShop shop;
     const Page page = buildpage(shop.state, shop.services, workedentries, PageOptions{});
 
     // A folder without write access: the reason comes back, the old file stays whole.
@@ -819,7 +818,7 @@ void WizardCore::codeViewReadBack()
 
 void WizardCore::snippets()
 {
-    Shop shop;
+    PageShop shop;
     QCOMPARE(itembuttonsnippet(workedentries.at(1), shop.state.htmlparts, "AUTH").toUtf8(),
              shirtblock().join("\r\n").toUtf8());
     QCOMPARE(itembuttonsnippet(workedentries.at(0), shop.state.htmlparts, "AUTH").toUtf8(),
@@ -832,7 +831,7 @@ void WizardCore::snippets()
 
 void WizardCore::itembutton()
 {
-    Shop shop(sample);
+    PageShop shop(sample);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
@@ -853,7 +852,7 @@ void WizardCore::itembutton()
 
 void WizardCore::loadjavafileLines()
 {
-    Shop shop;
+    PageShop shop;
     shop.javafile("<script>\r\n\r\n  \r\nfunction a() {}\n\n\rend</script>");
     QCOMPARE(loadjavafile(shop.state, shop.services).toUtf8(),
              QByteArray("<script>\r\n  \r\nfunction a() {}\r\nend</script>\r\n"));
@@ -865,7 +864,7 @@ void WizardCore::loadjavafileLines()
 void WizardCore::loadjavafileMissingAndFallback()
 {
     // No javaTW.js in the shop: the installed copy (the source tree's share/ here) is read, with no message.
-    Shop shop;
+    PageShop shop;
     const QString installed = installedjavafile();
     QVERIFY(!installed.isEmpty());
     const QString text = loadjavafile(shop.state, shop.services);
