@@ -184,10 +184,11 @@ void FoundationCore::startupLeavesExistingFiles()
 void FoundationCore::startupInFolderWithoutWriteAccess()
 {
     Shop shop;
-    if (!testfiles::setImmutable(shop.dir.path(), true))
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock lock(shop.dir.path());
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     shop.open();
-    testfiles::setImmutable(shop.dir.path(), false);
+    lock.release();
     QCOMPARE(shop.state.productcount, qint16(1));
     QVERIFY(shop.state.authcode.isEmpty());
     QVERIFY(!QFile::exists(shop.path("profile.dbo")));
@@ -284,10 +285,11 @@ void FoundationCore::saveprofileFailureKeepsOldFile()
     testfiles::writeBytes(shop.path("profile.dbo"), old);
     shop.open();
     shop.state.authcode = "NEW";
-    if (!testfiles::setImmutable(shop.dir.path(), true))
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock lock(shop.dir.path());
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     const Result<datafile::Written> saved = saveprofile(shop.state, shop.services);
-    testfiles::setImmutable(shop.dir.path(), false);
+    lock.release();
     QVERIFY(!saved);
     QCOMPARE(saved.error().kind, FailureKind::WriteFailed);
     QCOMPARE(saved.error().path, shop.path("profile.dbo"));
@@ -477,11 +479,12 @@ void FoundationCore::writeFailureKeepsOldFile()
     const QByteArray old("0,0,Your cart is Empty,--\r\n1,1,Mug,7.50\r\n");
     testfiles::writeBytes(shop.path("productfile.txt"), old);
     shop.open();
-    if (!testfiles::setImmutable(shop.dir.path(), true))
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock lock(shop.dir.path());
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     const Result<datafile::Written> written =
         writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}});
-    testfiles::setImmutable(shop.dir.path(), false);
+    lock.release();
     QVERIFY(!written);
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
     QCOMPARE(shop.state.productlines[2], QString("1,1,Mug,7.50")); // not refreshed from a file never written
@@ -640,11 +643,8 @@ void FoundationCore::hostSettings()
 {
     QFETCH(QString, value);
     QFETCH(QString, host);
-    const QByteArray before = qgetenv("TRADEWICK_CART_HOST");
-    qputenv("TRADEWICK_CART_HOST", value.toUtf8());
-    const QString got = settings::cartHost();
-    qputenv("TRADEWICK_CART_HOST", before);
-    QCOMPARE(got, host);
+    const testfiles::ScopedEnv carthost("TRADEWICK_CART_HOST", value.toUtf8());
+    QCOMPARE(settings::cartHost(), host);
 }
 
 QTEST_GUILESS_MAIN(FoundationCore)

@@ -408,11 +408,13 @@ void ProductGridCore::writeFailureOnClose()
     shop.services.choices.append(choices);
     bool done = false;
     QList<ScriptedDesktopServices::Call> asked;
+    QString refused;
     {
-        if (!testfiles::setImmutable(shop.dir.path(), true))
-            QSKIP("chattr +i is not available here");
+        testfiles::FolderLock lock(shop.dir.path());
+        if (!lock.locked())
+            QSKIP("no way to make a folder refuse a new file here");
+        refused = lock.reason();
         done = shop.close();
-        testfiles::setImmutable(shop.dir.path(), false);
     }
     asked = shop.services.callsOf("choice");
     QCOMPARE(done, closed);
@@ -423,7 +425,7 @@ void ProductGridCore::writeFailureOnClose()
         QCOMPARE(text.section('\n', 0, 0), "The product file " +
                                                QDir::toNativeSeparators(shop.path("productfile.txt")) +
                                                " could not be written.");
-        QVERIFY2(text.contains("Operation not permitted"), qPrintable(text)); // and why
+        QVERIFY2(text.contains(refused), qPrintable(text)); // and why
         QVERIFY(text.contains("lose the changes"));
         QCOMPARE(asked.first().buttons, (QStringList{"*Retry", "Close without saving", "^Cancel"}));
     }

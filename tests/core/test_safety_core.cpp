@@ -53,18 +53,6 @@ struct LockHolder
 };
 
 // chattr +i on a folder for the length of a scope, undone however the test ends.
-struct Immutable
-{
-    QString path;
-    bool on = false;
-    explicit Immutable(const QString &folder) : path(folder), on(testfiles::setImmutable(folder, true)) {}
-    ~Immutable()
-    {
-        if (on)
-            testfiles::setImmutable(path, false);
-    }
-};
-
 // Bytes this process has read so far, by the kernel's count.
 qint64 bytesread()
 {
@@ -189,9 +177,9 @@ void SafetyCore::lockHeldOnAnotherComputer()
 void SafetyCore::lockInFolderThatTakesNoFile()
 {
     QTemporaryDir dir;
-    Immutable frozen(dir.path());
-    if (!frozen.on)
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock frozen(dir.path());
+    if (!frozen.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     ScriptedDesktopServices services;
     ShopLock lock(dir.path());
     QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);

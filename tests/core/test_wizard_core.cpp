@@ -780,9 +780,9 @@ void WizardCore::writeFailures()
     QTemporaryDir locked;
     const QString path = locked.filePath("shop.html");
     testfiles::writeBytes(path, "old page\r\n");
-    if (testfiles::setImmutable(locked.path(), true)) {
+    if (testfiles::FolderLock lock(locked.path()); lock.locked()) {
         const Result<atomicfile::Stored> failed = writepage(path, page, atomicfile::Target::Chosen);
-        testfiles::setImmutable(locked.path(), false);
+        lock.release();
         QVERIFY(!failed && !failed.error().reason.isEmpty());
         QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
     }

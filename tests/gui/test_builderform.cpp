@@ -734,11 +734,12 @@ void BuilderFormTest::saveFailureLeavesPageUnsaved()
     w.click("Command1");
     QDir(w.dir.path()).mkdir("locked");
     testfiles::writeBytes(w.path("locked/shop.html"), "the old page\r\n");
-    if (!testfiles::setImmutable(w.path("locked"), true))
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock lock(w.path("locked"));
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     w.services.dialogAnswers.enqueue(w.path("locked/shop.html"));
     w.click("Command4");
-    testfiles::setImmutable(w.path("locked"), false);
+    lock.release();
     const QStringList messages = w.services.textsOf("message");
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().contains(w.path("locked/shop.html")), qPrintable(messages.first()));

@@ -111,12 +111,15 @@ void SessionEndTest::sigterm()
     session.start(helper, {"edit"});
     QVERIFY(waitForLine(helper, "ready"));
     const bool immutable = shopstate == "immutable";
-    if (immutable && !testfiles::setImmutable(session.shop.path(), true))
-        QSKIP("chattr +i is not available here");
+    std::optional<testfiles::FolderLock> lock;
+    if (immutable) {
+        lock.emplace(session.shop.path());
+        if (!lock->locked())
+            QSKIP("no way to make a folder refuse a new file here");
+    }
     ::kill(helper.processId(), SIGTERM);
     const bool finished = helper.waitForFinished(30000);
-    if (immutable)
-        testfiles::setImmutable(session.shop.path(), false);
+    lock.reset();
     QVERIFY(finished);
     // Ended as a confirmed exit, not by the signal: no question was waited on.
     QCOMPARE(helper.exitStatus(), QProcess::NormalExit);

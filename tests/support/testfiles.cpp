@@ -39,6 +39,8 @@ bool setImmutable(const QString &path, bool on)
 
 FolderLock::FolderLock(const QString &folder) : path(folder)
 {
+    if (path.isEmpty())
+        return; // nothing to lock
     if (geteuid() == 0) {
         if (setImmutable(path, true))
             how = How::Immutable;

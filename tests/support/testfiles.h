@@ -16,7 +16,8 @@ bool setImmutable(const QString &path, bool on);
 
 // A folder that cannot take a new file while this lives: chattr +i for root (whom no mode stops), else its write
 // permission taken away; put back as it was on leaving, whatever the test did. `locked()` is false when neither
-// works here (chattr on a file system without it); `reason()` is the system's words for a write refused in it.
+// works here (chattr on a file system without it) or the folder is empty (no lock wanted); `reason()` is the
+// system's words for a write refused in it.
 class FolderLock
 {
 public:
