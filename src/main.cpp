@@ -1,4 +1,5 @@
 // The entry: the window by default, page and button generation with a sub-command.
+#include "app/firstpaint.h"
 #include "app/icons.h"
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
@@ -11,10 +12,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    const auto started = std::chrono::steady_clock::now();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -60,6 +63,7 @@ int main(int argc, char *argv[])
     MDIForm1 window(state, services);
     SessionSignals terminations;
     window.connectsessionend(terminations);
+    firstpaint::watch(&window, started);
     window.show();
     if (!window.load(QDir::currentPath()))
         return 0; // the shop is open in another window, and the merchant chose to quit
