@@ -10,6 +10,7 @@
 #include "products/productgrid.h"
 #include "profile/profile.h"
 #include "scripteddesktopservices.h"
+#include "shop.h"
 #include "testfiles.h"
 #include "wizard/pagegenerator.h"
 
@@ -52,18 +53,6 @@ struct LockHolder
 };
 
 // chattr +i on a folder for the length of a scope, undone however the test ends.
-struct Immutable
-{
-    QString path;
-    bool on = false;
-    explicit Immutable(const QString &folder) : path(folder), on(testfiles::setImmutable(folder, true)) {}
-    ~Immutable()
-    {
-        if (on)
-            testfiles::setImmutable(path, false);
-    }
-};
-
 // Bytes this process has read so far, by the kernel's count.
 qint64 bytesread()
 {
@@ -75,21 +64,6 @@ qint64 bytesread()
             return line.mid(6).trimmed().toLongLong();
     return -1;
 }
-
-// A fresh state opened on a shop folder holding the given files.
-struct Shop
-{
-    QTemporaryDir dir;
-    twfunctions::State state;
-    ScriptedDesktopServices services;
-    explicit Shop(const QMap<QString, QByteArray> &files = {})
-    {
-        for (auto it = files.cbegin(); it != files.cend(); ++it)
-            testfiles::writeBytes(path(it.key()), it.value());
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    void open() { twfunctions::openshop(state, services, dir.path()); }
-};
 
 // One read and write of the product file as the product list does it (opened, closed after a change), in a fresh
 // run; the bytes written.
@@ -206,9 +180,9 @@ void SafetyCore::lockHeldOnAnotherComputer()
 void SafetyCore::lockInFolderThatTakesNoFile()
 {
     QTemporaryDir dir;
-    Immutable frozen(dir.path());
-    if (!frozen.on)
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock frozen(dir.path());
+    if (!frozen.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     ScriptedDesktopServices services;
     ShopLock lock(dir.path());
     QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);

@@ -67,10 +67,10 @@ private slots:
         QVERIFY(calls().isEmpty()); // a missing file fails without asking the desktop
 
         testfiles::writeBytes(shop.filePath("tw.html"), "<HTML></HTML>\r\n");
-        const QString before = QDir::currentPath();
-        QDir::setCurrent(shop.path());
-        const bool opened = services.openWithDefaultHandler("tw.html"); // a bare name: the current directory
-        QDir::setCurrent(before);
+        const bool opened = [&] {
+            const testfiles::ScopedCurrentDir inshop(shop.path());
+            return services.openWithDefaultHandler("tw.html"); // a bare name: the current directory
+        }();
         QVERIFY(opened);
         QCOMPARE(calls(), QStringList{QDir(shop.path()).absoluteFilePath("tw.html")});
     }
