@@ -510,7 +510,34 @@ void MDIForm1::startrecovery()
 
 void MDIForm1::offerrecovery()
 {
-    const recovery::Leftover left = recovery::leftover(shared.apppath);
+    recovery::Leftover left = recovery::leftover(shared.apppath);
+    // A data file's version kept as its bytes is read as that file is read.
+    for (qsizetype i = left.entries.size() - 1; i >= 0; --i) {
+        recovery::Entry &entry = left.entries[i];
+        if (!entry.copy)
+            continue;
+        bool read = false;
+        if (entry.kind == recovery::Kind::Products) {
+            if (const Result<twfunctions::EditorRead> products = twfunctions::readproductsforeditor(entry.origin)) {
+                entry.rows = {QStringList{"0", "0", "Your cart is Empty", "--"}};
+                for (const twfunctions::ProductRow &row : products->products)
+                    entry.rows.append(QStringList(row.begin(), row.end()));
+                read = true;
+            }
+        } else {
+            twfunctions::State copy;
+            copy.profilefile = entry.origin;
+            if (twfunctions::loadprofile(copy)) {
+                entry.values =
+                    QStringList{copy.authcode, copy.userid, copy.useremail, QString::number(copy.startupcollapsed)};
+                read = true;
+            }
+        }
+        if (!read) {
+            left.unreadable << entry.origin;
+            left.entries.removeAt(i);
+        }
+    }
     if (!left.unreadable.isEmpty()) {
         QStringList paths;
         for (const QString &path : left.unreadable)
@@ -537,7 +564,9 @@ void MDIForm1::offerrecovery()
             kept << QStringLiteral("\u2022 the account values");
             break;
         }
-        if (!entry.reason.isEmpty())
+        if (entry.copy)
+            kept.last() += QStringLiteral(", the version not written when the file on disk was kept as it was");
+        else if (!entry.reason.isEmpty())
             kept.last() += QStringLiteral(", not written: ") + entry.reason;
     }
     // Restore is the default and answers Escape too: discarding is the one answer that loses the work.
