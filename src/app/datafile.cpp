@@ -87,7 +87,9 @@ QString readonlyreason()
                           "open. Close the other window and open the shop again to change it here.");
 }
 
-Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp)
+namespace {
+// services is null when nobody can answer a question (the end of the session).
+Result<Written> writeasking(DesktopServices *services, bool readonly, const Write &what, FileStamp &stamp)
 {
     if (holds(what.path, what.bytes)) {
         stamp = datafile::stamp(what.path, what.bytes);
@@ -98,9 +100,12 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
     if (Result<> kind = atomicfile::checkregular(what.path); !kind)
         return tl::unexpected(kind.error()); // a folder or a pipe standing there is never written over
     if (changed(what.path, stamp)) {
+        if (!services)
+            return fail(FailureKind::Changed, what.path,
+                        QStringLiteral("It was changed outside this window since Tradewick last read or wrote it."));
         const QString file = QDir::toNativeSeparators(what.path);
         const QString copy = QDir::toNativeSeparators(what.keepcopypath());
-        const int chosen = services.choose(
+        const int chosen = services->choose(
             QStringLiteral("%1 changed on disk.\n\nThe file was changed outside this window since Tradewick last "
                            "read or wrote it (perhaps by another Tradewick window). Replace it with this window's "
                            "version, keep the file on disk as it is (this window's version is then written to %2), "
@@ -111,10 +116,10 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
             QDir().mkpath(QFileInfo(what.keepcopypath()).absolutePath()); // a keep copy may go to a folder of its own
             if (Result<> kept = atomicfile::write(what.keepcopypath(), what.bytes); !kept)
                 return tl::unexpected(kept.error());
-            services.message(QStringLiteral("%1 was kept as it is on disk.\n\nThis window's version was written to "
-                                            "%2.")
-                                 .arg(file, copy),
-                             QString(), MessageIcon::Information);
+            services->message(QStringLiteral("%1 was kept as it is on disk.\n\nThis window's version was written to "
+                                             "%2.")
+                                  .arg(file, copy),
+                              QString(), MessageIcon::Information);
             stamp = datafile::stamp(what.path, QByteArray());
             stamp.hash = QFileInfo(what.path).isFile() ? hashoffile(what.path) : QByteArray();
             return Written::KeptOnDisk;
@@ -126,6 +131,17 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
         return tl::unexpected(written.error());
     stamp = datafile::stamp(what.path, what.bytes);
     return Written::Replaced;
+}
+} // namespace
+
+Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp)
+{
+    return writeasking(&services, readonly, what, stamp);
+}
+
+Result<Written> writeunasked(bool readonly, const Write &what, FileStamp &stamp)
+{
+    return writeasking(nullptr, readonly, what, stamp);
 }
 
 } // namespace datafile

@@ -37,7 +37,7 @@ struct Write
 {
     QString path;
     QByteArray bytes;
-    QString keepcopy; // empty: path + ".unsaved"
+    QString keepcopy = {}; // empty: path + ".unsaved"
     QString keepcopypath() const { return keepcopy.isEmpty() ? path + QStringLiteral(".unsaved") : keepcopy; }
 };
 
@@ -60,5 +60,9 @@ FileStamp stamphashed(const QString &path, const QByteArray &sha256);
 // keep-copy path and the merchant is told where), or Cancel (Cancelled; nothing written). On success the stamp is
 // what was written (after a keep, the file on disk).
 Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp);
+
+// The same write when nobody can answer a question (the end of the session): a file changed on disk is not written
+// over and the write fails with Changed, so that the caller keeps this run's version elsewhere.
+Result<Written> writeunasked(bool readonly, const Write &what, FileStamp &stamp);
 
 } // namespace datafile

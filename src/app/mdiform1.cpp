@@ -4,6 +4,7 @@
 #include "app/controls.h"
 #include "app/datafile.h"
 #include "app/helpform.h"
+#include "app/onscreen.h"
 #include "app/recovery.h"
 #include "app/sessionsignals.h"
 #include "app/shoplock.h"
@@ -53,11 +54,16 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Tradewick"));
     setGeometry(twips::rect(405, 525, 11835, 8700));
+    // Narrower than this, Exit Program, kept at the right end, would slide over the web-site picture.
+    setMinimumWidth(twips::px(5100 + 435 + 120 + 1300));
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("background"));
     mdiArea->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
     mdiArea->viewport()->installEventFilter(this);
+    // A child window reaching past the background's edge (a small screen, a large scale) stays in reach.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
 
     // One action per command, shared by every surface; the shortcuts work anywhere in the main window.
@@ -103,7 +109,7 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
 }
 
-// The floating tools, a child of this window, go with it, and the shop's lock is let go. This run's recovery files
+// The floating tools, a child of this window, go with it; the lock is let go with the window. This run's recovery files
 // are let go unlocked: what the windows kept stays for the next start unless a clean exit took it.
 MDIForm1::~MDIForm1()
 {
@@ -235,6 +241,17 @@ void MDIForm1::timer1tick()
     shared.hintpending = false;
 }
 
+void MDIForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (fitted)
+        return;
+    fitted = true;
+    // The designed size, on a small screen or at a large scale, would put the frame buttons and the status bar
+    // off the screen: the window shrinks to the screen's free area, once its frame is known.
+    onscreen::fitwhenframed(this);
+}
+
 void MDIForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -262,6 +279,7 @@ void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
     tools->move(floatingtoolsposition(backgroundPoint));
     tools->show();
     tools->raise();
+    onscreen::fitwhenframed(tools);
 }
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
@@ -637,16 +655,13 @@ void MDIForm1::endsession(bool quit)
     }
     if (productlist)
         productlist->endsession();
-    // The profile as on a normal exit: written when it holds something new. A file changed on disk meanwhile,
-    // which a normal exit would ask about, or a write that fails keeps the values in a recovery file instead.
+    // The profile as on a normal exit, when it holds something new: a file changed on disk meanwhile (which a
+    // normal exit would ask about) or a write that fails keeps the values in a recovery file instead. Values as
+    // this run read them are not kept over a file changed since.
     const QByteArray profilebytes = textcodec::encode(twfunctions::profiletext(shared), shared.profileformat);
-    if (!shared.readonly && datafile::differs(shared.profilestamp, profilebytes)) {
-        Result<datafile::Written> saved = fail(FailureKind::Changed, shared.profilefile);
-        if (!datafile::changed(shared.profilefile, shared.profilestamp)) {
-            UnattendedServices nobody;
-            saved = twfunctions::saveprofile(shared, nobody);
-        }
-        if (!saved && recoveryrun) {
+    if (datafile::differs(shared.profilestamp, profilebytes)) {
+        const Result<datafile::Written> saved = twfunctions::saveprofileunasked(shared);
+        if (!saved && saved.error().kind != FailureKind::ReadOnly && recoveryrun) {
             recovery::Entry entry;
             entry.kind = recovery::Kind::Profile;
             entry.name = shared.profilefile;

@@ -8,8 +8,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <memory>
-
 class Commands;
 class QLabel;
 class SessionSignals;
@@ -105,6 +103,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -149,6 +148,7 @@ private:
     bool shortcutrunning = false;
     QString shortcutstatus;         // the status line's last word on a shortcut that opened nothing
     std::unique_ptr<ShopLock> lock; // held from the load to the end of the window
+    bool fitted = false;            // fitted to the screen at the first show
 
     std::unique_ptr<recovery::Run> recoveryrun;
     bool loaded = false; // the start-up sequence has run

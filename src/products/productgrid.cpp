@@ -158,7 +158,7 @@ ProductGrid::AddOutcome ProductGrid::add(State &state, DesktopServices &services
     const QString id = entry.productid.trimmed();
     const int last = std::min<int>(state.productcount + 1, maxproductlines);
     for (int slot = 1; slot <= last; ++slot) {
-        const QString &line = state.productlines[slot];
+        const QString &line = state.productlines.at(slot);
         if (!selected && !line.isEmpty() && splitproductline(line).productid == id) {
             const bool useanyway = services.question(QStringLiteral("Duplicate Product code encountered. Use anyway?"),
                                                      QStringLiteral("Duplicate Entry"));
@@ -326,18 +326,15 @@ Result<> ProductGrid::endsession(State &state)
 {
     if (!changed)
         return {};
-    const QString file = QDir::toNativeSeparators(state.productfile);
-    // Each of these would ask the merchant at a normal close; nobody can answer now, so the file is left alone.
+    // What a question would have protected goes to the recovery file: lines not loaded, a file changed on disk.
     if (left.any())
         return fail(FailureKind::TooLong, state.productfile,
-                    QStringLiteral("The product file was not loaded whole. ") + leftoutsentence(left, file));
-    if (datafile::changed(state.productfile, state.productfilestamp))
-        return fail(FailureKind::Changed, state.productfile);
-    UnattendedServices nobody;
-    const Result<datafile::Written> written = writeproductfile(state, nobody, filerows(state.productcount));
+                    leftoutsentence(left, QDir::toNativeSeparators(state.productfile)));
+    const Result<datafile::Written> written = writeproductfileunasked(state, filerows(state.productcount));
     if (!written)
         return tl::unexpected(written.error());
     state.productlinesnotloaded = 0;
+    left = LeftOut();
     changed = false;
     return {};
 }

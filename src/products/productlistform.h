@@ -50,6 +50,10 @@ protected:
 
 private:
     void build();
+    void buildentry();
+    void buildhelp();
+    void buildgrid();
+    void connectcontrols();
     void chooseoption(bool optionitem);
     void showfields(const twfunctions::ProductEntry &fields);
     void clean(QLineEdit *box, QString (*cleaner)(const QString &));
