@@ -52,7 +52,7 @@ QString readonlyreason();
 
 // The stamp of a file just read whole in a stream, from the hash taken on the way (empty when it was not read
 // to its end: a later change of its time then counts as a change).
-FileStamp stamphashed(const QString &path, const QByteArray &sha256);
+FileStamp stamphashed(const QString &path, const QByteArray &hash);
 
 // Writes a data file atomically. A file that already holds these bytes is not written (Unchanged). In a read-only
 // shop nothing is written (ReadOnly). When the file changed on disk
@@ -60,9 +60,5 @@ FileStamp stamphashed(const QString &path, const QByteArray &sha256);
 // keep-copy path and the merchant is told where), or Cancel (Cancelled; nothing written). On success the stamp is
 // what was written (after a keep, the file on disk).
 Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp);
-
-// The same write when nobody can answer a question (the end of the session): a file changed on disk is not written
-// over and the write fails with Changed, so that the caller keeps this run's version elsewhere.
-Result<Written> writeunasked(bool readonly, const Write &what, FileStamp &stamp);
 
 } // namespace datafile
