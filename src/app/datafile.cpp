@@ -108,6 +108,7 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
                 .arg(file, copy),
             {QStringLiteral("Replace"), QStringLiteral("Keep the file on disk"), QStringLiteral("Cancel")}, 2, 2);
         if (chosen == 1) {
+            QDir().mkpath(QFileInfo(what.keepcopypath()).absolutePath()); // a keep copy may go to a folder of its own
             if (Result<> kept = atomicfile::write(what.keepcopypath(), what.bytes); !kept)
                 return tl::unexpected(kept.error());
             services.message(QStringLiteral("%1 was kept as it is on disk.\n\nThis window's version was written to "

@@ -60,7 +60,8 @@ QString profiletext(const State &state)
 
 Result<datafile::Written> saveprofile(State &state, DesktopServices &services)
 {
-    const datafile::Write what{state.profilefile, textcodec::encode(profiletext(state), state.profileformat), {}};
+    const datafile::Write what{state.profilefile, textcodec::encode(profiletext(state), state.profileformat),
+                               keepcopy(state, profilefilename)};
     return datafile::write(services, state.readonly, what, state.profilestamp);
 }
 
@@ -70,7 +71,8 @@ Result<> acceptaccount(State &state, DesktopServices &services, const QString &t
     if (!text1.isEmpty()) {
         state.authcode = text1;
         const QString text = textcodec::joinCrLf({text1, text2, text3});
-        const datafile::Write what{state.profilefile, textcodec::encode(text, state.profileformat), {}};
+        const datafile::Write what{state.profilefile, textcodec::encode(text, state.profileformat),
+                                   keepcopy(state, profilefilename)};
         if (Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.profilestamp);
             !written)
             return tl::unexpected(written.error());
