@@ -39,7 +39,7 @@ struct Write
 {
     QString path;
     QByteArray bytes;
-    QString keepcopy; // empty: path + ".unsaved"
+    QString keepcopy = {}; // empty: path + ".unsaved"
     QString keepcopypath() const { return keepcopy.isEmpty() ? path + QStringLiteral(".unsaved") : keepcopy; }
 };
 

@@ -24,6 +24,7 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/startup.cpp
     src/app/helpform.cpp
     src/app/onscreen.cpp
+    src/app/firstpaint.cpp
 )
 # The pictures of the tool strips, link icons and product tree, and the start page's illustration.
 list(APPEND TRADEWICK_GUI_PICTURES

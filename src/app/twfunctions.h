@@ -4,8 +4,10 @@
 #include "app/datafile.h"
 #include "app/desktopservices.h"
 #include "app/htmlfragments.h"
+#include "app/productlines.h"
 #include "app/textcodec.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -37,8 +39,17 @@ struct State
     QString useremail;
     qint16 startupcollapsed = 0;
 
-    QStringList productlines = QStringList(productlineslots); // slots 0 to 2400
+    ProductLines productlines = ProductLines(productlineslots); // slots 0 to 2400
     qint16 productcount = 0;
+
+    // Where each description first stands in productlines, for the wizard's lookup of a group's first line:
+    // worked out again when productlines has changed since (see firstgroupline).
+    struct FirstLines
+    {
+        quint64 at = 0;           // productlines.changes() when it was worked out; 0: never
+        QHash<QString, int> slot; // the first slot of each description before the first slot shorter than 2
+    };
+    mutable FirstLines firstlines;
 
     QString editortext;
     qint16 editorcount = 0;

@@ -158,7 +158,7 @@ ProductGrid::AddOutcome ProductGrid::add(State &state, DesktopServices &services
     const QString id = entry.productid.trimmed();
     const int last = std::min<int>(state.productcount + 1, maxproductlines);
     for (int slot = 1; slot <= last; ++slot) {
-        const QString &line = state.productlines[slot];
+        const QString &line = state.productlines.at(slot);
         if (!selected && !line.isEmpty() && splitproductline(line).productid == id) {
             const bool useanyway = services.question(QStringLiteral("Duplicate Product code encountered. Use anyway?"),
                                                      QStringLiteral("Duplicate Entry"));

@@ -30,7 +30,7 @@ const QColor selectedcolor = twips::yellow;
 class EntryValidator : public QValidator
 {
 public:
-    EntryValidator(EntryField field, QObject *parent) : QValidator(parent), field(field) {}
+    EntryValidator(EntryField checked, QObject *parent) : QValidator(parent), field(checked) {}
     State validate(QString &input, int &) const override { return acceptsentry(field, input) ? Acceptable : Invalid; }
 
 private:

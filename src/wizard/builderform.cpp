@@ -56,6 +56,8 @@ builderform::builderform(twfunctions::State &state, DesktopServices &services, Q
     setupmode();
 }
 
+builderform::~builderform() = default;
+
 void builderform::buildcontrols()
 {
     for (const QString &key :
@@ -216,14 +218,17 @@ void builderform::load()
     twfunctions::TreeBuildHooks hooks;
     hooks.abandoned = [self] { return self.isNull() || self->closed; };
     hooks.added = [this](int index) { mirrornode(index); };
-    // The other windows stay usable while the tree fills; the tree view itself is drawn once it is complete, which
-    // keeps a 2400-line list from being laid out again at every yield.
-    tv->setUpdatesEnabled(false);
+    // The other windows stay usable while the tree fills. The tree view's items grow apart from the view and join it
+    // once complete, so that the yields do not lay out a growing 2400-line list again and again.
     const twfunctions::TreeBuild result = twfunctions::buildproducttree(tree, shared, desktop, hooks);
     if (result == twfunctions::TreeBuild::Abandoned || !self)
         return; // the window closed while the tree was being built: nothing of it is left to touch
-    tv->setUpdatesEnabled(true);
+    if (detachedroot)
+        tv->addTopLevelItem(detachedroot.release());
     refreshimages();
+    // Each new group was to be scrolled into view in turn: the last one is where the view ends.
+    if (QTreeWidgetItem *last = nodeitems.value(lastkeyed - 1))
+        tv->scrollToItem(last);
     tv->resizeColumnToContents(0);
     busy = false;
 }
@@ -231,7 +236,13 @@ void builderform::load()
 void builderform::mirrornode(int index)
 {
     const twfunctions::TreeNode &node = tree.node(index);
-    auto *item = node.parent == 0 ? new QTreeWidgetItem(tv) : new QTreeWidgetItem(nodeitems.at(node.parent - 1));
+    QTreeWidgetItem *item = nullptr;
+    if (node.parent == 0) {
+        item = new QTreeWidgetItem;
+        detachedroot.reset(item);
+    } else {
+        item = new QTreeWidgetItem(nodeitems.at(node.parent - 1));
+    }
     item->setText(0, node.text);
     item->setToolTip(0, node.text);
     item->setData(0, Qt::UserRole, index);
@@ -241,10 +252,8 @@ void builderform::mirrornode(int index)
     }
     nodeitems[index - 1] = item;
     showstate(index);
-    if (node.parent != 0)
-        showstate(node.parent); // a new group opens the root above it
     if (!node.key.isEmpty())
-        tv->scrollToItem(item);
+        lastkeyed = index;
 }
 
 void builderform::showstate(int index)

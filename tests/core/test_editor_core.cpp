@@ -137,7 +137,7 @@ void EditorCore::noPathReadsAndWritesNothing()
 {
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
-    for (const QString path : {QString("Fail"), QString(" ")}) {
+    for (const char *path : {"Fail", " "}) {
         QCOMPARE(twfunctions::readtextfile(path), QString());
         QVERIFY(!readtextfilewithformat(path));
         QCOMPARE(writetextfile(path, "text"), QString());

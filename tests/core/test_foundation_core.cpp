@@ -528,20 +528,40 @@ void FoundationCore::startArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("error");
     const QString here = QDir::tempPath();
     using K = StartArguments::Kind;
-    QTest::newRow("none") << QStringList{} << int(K::Window) << "";
-    QTest::newRow("positional") << QStringList{here} << int(K::Window) << here;
-    QTest::newRow("--dir") << QStringList{"--dir", here} << int(K::Window) << here;
-    QTest::newRow("--dir=") << QStringList{"--dir=" + here} << int(K::Window) << here;
-    QTest::newRow("missing folder") << QStringList{here + "/no/such/shop"} << int(K::Error) << "";
-    QTest::newRow("--dir without folder") << QStringList{"--dir"} << int(K::Error) << "";
-    QTest::newRow("two folders") << QStringList{here, here} << int(K::Error) << "";
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << int(K::Error) << "";
-    QTest::newRow("help") << QStringList{"--help"} << int(K::Help) << "";
-    QTest::newRow("version") << QStringList{"--version"} << int(K::Version) << "";
-    QTest::newRow("sub-command") << QStringList{"page", "--dir", here, "Mug"} << int(K::SubCommand) << "";
-    QTest::newRow("folder named page") << QStringList{"./page"} << int(K::Error) << "";
+    QTest::newRow("none") << QStringList{} << int(K::Window) << ""
+                          << "";
+    QTest::newRow("positional") << QStringList{here} << int(K::Window) << here << "";
+    QTest::newRow("--dir") << QStringList{"--dir", here} << int(K::Window) << here << "";
+    QTest::newRow("--dir=") << QStringList{"--dir=" + here} << int(K::Window) << here << "";
+    QTest::newRow("missing folder") << QStringList{here + "/no/such/shop"} << int(K::Error) << ""
+                                    << "tradewick: the shop folder " + here + "/no/such/shop does not exist";
+    QTest::newRow("--dir without folder") << QStringList{"--dir"} << int(K::Error) << ""
+                                          << "tradewick: --dir needs a folder";
+    QTest::newRow("two folders") << QStringList{here, here} << int(K::Error) << ""
+                                 << "tradewick: only one shop folder can be given";
+    QTest::newRow("a folder and --dir") << QStringList{here, "--dir", here} << int(K::Error) << ""
+                                        << "tradewick: only one shop folder can be given";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << int(K::Error) << ""
+                                    << "tradewick: unknown option --frobnicate (see tradewick --help)";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << int(K::Error) << ""
+                                          << "tradewick: unknown option -x (see tradewick --help)";
+    QTest::newRow("help") << QStringList{"--help"} << int(K::Help) << ""
+                          << "";
+    QTest::newRow("-h") << QStringList{"-h"} << int(K::Help) << ""
+                        << "";
+    QTest::newRow("help ahead of a wrong option") << QStringList{"--help", "--frobnicate"} << int(K::Help) << ""
+                                                  << "";
+    QTest::newRow("a wrong option ahead of help") << QStringList{"--frobnicate", "--help"} << int(K::Error) << ""
+                                                  << "tradewick: unknown option --frobnicate (see tradewick --help)";
+    QTest::newRow("version") << QStringList{"--version"} << int(K::Version) << ""
+                             << "";
+    QTest::newRow("sub-command") << QStringList{"page", "--dir", here, "Mug"} << int(K::SubCommand) << ""
+                                 << "";
+    QTest::newRow("folder named page") << QStringList{"./page"} << int(K::Error) << ""
+                                       << "tradewick: the shop folder ./page does not exist";
 }
 
 void FoundationCore::startArguments()
@@ -549,16 +569,13 @@ void FoundationCore::startArguments()
     QFETCH(QStringList, arguments);
     QFETCH(int, kind);
     QFETCH(QString, directory);
+    QFETCH(QString, error);
     const StartArguments parsed = parsestartarguments(arguments);
     QCOMPARE(int(parsed.kind), kind);
+    QCOMPARE(parsed.error, error);
     if (parsed.kind == StartArguments::Kind::Window)
         QCOMPARE(parsed.directory, directory);
-    if (parsed.kind == StartArguments::Kind::Error) {
-        QVERIFY(!parsed.error.isEmpty());
-        QVERIFY(!parsed.error.contains('\n'));
-    }
-    if (parsed.kind == StartArguments::Kind::SubCommand)
-        QCOMPARE(parsed.arguments, arguments);
+    QCOMPARE(parsed.arguments, parsed.kind == StartArguments::Kind::SubCommand ? arguments : QStringList());
 }
 
 void FoundationCore::fileDialogs()

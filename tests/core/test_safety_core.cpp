@@ -56,7 +56,7 @@ struct Immutable
 {
     QString path;
     bool on = false;
-    explicit Immutable(const QString &path) : path(path), on(testfiles::setImmutable(path, true)) {}
+    explicit Immutable(const QString &folder) : path(folder), on(testfiles::setImmutable(folder, true)) {}
     ~Immutable()
     {
         if (on)

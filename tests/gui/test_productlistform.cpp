@@ -204,7 +204,7 @@ void ProductListFormTest::keyboard()
     // Tab follows the entry fields as they are laid out: Price, Product ID, Item ID (when shown), Description, Add.
     QTest::mouseClick(f.child("Option2"), Qt::LeftButton);
     f.focus("Text3");
-    for (const QString &next : {"Text1", "Text2", "Text4", "Command1", "Grid1"}) {
+    for (const char *next : {"Text1", "Text2", "Text4", "Command1", "Grid1"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }

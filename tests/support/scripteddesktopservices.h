@@ -18,7 +18,7 @@ public:
         QString text;
         QString title;
         MessageIcon icon = MessageIcon::None;
-        QStringList buttons; // a choice's buttons, the default first marked "*" and the escape one "^"
+        QStringList buttons = {}; // a choice's buttons, the default first marked "*" and the escape one "^"
     };
 
     // Answers, taken in order. A question with no answer queued fails the test and answers No; a file dialog with no
