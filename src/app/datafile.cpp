@@ -46,6 +46,11 @@ FileStamp stamp(const QString &path, const QByteArray &bytes)
     return stamphashed(path, hashof(bytes));
 }
 
+bool differs(const FileStamp &stamp, const QByteArray &bytes)
+{
+    return !stamp.known || stamp.hash != hashof(bytes);
+}
+
 namespace {
 // True when the regular file at path holds exactly these bytes (read only when its size says it may).
 bool holds(const QString &path, const QByteArray &bytes)
@@ -94,9 +99,7 @@ QString readonlyreason()
                           "open. Close the other window and open the shop again to change it here.");
 }
 
-namespace {
-// services is null when nobody can answer a question (the end of the session).
-Result<Written> writeasking(DesktopServices *services, bool readonly, const Write &what, FileStamp &stamp)
+Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp)
 {
     if (holds(what.path, what.bytes)) {
         stamp = datafile::stamp(what.path, what.bytes);
@@ -107,9 +110,6 @@ Result<Written> writeasking(DesktopServices *services, bool readonly, const Writ
     if (Result<> kind = atomicfile::checkregular(what.path); !kind)
         return tl::unexpected(kind.error()); // a folder or a pipe standing there is never written over
     if (changed(what.path, stamp)) {
-        if (!services)
-            return fail(FailureKind::Changed, what.path,
-                        QStringLiteral("It was changed outside this window since Tradewick last read or wrote it."));
         const QString file = QDir::toNativeSeparators(what.path);
         const QString copy = QDir::toNativeSeparators(what.keepcopypath());
         const QString situation =
@@ -117,7 +117,7 @@ Result<Written> writeasking(DesktopServices *services, bool readonly, const Writ
                                           "opened, so this window does not know what it holds.")
                          : QStringLiteral("%1 changed on disk.\n\nThe file was changed outside this window since "
                                           "Tradewick last read or wrote it (perhaps by another Tradewick window).");
-        const int chosen = services->choose(
+        const int chosen = services.choose(
             situation.arg(file) +
                 QStringLiteral(" Replace it with this window's version, keep the file on disk as it is "
                                "(this window's version is then written to %1), or cancel.")
@@ -126,10 +126,10 @@ Result<Written> writeasking(DesktopServices *services, bool readonly, const Writ
         if (chosen == 1) {
             if (Result<> kept = atomicfile::write(what.keepcopypath(), what.bytes); !kept)
                 return tl::unexpected(kept.error());
-            services->message(QStringLiteral("%1 was kept as it is on disk.\n\nThis window's version was written to "
-                                             "%2.")
-                                  .arg(file, copy),
-                              QString(), MessageIcon::Information);
+            services.message(QStringLiteral("%1 was kept as it is on disk.\n\nThis window's version was written to "
+                                            "%2.")
+                                 .arg(file, copy),
+                             QString(), MessageIcon::Information);
             stamp = datafile::stamp(what.path, QByteArray());
             stamp.hash = QFileInfo(what.path).isFile() ? hashoffile(what.path) : QByteArray();
             return Written::KeptOnDisk;
@@ -141,17 +141,6 @@ Result<Written> writeasking(DesktopServices *services, bool readonly, const Writ
         return tl::unexpected(written.error());
     stamp = datafile::stamp(what.path, what.bytes);
     return Written::Replaced;
-}
-} // namespace
-
-Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp)
-{
-    return writeasking(&services, readonly, what, stamp);
-}
-
-Result<Written> writeunasked(bool readonly, const Write &what, FileStamp &stamp)
-{
-    return writeasking(nullptr, readonly, what, stamp);
 }
 
 } // namespace datafile

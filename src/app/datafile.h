@@ -33,6 +33,9 @@ FileStamp stampunread(const QString &path);
 // when this run could not read what it holds.
 bool changed(const QString &path, const FileStamp &stamp);
 
+// True when these bytes are not what this run last read or wrote of the file (the stamp's hash).
+bool differs(const FileStamp &stamp, const QByteArray &bytes);
+
 // One write of a data file: what to write where, and where this run's version goes when the merchant keeps the
 // file on disk as it is (beside it, with ".unsaved" added, unless the caller chooses another place).
 struct Write
@@ -62,9 +65,5 @@ FileStamp stamphashed(const QString &path, const QByteArray &hash);
 // keep-copy path and the merchant is told where), or Cancel (Cancelled; nothing written). On success the stamp is
 // what was written (after a keep, the file on disk).
 Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp);
-
-// The same write when nobody can answer a question (the end of the session): a file changed on disk is not written
-// over and the write fails with Changed, so that the caller keeps this run's version elsewhere.
-Result<Written> writeunasked(bool readonly, const Write &what, FileStamp &stamp);
 
 } // namespace datafile

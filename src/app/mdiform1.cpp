@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/controls.h"
+#include "app/datafile.h"
 #include "app/helpform.h"
 #include "app/onscreen.h"
 #include "app/recovery.h"
@@ -108,7 +109,7 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
 }
 
-// The floating tools, a child of this window, go with it; the lock is let go with the window. This run's recovery files
+// The floating tools, a child of this window, go with it, and the shop's lock is let go. This run's recovery files
 // are let go unlocked: what the windows kept stays for the next start unless a clean exit took it.
 MDIForm1::~MDIForm1()
 {
@@ -619,16 +620,25 @@ void MDIForm1::endsession(bool quit)
     }
     if (productlist)
         productlist->endsession();
-    if (const Result<datafile::Written> saved = twfunctions::saveprofileunasked(shared);
-        !saved && saved.error().kind != FailureKind::ReadOnly && recoveryrun) {
-        recovery::Entry entry;
-        entry.kind = recovery::Kind::Profile;
-        entry.name = shared.profilefile;
-        entry.format = shared.profileformat;
-        entry.values =
-            QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
-        entry.reason = failuretext(saved.error());
-        (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+    // The profile as on a normal exit: written when it holds something new. A file changed on disk meanwhile,
+    // which a normal exit would ask about, or a write that fails keeps the values in a recovery file instead.
+    const QByteArray profilebytes = textcodec::encode(twfunctions::profiletext(shared), shared.profileformat);
+    if (!shared.readonly && datafile::differs(shared.profilestamp, profilebytes)) {
+        Result<datafile::Written> saved = fail(FailureKind::Changed, shared.profilefile);
+        if (!datafile::changed(shared.profilefile, shared.profilestamp)) {
+            UnattendedServices nobody;
+            saved = twfunctions::saveprofile(shared, nobody);
+        }
+        if (!saved && recoveryrun) {
+            recovery::Entry entry;
+            entry.kind = recovery::Kind::Profile;
+            entry.name = shared.profilefile;
+            entry.format = shared.profileformat;
+            entry.values =
+                QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
+            entry.reason = failuretext(saved.error());
+            (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+        }
     }
     if (!quit)
         return; // the desktop may still cancel its logout: everything stays open
