@@ -107,6 +107,7 @@ private slots:
     void writeOverChangedFile_data();
     void writeOverChangedFile();
     void writeReadOnly();
+    void profileNotReadIsNotWrittenOverUnasked();
 
     void fileKinds_data();
     void fileKinds();
@@ -264,6 +265,23 @@ void SafetyCore::writeReadOnly()
     QVERIFY(!written);
     QCOMPARE(written.error().kind, FailureKind::ReadOnly);
     QCOMPARE(testfiles::readBytes(path), QByteArray("A\r\n"));
+}
+
+void SafetyCore::profileNotReadIsNotWrittenOverUnasked()
+{
+    // The profile could not be read when the shop opened (a folder stood there); by the exit a profile is back. The
+    // exit's write does not replace it unasked: this run never knew what it holds.
+    Shop shop;
+    QVERIFY(QDir(shop.dir.path()).mkdir("profile.dbo"));
+    shop.open();
+    QVERIFY(QDir(shop.dir.path()).rmdir("profile.dbo"));
+    testfiles::writeBytes(shop.path("profile.dbo"), "ACCOUNT\r\n");
+    shop.services.choices.enqueue("Keep the file on disk");
+    QCOMPARE(twfunctions::saveprofile(shop.state, shop.services), datafile::Written::KeptOnDisk);
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray("ACCOUNT\r\n"));
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo.unsaved")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(shop.services.textsOf("choice").constFirst().section('\n', 0, 0),
+             QDir::toNativeSeparators(shop.path("profile.dbo")) + " was not read.");
 }
 
 void SafetyCore::fileKinds_data()
