@@ -72,6 +72,7 @@ int main(int argc, char *argv[])
         err << "tradewick: warning: the shop folder could not be remembered in " << remembered.error().path << "\n";
 
     MDIForm1 window(state, services);
+    services.setmainwindow(&window);
     window.show();
     window.load(QDir::currentPath());
     if (!start.htmlfile.isEmpty())

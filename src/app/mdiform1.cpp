@@ -307,7 +307,8 @@ editorform *MDIForm1::openhtmlpath(const QString &path)
 {
     const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
     if (!read) {
-        desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
+        desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"), MessageIcon::None,
+                        failuredetail(read.error(), path));
         return nullptr;
     }
     shared.editortext = read->text;

@@ -6,14 +6,22 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 
 namespace {
-QWidget *dialogparent()
+// A message box as wide as its title needs, with room for the frame's icon and buttons: a narrow box's title
+// reads "Fil... or".
+void widenfortitle(QMessageBox &box)
 {
-    return QApplication::activeWindow();
+    QFont titlefont = box.font();
+    titlefont.setBold(true);
+    const int wanted = QFontMetrics(titlefont).horizontalAdvance(box.windowTitle()) + 120;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
 }
 
 QString titleor(const QString &title)
@@ -71,11 +79,19 @@ void QtDesktopServices::setClipboardText(const QString &text)
     clipboard->setText(text);
 }
 
-void QtDesktopServices::message(const QString &text, const QString &title, MessageIcon icon)
+QWidget *QtDesktopServices::dialogparent() const
+{
+    if (mainwindow && mainwindow->isVisible())
+        return mainwindow;
+    return QApplication::activeWindow();
+}
+
+void QtDesktopServices::message(const QString &text, const QString &title, MessageIcon icon, const QString &detail)
 {
     QMessageBox box(dialogparent());
     box.setWindowTitle(titleor(title));
     box.setText(text);
+    box.setInformativeText(detail);
     switch (icon) {
     case MessageIcon::Information:
         box.setIcon(QMessageBox::Information);
@@ -90,13 +106,16 @@ void QtDesktopServices::message(const QString &text, const QString &title, Messa
         break;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    widenfortitle(box);
     box.exec();
 }
 
-bool QtDesktopServices::question(const QString &text, const QString &title)
+bool QtDesktopServices::question(const QString &text, const QString &title, const QString &detail)
 {
     QMessageBox box(QMessageBox::Question, titleor(title), text, QMessageBox::Yes | QMessageBox::No, dialogparent());
+    box.setInformativeText(detail);
     box.setDefaultButton(QMessageBox::No);
+    widenfortitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -105,6 +124,7 @@ bool QtDesktopServices::askRetry(const QString &text, const QString &title)
     QMessageBox box(QMessageBox::Warning, titleor(title), text, QMessageBox::Retry | QMessageBox::Cancel,
                     dialogparent());
     box.setDefaultButton(QMessageBox::Retry);
+    widenfortitle(box);
     return box.exec() == QMessageBox::Retry;
 }
 

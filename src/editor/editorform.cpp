@@ -139,7 +139,8 @@ void editorform::openfile()
         return;
     const Result<TextFile> read = twfunctions::readtextfilewithformat(*path);
     if (!read) {
-        desktop.message(QStringLiteral("Error openning file."), fileerror);
+        desktop.message(QStringLiteral("Error openning file."), fileerror, MessageIcon::None,
+                        failuredetail(read.error(), *path));
         return;
     }
     shared.editortext = read->text;
@@ -156,7 +157,8 @@ void editorform::savefile()
     const Result<> written = twfunctions::writetext(*path, pagetext(), page.format());
     if (!written) {
         if (written.error().kind != FailureKind::Cancelled)
-            desktop.message(QStringLiteral("Error Saving file."), fileerror);
+            desktop.message(QStringLiteral("Error Saving file."), fileerror, MessageIcon::None,
+                            failuredetail(written.error(), *path));
         return;
     }
     Text2->setText(*path);

@@ -77,8 +77,10 @@ void authenticodeform::mouseMoveEvent(QMouseEvent *event)
 
 void authenticodeform::accept()
 {
-    if (!twfunctions::acceptaccount(shared, Text1->text(), Text2->text(), Text3->text())) {
-        desktop.message(QStringLiteral("Unable to right profile.  Please restart the application."));
+    if (const Result<> accepted = twfunctions::acceptaccount(shared, Text1->text(), Text2->text(), Text3->text());
+        !accepted) {
+        desktop.message(QStringLiteral("Unable to right profile.  Please restart the application."), QString(),
+                        MessageIcon::None, failuredetail(accepted.error(), shared.profilefile));
         return; // the window stays open
     }
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))

@@ -17,15 +17,16 @@ void ScriptedDesktopServices::setClipboardText(const QString &text)
     clipboard = text;
 }
 
-void ScriptedDesktopServices::message(const QString &text, const QString &title, MessageIcon icon)
+void ScriptedDesktopServices::message(const QString &text, const QString &title, MessageIcon icon,
+                                      const QString &detail)
 {
-    calls.append({QStringLiteral("message"), text, title.isEmpty() ? applicationTitle() : title, icon});
+    calls.append({QStringLiteral("message"), text, title.isEmpty() ? applicationTitle() : title, icon, detail});
 }
 
-bool ScriptedDesktopServices::question(const QString &text, const QString &title)
+bool ScriptedDesktopServices::question(const QString &text, const QString &title, const QString &detail)
 {
-    calls.append(
-        {QStringLiteral("question"), text, title.isEmpty() ? applicationTitle() : title, MessageIcon::Question});
+    calls.append({QStringLiteral("question"), text, title.isEmpty() ? applicationTitle() : title, MessageIcon::Question,
+                  detail});
     if (answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
         return false;

@@ -18,6 +18,7 @@ public:
         QString text;
         QString title;
         MessageIcon icon = MessageIcon::None;
+        QString detail; // what a message or question says under its text
     };
 
     // Answers, taken in order. A question with no answer queued fails the test and answers No; a file dialog with no
@@ -37,8 +38,8 @@ public:
 
     bool openWithDefaultHandler(const QString &target) override;
     void setClipboardText(const QString &text) override;
-    void message(const QString &text, const QString &title, MessageIcon icon) override;
-    bool question(const QString &text, const QString &title) override;
+    void message(const QString &text, const QString &title, MessageIcon icon, const QString &detail) override;
+    bool question(const QString &text, const QString &title, const QString &detail) override;
     bool askRetry(const QString &text, const QString &title) override;
     std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) override;
     void processEvents() override;
