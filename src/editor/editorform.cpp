@@ -179,8 +179,8 @@ void editorform::viewinbrowser()
 
 void editorform::exitwindow()
 {
-    if (page.asksbeforequit()) {
-        if (!twfunctions::confirmeditorquit(shared, desktop))
+    if (page.asksbeforequit(pagetext())) {
+        if (!twfunctions::confirmeditorquit(shared, desktop, page.file()))
             return;
         page.quitconfirmed();
     }
@@ -193,8 +193,8 @@ void editorform::exitwindow()
 void editorform::closeEvent(QCloseEvent *event)
 {
     // Through the frame, or the main window closing: unsaved text is not lost without the same question.
-    if (counted && page.asksbeforequit()) {
-        if (!twfunctions::confirmeditorquit(shared, desktop)) {
+    if (counted && page.asksbeforequit(pagetext())) {
+        if (!twfunctions::confirmeditorquit(shared, desktop, page.file())) {
             event->ignore();
             return;
         }

@@ -36,7 +36,7 @@ private slots:
     void exitAnsweredNoThenYes();
     void exitStoppedByRefusingChild();
     void exitWithUnwritableProfile();
-    void quitconfirmedSkipsOnlyTheQuestion();
+    void exitQuestionAfterEditorQuit();
     void resizeMovesHelpAndExit();
     void rightReleasePlacesFloatingTools();
     void floatingToolsRunCommands();
@@ -163,14 +163,16 @@ void MainWindowTest::exitWithUnwritableProfile()
     QVERIFY(messages.first().contains("productfile.txt/profile.dbo"));
 }
 
-void MainWindowTest::quitconfirmedSkipsOnlyTheQuestion()
+void MainWindowTest::exitQuestionAfterEditorQuit()
 {
+    // An editor window's Yes to "Quit without saving?" answered for that window: the exit question is still asked.
     Fixture f;
     f.window.showfloatingtools(QPoint(10, 10));
     QVERIFY(f.window.floatingtools()->isVisible());
     f.state.quitconfirmed = true;
+    f.services.answers.enqueue(true);
     QVERIFY(f.window.close());
-    QVERIFY(f.services.callsOf("question").isEmpty());
+    QCOMPARE(f.services.textsOf("question"), QStringList{"Are you sure you want to exit"});
     QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
     QVERIFY(!f.window.floatingtools()->isVisible());
 }
