@@ -2,11 +2,13 @@
 #include "app/mdiform1.h"
 #include "editor/editorform.h"
 #include "editor/textfiles.h"
+#include "paired.h"
 #include "scripteddesktopservices.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -57,4 +59,53 @@ void BM_editorwindow(benchmark::State &st)
     }
 }
 BENCHMARK(BM_editorwindow)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// An HTML file of 50,000 lines opened as the merchant opens it (the file dialog answered, the file read, the editor
+// window built, shown and drawn), against a bare QFile read and QPlainTextEdit::setPlainText of the same size, shown.
+void editorOpened(benchmark::State &st)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.html");
+    twfunctions::writetextfile(path, largepage(int(st.range(0))));
+    twfunctions::State state;
+    ScriptedDesktopServices services;
+    MDIForm1 window(state, services);
+    window.resize(1024, 768);
+    window.show();
+    QCoreApplication::processEvents();
+    benchkit::paired(
+        st,
+        [&] {
+            services.dialogAnswers.enqueue(path);
+            window.openhtmlfile();
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            QPlainTextEdit edit;
+            edit.setLineWrapMode(QPlainTextEdit::NoWrap); // as the editor shows a page
+            edit.resize(516, 424);
+            edit.setPlainText(QString::fromUtf8(file.readAll()));
+            edit.show();
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            const QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
+            if (subs.size() != 1)
+                st.SkipWithError("the editor window did not open");
+            for (QMdiSubWindow *sub : subs) {
+                services.answers.enqueue(true);
+                sub->close();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+}
+BENCHMARK(editorOpened)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 } // namespace

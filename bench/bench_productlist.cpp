@@ -3,12 +3,14 @@
 #include "app/qtdesktopservices.h"
 #include "app/twfunctions.h"
 #include "openshop.h"
+#include "paired.h"
 #include "products/productlistform.h"
 #include "testfiles.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -39,6 +41,45 @@ void openOnFullList(benchmark::State &bench)
     }
 }
 BENCHMARK(openOnFullList)->Unit(benchmark::kMillisecond);
+
+// A bare QTableWidget of 2500 rows and 4 columns of the grid's size, filled with the same texts, shown and drawn.
+void bareTable(int products)
+{
+    QTableWidget table(2500, 4);
+    table.resize(508, 186);
+    table.setHorizontalHeaderLabels({"ID", "Price Identifier", "Description", "Cost"});
+    table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("0")));
+    for (int i = 1; i <= products; ++i) {
+        const QString id = QStringLiteral("P%1").arg(i);
+        table.setItem(i + 1, 0, new QTableWidgetItem(id));
+        table.setItem(i + 1, 1, new QTableWidgetItem(id));
+        table.setItem(i + 1, 2, new QTableWidgetItem(QStringLiteral("A product of the shop")));
+        table.setItem(i + 1, 3, new QTableWidgetItem(QStringLiteral("12.50")));
+    }
+    table.show();
+    QCoreApplication::processEvents();
+}
+
+// The product list opened as the merchant opens it on 2399 products (the window built, the file read into the grid,
+// shown and drawn), against the bare table.
+void productListOpened(benchmark::State &bench)
+{
+    Shop shop(twfunctions::maxproducts);
+    benchkit::paired(
+        bench,
+        [&] {
+            productlistform form(shop.state, shop.services);
+            form.show();
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(form.grid().row(2400));
+        },
+        [] { bareTable(twfunctions::maxproducts); });
+}
+BENCHMARK(productListOpened)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Add into the last free row: the walk reads all 2400 slots (no duplicate), then the row is removed again untimed.
 void addWithDuplicateWalk(benchmark::State &bench)

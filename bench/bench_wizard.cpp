@@ -1,12 +1,16 @@
 // The HTML Wizard at its limits: the largest page (2399 items) and the largest product tree (2400 lines).
 #include "app/twfunctions.h"
+#include "paired.h"
 #include "scripteddesktopservices.h"
+#include "windows.h"
 #include "wizard/htmlparts.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/producttree.h"
 
 #include <QCoreApplication>
+#include <QPainter>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 using namespace twfunctions;
@@ -61,7 +65,69 @@ void largestPage(benchmark::State &bench)
     bench.counters["items"] = double(items.List3.size());
     bench.counters["page_bytes"] = double(bytes);
 }
+
+// A bare QTreeWidget of the wizard tree's size with the same items and pictures, filled, shown and drawn.
+QIcon picture(const QColor &colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setBrush(colour);
+    painter.drawRect(2, 3, 12, 10);
+    return QIcon(pixmap);
+}
+
+void bareTree(int groups)
+{
+    const QIcon open = picture(Qt::yellow), closed = picture(Qt::darkYellow), leaf = picture(Qt::red);
+    QTreeWidget tree;
+    tree.setHeaderHidden(true);
+    tree.resize(277, 355);
+    auto *root = new QTreeWidgetItem(&tree, {roottext});
+    root->setIcon(0, open);
+    for (int g = 1; g <= groups; ++g) {
+        auto *group = new QTreeWidgetItem(root, {QStringLiteral("Cotton shirt model %1").arg(g)});
+        group->setIcon(0, closed);
+        auto *code = new QTreeWidgetItem(group, {QStringLiteral("S%1").arg(g)});
+        code->setIcon(0, leaf);
+    }
+    root->setExpanded(true);
+    tree.show();
+    QCoreApplication::processEvents();
+}
+
+// The HTML Wizard opened as the merchant opens it, on a shop of one-line groups: the window built, the tree filled
+// with the yields of the real desktop, shown, drawn and its events processed; against the bare tree.
+void wizardOpened(benchmark::State &bench)
+{
+    const int groups = int(bench.range(0));
+    benchkit::Shop shop(benchkit::productfile(groups));
+    const QList<QMdiSubWindow *> before = shop.window.mdiarea()->subWindowList();
+    benchkit::PaintCounter drawn("tv");
+    QCoreApplication::instance()->installEventFilter(&drawn);
+    benchkit::paired(
+        bench,
+        [&] {
+            shop.window.newhtmlwizard();
+            QCoreApplication::processEvents();
+        },
+        [&] { bareTree(groups); },
+        [&] {
+            const auto *tv = shop.window.mdiarea()->subWindowList().constLast()->findChild<QTreeWidget *>("tv");
+            if (!tv || tv->topLevelItemCount() != 1 || tv->topLevelItem(0)->childCount() != groups || !drawn.paints)
+                bench.SkipWithError("the wizard's tree was not filled and drawn");
+            drawn.paints = 0;
+            shop.closenew(before);
+        });
+}
 } // namespace
 
+BENCHMARK(wizardOpened)
+    ->Arg(1000)
+    ->Arg(2399)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(largestTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(largestPage)->Unit(benchmark::kMillisecond);

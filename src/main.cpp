@@ -1,7 +1,10 @@
 // The entry: the window by default, page and button generation with a sub-command.
+#include "app/firstpaint.h"
 #include "app/icons.h"
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
+#include "app/sessionsignals.h"
+#include "app/settings.h"
 #include "app/shopfolder.h"
 #include "app/startarguments.h"
 #include "commandline.h"
@@ -9,10 +12,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    const auto started = std::chrono::steady_clock::now();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -20,25 +25,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const StartArguments start = parsestartarguments(arguments);
-    switch (start.kind) {
-    case StartArguments::Kind::Help:
-        out << usagetext();
-        return 0;
-    case StartArguments::Kind::Version:
-        out << "tradewick " << TRADEWICK_VERSION << "\n";
-        return 0;
-    case StartArguments::Kind::Error:
-        err << start.error << "\n";
-        return 2;
-    case StartArguments::Kind::SubCommand: {
+    if (start.kind != StartArguments::Kind::Window) {
         QCoreApplication app(argc, argv);
-        const int status = runcommandline(start.arguments, out, err);
-        out.flush();
-        err.flush();
-        return status;
-    }
-    case StartArguments::Kind::Window:
-        break;
+        return *runwithoutwindow(start, out, err);
     }
 
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -49,7 +38,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
-    QApplication::setApplicationVersion(QStringLiteral(TRADEWICK_VERSION));
+    QApplication::setApplicationVersion(settings::version());
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tradewick"), icons::picture(icons::Picture::Program)));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tradewick.Tradewick"));
 
@@ -73,9 +62,16 @@ int main(int argc, char *argv[])
 
     MDIForm1 window(state, services);
     services.setmainwindow(&window);
+    SessionSignals terminations;
+    window.connectsessionend(terminations);
+    firstpaint::watch(&window, started);
     window.show();
-    window.load(QDir::currentPath());
+    if (!window.load(QDir::currentPath()))
+        return 0; // the shop is open in another window, and the merchant chose to quit
+    window.startrecovery();
     if (!start.htmlfile.isEmpty())
         window.openhtmlargument(start.htmlfile);
+    if (window.sessionended())
+        return 0; // ended while start-up still showed a message
     return app.exec();
 }

@@ -9,9 +9,23 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
+// The text and the detail under it: a text given whole, its first paragraph then the rest, is split so.
+void settexts(QMessageBox &box, const QString &text, const QString &detail)
+{
+    const qsizetype gap = text.indexOf(QStringLiteral("\n\n"));
+    if (detail.isEmpty() && gap > 0) {
+        box.setText(text.left(gap));
+        box.setInformativeText(text.mid(gap + 2));
+        return;
+    }
+    box.setText(text);
+    box.setInformativeText(detail);
+}
+
 // A message box as wide as its title needs, with room for the frame's icon and buttons: a narrow box's title
 // reads "Fil... or".
 void widenfortitle(QMessageBox &box)
@@ -90,8 +104,7 @@ void QtDesktopServices::message(const QString &text, const QString &title, Messa
 {
     QMessageBox box(dialogparent());
     box.setWindowTitle(titleor(title));
-    box.setText(text);
-    box.setInformativeText(detail);
+    settexts(box, text, detail);
     switch (icon) {
     case MessageIcon::Information:
         box.setIcon(QMessageBox::Information);
@@ -112,8 +125,9 @@ void QtDesktopServices::message(const QString &text, const QString &title, Messa
 
 bool QtDesktopServices::question(const QString &text, const QString &title, const QString &detail)
 {
-    QMessageBox box(QMessageBox::Question, titleor(title), text, QMessageBox::Yes | QMessageBox::No, dialogparent());
-    box.setInformativeText(detail);
+    QMessageBox box(QMessageBox::Question, titleor(title), QString(), QMessageBox::Yes | QMessageBox::No,
+                    dialogparent());
+    settexts(box, text, detail);
     box.setDefaultButton(QMessageBox::No);
     widenfortitle(box);
     return box.exec() == QMessageBox::Yes;
@@ -121,11 +135,30 @@ bool QtDesktopServices::question(const QString &text, const QString &title, cons
 
 bool QtDesktopServices::askRetry(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::Warning, titleor(title), text, QMessageBox::Retry | QMessageBox::Cancel,
+    QMessageBox box(QMessageBox::Warning, titleor(title), QString(), QMessageBox::Retry | QMessageBox::Cancel,
                     dialogparent());
+    settexts(box, text, QString());
     box.setDefaultButton(QMessageBox::Retry);
     widenfortitle(box);
     return box.exec() == QMessageBox::Retry;
+}
+
+int QtDesktopServices::choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+                              const QString &title)
+{
+    QMessageBox box(QMessageBox::Warning, titleor(title), QString(), QMessageBox::NoButton, dialogparent());
+    settexts(box, text, QString());
+    QList<QPushButton *> pushed;
+    for (const QString &caption : buttons)
+        pushed.append(box.addButton(caption, QMessageBox::ActionRole));
+    if (defaultButton >= 0 && defaultButton < pushed.size())
+        box.setDefaultButton(pushed.at(defaultButton));
+    if (escapeButton >= 0 && escapeButton < pushed.size())
+        box.setEscapeButton(pushed.at(escapeButton));
+    widenfortitle(box);
+    box.exec();
+    const int chosen = pushed.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return chosen < 0 ? escapeButton : chosen;
 }
 
 std::optional<QString> QtDesktopServices::runFileDialog(FileDialogMode mode, const FileDialogSettings &settings)

@@ -17,6 +17,8 @@ public:
     void message(const QString &text, const QString &title, MessageIcon icon, const QString &detail) override;
     bool question(const QString &text, const QString &title, const QString &detail) override;
     bool askRetry(const QString &text, const QString &title) override;
+    int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+               const QString &title) override;
     std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) override;
     void processEvents() override;
 

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QList>
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -26,6 +27,7 @@ class builderform : public QWidget
 public:
     // Load steps 1 and 2: the flags, the caption and the controls of the mode that pagemode holds now.
     builderform(twfunctions::State &state, DesktopServices &services, QWidget *parent = nullptr);
+    ~builderform() override;
 
     // Load step 3: builds the product tree. It lets other events run while it works; the window may close meanwhile.
     void load();
@@ -90,9 +92,11 @@ private:
     bool closed = false; // the window has agreed to close
     twfunctions::ProductTree tree;
     twfunctions::PageItems items;
-    QList<QTreeWidgetItem *> nodeitems; // the tree view's item of each node, by index from 1
-    QStringList shownimages;            // the image key each of them shows
-    QStringList shownList2, shownList3; // the rows the two list boxes show
+    QList<QTreeWidgetItem *> nodeitems;            // the tree view's item of each node, by index from 1
+    std::unique_ptr<QTreeWidgetItem> detachedroot; // the root item while the tree is built apart from the view
+    int lastkeyed = 0;                             // the last root or group added: the view scrolls to it
+    QStringList shownimages;                       // the image key each of them shows
+    QStringList shownList2, shownList3;            // the rows the two list boxes show
 
     QCheckBox *Check1, *Check2;
     QLabel *Label1;

@@ -1,3 +1,5 @@
+// The page is made of many short pieces: each sum of pieces is built in one piece (QStringBuilder).
+#define QT_USE_QSTRINGBUILDER
 #include "wizard/pagegenerator.h"
 
 #include "app/atomicfile.h"
@@ -7,6 +9,8 @@
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
 #include "wizard/pagewarnings.h"
+
+#include <algorithm>
 
 namespace twfunctions {
 
@@ -83,6 +87,10 @@ qsizetype referencelength(const QString &text, qsizetype at)
 
 QString htmltext(const QString &text)
 {
+    // Most merchant data needs nothing replaced, and then it is the text itself.
+    const auto plain = [](QChar c) { return c.unicode() < 0x80 && c != u'<' && c != u'>' && c != u'&'; };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -116,6 +124,9 @@ QString htmltext(const QString &text)
 
 QString htmlattribute(const QString &text)
 {
+    const auto plain = [](QChar c) { return c.unicode() < 0x80 && c != u'&' && c != u'"'; };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -268,12 +279,9 @@ QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKin
 QString pagetext(const QStringList &entries, const QString &javatext, const HtmlParts &parts, const QString &authcode,
                  const PageOptions &options)
 {
-    QString rows;
-    for (const QString &entry : entries)
-        rows += itemrow(parseentry(entry), parts, authcode);
-
+    // One string for the whole page, the rows written straight into it: a 2 MB page is not copied from part to part.
     QString page;
-    page.reserve(rows.size() + javatext.size() + 4096);
+    page.reserve(javatext.size() + 4096 + entries.size() * 900);
     const auto part = [&page](const QString &text) { page += text + crlf; };
     part(QStringLiteral("<HTML>"));
     part(QStringLiteral("<HEAD>"));
@@ -286,7 +294,9 @@ QString pagetext(const QStringList &entries, const QString &javatext, const Html
     if (options.kind == PageKind::Save)
         part(QStringLiteral("<BR><BR>"));
     part(options.noborder ? parts.tablenoborder : parts.tableborder);
-    part(rows);
+    for (const QString &entry : entries)
+        page += itemrow(parseentry(entry), parts, authcode);
+    page += crlf;
     part(QStringLiteral("</table>"));
     part(QStringLiteral("</BODY>"));
     part(QStringLiteral("</HTML>"));
@@ -308,9 +318,9 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
     return page;
 }
 
-Result<> writepage(const QString &path, const Page &page)
+Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atomicfile::Target target)
 {
-    return atomicfile::write(path, page.bytes());
+    return atomicfile::store(path, page.bytes(), target);
 }
 
 QString pagewritemessage(const QString &path, const Failure &failure)

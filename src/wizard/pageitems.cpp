@@ -14,15 +14,25 @@ QString codepart(const QStringList &pricecodes)
 
 Result<QString> firstgroupline(const State &state, const QString &description)
 {
-    const int last = qMin(int(state.productcount), maxproductlines);
-    for (int i = 1; i <= last; ++i) {
-        const QString line = state.productlines.value(i);
-        if (line.size() < 2)
-            break;
-        if (splitproductline(line).description == description)
-            return line;
+    // The search from slot 1 ends at the first slot shorter than 2 characters, so only the slots before it can
+    // answer; each description answers with its first slot among them, if that lies within productcount.
+    State::FirstLines &index = state.firstlines;
+    if (index.at != state.productlines.changes()) {
+        index.slot.clear();
+        for (int i = 1; i <= maxproductlines; ++i) {
+            const QString &line = state.productlines.at(i);
+            if (line.size() < 2)
+                break;
+            const QString description = splitproductline(line).description;
+            if (!index.slot.contains(description))
+                index.slot.insert(description, i);
+        }
+        index.at = state.productlines.changes();
     }
-    return fail(FailureKind::NotFound, QString(), description);
+    const int slot = index.slot.value(description, 0);
+    if (slot == 0 || slot > qMin(int(state.productcount), maxproductlines))
+        return fail(FailureKind::NotFound, QString(), description);
+    return state.productlines.at(slot);
 }
 
 Result<QString> pageitementry(const ProductTree &tree, int group, const State &state)

@@ -7,7 +7,7 @@ namespace twfunctions {
 
 int ProductTree::add(int parent, const QString &key, const QString &text, const QString &image)
 {
-    if (!key.isEmpty() && findkey(key) != 0)
+    if (!key.isEmpty() && keys.contains(key))
         return 0;
     TreeNode node;
     node.index = count() + 1;
@@ -15,6 +15,8 @@ int ProductTree::add(int parent, const QString &key, const QString &text, const 
     node.key = key;
     node.text = text;
     node.image = image;
+    if (!key.isEmpty())
+        keys.insert(key, node.index);
     nodes.append(node);
     if (node.parent != 0)
         nodes[node.parent - 1].children.append(node.index);
@@ -24,15 +26,12 @@ int ProductTree::add(int parent, const QString &key, const QString &text, const 
 void ProductTree::clear()
 {
     nodes.clear();
+    keys.clear();
 }
 
 int ProductTree::findkey(const QString &key) const
 {
-    for (const TreeNode &node : nodes) {
-        if (!node.key.isEmpty() && node.key == key)
-            return node.index;
-    }
-    return 0;
+    return key.isEmpty() ? 0 : keys.value(key, 0);
 }
 
 QStringList ProductTree::childtexts(int index) const

@@ -4,6 +4,7 @@
 
 #include "app/desktopservices.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,7 @@ public:
 
 private:
     QList<TreeNode> nodes;
+    QHash<QString, int> keys; // the node of each key
 };
 
 // The message of a description met again after another one came between (or the description "d").

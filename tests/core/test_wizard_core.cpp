@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "app/twfunctions.h"
 #include "editor/javafile.h"
+#include "products/productfile.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 #include "wizard/pagegenerator.h"
@@ -218,6 +219,7 @@ private slots:
     void clickhints();
 
     void additem();
+    void firstlineFollowsProductLines();
     void addRefused_data();
     void addRefused();
     void removeAndClear();
@@ -443,6 +445,47 @@ void WizardCore::additem()
     QVERIFY(twfunctions::additem(none, tree, tree.findkey("Coffee mug"), cut.state));
     QVERIFY(none.List3.isEmpty());
     QCOMPARE(tree.node(tree.findkey("Coffee mug")).image, QString("used"));
+}
+
+void WizardCore::firstlineFollowsProductLines()
+{
+    // The first line of each description is looked up, not searched for: every change of productlines shows.
+    Shop shop({"0,0,Your cart is Empty,--", "A100,1,Coffee mug,$7.50", "T200,S,Cotton shirt,10.95", "B300,B,Bowl,4.00",
+               "T200,M,Cotton shirt,11.95", "A100,2,Coffee mug,8.00"});
+    const auto first = [&shop](const char *description) {
+        return firstgroupline(shop.state, QString::fromUtf8(description)).value_or(QStringLiteral("(none)"));
+    };
+    QCOMPARE(first("Coffee mug"), QString("A100,1,Coffee mug,$7.50"));
+    QCOMPARE(first("Cotton shirt"), QString("T200,S,Cotton shirt,10.95"));
+    QCOMPARE(first("Your cart is Empty"), QString("0,0,Your cart is Empty,--"));
+    QCOMPARE(first("Coffee"), QString("(none)"));
+
+    // Copy's refresh from the editor's rows: the lines move, one description goes.
+    refreshproductlines(shop.state, {{"0", "0", "Your cart is Empty", "--"},
+                                     {"T200", "L", "Cotton shirt", "12.95"},
+                                     {"B300", "B", "Bowl", "4.00"},
+                                     {"T200", "S", "Cotton shirt", "10.95"}});
+    QCOMPARE(first("Cotton shirt"), QString("T200,L,Cotton shirt,12.95"));
+    QCOMPARE(first("Coffee mug"), QString("(none)"));
+    QCOMPARE(first("Bowl"), QString("B300,B,Bowl,4.00"));
+
+    // A slot written directly, and one shorter than 2 characters that ends the search.
+    shop.state.productlines[4] = "A100,1,Coffee mug,$7.50";
+    QCOMPARE(first("Coffee mug"), QString("A100,1,Coffee mug,$7.50"));
+    shop.state.productlines[3] = "x";
+    QCOMPARE(first("Coffee mug"), QString("(none)"));
+    QCOMPARE(first("Cotton shirt"), QString("T200,L,Cotton shirt,12.95"));
+
+    // productcount bounds the search without a change of the lines.
+    shop.state.productlines[3] = "B300,B,Bowl,4.00";
+    shop.state.productcount = 3;
+    QCOMPARE(first("Bowl"), QString("B300,B,Bowl,4.00"));
+    QCOMPARE(first("Coffee mug"), QString("(none)"));
+    shop.state.productcount = 5;
+    QCOMPARE(first("Coffee mug"), QString("A100,1,Coffee mug,$7.50"));
+
+    shop.state.productlines.fill(QString());
+    QCOMPARE(first("Bowl"), QString("(none)"));
 }
 
 void WizardCore::addRefused_data()
@@ -689,7 +732,7 @@ void WizardCore::workedExample()
 
     // Written and read back as Code View reads it: the file keeps its empty lines, the editor text has none.
     const QString path = shop.dir.filePath(temppagename);
-    QVERIFY(writepage(path, built));
+    QVERIFY(writepage(path, built, atomicfile::Target::Own));
     QCOMPARE(testfiles::readBytes(path), page);
     const Result<TextFile> code = readcodeview(path);
     QVERIFY(code);
@@ -782,17 +825,20 @@ void WizardCore::writeFailures()
     const QString path = locked.filePath("shop.html");
     testfiles::writeBytes(path, "old page\r\n");
     if (testfiles::setImmutable(locked.path(), true)) {
-        const Result<> written = writepage(path, page);
+        const Result<atomicfile::Stored> failed = writepage(path, page, atomicfile::Target::Chosen);
         testfiles::setImmutable(locked.path(), false);
-        QVERIFY(!written);
-        QVERIFY(!written.error().reason.isEmpty());
+        QVERIFY(!failed && !failed.error().reason.isEmpty());
         QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
     }
 
     // A path under a regular file, and a full disk.
     testfiles::writeBytes(shop.dir.filePath("file"), "x");
-    QVERIFY(!writepage(shop.dir.filePath("file/x.html"), page));
-    const int status = testfiles::runWithFileSizeLimit(1000, [&] { return writepage(path, page) ? 0 : 7; });
+    QVERIFY(!writepage(shop.dir.filePath("file/x.html"), page, atomicfile::Target::Chosen));
+    // The system's reason for the failing call, never "Unknown error".
+    const int status = testfiles::runWithFileSizeLimit(1000, [&] {
+        const Result<atomicfile::Stored> stored = writepage(path, page, atomicfile::Target::Chosen);
+        return stored ? 0 : stored.error().reason == QLatin1String("File too large") ? 7 : 8;
+    });
     QCOMPARE(status, 7);
     QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
     QCOMPARE(pagewritemessage("/x/temp.html", Failure{FailureKind::WriteFailed, "/x/temp.html", "Disk full"}),

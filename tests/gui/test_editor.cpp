@@ -272,7 +272,7 @@ void EditorTest::save()
         Fixture::click(form, "Picture1");
         QStringList messages;
         for (const auto &call : f.services.callsOf("message"))
-            messages << call.text + " / " + call.title;
+            messages << call.text + " / " + call.title + (call.detail.isEmpty() ? QString() : " / " + call.detail);
         return QString("saved=%1 name=%2 messages=%3").arg(form->saved()).arg(Fixture::text2(form), messages.join("|"));
     };
     QString seen;
@@ -313,7 +313,12 @@ void EditorTest::save()
         QVERIFY(!f.state.quitconfirmed);
         return;
     }
-    const QString messages = how == "cancelled" ? QString() : QString("Error Saving file. / File Error");
+    // The fixed words, and under them the file and the system's reason for the failing call.
+    const QString messages = how == "cancelled"
+                                 ? QString()
+                                 : QString("Error Saving file. / File Error / %1\n%2")
+                                       .arg(QDir::toNativeSeparators(target),
+                                            how == "immutable" ? "Operation not permitted" : "File too large");
     QCOMPARE(seen, QString("saved=0 name=temp.html messages=%1").arg(messages));
     QCOMPARE(testfiles::readBytes(target), old);
     QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});

@@ -20,13 +20,20 @@ void ScriptedDesktopServices::setClipboardText(const QString &text)
 void ScriptedDesktopServices::message(const QString &text, const QString &title, MessageIcon icon,
                                       const QString &detail)
 {
-    calls.append({QStringLiteral("message"), text, title.isEmpty() ? applicationTitle() : title, icon, detail});
+    calls.append({.kind = QStringLiteral("message"),
+                  .text = text,
+                  .title = title.isEmpty() ? applicationTitle() : title,
+                  .icon = icon,
+                  .detail = detail});
 }
 
 bool ScriptedDesktopServices::question(const QString &text, const QString &title, const QString &detail)
 {
-    calls.append({QStringLiteral("question"), text, title.isEmpty() ? applicationTitle() : title, MessageIcon::Question,
-                  detail});
+    calls.append({.kind = QStringLiteral("question"),
+                  .text = text,
+                  .title = title.isEmpty() ? applicationTitle() : title,
+                  .icon = MessageIcon::Question,
+                  .detail = detail});
     if (answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
         return false;
@@ -42,6 +49,28 @@ bool ScriptedDesktopServices::askRetry(const QString &text, const QString &title
         return false;
     }
     return retryAnswers.dequeue();
+}
+
+int ScriptedDesktopServices::choose(const QString &text, const QStringList &buttons, int defaultButton,
+                                    int escapeButton, const QString &title)
+{
+    QStringList shown = buttons;
+    for (int i = 0; i < shown.size(); ++i)
+        shown[i] = (i == defaultButton ? QStringLiteral("*") : QString()) +
+                   (i == escapeButton ? QStringLiteral("^") : QString()) + shown[i];
+    calls.append(
+        {QStringLiteral("choice"), text, title.isEmpty() ? applicationTitle() : title, MessageIcon::Warning, shown});
+    if (choices.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected choice: ") + text), __FILE__, __LINE__);
+        return escapeButton;
+    }
+    const QString answer = choices.dequeue();
+    const int chosen = buttons.indexOf(answer);
+    if (chosen < 0) {
+        QTest::qFail(qPrintable(QStringLiteral("no button \"%1\" in: %2").arg(answer, text)), __FILE__, __LINE__);
+        return escapeButton;
+    }
+    return chosen;
 }
 
 std::optional<QString> ScriptedDesktopServices::runFileDialog(FileDialogMode mode, const FileDialogSettings &settings)

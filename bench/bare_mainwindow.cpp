@@ -1,0 +1,64 @@
+// The start-up baselines: a bare main window with an MDI area, shown and painted once. With --icons DIR it also has
+// a tool bar of ten tool buttons carrying the first ten SVG icons of DIR, and with --picture FILE one child window
+// holding seven push buttons and that SVG picture. Quits after its first paint like the program does under the
+// same measurement (TRADEWICK_FIRSTPAINT_FILE).
+#include "app/firstpaint.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <chrono>
+
+int main(int argc, char *argv[])
+{
+    const auto started = std::chrono::steady_clock::now();
+    QApplication app(argc, argv);
+    QString icons;
+    QString picture;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--icons"))
+            icons = arguments.at(++i);
+        else if (arguments.at(i) == QLatin1String("--picture"))
+            picture = arguments.at(++i);
+    }
+
+    QMainWindow window;
+    auto *area = new QMdiArea(&window);
+    window.setCentralWidget(area);
+    if (!icons.isEmpty()) {
+        auto *bar = window.addToolBar(QStringLiteral("Tools"));
+        const QStringList files = QDir(icons).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+        for (qsizetype i = 0; i < 10; ++i) {
+            auto *button = new QToolButton(bar);
+            button->setAutoRaise(true);
+            button->setIconSize(QSize(32, 32));
+            if (!files.isEmpty())
+                button->setIcon(QIcon(QDir(icons).filePath(files.at(i % files.size()))));
+            button->setToolTip(QStringLiteral("Tool %1").arg(i + 1));
+            bar->addWidget(button);
+        }
+    }
+    if (!picture.isEmpty()) {
+        auto *child = new QWidget;
+        auto *layout = new QVBoxLayout(child);
+        auto *svg = new QSvgWidget(picture, child);
+        svg->setFixedSize(svg->renderer()->defaultSize().boundedTo(QSize(480, 320)));
+        layout->addWidget(svg);
+        for (int i = 1; i <= 7; ++i)
+            layout->addWidget(new QPushButton(QStringLiteral("Start page command %1").arg(i), child));
+        area->addSubWindow(child)->show();
+    }
+    window.resize(1024, 768);
+    firstpaint::watch(&window, started);
+    window.show();
+    return app.exec();
+}

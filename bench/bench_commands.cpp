@@ -1,0 +1,260 @@
+// Whole processes as the merchant starts them: `tradewick page` and `tradewick products` on a full shop, and the
+// window's start-up to its first paint, each beside its baseline in the same iteration (`tradewick --version`, which
+// answers before any Qt application exists; cp of the same bytes; bare Qt main windows).
+//
+// TRADEWICK_BENCH_BINARY names the program to time (default: the one built beside this benchmark), so that two
+// builds can be compared with the same baselines. The window runs on the display of the environment (Xvfb with
+// DISPLAY, or QT_QPA_PLATFORM=offscreen; offscreen when neither is set).
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Run
+{
+    double wall = 0; // seconds
+    double cpu = 0;  // user + system seconds of the child
+    long maxrss = 0; // kilobytes
+    int status = -1;
+};
+
+double now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs a program to its end, its standard output into `out` and its standard error thrown away.
+Run run(const QStringList &arguments, const QString &out = QStringLiteral("/dev/null"))
+{
+    std::vector<std::string> strings;
+    for (const QString &a : arguments)
+        strings.push_back(a.toStdString());
+    std::vector<char *> argv;
+    for (std::string &s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const std::string outpath = out.toStdString();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Run result;
+    const double start = now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        result.wall = now() - start;
+        result.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        result.maxrss = usage.ru_maxrss;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+
+QString program()
+{
+    const QString chosen = qEnvironmentVariable("TRADEWICK_BENCH_BINARY");
+    return chosen.isEmpty() ? QStringLiteral(TRADEWICK_BINARY) : chosen;
+}
+
+QString description(int group)
+{
+    return QStringLiteral("Cotton shirt model %1").arg(group);
+}
+
+// A shop folder: the empty-cart line, then `groups` products of one line each, all described differently (the
+// largest tree and page the product file allows at 2399), a profile and the library.
+void makeshop(const QString &folder, int groups)
+{
+    QDir().mkpath(folder);
+    QByteArray lines("0,0,Your cart is Empty,--\r\n");
+    for (int g = 1; g <= groups; ++g)
+        lines +=
+            "T" + QByteArray::number(g) + ",S" + QByteArray::number(g) + "," + description(g).toUtf8() + ",$10.95\r\n";
+    QFile products(QDir(folder).filePath(QStringLiteral("productfile.txt")));
+    if (products.open(QIODevice::WriteOnly))
+        products.write(lines);
+    QFile profile(QDir(folder).filePath(QStringLiteral("profile.dbo")));
+    if (profile.open(QIODevice::WriteOnly))
+        profile.write("AUTH1234\r\nmerchant\r\nmerchant@example.com\r\n0\r\n");
+    QFile::copy(QStringLiteral(TRADEWICK_SHARE "/javaTW.js"), QDir(folder).filePath(QStringLiteral("javaTW.js")));
+}
+
+QStringList pagecommand(const QString &folder, int groups, const QString &output)
+{
+    QStringList arguments{program(), QStringLiteral("page"), QStringLiteral("--dir"), folder, QStringLiteral("-o"),
+                          output,    QStringLiteral("--")};
+    for (int g = 1; g <= groups; ++g)
+        arguments << description(g);
+    return arguments;
+}
+
+void fail(benchmark::State &state, const Run &r, const char *what)
+{
+    if (r.status != 0)
+        state.SkipWithError(what);
+}
+
+// `tradewick page` of every group, against --version and cp of the page; the time above process start from 1000 to
+// 2399 groups gives the growth exponent (1 is linear).
+void pageCommand(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("shop1000"));
+    const QString full = dir.filePath(QStringLiteral("shop2399"));
+    makeshop(small, 1000);
+    makeshop(full, 2399);
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    const QString copy = dir.filePath(QStringLiteral("copy.html"));
+    fail(state, run(pagecommand(full, 2399, page)), "the page command failed");
+    const qint64 bytes = QFileInfo(page).size();
+    double version = 0, cp = 0, page1000 = 0, page2399 = 0, cpu2399 = 0;
+    for (auto _ : state) {
+        version += run({program(), QStringLiteral("--version")}).wall;
+        const Run r1000 = run(pagecommand(small, 1000, page));
+        const Run r2399 = run(pagecommand(full, 2399, page));
+        cp += run({QStringLiteral("/bin/cp"), page, copy}).wall;
+        fail(state, r1000, "the page command failed");
+        fail(state, r2399, "the page command failed");
+        page1000 += r1000.wall;
+        page2399 += r2399.wall;
+        cpu2399 += r2399.cpu;
+        state.SetIterationTime(r2399.wall);
+    }
+    const double n = double(state.iterations());
+    state.counters["page_bytes"] = double(bytes);
+    state.counters["page_ms"] = page2399 / n * 1e3;
+    state.counters["version_ms"] = version / n * 1e3;
+    state.counters["cp_ms"] = cp / n * 1e3;
+    state.counters["x_version"] = page2399 / version;
+    state.counters["x_cp"] = page2399 / cp;
+    const double above1000 = (page1000 - version) / n;
+    const double above2399 = (page2399 - version) / n;
+    state.counters["growth"] = above1000 > 0 && above2399 > 0 ? std::log(above2399 / above1000) / std::log(2.399) : 0;
+}
+BENCHMARK(pageCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// `tradewick products` on 2399 groups, against --version.
+void productsCommand(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString full = dir.filePath(QStringLiteral("shop2399"));
+    makeshop(full, 2399);
+    const QStringList products{program(), QStringLiteral("products"), QStringLiteral("--dir"), full};
+    fail(state, run(products), "the products command failed");
+    double version = 0, total = 0;
+    for (auto _ : state) {
+        version += run({program(), QStringLiteral("--version")}).wall;
+        const Run r = run(products);
+        fail(state, r, "the products command failed");
+        total += r.wall;
+        state.SetIterationTime(r.wall);
+    }
+    const double n = double(state.iterations());
+    state.counters["products_ms"] = total / n * 1e3;
+    state.counters["version_ms"] = version / n * 1e3;
+    state.counters["x_version"] = total / version;
+}
+BENCHMARK(productsCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The window started on a shop (0: empty, else that many groups) until its first paint, against the two bare main
+// windows: first-paint time inside the process and the whole process, and peak memory.
+void windowStartup(benchmark::State &state)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    const QString shop = dir.filePath(QStringLiteral("shop"));
+    makeshop(shop, int(state.range(0)));
+    if (state.range(0) == 0)
+        QFile::remove(QDir(shop).filePath(QStringLiteral("productfile.txt")));
+    const QString mark = dir.filePath(QStringLiteral("firstpaint"));
+    qputenv("TRADEWICK_FIRSTPAINT_FILE", mark.toLocal8Bit());
+    const QString icons = qEnvironmentVariable("TRADEWICK_BENCH_ICONS", QStringLiteral(TRADEWICK_SHARE "/icons"));
+    const QString picture =
+        qEnvironmentVariable("TRADEWICK_BENCH_PICTURE", QStringLiteral(TRADEWICK_SHARE "/startpage.svg"));
+    const QStringList subject{program(), shop};
+    const QStringList empty{QStringLiteral(BARE_MAINWINDOW)};
+    const QStringList full{QStringLiteral(BARE_MAINWINDOW), QStringLiteral("--icons"), icons,
+                           QStringLiteral("--picture"), picture};
+
+    const auto painted = [&mark](const Run &r, double &sum) {
+        QFile file(mark);
+        if (r.status == 0 && file.open(QIODevice::ReadOnly))
+            sum += file.readAll().trimmed().toDouble();
+        file.close();
+        QFile::remove(mark);
+        return r;
+    };
+    double sw = 0, ew = 0, fw = 0, sp = 0, ep = 0, fp = 0;
+    long smem = 0, emem = 0, fmem = 0;
+    for (auto _ : state) {
+        const Run s = painted(run(subject), sp);
+        const Run e = painted(run(empty), ep);
+        const Run f = painted(run(full), fp);
+        fail(state, s, "the window did not start");
+        fail(state, e, "the bare main window did not start");
+        fail(state, f, "the bare main window with tools did not start");
+        sw += s.wall;
+        ew += e.wall;
+        fw += f.wall;
+        smem = std::max(smem, s.maxrss);
+        emem = std::max(emem, e.maxrss);
+        fmem = std::max(fmem, f.maxrss);
+        state.SetIterationTime(s.wall);
+    }
+    const double n = double(state.iterations());
+    state.counters["paint_ms"] = sp / n;
+    state.counters["paint_x_empty"] = sp / ep;
+    state.counters["paint_x_tools"] = sp / fp;
+    state.counters["process_x_empty"] = sw / ew;
+    state.counters["process_x_tools"] = sw / fw;
+    state.counters["peak_kb"] = double(smem);
+    state.counters["peak_x_empty"] = double(smem) / double(emem);
+    state.counters["peak_x_tools"] = double(smem) / double(fmem);
+}
+BENCHMARK(windowStartup)
+    ->Arg(0)
+    ->Arg(2399)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+// `bench_commands --make-shop FOLDER GROUPS` only writes a shop folder (for instruction counts with callgrind).
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--make-shop") {
+        makeshop(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
