@@ -20,6 +20,23 @@ Result<> checkregular(const QString &path);
 // a device as NotRegular; a file the system refuses to read as ReadFailed with the system's reason.
 Result<QByteArray> readAll(const QString &path);
 
+// A fingerprint of a file's bytes to tell whether it changed, fed in pieces of any size: the same bytes give the
+// same fingerprint within one run of the program, however they are cut. Not a cryptographic hash.
+class ContentHash
+{
+public:
+    void add(QByteArrayView bytes);
+    QByteArray result() const;
+    static QByteArray of(QByteArrayView bytes);
+
+private:
+    static constexpr qsizetype block = 4096;
+    void flush(QByteArrayView full);
+    QByteArray carry;
+    size_t seed = 0x7a3d;
+    qint64 size = 0;
+};
+
 // How far a streamed read goes and what it keeps.
 struct LineLimits
 {
@@ -39,7 +56,7 @@ struct LineRead
     int beyond = 0;     // lines left out beyond `keep` (blank ones not counted when they are skipped)
     bool whole = false; // the file was read to its end
     TextFormat format;  // how the file is stored
-    QByteArray hash;    // SHA-256 of the whole file, when it was read to its end
+    QByteArray hash;    // the ContentHash of the whole file, when it was read to its end
 };
 
 // Reads a text file line by line without holding more than one line (and the lines kept) in memory. A line ends at

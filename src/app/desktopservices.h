@@ -65,3 +65,17 @@ public:
 
     static QString applicationTitle() { return QStringLiteral("Tradewick"); }
 };
+
+// The desktop when nobody can answer (the end of the session): nothing is shown or opened, a question answers No, a
+// failed write is not retried, a choice takes its escape button and a file dialog is cancelled.
+class UnattendedServices : public DesktopServices
+{
+public:
+    bool openWithDefaultHandler(const QString &) override { return false; }
+    void setClipboardText(const QString &) override {}
+    void message(const QString &, const QString &, MessageIcon) override {}
+    bool question(const QString &, const QString &) override { return false; }
+    bool askRetry(const QString &, const QString &) override { return false; }
+    std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
+    void processEvents() override {}
+};

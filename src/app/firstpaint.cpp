@@ -13,8 +13,8 @@ namespace {
 class Watcher : public QObject
 {
 public:
-    Watcher(QWidget *window, const QString &path, std::chrono::steady_clock::time_point started)
-        : QObject(window), window(window), path(path), started(started)
+    Watcher(QWidget *watchedwindow, const QString &logpath, std::chrono::steady_clock::time_point since)
+        : QObject(watchedwindow), window(watchedwindow), path(logpath), started(since)
     {
     }
 

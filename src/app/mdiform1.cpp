@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/controls.h"
+#include "app/datafile.h"
 #include "app/helpform.h"
 #include "app/onscreen.h"
 #include "app/recovery.h"
@@ -108,7 +109,7 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
 }
 
-// The floating tools, a child of this window, go with it; the lock is let go with the window. This run's recovery files
+// The floating tools, a child of this window, go with it, and the shop's lock is let go. This run's recovery files
 // are let go unlocked: what the windows kept stays for the next start unless a clean exit took it.
 MDIForm1::~MDIForm1()
 {
@@ -284,12 +285,13 @@ void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == mdiArea->viewport()) {
+        // A release or double-click that a child window (a label, a form's bare area) did not take is passed up to
+        // the background; only one on the background itself counts.
+        if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) &&
+            mdiArea->viewport()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            return QMainWindow::eventFilter(watched, event);
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);
-            // A release that a child window (a label, a form's bare area) did not take is passed up to the
-            // background; only a release on the background itself counts.
-            if (mdiArea->viewport()->childAt(mouse->position().toPoint()))
-                return QMainWindow::eventFilter(watched, event);
             if (mouse->button() == Qt::LeftButton)
                 showstartpage();
             else if (mouse->button() == Qt::RightButton)
@@ -619,16 +621,25 @@ void MDIForm1::endsession(bool quit)
     }
     if (productlist)
         productlist->endsession();
-    if (const Result<datafile::Written> saved = twfunctions::saveprofileunasked(shared);
-        !saved && saved.error().kind != FailureKind::ReadOnly && recoveryrun) {
-        recovery::Entry entry;
-        entry.kind = recovery::Kind::Profile;
-        entry.name = shared.profilefile;
-        entry.format = shared.profileformat;
-        entry.values =
-            QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
-        entry.reason = failuretext(saved.error());
-        (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+    // The profile as on a normal exit: written when it holds something new. A file changed on disk meanwhile,
+    // which a normal exit would ask about, or a write that fails keeps the values in a recovery file instead.
+    const QByteArray profilebytes = textcodec::encode(twfunctions::profiletext(shared), shared.profileformat);
+    if (!shared.readonly && datafile::differs(shared.profilestamp, profilebytes)) {
+        Result<datafile::Written> saved = fail(FailureKind::Changed, shared.profilefile);
+        if (!datafile::changed(shared.profilefile, shared.profilestamp)) {
+            UnattendedServices nobody;
+            saved = twfunctions::saveprofile(shared, nobody);
+        }
+        if (!saved && recoveryrun) {
+            recovery::Entry entry;
+            entry.kind = recovery::Kind::Profile;
+            entry.name = shared.profilefile;
+            entry.format = shared.profileformat;
+            entry.values =
+                QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
+            entry.reason = failuretext(saved.error());
+            (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+        }
     }
     if (!quit)
         return; // the desktop may still cancel its logout: everything stays open

@@ -7,7 +7,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <memory>
 
 class Commands;
 class QLabel;

@@ -293,9 +293,12 @@ bool ProductGrid::close(State &state, DesktopServices &services)
     for (;;) {
         const Result<datafile::Written> written = writeproductfile(state, services, filerows(state.productcount));
         if (written) {
-            if (*written == datafile::Written::KeptOnDisk)
-                keepasloaded(state); // this window's rows went beside the file; the list follows the file kept
-            else
+            if (*written == datafile::Written::KeptOnDisk) {
+                // This window's rows went beside the file; the shared lines follow the file kept on disk.
+                if (const Result<EditorRead> kept = readproductsforeditor(state.productfile))
+                    loaded = kept->products;
+                keepasloaded(state);
+            } else
                 state.productlinesnotloaded = 0;
             left = LeftOut();
             return true;
@@ -326,11 +329,15 @@ Result<> ProductGrid::endsession(State &state)
 {
     if (!changed)
         return {};
-    // What a question would have protected goes to the recovery file: lines not loaded, a file changed on disk.
+    const QString file = QDir::toNativeSeparators(state.productfile);
+    // Each of these would ask the merchant at a normal close; nobody can answer now, so the file is left alone.
     if (left.any())
         return fail(FailureKind::TooLong, state.productfile,
-                    leftoutsentence(left, QDir::toNativeSeparators(state.productfile)));
-    const Result<datafile::Written> written = writeproductfileunasked(state, filerows(state.productcount));
+                    QStringLiteral("The product file was not loaded whole. ") + leftoutsentence(left, file));
+    if (datafile::changed(state.productfile, state.productfilestamp))
+        return fail(FailureKind::Changed, state.productfile);
+    UnattendedServices nobody;
+    const Result<datafile::Written> written = writeproductfile(state, nobody, filerows(state.productcount));
     if (!written)
         return tl::unexpected(written.error());
     state.productlinesnotloaded = 0;

@@ -64,12 +64,6 @@ Result<datafile::Written> saveprofile(State &state, DesktopServices &services)
     return datafile::write(services, state.readonly, what, state.profilestamp);
 }
 
-Result<datafile::Written> saveprofileunasked(State &state)
-{
-    const datafile::Write what{state.profilefile, textcodec::encode(profiletext(state), state.profileformat), {}};
-    return datafile::writeunasked(state.readonly, what, state.profilestamp);
-}
-
 Result<> acceptaccount(State &state, DesktopServices &services, const QString &text1, const QString &text2,
                        const QString &text3)
 {

@@ -86,6 +86,7 @@ private slots:
     void fileNotLoadedWhole_data();
     void fileNotLoadedWhole();
     void unchangedCloseRefreshesSharedLines();
+    void fileChangedOnDiskKept();
     void unreadableWhenOpened();
     void lineLeftOut_data();
     void lineLeftOut();
@@ -504,6 +505,22 @@ void ProductGridCore::unchangedCloseRefreshesSharedLines()
     QCOMPARE(shop.state.productcount, qint16(3));
     QCOMPARE(shop.state.productlines.mid(1, 4),
              (QStringList{"0,0,Your cart is Empty,--", "A100,A100,Mug,1.00", "B200,B200,Cap,2.00", ""}));
+}
+
+void ProductGridCore::fileChangedOnDiskKept()
+{
+    // Another window wrote the file while this list was open; the merchant keeps the file on disk.
+    Shop shop(shirts);
+    shop.add({"D400", "D400", "Dish", "2.00"});
+    const QByteArray theirs("0,0,Your cart is Empty,--\r\nZ900,Z900,Their product,1.00\r\n");
+    testfiles::writeBytes(shop.path("productfile.txt"), theirs);
+    shop.services.choices.enqueue("Keep the file on disk");
+    QVERIFY(shop.close());
+    QCOMPARE(shop.file(), theirs);
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt.unsaved")), shirts + "D400,D400,Dish,2.00\r\n");
+    QCOMPARE(shop.state.productcount, qint16(2)); // the shared lines are the file's
+    QCOMPARE(shop.state.productlines.mid(1, 3),
+             (QStringList{"0,0,Your cart is Empty,--", "Z900,Z900,Their product,1.00", ""}));
 }
 
 void ProductGridCore::unreadableWhenOpened()

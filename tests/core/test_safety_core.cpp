@@ -138,8 +138,11 @@ private slots:
     void fileKinds();
     void profileReadOnlyAsFarAsFourLines();
     void longProductLineLeftOut();
+    void utf8AcrossReadPieces();
     void encodingCycles_data();
     void encodingCycles();
+    void encodingKeptWhateverIsLeftOut_data();
+    void encodingKeptWhateverIsLeftOut();
     void markAtTheStartOfAValue();
     void inPlaceSaveAsAnotherUser();
 };
@@ -389,6 +392,18 @@ void SafetyCore::longProductLineLeftOut()
     QVERIFY(shop.services.textsOf("choice").constFirst().contains("2 lines longer than 64 KiB (line 3, 5)"));
 }
 
+void SafetyCore::utf8AcrossReadPieces()
+{
+    // The file is read in pieces of 64 KiB: a character cut by a piece's end is still UTF-8.
+    const QByteArray cart("0,0,Your cart is Empty,--\r\n");
+    const QByteArray line = "2,2," + QByteArray(65535 - cart.size() - 4, 'a') + "\xC3\xA9,1\r\n";
+    QCOMPARE(QByteArray(cart + line).indexOf("\xC3\xA9"), 65535);
+    Shop shop({{"productfile.txt", cart + line}});
+    shop.open();
+    QCOMPARE(shop.state.productfileformat.encoding, TextEncoding::Utf8);
+    QVERIFY(shop.state.productlines[2].endsWith(QString::fromUtf8("\xC3\xA9,1")));
+}
+
 void SafetyCore::encodingCycles_data()
 {
     // After one write, further reads and writes change no byte; a file with nothing to normalise keeps its bytes.
@@ -432,6 +447,31 @@ void SafetyCore::encodingCycles()
     const QByteArray first = cycle(bytes);
     QCOMPARE(first, once.isEmpty() ? bytes : once);
     QCOMPARE(cycle(first), first);
+}
+
+void SafetyCore::encodingKeptWhateverIsLeftOut_data()
+{
+    // The one Windows-1252 byte of the file stands in a line the list leaves out: the file is still Windows-1252,
+    // and a product typed in is written so.
+    QTest::addColumn<QByteArray>("leftout");
+    QTest::newRow("a line without a Product ID") << QByteArray(",X,No ID \xE9,1\r\n");
+    QTest::newRow("a line over 64 KiB") << QByteArray(70000, '\xE9') + "\r\n";
+    QTest::newRow("a second empty-cart line") << QByteArray("0,X,Caf\xE9,1\r\n");
+}
+
+void SafetyCore::encodingKeptWhateverIsLeftOut()
+{
+    QFETCH(QByteArray, leftout);
+    const QByteArray cart("0,0,Your cart is Empty,--\r\n");
+    Shop shop({{"productfile.txt", cart + "1,1,Mug,2.00\r\n" + leftout}});
+    shop.open();
+    twfunctions::ProductGrid grid;
+    grid.load(shop.state);
+    QCOMPARE(grid.add(shop.state, shop.services, {"2", "2", QString::fromUtf8("Cr\xC3\xA8me"), "1.00"}, {}),
+             twfunctions::ProductGrid::AddOutcome::Added);
+    shop.services.choices.enqueue("Write anyway");
+    QVERIFY(grid.close(shop.state, shop.services));
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), cart + "1,1,Mug,2.00\r\n2,2,Cr\xE8me,1.00\r\n");
 }
 
 void SafetyCore::markAtTheStartOfAValue()
@@ -478,6 +518,12 @@ void SafetyCore::inPlaceSaveAsAnotherUser()
     };
     if (QStandardPaths::findExecutable("setpriv").isEmpty())
         QSKIP("setpriv is not available here");
+    {
+        QProcess usage; // the helper runs as nobody at all (a /tmp mounted noexec would stop it)
+        usage.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", helper});
+        if (!usage.waitForFinished(20000) || usage.exitStatus() != QProcess::NormalExit || usage.exitCode() != 2)
+            QSKIP("a program cannot run as another user here");
+    }
     // A page the merchant chose is saved in place, and says so.
     QCOMPARE(asnobody(page, "chosen"), QString("in place"));
     QCOMPARE(testfiles::readBytes(page), QByteArray("new"));

@@ -40,7 +40,7 @@ private slots:
     void exitQuestionAfterEditorQuit();
     void resizeMovesHelpAndExit();
     void rightReleasePlacesFloatingTools();
-    void rightReleaseInsideChildWindowIgnored();
+    void releaseInsideChildWindowIgnored();
     void floatingToolsRunCommands();
     void oneActionBehindEverySurface();
     void hintHiddenByTimerTick();
@@ -224,10 +224,13 @@ void MainWindowTest::rightReleasePlacesFloatingTools()
     f.window.close();
 }
 
-void MainWindowTest::rightReleaseInsideChildWindowIgnored()
+void MainWindowTest::releaseInsideChildWindowIgnored()
 {
-    // A release that a child window's label or bare area passes up is not a release on the background.
+    // A release or double-click that a child window's label or bare area passes up is not one on the background.
     Fixture f;
+    for (QMdiSubWindow *sub : f.window.mdiarea()->subWindowList())
+        sub->close(); // the start page
+    QVERIFY(!f.state.startpageopen);
     f.click("Picture3");
     auto *label = f.child<QLabel>("Label3");
     QVERIFY(label);
@@ -235,6 +238,9 @@ void MainWindowTest::rightReleaseInsideChildWindowIgnored()
     QTest::mouseRelease(label, Qt::RightButton, {}, QPoint(2, 2));
     QTest::mouseRelease(form, Qt::RightButton, {}, QPoint(1, 1));
     QVERIFY(!f.window.floatingtools());
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseDClick(form, Qt::LeftButton, {}, QPoint(1, 1));
+    QVERIFY(!f.state.startpageopen);
     QTest::mouseRelease(f.window.mdiarea()->viewport(), Qt::RightButton, {}, QPoint(1, 1));
     QVERIFY(f.window.floatingtools()); // the background itself still reacts
 }
@@ -326,6 +332,10 @@ void MainWindowTest::doubleClickOnBackground()
 {
     Fixture f;
     QWidget *viewport = f.window.mdiarea()->viewport();
+    for (QMdiSubWindow *sub : f.window.mdiarea()->subWindowList())
+        sub->close(); // the start page, lying over the point clicked
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.window.timer1()->stop();
     f.state.startpageopen = true;
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(50, 50));
     QVERIFY(!f.window.timer1()->isActive()); // the start page is open: nothing
