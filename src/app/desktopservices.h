@@ -73,8 +73,8 @@ class UnattendedServices : public DesktopServices
 public:
     bool openWithDefaultHandler(const QString &) override { return false; }
     void setClipboardText(const QString &) override {}
-    void message(const QString &, const QString &, MessageIcon) override {}
-    bool question(const QString &, const QString &) override { return false; }
+    void message(const QString &, const QString &, MessageIcon, const QString &) override {}
+    bool question(const QString &, const QString &, const QString &) override { return false; }
     bool askRetry(const QString &, const QString &) override { return false; }
     std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
     void processEvents() override {}
