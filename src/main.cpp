@@ -66,6 +66,7 @@ int main(int argc, char *argv[])
 
     MDIForm1 window(state, services);
     QObject::disconnect(beforewindow);
+    services.setmainwindow(&window);
     window.connectsessionend(terminations);
     firstpaint::watch(&window, started);
     window.show();

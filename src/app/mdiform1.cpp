@@ -333,7 +333,8 @@ editorform *MDIForm1::openhtmlpath(const QString &path)
 {
     const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
     if (!read) {
-        desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
+        desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"), MessageIcon::None,
+                        failuredetail(read.error(), path));
         return nullptr;
     }
     shared.editortext = read->text;
@@ -485,9 +486,9 @@ void MDIForm1::showstartpage()
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
-    // 1. The exit question comes first, so a No keeps every window as it was.
-    if (!shared.quitconfirmed &&
-        !desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"))) {
+    // 1. The exit question comes first, so a No keeps every window as it was. It is asked on every exit, also
+    // after a Yes to an editor window's "Quit without saving?", which answered for that window alone.
+    if (!desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"))) {
         event->ignore();
         return;
     }

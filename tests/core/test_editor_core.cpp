@@ -289,22 +289,24 @@ void EditorCore::openPageRules_data()
     QTest::addColumn<bool>("asks");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("windows1252");
-    QTest::newRow("opened, untouched") << QStringList{} << false << false << true << "" << true;
+    QTest::newRow("opened, untouched") << QStringList{} << false << false << false << "" << true;
     QTest::newRow("edited") << QStringList{"edit:B"} << false << true << true << "" << true;
     QTest::newRow("edited back to the loaded text")
-        << QStringList{"edit:B", "edit:A"} << false << false << true << "" << true;
+        << QStringList{"edit:B", "edit:A"} << false << false << false << "" << true;
     QTest::newRow("saved, in its own encoding")
         << QStringList{"edit:B", "save:B"} << true << false << false << "B.html" << true;
     QTest::newRow("a change after Save is unsaved again")
         << QStringList{"save:A", "edit:C"} << false << true << true << "A.html" << true;
     QTest::newRow("a relayout after Save changes nothing")
         << QStringList{"save:A", "edit:A"} << true << false << false << "A.html" << true;
-    QTest::newRow("changed back after Save stays unsaved")
-        << QStringList{"save:A", "edit:C", "edit:A"} << false << false << true << "A.html" << true;
-    QTest::newRow("a file opened over a saved page is unsaved")
-        << QStringList{"save:A", "open:D"} << false << false << true << "D.html" << false;
+    QTest::newRow("changed back after Save stays unsaved, yet asks nothing")
+        << QStringList{"save:A", "edit:C", "edit:A"} << false << false << false << "A.html" << true;
+    QTest::newRow("a file opened over a saved page is unsaved, yet untouched")
+        << QStringList{"save:A", "open:D"} << false << false << false << "D.html" << false;
+    QTest::newRow("opened, then edited") << QStringList{"open:D", "edit:E"} << false << true << true << "D.html"
+                                         << false;
     QTest::newRow("New: a new file in UTF-8")
-        << QStringList{"save:A", "edit:B", "new:T"} << false << false << true << "" << false;
+        << QStringList{"save:A", "edit:B", "new:T"} << false << false << false << "" << false;
     QTest::newRow("Yes to the question: the close asks nothing more")
         << QStringList{"edit:B", "yes"} << false << true << false << "" << true;
 }
@@ -336,7 +338,7 @@ void EditorCore::openPageRules()
     }
     QCOMPARE(page.saved(), saved);
     QCOMPARE(page.differs(text), differs);
-    QCOMPARE(page.asksbeforequit(), asks);
+    QCOMPARE(page.asksbeforequit(text), asks);
     QCOMPARE(page.file(), file);
     QCOMPARE(page.format().encoding == TextEncoding::Windows1252, windows1252);
 }

@@ -76,6 +76,8 @@ private slots:
     void changeAfterSaveAsksAgain();
     void exitAnsweredNoThenYes();
     void frameCloseAsks();
+    void untouchedPageClosesUnasked_data();
+    void untouchedPageClosesUnasked();
     void mainExitStopsAtEditorNo();
     void openInEditor();
     void separatorsKept_data();
@@ -271,7 +273,7 @@ struct SaveOver
         EditorTest::Fixture::click(form, "Picture1");
         QStringList messages;
         for (const auto &call : f.services.callsOf("message"))
-            messages << call.text + " / " + call.title;
+            messages << call.text + " / " + call.title + (call.detail.isEmpty() ? QString() : " / " + call.detail);
         f.services.calls.clear();
         return QString("saved=%1 name=%2 messages=%3")
             .arg(form->saved())
@@ -316,7 +318,7 @@ void EditorTest::saveRefused()
 {
     // The spec's words first, then the file and the system's reason for the failing call.
     const auto refused = [](const QString &target, const QString &reason) {
-        return QString("saved=0 name=temp.html messages=Error Saving file.\n\n%1\n%2 / File Error")
+        return QString("saved=0 name=temp.html messages=Error Saving file. / File Error / %1\n%2")
             .arg(QDir::toNativeSeparators(target), reason);
     };
     SaveOver s;
@@ -365,6 +367,7 @@ void EditorTest::exitAnsweredNoThenYes()
 {
     Fixture f;
     editorform *form = f.newpage();
+    QTest::keyClicks(Fixture::text1(form), "x");
     f.services.answers.enqueue(false);
     Fixture::click(form, "Picture2");
     Fixture::flush();
@@ -383,16 +386,47 @@ void EditorTest::exitAnsweredNoThenYes()
     QVERIFY(f.state.quitconfirmed);
     QCOMPARE(int(f.state.editorcount), 0);
 
-    // The main window's exit then skips only its own question: the profile is still written.
+    // That Yes answered for the editor window alone: the main window's exit still asks its own question.
+    f.services.answers.enqueue(false);
+    QVERIFY(!f.window.close());
+    QCOMPARE(f.services.textsOf("question").last(), QString("Are you sure you want to exit"));
+    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray());
+    f.services.answers.enqueue(true);
     QVERIFY(f.window.close());
-    QCOMPARE(f.services.callsOf("question").size(), 2);
+    QCOMPARE(f.services.callsOf("question").size(), 4);
     QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+}
+
+void EditorTest::untouchedPageClosesUnasked_data()
+{
+    QTest::addColumn<bool>("touched");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("untouched template") << false << "";
+    QTest::newRow("typed into") << true << "This new page has not been saved to a file.";
+}
+
+void EditorTest::untouchedPageClosesUnasked()
+{
+    QFETCH(bool, touched);
+    QFETCH(QString, detail);
+    Fixture f;
+    editorform *form = f.newpage();
+    if (touched) {
+        QTest::keyClicks(Fixture::text1(form), "x");
+        f.services.answers.enqueue(true);
+    }
+    Fixture::click(form, "Picture2");
+    Fixture::flush();
+    QCOMPARE(f.subs().size(), 0);
+    QCOMPARE(f.services.callsOf("question").size(), touched ? 1 : 0);
+    if (touched)
+        QCOMPARE(f.services.callsOf("question").first().detail, detail);
 }
 
 void EditorTest::frameCloseAsks()
 {
     Fixture f;
-    f.newpage();
+    QTest::keyClicks(Fixture::text1(f.newpage()), "x");
     f.services.answers.enqueue(false);
     QVERIFY(!f.subs().first()->close());
     QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
@@ -408,7 +442,7 @@ void EditorTest::frameCloseAsks()
 void EditorTest::mainExitStopsAtEditorNo()
 {
     Fixture f;
-    f.newpage();
+    QTest::keyClicks(Fixture::text1(f.newpage()), "x");
     f.services.answers << true << false; // "Are you sure you want to exit": Yes; the editor's question: No
     QVERIFY(!f.window.close());
     QCOMPARE(f.services.textsOf("question"), (QStringList{"Are you sure you want to exit", "Quit without saving?"}));
