@@ -12,8 +12,11 @@ Result<> loadprofile(State &state)
     limits.maxlength = maxprofileline;
     limits.wholeencoding = false; // the encoding of the four lines kept, not of whatever follows them
     const Result<atomicfile::LineRead> read = atomicfile::readlines(state.profilefile, limits);
-    if (!read)
+    if (!read) {
+        // Not written over at exit without asking: the profile may hold the merchant's account.
+        state.profilestamp = datafile::stampunread(state.profilefile);
         return tl::unexpected(read.error());
+    }
     state.profilestamp = datafile::stamphashed(state.profilefile, read->hash);
     if (read->missing)
         return {};
