@@ -4,18 +4,52 @@
 #include "app/twips.h"
 
 #include <QEvent>
-#include <QMouseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+LinkPicture::LinkPicture(bool highlighted, QWidget *parent) : QAbstractButton(parent), lit(highlighted)
+{
+    setFocusPolicy(Qt::TabFocus); // a click does not take the focus away from the merchant's box
+}
+
+QSize LinkPicture::sizeHint() const
+{
+    return twips::size(435, 435);
+}
+
+void LinkPicture::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int side = qMin(width(), height());
+    const QPixmap picture = lit ? icons::linkhighlighted(side) : icons::linkidle(side);
+    painter.drawPixmap(QPoint((width() - side) / 2, (height() - side) / 2), picture);
+    if (hasFocus()) {
+        // A frame of our own: the styles draw theirs only after a keyboard change, or faintly on a picture.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+}
+
+void LinkPicture::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event); // Space
+}
 
 LinkIcon::LinkIcon(QWidget *form, const QString &idleName, const QString &highlightedName, int left, int top,
                    const QString &accessibleName)
-    : QObject(form), idleImage(new QLabel(form)), highlightedImage(new QLabel(form))
+    : QObject(form), idleImage(new LinkPicture(false, form)), highlightedImage(new LinkPicture(true, form))
 {
     const QRect place = twips::rect(left, top, 435, 435);
     idleImage->setObjectName(idleName);
     highlightedImage->setObjectName(highlightedName);
-    idleImage->setPixmap(icons::linkidle(place.width()));
-    highlightedImage->setPixmap(icons::linkhighlighted(place.width()));
-    for (QLabel *image : {idleImage, highlightedImage}) {
+    for (LinkPicture *image : {idleImage, highlightedImage}) {
         image->setGeometry(place);
         image->setMouseTracking(true);
         image->installEventFilter(this);
@@ -23,45 +57,66 @@ LinkIcon::LinkIcon(QWidget *form, const QString &idleName, const QString &highli
         image->setToolTip(accessibleName);
     }
     highlightedImage->setCursor(Qt::PointingHandCursor);
-    highlightedImage->setFocusPolicy(Qt::TabFocus);
     highlightedImage->hide();
+    // The idle picture reacts to no click; the highlighted one runs the shortcut.
+    connect(highlightedImage, &QAbstractButton::clicked, this, &LinkIcon::activated);
     form->setMouseTracking(true);
 }
 
 void LinkIcon::highlight()
 {
-    if (highlightedImage->isVisibleTo(highlightedImage->parentWidget()))
+    if (ishighlighted())
         return;
-    idleImage->hide();
+    const bool focused = idleImage->hasFocus();
     highlightedImage->show();
+    if (focused)
+        highlightedImage->setFocus(Qt::TabFocusReason);
+    idleImage->hide();
     emit hovered();
 }
 
 void LinkIcon::reset()
 {
-    highlightedImage->hide();
+    if (!ishighlighted())
+        return;
+    const bool focused = highlightedImage->hasFocus();
     idleImage->show();
+    if (focused)
+        idleImage->setFocus(Qt::OtherFocusReason);
+    highlightedImage->hide();
 }
 
 bool LinkIcon::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseMove) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
         if (watched == idleImage)
             highlight();
         return true; // a move over either picture is not a move over the window's background
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (watched == idleImage && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+            highlight(); // the keyboard arrives: the icon lights up and takes the focus on its highlighted picture
+        break;
     }
-    if (watched == highlightedImage && event->type() == QEvent::MouseButtonRelease) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && highlightedImage->rect().contains(mouse->position().toPoint()))
-            emit activated();
-        return true;
-    }
-    if (watched == highlightedImage && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space) {
+    case QEvent::KeyPress: {
+        // The keyboard may rest on the idle picture (the first control of a window just opened): it runs too.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == idleImage && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            highlight();
             emit activated();
             return true;
         }
+        break;
+    }
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (watched == highlightedImage && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+            reset(); // the keyboard moves on
+        break;
+    }
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,9 +1,26 @@
 // A link icon: an idle and a highlighted picture at the same place; moving over the idle one highlights it,
 // a click on the highlighted one runs its shortcut, and the window's background returns it to idle.
+// Both pictures are buttons to the keyboard and to screen readers: Tab reaches the icon (and highlights it),
+// Space or Enter runs it, and a focus frame shows where the keyboard is.
 #pragma once
 
-#include <QLabel>
+#include <QAbstractButton>
 #include <QObject>
+
+class LinkPicture : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    LinkPicture(bool highlighted, QWidget *parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool lit;
+};
 
 class LinkIcon : public QObject
 {
@@ -13,21 +30,21 @@ public:
     LinkIcon(QWidget *form, const QString &idleName, const QString &highlightedName, int left, int top,
              const QString &accessibleName);
 
-    QLabel *idle() const { return idleImage; }
-    QLabel *highlighted() const { return highlightedImage; }
-    bool ishighlighted() const { return highlightedImage->isVisible(); }
+    QAbstractButton *idle() const { return idleImage; }
+    QAbstractButton *highlighted() const { return highlightedImage; }
+    bool ishighlighted() const { return highlightedImage->isVisibleTo(highlightedImage->parentWidget()); }
 
     void highlight();
     void reset(); // back to idle
 
 signals:
-    void hovered();   // the idle picture was highlighted by the mouse
-    void activated(); // the highlighted picture was clicked
+    void hovered();   // the idle picture was highlighted
+    void activated(); // the highlighted picture was clicked, or pressed from the keyboard
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *idleImage;
-    QLabel *highlightedImage;
+    LinkPicture *idleImage;
+    LinkPicture *highlightedImage;
 };

@@ -2,6 +2,9 @@
 
 #include "app/commands.h"
 #include "app/controls.h"
+#include "app/helpform.h"
+#include "app/shortcuts.h"
+#include "app/startup.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "editor/editorform.h"
@@ -322,6 +325,7 @@ void MDIForm1::showaccount()
         return;
     }
     account = new authenticodeform(shared, desktop);
+    connect(account, &authenticodeform::signuprequested, this, [this] { runshortcut(twfunctions::Shortcut::SignUp); });
     addchild(account)->show();
 }
 
@@ -332,6 +336,8 @@ void MDIForm1::showproductlist()
         return;
     }
     productlist = new productlistform(shared, desktop);
+    connect(productlist, &productlistform::uploadrequested, this,
+            [this] { runshortcut(twfunctions::Shortcut::ProductUpload); });
     addchild(productlist)->show();
 }
 
@@ -353,7 +359,7 @@ void MDIForm1::openwizard()
     auto *wizard = new builderform(shared, desktop);
     connect(wizard, &builderform::editorrequested, this,
             [this](const TextFormat &format) { openeditorwindow(format); });
-    connect(wizard, &builderform::statusmessage, this, &MDIForm1::setstatustext);
+    connect(wizard, &builderform::statustext, this, &MDIForm1::setstatustext);
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
     keeponbackground(mdiArea, sub, twips::point(1095, 1035));
@@ -373,7 +379,29 @@ void MDIForm1::showjavascript()
 
 void MDIForm1::openhomepage()
 {
-    // The home-page shortcut with its local fallbacks (online pages).
+    runshortcut(twfunctions::Shortcut::HomePage);
+}
+
+void MDIForm1::runshortcut(twfunctions::Shortcut shortcut)
+{
+    // Waiting for the desktop's handler lets events run: a second click meanwhile is not a second shortcut.
+    if (shortcutrunning)
+        return;
+    shortcutrunning = true;
+    const QPointer<MDIForm1> self(this);
+    const Result<QString> opened =
+        twfunctions::runshortcut(shortcut, shared, desktop, twfunctions::ShortcutPlaces::fromsettings());
+    if (!self)
+        return;
+    shortcutrunning = false;
+    // A click that does nothing reads as a broken button: the status line says why, without a box to dismiss.
+    if (!opened) {
+        shortcutstatus = QStringLiteral("Neither the Tradewick web page nor its local copy (%1) could be opened.")
+                             .arg(opened.error().path);
+        setstatustext(shortcutstatus);
+    } else if (!shortcutstatus.isEmpty() && statustext() == shortcutstatus) {
+        setstatustext(QString()); // the earlier failure no longer holds
+    }
 }
 
 void MDIForm1::exitprogram()
@@ -383,12 +411,32 @@ void MDIForm1::exitprogram()
 
 void MDIForm1::showhelp()
 {
-    // The help window (online pages).
+    if (helpwindow) {
+        raisechild(helpwindow);
+        return;
+    }
+    helpwindow = new helpform(commandset->homePage());
+    connect(helpwindow, &helpform::shortcutrequested, this, &MDIForm1::runshortcut);
+    QMdiSubWindow *sub = addchild(helpwindow);
+    keeponbackground(mdiArea, sub, twips::point(45, 330));
+    sub->show();
 }
 
 void MDIForm1::showstartpage()
 {
-    // The start page greets the merchant here once it exists (start page).
+    if (startpage) {
+        raisechild(startpage); // already open: to the front, nothing else changes
+        return;
+    }
+    startpage = new startup(shared, {commandset->registerAccount(), commandset->buildProductList(),
+                                     commandset->generateHtml(), commandset->generateButtons()});
+    connect(startpage, &startup::loaded, this, &MDIForm1::hidebackgroundhint);
+    connect(startpage, &startup::unloaded, this, &MDIForm1::showbackgroundhint);
+    connect(startpage, &startup::shortcutrequested, this, &MDIForm1::runshortcut);
+    QMdiSubWindow *sub = addchild(startpage);
+    keeponbackground(mdiArea, sub, twips::point(45, 285));
+    startpage->load();
+    sub->show();
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 // of every command.
 #pragma once
 
+#include "app/shortcuts.h"
 #include "app/twfunctions.h"
 
 #include <QMainWindow>
@@ -19,6 +20,8 @@ class productlistform;
 class editorform;
 class javaform;
 class toolBar;
+class startup;
+class helpform;
 
 class MDIForm1 : public QMainWindow
 {
@@ -70,6 +73,9 @@ public slots:
     void showstartpage();    // a left-button release over the background
     void showfloatingtools(const QPoint &backgroundPoint);
 
+    // Runs a shortcut to the service's pages; when neither the page nor its local copy opens, the status line says so.
+    void runshortcut(twfunctions::Shortcut shortcut);
+
     // Opens a new editor window showing state().editortext, within the limit of five.
     void openeditor();
     // Opens an HTML file in a new editor window (the file-name line as openeditor sets it); nullptr when not opened.
@@ -117,4 +123,9 @@ private:
     QPointer<productlistform> productlist;
     QPointer<javaform> javascript;
     QPointer<toolBar> tools;
+    QPointer<startup> startpage;
+    QPointer<helpform> helpwindow;
+
+    bool shortcutrunning = false;
+    QString shortcutstatus; // the status line's last word on a shortcut that opened nothing
 };

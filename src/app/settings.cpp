@@ -47,11 +47,11 @@ QString supportEmail()
 }
 QString fallbackDir1()
 {
-    return QString::fromUtf8(TRADEWICK_DEFAULT_FALLBACK_DIR1);
+    return fromEnv("TRADEWICK_FALLBACK_DIR1", TRADEWICK_DEFAULT_FALLBACK_DIR1);
 }
 QString fallbackDir2()
 {
-    return QString::fromUtf8(TRADEWICK_DEFAULT_FALLBACK_DIR2);
+    return fromEnv("TRADEWICK_FALLBACK_DIR2", TRADEWICK_DEFAULT_FALLBACK_DIR2);
 }
 QString defaultCartHost()
 {

@@ -6,6 +6,8 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/desktopservices.cpp
     src/app/startarguments.cpp
     src/app/shopfolder.cpp
+    src/app/shortcuts.cpp
+    src/app/startpage.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/app/qtdesktopservices.cpp
@@ -16,6 +18,8 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/controls.cpp
     src/app/linkicon.cpp
     src/app/firstpaint.cpp
+    src/app/startup.cpp
+    src/app/helpform.cpp
 )
 # The pictures of the tool strips, link icons and product tree, and the start page's illustration.
 list(APPEND TRADEWICK_GUI_PICTURES

@@ -30,20 +30,21 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
     // A second line under the label when the library sends orders to another cart than the cart buttons.
     librarytext = twfunctions::loadjavafile(state, desktop);
     const std::optional<QString> carthost = twfunctions::carthostwarning(librarytext);
-    const int warningheight = carthost ? 480 : 0;
     Label2 = new QLabel(carthost.value_or(QString()), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setTextFormat(Qt::PlainText);
     Label2->setWordWrap(true);
     Label2->setAutoFillBackground(true);
     Label2->setPalette(yellow);
-    Label2->setGeometry(twips::rect(0, 480, 7650, warningheight));
+    const QRect below = twips::rect(0, 480, 7650, 0);
+    const int warningheight = carthost ? Label2->heightForWidth(below.width()) + 2 : 0; // in pixels, all its lines
+    Label2->setGeometry(below.adjusted(0, 0, 0, warningheight));
     Label2->setVisible(carthost.has_value());
 
     Command1 = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAccessibleName(Command1->text());
-    Command1->setGeometry(twips::rect(0, 480 + warningheight, 7650, 375));
+    Command1->setGeometry(twips::rect(0, 480, 7650, 375).translated(0, warningheight));
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -52,7 +53,7 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setGeometry(twips::rect(0, 855 + warningheight, 7650, 6675 - 855 - warningheight));
+    Text1->setGeometry(twips::rect(0, 855, 7650, 6675 - 855).adjusted(0, warningheight, 0, 0));
 
     connect(Command1, &QPushButton::clicked, this, &javaform::copytoclipboard);
 

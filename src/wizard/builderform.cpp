@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -353,11 +354,19 @@ void builderform::treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded)
         tree.collapse(index);
     showstate(index);
     if (expanded && !busy) {
-        // The price codes now shown may be wider than the column: it grows, never shrinks under the merchant.
-        const int before = tv->columnWidth(0);
-        tv->resizeColumnToContents(0);
-        if (tv->columnWidth(0) < before)
-            tv->setColumnWidth(0, before);
+        // The price codes now shown may be wider than the column: it grows to take them, measured on them alone
+        // (sizing the whole column again would measure every group at each expand), and never shrinks.
+        int depth = tv->rootIsDecorated() ? 2 : 1;
+        for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+            ++depth;
+        const int icon = tv->iconSize().isValid() ? tv->iconSize().width()
+                                                  : tv->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tv);
+        int needed = 0;
+        for (int i = 0; i < item->childCount(); ++i)
+            needed = qMax(needed, tv->fontMetrics().horizontalAdvance(item->child(i)->text(0)));
+        needed += depth * tv->indentation() + icon + 3 * tv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+        if (needed > tv->columnWidth(0))
+            tv->setColumnWidth(0, needed);
     }
 }
 
@@ -500,21 +509,22 @@ void builderform::tellcarthost(const std::optional<QString> &warning)
     if (!warning || shared.carthostwarned)
         return;
     shared.carthostwarned = true;
-    emit statusmessage(*warning);
+    emit statustext(*warning);
 }
 
 void builderform::tellforms(const std::optional<QString> &carthost)
 {
     // The empty Authenticode for every page or snippet made; the cart host once per run.
+    // The one-time warning comes first, so that it is not the one a narrow status bar cuts off.
     QStringList said;
-    if (const std::optional<QString> authcode = twfunctions::emptyauthcodewarning(shared.authcode))
-        said << *authcode;
     if (carthost && !shared.carthostwarned) {
         shared.carthostwarned = true;
         said << *carthost;
     }
+    if (const std::optional<QString> authcode = twfunctions::emptyauthcodewarning(shared.authcode))
+        said << *authcode;
     if (!said.isEmpty())
-        emit statusmessage(said.join(QStringLiteral("  ")));
+        emit statustext(said.join(QStringLiteral("  ")));
 }
 
 void builderform::closeEvent(QCloseEvent *event)

@@ -46,7 +46,7 @@ signals:
     // "temp.html" was written in (that of the library the page holds).
     void editorrequested(const TextFormat &format);
     // A text for the main window's status bar: what the merchant should know about a page or button just made.
-    void statusmessage(const QString &text);
+    void statustext(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -36,8 +36,8 @@ std::optional<QString> carthostwarning(const QString &javatext)
     const QString setting = settings::cartHost();
     if (library.isEmpty() || withoutdefaultport(library).compare(withoutdefaultport(setting), Qt::CaseInsensitive) == 0)
         return std::nullopt;
-    return QStringLiteral("The JavaScript library javaTW.js sends Buy orders to %1, but the View Cart and Empty Cart "
-                          "buttons post to %2 (the cart host setting): they reach different carts.")
+    return QStringLiteral("The JavaScript library javaTW.js sends Buy orders to %1, but the cart buttons post to %2 "
+                          "(the cart host setting).")
         .arg(library, setting);
 }
 

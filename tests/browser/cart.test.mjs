@@ -32,6 +32,13 @@ function findOnPath(names) {
 const chromiumPath = findOnPath(['chromium', 'chromium-browser']);
 const skip = chromiumPath ? false : 'chromium is not installed (tools/install-deps.sh test installs it)';
 
+const tricky = [
+    ['C1', 'Cup <!-- hidden'],
+    ['M1', 'Mug </script><script>window.hacked = true;</script>'],
+    ['B1', '<b>Bold</b> mug'],
+    ['T1', 'Tea & cake'],
+];
+
 let server;
 let posts = [];
 let browser;
@@ -71,6 +78,15 @@ before(async () => {
     for (const [name, extra] of [['preview', ['--preview']], ['save', []]]) {
         const file = join(shop, `${name}.html`);
         execFileSync(binary, ['page', '--dir', shop, ...extra, '-o', file, 'Coffee mug', 'Cotton shirt'], { env });
+        pages[name] = pathToFileURL(file).href;
+    }
+
+    // A catalogue whose descriptions hold markup typed as text, a simple tag and a bare "&".
+    writeFileSync(join(shop, 'productfile.txt'), '0,0,Your cart is Empty,--\r\n' +
+        tricky.map(([id, description]) => `${id},1,${description},2.50\r\n`).join(''));
+    for (const [name, extra] of [['tricky preview', ['--preview']], ['tricky save', []]]) {
+        const file = join(shop, `${name.replace(' ', '-')}.html`);
+        execFileSync(binary, ['page', '--dir', shop, ...extra, '-o', file, ...tricky.map(([, d]) => d)], { env });
         pages[name] = pathToFileURL(file).href;
     }
 
@@ -170,4 +186,27 @@ for (const which of ['preview', 'save']) {
             await page.close();
         });
     }
+}
+
+for (const which of ['tricky preview', 'tricky save']) {
+    test(`markup in descriptions on the ${which} page: every Buy button is there and posts`, { skip }, async () => {
+        const { page, errors } = await open(which);
+        assert.equal(await page.locator('input[name="Buy"]').count(), tricky.length);
+        assert.equal(await page.evaluate(() => window.hacked), undefined, 'a description never runs as script');
+        // The description cells show what the merchant typed; the simple tag stays markup.
+        const cells = await page.locator('td:nth-child(1)').allInnerTexts();
+        assert.deepEqual(cells.slice(-tricky.length), ['Cup <!-- hidden',
+            'Mug </script><script>window.hacked = true;</script>', 'Bold mug', 'Tea & cake']);
+        assert.deepEqual(await page.locator('td b').allInnerTexts(), ['Bold', 'Bold']); // the cell and the form
+        assert.deepEqual(errors, []);
+        for (const [id] of tricky) {
+            await page.goto(pages[which]);
+            posts = [];
+            const form = page.locator('form', { has: page.locator(`input[name="product"][value="${id}"]`) });
+            const sent = await post(page, form.locator('input[name="Buy"]'));
+            assert.deepEqual(sent, { ...itemFields, product: id, peaches: 'NA', q: '1' });
+        }
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
 }

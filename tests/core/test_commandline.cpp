@@ -82,6 +82,7 @@ private slots:
     void warnings_data();
     void warnings();
     void productsListingEscaped();
+    void groupDescribedProducts();
     void program_data();
     void program();
     void programWriteFailure();
@@ -168,8 +169,7 @@ void CommandLine::warnings_data()
     const QString empty = "tradewick: warning: The Authenticode is empty: every form carries autoid=\"\" and cannot "
                           "reach your cart. Enter it in the Register window.\n";
     const QString host = "tradewick: warning: The JavaScript library javaTW.js sends Buy orders to "
-                         "orders.example.com, but the View Cart and Empty Cart buttons post to cart.test:8080 (the "
-                         "cart host setting): they reach different carts.\n";
+                         "orders.example.com, but the cart buttons post to cart.test:8080 (the cart host setting).\n";
     QTest::newRow("page, all well") << QStringList{"page", "Mug"} << QByteArray("AUTH") << agrees << QString();
     QTest::newRow("page, empty Authenticode") << QStringList{"page", "Mug", "Mug"} << QByteArray() << agrees << empty;
     QTest::newRow("preview page, blank Authenticode") << QStringList{"page", "--preview"} << QByteArray("  ") << agrees
@@ -212,6 +212,18 @@ void CommandLine::productsListingEscaped()
     const Run run = shop.run({"products"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out.toUtf8(), QByteArray("Mug\\\\x\\tbig\ta\\tb, c\\0d\nPlain\t\\\\t\n"));
+}
+
+void CommandLine::groupDescribedProducts()
+{
+    // The root is known by its place in the tree: a real group described "Products" is a product like any other.
+    Shop shop;
+    testfiles::writeBytes(shop.dir.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nP1,1,Products,9\r\n");
+    const Run run = shop.run({"button", "Products"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, itembuttonsnippet("P1,1,Products,9~s,,#1", shop.state.htmlparts, "AUTH"));
+    QVERIFY(run.out.startsWith("Item #: P1 <BR>\r\n"));
+    QCOMPARE(run.err, QString());
 }
 
 void CommandLine::program_data()

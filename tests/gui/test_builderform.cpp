@@ -544,7 +544,8 @@ void BuilderFormTest::mainWindowOpensWizards()
     window.showfloatingtools(QPoint(0, 0));
     QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command4"), Qt::LeftButton);
     QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command5"), Qt::LeftButton);
-    const QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
+    QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
+    QCOMPARE(subs.takeFirst()->widget()->objectName(), QString("startup")); // the start page, open since start-up
     QCOMPARE(subs.size(), 5);
     QStringList captions;
     for (QMdiSubWindow *sub : subs) {
@@ -579,8 +580,8 @@ void BuilderFormTest::wizardOpensOnTheBackground()
     s.window.resize(mainsize);
     QApplication::processEvents();
     s.click(pagemode ? "Picture7" : "Picture4");
-    QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().value(0);
-    QVERIFY(sub);
+    QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().last();
+    QVERIFY(qobject_cast<builderform *>(sub->widget()));
     const QRect background(QPoint(0, 0), s.window.mdiarea()->viewport()->size());
     const QPoint designed = twips::point(1095, 1035);
     if (designedplace)
@@ -905,6 +906,9 @@ void BuilderFormTest::longDescriptionsReachedWhole()
     for (; line <= 1200; ++line)
         s.state.productlines[line] = QString("P%1,1,Group %1,2").arg(line);
     s.state.productlines[line] = "L1,1," + longtext + ",3";
+    // A price code longer than any description: the column grows to it when its group is opened.
+    const QString longcode = "Extra-large long-sleeved variant in washed indigo " + QString(90, u'y');
+    s.state.productlines[++line] = "L2," + longcode + ",Short,4";
     s.state.productcount = qint16(line + 1);
     builderform form(s.state, s.services);
     form.show();
@@ -917,6 +921,13 @@ void BuilderFormTest::longDescriptionsReachedWhole()
     QCOMPARE(tv->topLevelItem(0)->child(0)->toolTip(0), QString("Group 2"));
     QVERIFY(tv->columnWidth(0) > tv->fontMetrics().horizontalAdvance(longtext));
     QVERIFY(tv->horizontalScrollBar()->maximum() > 0);
+
+    QTreeWidgetItem *shortgroup = tv->findItems("Short", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    shortgroup->setExpanded(true);
+    QApplication::processEvents();
+    const QRect leaf = tv->visualItemRect(shortgroup->child(0));
+    QVERIFY(tv->columnWidth(0) >=
+            leaf.left() + tv->horizontalScrollBar()->value() + 16 + tv->fontMetrics().horizontalAdvance(longcode));
 }
 
 void BuilderFormTest::formWarnings()
@@ -928,15 +939,15 @@ void BuilderFormTest::formWarnings()
                           "<script>\r\nvar tradewickCartUrl = \"http://orders.example.com/cgi-bin/tradewick_shop.cmd\";"
                           "\r\n</script>\r\n");
     s.state.authcode.clear();
-    const QString host = "sends Buy orders to orders.example.com, but the View Cart and Empty Cart buttons post to " +
-                         settings::cartHost();
+    const QString host = "sends Buy orders to orders.example.com, but the cart buttons post to " + settings::cartHost();
     const QString empty = "The Authenticode is empty: every form carries autoid=\"\" and cannot reach your cart.";
     s.click("Picture7");
     auto *wizard = s.window.findChild<builderform *>();
     QVERIFY(wizard);
     QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
-    QVERIFY2(s.window.statustext().startsWith(empty), qPrintable(s.window.statustext()));
-    QVERIFY2(s.window.statustext().contains(host), qPrintable(s.window.statustext()));
+    QVERIFY2(s.window.statustext().contains(empty), qPrintable(s.window.statustext()));
+    QVERIFY2(s.window.statustext().startsWith("The JavaScript library javaTW.js " + host),
+             qPrintable(s.window.statustext()));
     s.window.setstatustext(QString());
     QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
     QVERIFY(s.window.statustext().startsWith(empty));

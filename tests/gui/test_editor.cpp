@@ -29,7 +29,15 @@ class EditorTest : public QObject
     struct Fixture : ShopWindow
     {
         using ShopWindow::click;
-        QList<QMdiSubWindow *> subs() const { return window.mdiarea()->subWindowList(); }
+        // The editor windows, in the order they opened (the start page, open since start-up, is left out).
+        QList<QMdiSubWindow *> subs() const
+        {
+            QList<QMdiSubWindow *> found;
+            for (QMdiSubWindow *sub : window.mdiarea()->subWindowList())
+                if (qobject_cast<editorform *>(sub->widget()))
+                    found << sub;
+            return found;
+        }
         editorform *editor(int i = 0) const { return qobject_cast<editorform *>(subs().value(i)->widget()); }
         editorform *newpage()
         {

@@ -101,7 +101,7 @@ void IconsTest::editorToolStripPictures()
 {
     ShopWindow f;
     f.window.newpage();
-    auto *editor = qobject_cast<editorform *>(f.window.mdiarea()->subWindowList().value(0)->widget());
+    auto *editor = f.window.findChild<editorform *>();
     QVERIFY(editor);
     QList<QToolButton *> buttons;
     for (const char *name : {"Picture4", "Picture8", "Picture1", "Picture5", "Picture3", "Picture2"}) {

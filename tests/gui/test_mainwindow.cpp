@@ -112,7 +112,7 @@ void MainWindowTest::exitAnsweredNoThenYes()
     QCOMPARE(f.services.callsOf("question").first().text, QString("Are you sure you want to exit"));
     QCOMPARE(f.services.callsOf("question").first().title, QString("Exit ?"));
     QVERIFY(f.window.isVisible());
-    QCOMPARE(f.window.mdiarea()->subWindowList().size(), 1); // No keeps every window open
+    QCOMPARE(f.window.mdiarea()->subWindowList().size(), 2); // No keeps every window open: start page, account
     QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray());
 
     f.state.authcode = "ABC";
@@ -281,7 +281,7 @@ void MainWindowTest::hintHiddenByTimerTick()
     Fixture f;
     auto *hint = f.child<QWidget>("Picture10");
     QVERIFY(!hint->isVisible());
-    QCOMPARE(f.child<QLabel>("Label1")->text(), QString("Click background for Wizard."));
+    QCOMPARE(hint->findChild<QLabel *>("Label1")->text(), QString("Click background for Wizard."));
     QCOMPARE(f.window.timer1()->interval(), 3000);
     QVERIFY(!f.window.timer1()->isActive());
 
@@ -392,8 +392,8 @@ void MainWindowTest::signupIconHover()
     Fixture f;
     f.window.showaccount();
     auto *form = f.window.findChild<authenticodeform *>("authenticodeform");
-    auto *idle = form->findChild<QLabel *>("Image27");
-    auto *lit = form->findChild<QLabel *>("Image16");
+    auto *idle = form->findChild<QWidget *>("Image27");
+    auto *lit = form->findChild<QWidget *>("Image16");
     QCOMPARE(idle->geometry(), twips::rect(120, 300, 435, 435));
     QVERIFY(idle->isVisible());
     QVERIFY(!lit->isVisible());

@@ -392,8 +392,8 @@ void ProductListFormTest::uploadHint()
 {
     Fixture f;
     auto *hint = f.child<QLabel>("Label24");
-    auto *idle = f.child<QLabel>("Image28");
-    auto *lit = f.child<QLabel>("Image7");
+    auto *idle = f.child<QWidget>("Image28");
+    auto *lit = f.child<QWidget>("Image7");
     QCOMPARE(idle->geometry(), twips::rect(60, 2340, 435, 435));
     QCOMPARE(lit->geometry(), idle->geometry());
     QVERIFY(hint->isVisible());

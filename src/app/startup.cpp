@@ -1,0 +1,275 @@
+#include "app/startup.h"
+
+#include "app/controls.h"
+#include "app/settings.h"
+#include "app/twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QSvgRenderer>
+#include <QTextDocument>
+
+using namespace twfunctions;
+
+namespace {
+
+// The right panel: the illustration drawn for Tradewick, rendered at the panel's size, sharp at any scale.
+class Illustration : public QWidget
+{
+public:
+    explicit Illustration(QWidget *parent) : QWidget(parent), renderer(QStringLiteral(":/pictures/startpage.svg"), this)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xf7, 0xfa, 0xf9)); // the sky's colour, should the picture be missing
+        renderer.render(&painter, QRectF(rect()));
+    }
+
+private:
+    QSvgRenderer renderer;
+};
+
+// A feature button whose caption wraps onto a second line where one line is too narrow for it, as a graphical
+// button's caption does; its text (and so its accessible name) stays the caption.
+class WrappingButton : public QPushButton
+{
+public:
+    WrappingButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+        const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
+
+// The notice keeps its bottom edge and grows upwards as far as its lines need, when the desktop's font is too wide
+// for them to fit the designed two lines: nothing of it is cut off.
+void fitnotice(QPlainTextEdit *box)
+{
+    const QFontMetrics metrics(box->font());
+    const qreal margin = box->document()->documentMargin();
+    const int width = box->width() - int(2 * margin) - 4;
+    int height = int(2 * margin) + 2;
+    for (const QString &line : startpagenotice.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        height += metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, line).height();
+    if (height > box->height()) {
+        const QRect place = box->geometry();
+        box->setGeometry(place.x(), place.bottom() + 1 - height, place.width(), height);
+    }
+}
+
+QFont buttonfont(const QString &family, qreal points)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+startup::startup(State &state, const Actions &actions, QWidget *parent)
+    : QWidget(parent), shared(state), commands(actions), features(startpagebuttons(settings::supportEmail()))
+{
+    setObjectName(QStringLiteral("startup"));
+    setWindowTitle(QStringLiteral("Tradewick Wizard"));
+    // 30 twips taller than designed, so that "<" and ">" at the bottom show whole.
+    setFixedSize(twips::size(startpagedesignedwidth, 5400));
+
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(twips::rect(60, 60, 1875, 5145));
+    Picture1->setAutoFillBackground(true);
+    QPalette workspace = Picture1->palette();
+    workspace.setColor(QPalette::Window, workspace.color(QPalette::Dark)); // the application-workspace colour
+    Picture1->setPalette(workspace);
+    Picture1->setMouseTracking(true);
+    Picture1->installEventFilter(this);
+
+    const int tops[] = {120, 840, 1560, 2280, 3000, 3660, 4380};
+    const int heights[] = {615, 615, 615, 615, 555, 615, 555};
+    QPushButton **members[] = {&Command4, &Command3, &Command2, &Command7, &Command1, &Command5, &Command6};
+    const QFont featurefont = buttonfont(QStringLiteral("Arial"), 9.75);
+    for (int i = 0; i < features.size(); ++i) {
+        auto *button = new WrappingButton(features.at(i).caption, Picture1);
+        button->setObjectName(features.at(i).name);
+        button->setGeometry(twips::rect(180, tops[i], 1455, heights[i]));
+        button->setFont(featurefont);
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+        if (QAction *action = commandof(features.at(i)))
+            connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        else if (features.at(i).shortcut)
+            connect(button, &QPushButton::clicked, this,
+                    [this, i] { emit shortcutrequested(*features.at(i).shortcut); });
+        *members[i] = button;
+        featurebuttons << button;
+    }
+
+    Picture2 = new Illustration(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setGeometry(twips::rect(2040, 60, 3675, 6375));
+    Picture2->installEventFilter(this);
+
+    Label1 = new QLabel(startpagewelcome, Picture2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twips::rect(300, 660, 2895, 4215));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont labelfont(QStringLiteral("Arial"));
+    labelfont.setPointSizeF(12);
+    Label1->setFont(labelfont);
+    QPalette ink = Label1->palette();
+    ink.setColor(QPalette::WindowText, QColor(0x1d, 0x2b, 0x2f)); // dark on the pale picture, whatever the theme
+    Label1->setPalette(ink);
+    Label1->setMouseTracking(true);
+    Label1->installEventFilter(this);
+
+    Text1 = new QPlainTextEdit(Picture2);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twips::rect(0, 4770, 3615, 555));
+    Text1->setFrameShape(QFrame::NoFrame);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont noticefont(QStringLiteral("Arial"));
+    noticefont.setPointSizeF(8);
+    Text1->setFont(noticefont);
+    Text1->document()->setDocumentMargin(2);
+    Text1->setPlainText(startpagenotice);
+    Text1->setEnabled(false);
+    fitnotice(Text1);
+    twips::yellowpanel(Text1, twips::paleyellow); // black on yellow, readable though the box takes no input
+    Text1->setAccessibleName(QStringLiteral("Internet notice"));
+    Text1->hide();
+
+    const QFont smallfont = buttonfont(QStringLiteral("Small Fonts"), 6);
+    Command8 = new QPushButton(QStringLiteral("<"), this);
+    Command8->setObjectName(QStringLiteral("Command8"));
+    Command8->setGeometry(twips::rect(5610, 5190, 255, 195));
+    Command9 = new QPushButton(QStringLiteral(">"), this);
+    Command9->setObjectName(QStringLiteral("Command9"));
+    Command9->setGeometry(twips::rect(60, 5190, 255, 165));
+    for (QPushButton *button : {Command8, Command9}) {
+        button->setFont(smallfont);
+        button->raise(); // over the panels they overlap
+    }
+    Command8->setAccessibleName(QStringLiteral("Collapse"));
+    Command8->setToolTip(QStringLiteral("Collapse the start page to its buttons"));
+    Command9->setAccessibleName(QStringLiteral("Expand"));
+    Command9->setToolTip(QStringLiteral("Expand the start page"));
+    Command9->hide();
+    connect(Command8, &QPushButton::clicked, this, &startup::collapse);
+    connect(Command9, &QPushButton::clicked, this, &startup::expand);
+}
+
+void startup::load()
+{
+    if (startpageopenscollapsed(shared))
+        collapse();
+    Text1->hide();
+    shared.startpageopen = true;
+    shared.hintpending = false;
+    emit loaded();
+}
+
+void startup::collapse()
+{
+    setpagewidth(startpagecollapsedwidth);
+    Command9->show();
+    collapsestartpage(shared);
+}
+
+void startup::expand()
+{
+    setpagewidth(startpageexpandedwidth);
+    Command9->hide();
+    expandstartpage(shared);
+}
+
+void startup::setpagewidth(int twipsWidth)
+{
+    const int width = twips::px(twipsWidth);
+    const int change = width - this->width();
+    setFixedWidth(width);
+    // Inside the main window the frame around the page follows it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->setFixedWidth(frame->width() + change);
+}
+
+void startup::explain(const FeatureButton &button)
+{
+    Label1->setText(button.explanation);
+    Label1->show();
+    if (button.notice == NoticeChange::Shown)
+        Text1->show();
+    else if (button.notice == NoticeChange::Hidden)
+        Text1->hide();
+}
+
+QAction *startup::commandof(const FeatureButton &button) const
+{
+    switch (button.command) {
+    case StartCommand::Account:
+        return commands.account;
+    case StartCommand::ProductList:
+        return commands.productlist;
+    case StartCommand::HtmlWizard:
+        return commands.htmlwizard;
+    case StartCommand::ButtonFoundry:
+        return commands.buttonfoundry;
+    case StartCommand::Shortcut:
+        break;
+    }
+    return nullptr;
+}
+
+void startup::closeEvent(QCloseEvent *event)
+{
+    shared.startpageopen = false;
+    shared.hintpending = true;
+    emit unloaded();
+    QWidget::closeEvent(event);
+}
+
+bool startup::eventFilter(QObject *watched, QEvent *event)
+{
+    const int index = featurebuttons.indexOf(qobject_cast<QPushButton *>(watched));
+    if (index >= 0) {
+        // The mouse over a button explains it; so does the keyboard arriving on it.
+        // (Not the focus a newly opened page gives its first button: the welcome caption stays then.)
+        const auto tabbed = [event] {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        };
+        if (event->type() == QEvent::FocusIn && tabbed())
+            explain(features.at(index));
+        if (event->type() == QEvent::MouseMove) {
+            explain(features.at(index));
+            return true; // not passed on to the panel, whose background would hide the notice again
+        }
+    } else if (event->type() == QEvent::MouseMove && (watched == Picture1 || watched == Label1)) {
+        Text1->hide();
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == Picture2) {
+        Text1->hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
