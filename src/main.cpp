@@ -53,7 +53,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
     QApplication::setApplicationVersion(QStringLiteral(TRADEWICK_VERSION));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tradewick"), icons::picture(icons::Picture::Program)));
+    // The program's own picture: the icon installed into the desktop's theme is this same drawing, and looking it up
+    // there would scan every folder of the theme at each start.
+    QApplication::setWindowIcon(icons::picture(icons::Picture::Program));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tradewick.Tradewick"));
 
     twfunctions::State state;
