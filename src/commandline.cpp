@@ -1,6 +1,8 @@
 #include "commandline.h"
 
 #include "app/desktopservices.h"
+#include "app/settings.h"
+#include "app/startarguments.h"
 #include "app/twfunctions.h"
 #include "editor/javafile.h"
 #include "openshop.h"
@@ -24,7 +26,7 @@ using namespace twfunctions;
 class CommandLineServices : public DesktopServices
 {
 public:
-    explicit CommandLineServices(QTextStream &err) : err(err) {}
+    explicit CommandLineServices(QTextStream &errors) : err(errors) {}
 
     bool openWithDefaultHandler(const QString &) override { return false; }
     void setClipboardText(const QString &) override {}
@@ -45,63 +47,6 @@ public:
 private:
     QTextStream &err;
 };
-
-struct Options
-{
-    QString command;
-    QString dir;
-    QString output;
-    bool preview = false;
-    bool cartbuttons = true;
-    bool noborder = false;
-    QStringList descriptions;
-};
-
-// The arguments after the sub-command's word; the reason when they are wrong.
-std::optional<QString> parseoptions(const QStringList &arguments, Options &options)
-{
-    options.command = arguments.value(0);
-    const bool page = options.command == QLatin1String("page");
-    bool onlydescriptions = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        const auto value = [&](QString &into) -> bool {
-            if (i + 1 >= arguments.size())
-                return false;
-            into = arguments.at(++i);
-            return true;
-        };
-        if (onlydescriptions || !arg.startsWith(u'-') || arg == QLatin1String("-")) {
-            options.descriptions << arg;
-        } else if (arg == QLatin1String("--")) {
-            onlydescriptions = true;
-        } else if (arg == QLatin1String("--dir")) {
-            if (!value(options.dir))
-                return QStringLiteral("--dir needs a folder");
-        } else if (arg.startsWith(QLatin1String("--dir="))) {
-            options.dir = arg.mid(6);
-        } else if (page && arg == QLatin1String("--preview")) {
-            options.preview = true;
-        } else if (page && arg == QLatin1String("--no-cart-buttons")) {
-            options.cartbuttons = false;
-        } else if (page && arg == QLatin1String("--no-border")) {
-            options.noborder = true;
-        } else if (page && arg == QLatin1String("-o")) {
-            if (!value(options.output))
-                return QStringLiteral("-o needs a file");
-        } else {
-            return QStringLiteral("unknown option %1 for %2").arg(arg, options.command);
-        }
-    }
-    if (options.command == QLatin1String("button") && options.descriptions.size() != 1)
-        return QStringLiteral("button needs exactly one description");
-    if (options.command != QLatin1String("page") && options.command != QLatin1String("button") &&
-        !options.descriptions.isEmpty())
-        return QStringLiteral("%1 takes no description").arg(options.command);
-    if (!options.dir.isEmpty() && !QFileInfo(options.dir).isDir())
-        return QStringLiteral("the shop folder %1 does not exist").arg(options.dir);
-    return std::nullopt;
-}
 
 // Writes bytes to the stream's device as they are, or as text when the stream has no device (a string).
 void writebytes(QTextStream &out, const QByteArray &bytes, const QString &text)
@@ -173,13 +118,39 @@ void warnforms(QTextStream &err, const State &state, const std::optional<QString
 
 } // namespace
 
+std::optional<int> runwithoutwindow(const StartArguments &start, QTextStream &out, QTextStream &err)
+{
+    switch (start.kind) {
+    case StartArguments::Kind::Help:
+        out << usagetext();
+        return finish(out, err);
+    case StartArguments::Kind::Version:
+        out << "tradewick " << settings::version() << "\n";
+        return finish(out, err);
+    case StartArguments::Kind::Error:
+        err << start.error << "\n";
+        err.flush();
+        return 2;
+    case StartArguments::Kind::SubCommand: {
+        const int status = runcommandline(start.arguments, out, err);
+        out.flush();
+        err.flush();
+        return status;
+    }
+    case StartArguments::Kind::Window:
+        break;
+    }
+    return std::nullopt;
+}
+
 int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    Options options;
-    if (const std::optional<QString> wrong = parseoptions(arguments, options)) {
-        err << "tradewick: " << *wrong << " (see tradewick --help)\n";
+    const Result<SubCommandArguments> parsed = parsesubcommand(arguments);
+    if (!parsed) {
+        err << "tradewick: " << parsed.error().reason << " (see tradewick --help)\n";
         return 2;
     }
+    const SubCommandArguments &options = *parsed;
 
     CommandLineServices services(err);
     State state;
@@ -247,7 +218,8 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
         writebytes(out, page.bytes(), page.text);
         return finish(out, err);
     }
-    if (const Result<> written = writepage(options.output, page); !written) {
+    if (const Result<atomicfile::Stored> written = writepage(options.output, page, atomicfile::Target::Stream);
+        !written) {
         err << "tradewick: " << pagewritemessage(options.output, written.error()).replace(QStringLiteral("\r\n"), " ")
             << "\n";
         return 1;

@@ -1,8 +1,16 @@
-// The sub-commands that write pages and buttons without a window.
+// The program without a window: --help, --version, a command line it refuses, and the sub-commands that write pages
+// and buttons.
 #pragma once
+
+#include "app/startarguments.h"
 
 #include <QStringList>
 #include <QTextStream>
+#include <optional>
+
+// Runs what the parsed command line asks for without a window; its exit status, or nothing when the window is to
+// open. A sub-command needs a QCoreApplication.
+std::optional<int> runwithoutwindow(const StartArguments &start, QTextStream &out, QTextStream &err);
 
 // Runs a sub-command (its word first); the exit status.
 int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &err);

@@ -3,6 +3,8 @@
 #include "app/icons.h"
 #include "app/mdiform1.h"
 #include "app/qtdesktopservices.h"
+#include "app/sessionsignals.h"
+#include "app/settings.h"
 #include "app/shopfolder.h"
 #include "app/startarguments.h"
 #include "commandline.h"
@@ -12,6 +14,7 @@
 #include <QTextStream>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -23,25 +26,13 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const StartArguments start = parsestartarguments(arguments);
-    switch (start.kind) {
-    case StartArguments::Kind::Help:
-        out << usagetext();
-        return 0;
-    case StartArguments::Kind::Version:
-        out << "tradewick " << TRADEWICK_VERSION << "\n";
-        return 0;
-    case StartArguments::Kind::Error:
-        err << start.error << "\n";
-        return 2;
-    case StartArguments::Kind::SubCommand: {
-        QCoreApplication app(argc, argv);
-        const int status = runcommandline(start.arguments, out, err);
-        out.flush();
-        err.flush();
-        return status;
-    }
-    case StartArguments::Kind::Window:
-        break;
+    if (start.kind != StartArguments::Kind::Window) {
+        // --help, --version and a wrong argument answer before any Qt application exists: what they cost is the
+        // program's start alone (the benchmarks' baseline for it).
+        std::optional<QCoreApplication> app;
+        if (start.kind == StartArguments::Kind::SubCommand)
+            app.emplace(argc, argv);
+        return *runwithoutwindow(start, out, err);
     }
 
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -52,7 +43,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
-    QApplication::setApplicationVersion(QStringLiteral(TRADEWICK_VERSION));
+    QApplication::setApplicationVersion(settings::version());
     // The program's own picture: the icon installed into the desktop's theme is this same drawing, and looking it up
     // there would scan every folder of the theme at each start.
     QApplication::setWindowIcon(icons::picture(icons::Picture::Program));
@@ -77,10 +68,16 @@ int main(int argc, char *argv[])
         err << "tradewick: warning: the shop folder could not be remembered in " << remembered.error().path << "\n";
 
     MDIForm1 window(state, services);
+    SessionSignals terminations;
+    window.connectsessionend(terminations);
     firstpaint::watch(&window, started);
     window.show();
-    window.load(QDir::currentPath());
+    if (!window.load(QDir::currentPath()))
+        return 0; // the shop is open in another window, and the merchant chose to quit
+    window.startrecovery();
     if (!start.htmlfile.isEmpty())
         window.openhtmlargument(start.htmlfile);
+    if (window.sessionended())
+        return 0; // ended while start-up still showed a message
     return app.exec();
 }

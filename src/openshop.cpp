@@ -49,6 +49,21 @@ void openshop(State &state, DesktopServices &services, const QString &directory,
                              .arg(maxproductlines)
                              .arg(state.productlinesnotloaded));
     }
+    auto numbers = [](const QList<int> &lines) {
+        QStringList text;
+        for (int n : lines)
+            text << QString::number(n);
+        return text.join(QStringLiteral(", "));
+    };
+    if (!state.productlinestoolong.isEmpty()) {
+        services.message(QStringLiteral("The product file %1 has lines longer than 64 KiB, which were left out: "
+                                        "line %2. The product list will not write the file back without asking.")
+                             .arg(QDir::toNativeSeparators(state.productfile), numbers(state.productlinestoolong)));
+    }
+    if (!state.profiletoolong.isEmpty()) {
+        services.message(QStringLiteral("The profile %1 has lines longer than 64 KiB, which were not read: line %2.")
+                             .arg(QDir::toNativeSeparators(state.profilefile), numbers(state.profiletoolong)));
+    }
 }
 
 } // namespace twfunctions

@@ -34,7 +34,10 @@ QLineEdit *textbox(QWidget *parent, const char *name, QLabel *label, const QRect
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(place);
     label->setBuddy(box);
-    box->setAccessibleName(label->text());
+    QString caption = label->text();
+    if (caption.endsWith(u':'))
+        caption.chop(1);
+    box->setAccessibleName(caption);
     return box;
 }
 
@@ -54,12 +57,22 @@ QToolButton *picturebutton(QWidget *parent, const char *name, const QRect &place
     return button;
 }
 
-QPushButton *commandbutton(QWidget *parent, const char *name, const QString &caption, const QRect &place,
-                           QAction *action)
+QPushButton *pushbutton(QWidget *parent, const char *name, const QString &caption, const QRect &place,
+                        const QString &tooltip)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(caption);
+    if (!tooltip.isEmpty())
+        button->setToolTip(tooltip);
     button->setGeometry(place);
+    return button;
+}
+
+QPushButton *commandbutton(QWidget *parent, const char *name, const QString &caption, const QRect &place,
+                           QAction *action)
+{
+    QPushButton *button = pushbutton(parent, name, caption, place);
     bind(button, action);
     return button;
 }
@@ -67,14 +80,16 @@ QPushButton *commandbutton(QWidget *parent, const char *name, const QString &cap
 void yellowpanel(QWidget *widget, const QColor &shade)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, shade);
-    palette.setColor(QPalette::Base, shade);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
-    widget->setPalette(palette);
-    // A text area paints its own base; filling its frame too would put a yellow rim around the scroll bars.
-    if (!qobject_cast<QAbstractScrollArea *>(widget))
+    // A text box shows its base (even when disabled); a label or panel is filled with its window colour.
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractScrollArea *>(widget)) {
+        palette.setColor(QPalette::Base, shade);
+        palette.setColor(QPalette::Text, Qt::black);
+    } else {
+        palette.setColor(QPalette::Window, shade);
+        palette.setColor(QPalette::WindowText, Qt::black);
         widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(palette);
 }
 
 } // namespace twips

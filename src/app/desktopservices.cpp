@@ -4,6 +4,11 @@
 
 DesktopServices::~DesktopServices() = default;
 
+int DesktopServices::choose(const QString &, const QStringList &, int, int escapeButton, const QString &)
+{
+    return escapeButton;
+}
+
 QString DesktopServices::currentDirectory() const
 {
     return QDir::currentPath();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The settings of the main window's shared open/save dialog (`openfile`). They carry from one caller to the next.
@@ -41,6 +42,12 @@ public:
 
     // A failed write: Retry or Cancel, Retry the default; true for Retry.
     virtual bool askRetry(const QString &text, const QString &title = QString()) = 0;
+
+    // A choice among buttons of the given captions, with the warning icon: `defaultButton` is the default and
+    // `escapeButton` answers Escape and the close box. Returns the index of the button chosen. A desktop that cannot
+    // ask (the command line) answers the escape button.
+    virtual int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+                       const QString &title = QString());
 
     // Shows the shared file dialog with its settings; the chosen path, or nothing when cancelled or failed.
     virtual std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) = 0;

@@ -3,6 +3,10 @@
 #include "app/commands.h"
 #include "app/controls.h"
 #include "app/helpform.h"
+#include "app/onscreen.h"
+#include "app/recovery.h"
+#include "app/sessionsignals.h"
+#include "app/shoplock.h"
 #include "app/shortcuts.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
@@ -18,6 +22,7 @@
 #include "wizard/builderform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -48,11 +53,16 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Tradewick"));
     setGeometry(twips::rect(405, 525, 11835, 8700));
+    // Narrower than this, Exit Program, kept at the right end, would slide over the web-site picture.
+    setMinimumWidth(twips::px(5100 + 435 + 120 + 1300));
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("background"));
     mdiArea->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
     mdiArea->viewport()->installEventFilter(this);
+    // A child window reaching past the background's edge (a small screen, a large scale) stays in reach.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
 
     // One action per command, shared by every surface; the shortcuts work anywhere in the main window.
@@ -98,7 +108,12 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
 }
 
-MDIForm1::~MDIForm1() = default; // the floating tools, a child of this window, go with it
+// The floating tools, a child of this window, go with it; the lock is let go with the window. This run's recovery files
+// are let go unlocked: what the windows kept stays for the next start unless a clean exit took it.
+MDIForm1::~MDIForm1()
+{
+    shared.recovery = nullptr;
+}
 
 void MDIForm1::buildtoolstrip()
 {
@@ -149,13 +164,24 @@ void MDIForm1::buildtoolstrip()
     Picture10->hide();
 }
 
-void MDIForm1::load(const QString &directory)
+bool MDIForm1::load(const QString &directory)
 {
-    twfunctions::openshop(shared, desktop, directory);
+    lock = std::make_unique<ShopLock>(directory);
+    const shoplock::Access access = shoplock::open(*lock, desktop);
+    if (access == shoplock::Access::Quit)
+        return false;
+    shared.readonly = access == shoplock::Access::ReadOnly;
+    if (shared.readonly)
+        setWindowTitle(QStringLiteral("Tradewick (read-only)"));
+    // A read-only shop creates no missing data file either.
+    twfunctions::openshop(shared, desktop, directory,
+                          shared.readonly ? twfunctions::MissingFiles::Leave : twfunctions::MissingFiles::Create);
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
     shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
     shopfolderpanel->setToolTip(folder);
     showstartpage();
+    loaded = true;
+    return true;
 }
 
 QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
@@ -214,6 +240,17 @@ void MDIForm1::timer1tick()
     shared.hintpending = false;
 }
 
+void MDIForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (fitted)
+        return;
+    fitted = true;
+    // The designed size, on a small screen or at a large scale, would put the frame buttons and the status bar
+    // off the screen: the window shrinks to the screen's free area, once its frame is known.
+    onscreen::fitwhenframed(this);
+}
+
 void MDIForm1::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -241,6 +278,7 @@ void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
     tools->move(floatingtoolsposition(backgroundPoint));
     tools->show();
     tools->raise();
+    onscreen::fitwhenframed(tools);
 }
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
@@ -248,6 +286,10 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
     if (watched == mdiArea->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);
+            // A release that a child window (a label, a form's bare area) did not take is passed up to the
+            // background; only a release on the background itself counts.
+            if (mdiArea->viewport()->childAt(mouse->position().toPoint()))
+                return QMainWindow::eventFilter(watched, event);
             if (mouse->button() == Qt::LeftButton)
                 showstartpage();
             else if (mouse->button() == Qt::RightButton)
@@ -455,14 +497,144 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    // 3. The profile is written, the floating tools close, the program ends.
-    if (const Result<> saved = twfunctions::saveprofile(shared); !saved) {
-        desktop.message(QStringLiteral("The profile %1 could not be written: %2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(saved.error())));
+    // 3. The profile is written (when the file does not already hold it), the floating tools close, the program
+    // ends. A profile changed on disk meanwhile that the merchant wants to look at first keeps the program running.
+    const Result<datafile::Written> written = twfunctions::saveprofile(shared, desktop);
+    if (!written) {
+        if (written.error().kind == FailureKind::Cancelled) {
+            event->ignore();
+            return;
+        }
+        desktop.message(QStringLiteral("The profile %1 was not written.\n\n%2")
+                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())));
     }
     if (tools)
         tools->close();
+    // A clean exit: every window was saved or closed by the merchant's choice, so no recovery file is left.
+    if (recoveryrun)
+        recoveryrun->finish();
     event->accept();
+}
+
+void MDIForm1::startrecovery()
+{
+    if (recoveryrun)
+        return;
+    recoveryrun = std::make_unique<recovery::Run>(shared.apppath);
+    shared.recovery = recoveryrun.get();
+    offerrecovery();
+}
+
+void MDIForm1::offerrecovery()
+{
+    const recovery::Leftover left = recovery::leftover(shared.apppath);
+    if (!left.unreadable.isEmpty()) {
+        QStringList paths;
+        for (const QString &path : left.unreadable)
+            paths << QDir::toNativeSeparators(path);
+        desktop.message(QStringLiteral("Some work kept from the last time this shop was open cannot be read back. It "
+                                       "stays where it is:\n%1")
+                            .arg(paths.join(u'\n')));
+    }
+    if (left.entries.isEmpty()) {
+        recovery::remove(left);
+        return;
+    }
+    QStringList kept;
+    for (const recovery::Entry &entry : left.entries) {
+        switch (entry.kind) {
+        case recovery::Kind::Editor:
+            kept << QStringLiteral("the page %1").arg(QDir::toNativeSeparators(entry.name));
+            break;
+        case recovery::Kind::Products:
+            kept << QStringLiteral("the product list (%1 products)").arg(std::max<qsizetype>(entry.rows.size() - 1, 0));
+            break;
+        case recovery::Kind::Profile:
+            kept << QStringLiteral("the account values");
+            break;
+        }
+        if (!entry.reason.isEmpty())
+            kept.last() += QStringLiteral(", not written: ") + entry.reason;
+    }
+    if (!desktop.question(QStringLiteral("Tradewick did not end normally the last time this shop was open, and kept "
+                                         "work that was not saved:\n\n%1\n\nRestore it now, unsaved? No discards it.")
+                              .arg(kept.join(u'\n')),
+                          QStringLiteral("Unsaved work"))) {
+        recovery::remove(left);
+        return;
+    }
+    recovery::Leftover restored = left;
+    for (const recovery::Entry &entry : left.entries) {
+        switch (entry.kind) {
+        case recovery::Kind::Editor: {
+            shared.editortext = entry.text;
+            if (editorform *form = openeditorwindow(entry.format))
+                form->restore(entry.name);
+            else
+                restored.unreadable << entry.origin; // more pages than windows: left for the next start
+            break;
+        }
+        case recovery::Kind::Products: {
+            QList<twfunctions::ProductRow> rows;
+            for (const QStringList &fields : entry.rows)
+                rows.append({fields.value(0), fields.value(1), fields.value(2), fields.value(3)});
+            showproductlist();
+            productlist->restore(rows);
+            break;
+        }
+        case recovery::Kind::Profile:
+            // Back in the shared values, written by the next exit as the account window's values are.
+            shared.authcode = entry.values.value(0);
+            shared.userid = entry.values.value(1);
+            shared.useremail = entry.values.value(2);
+            shared.startupcollapsed = qint16(entry.values.value(3).toInt());
+            break;
+        }
+    }
+    recovery::remove(restored);
+}
+
+void MDIForm1::connectsessionend(SessionSignals &terminations)
+{
+    connect(&terminations, &SessionSignals::received, this, [this] { endsession(true); });
+    // The logout may still be cancelled after the commit: everything is written and kept, nothing closes.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { endsession(false); });
+}
+
+void MDIForm1::endsession(bool quit)
+{
+    if (!loaded) {
+        // Still starting (a message of the start-up on screen): nothing was changed, and the profile and the product
+        // lines may not be read yet, so nothing is written.
+        ended = ended || quit;
+        if (quit)
+            QCoreApplication::exit(0);
+        return;
+    }
+    // Nobody can answer a question now: what one would have protected goes to a recovery file instead.
+    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
+        if (auto *editor = qobject_cast<editorform *>(sub->widget()))
+            editor->keeprecovery();
+    }
+    if (productlist)
+        productlist->endsession();
+    if (const Result<datafile::Written> saved = twfunctions::saveprofileunasked(shared);
+        !saved && saved.error().kind != FailureKind::ReadOnly && recoveryrun) {
+        recovery::Entry entry;
+        entry.kind = recovery::Kind::Profile;
+        entry.name = shared.profilefile;
+        entry.format = shared.profileformat;
+        entry.values =
+            QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
+        entry.reason = failuretext(saved.error());
+        (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+    }
+    if (!quit)
+        return; // the desktop may still cancel its logout: everything stays open
+    ended = true;
+    if (recoveryrun && recoveryrun->empty())
+        recoveryrun->finish();
+    QCoreApplication::exit(0);
 }
 
 toolBar *MDIForm1::floatingtools() const

@@ -7,9 +7,11 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 class Commands;
 class QLabel;
+class SessionSignals;
 class QMdiArea;
 class QMdiSubWindow;
 class QStatusBar;
@@ -22,6 +24,7 @@ class javaform;
 class toolBar;
 class startup;
 class helpform;
+class ShopLock;
 
 class MDIForm1 : public QMainWindow
 {
@@ -30,8 +33,9 @@ public:
     MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget *parent = nullptr);
     ~MDIForm1() override;
 
-    // The load handler: the start-up sequence on the given start directory, then the start page.
-    void load(const QString &directory);
+    // The load handler: the shop folder's lock, the start-up sequence on the given start directory, then the start
+    // page. False when the shop is open in another window and the merchant chose to quit.
+    bool load(const QString &directory);
 
     twfunctions::State &state() { return shared; }
     DesktopServices &services() { return desktop; }
@@ -83,9 +87,24 @@ public slots:
     // The HTML file given on the command line: opened the same way, its path on the file-name line.
     void openhtmlargument(const QString &path);
 
+    // Keeps recovery files of unsaved work for this shop from now on, and offers once what an earlier run of the
+    // shop left when it did not end cleanly: restored (editor pages, product rows, account values, all unsaved) or
+    // discarded. The window start calls it after load; tests call it under QStandardPaths' test mode.
+    void startrecovery();
+
+    // The end of the session, when nobody can answer a question (SIGTERM and SIGHUP with `quit`, the desktop
+    // session's commit without it): the product list and the profile are written as on a normal exit where that
+    // needs no question, and everything a question would have protected goes to a recovery file instead, with every
+    // unsaved editor page. With `quit` the program then ends.
+    void endsession(bool quit);
+    bool sessionended() const { return ended; }
+    // A logout, a shutdown or `kill` (SIGTERM, SIGHUP) and the desktop session's commit reach endsession.
+    void connectsessionend(SessionSignals &terminations);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -94,6 +113,7 @@ private:
     void placeedgebuttons();
     editorform *openeditorwindow(const TextFormat &format);
     void openwizard();
+    void offerrecovery();
 
     twfunctions::State &shared;
     DesktopServices &desktop;
@@ -127,5 +147,11 @@ private:
     QPointer<helpform> helpwindow;
 
     bool shortcutrunning = false;
-    QString shortcutstatus; // the status line's last word on a shortcut that opened nothing
+    QString shortcutstatus;         // the status line's last word on a shortcut that opened nothing
+    std::unique_ptr<ShopLock> lock; // held from the load to the end of the window
+    bool fitted = false;            // fitted to the screen at the first show
+
+    std::unique_ptr<recovery::Run> recoveryrun;
+    bool loaded = false; // the start-up sequence has run
+    bool ended = false;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
@@ -106,6 +107,22 @@ bool QtDesktopServices::askRetry(const QString &text, const QString &title)
                     dialogparent());
     box.setDefaultButton(QMessageBox::Retry);
     return box.exec() == QMessageBox::Retry;
+}
+
+int QtDesktopServices::choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+                              const QString &title)
+{
+    QMessageBox box(QMessageBox::Warning, titleor(title), text, QMessageBox::NoButton, dialogparent());
+    QList<QPushButton *> pushed;
+    for (const QString &caption : buttons)
+        pushed.append(box.addButton(caption, QMessageBox::ActionRole));
+    if (defaultButton >= 0 && defaultButton < pushed.size())
+        box.setDefaultButton(pushed.at(defaultButton));
+    if (escapeButton >= 0 && escapeButton < pushed.size())
+        box.setEscapeButton(pushed.at(escapeButton));
+    box.exec();
+    const int chosen = pushed.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return chosen < 0 ? escapeButton : chosen;
 }
 
 std::optional<QString> QtDesktopServices::runFileDialog(FileDialogMode mode, const FileDialogSettings &settings)

@@ -16,6 +16,8 @@ public:
     void message(const QString &text, const QString &title, MessageIcon icon) override;
     bool question(const QString &text, const QString &title) override;
     bool askRetry(const QString &text, const QString &title) override;
+    int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+               const QString &title) override;
     std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) override;
     void processEvents() override;
 

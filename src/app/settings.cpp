@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
+#include <QUrl>
+
 #include <QStringList>
+#include <algorithm>
 
 namespace settings {
 
@@ -14,20 +16,93 @@ QString fromEnv(const char *name, const char *fallback)
     return value.isEmpty() ? QString::fromUtf8(fallback) : value;
 }
 
-// A host setting goes into web addresses and page attributes: only a host name (or [IPv6]) with an optional
-// ":port" is taken; anything else falls back to the built-in host.
+// A host setting goes into web addresses and page attributes: only a host with an optional ":port" is taken
+// (see checkhost); anything else falls back to the built-in host with a warning.
 QString hostFromEnv(const char *name, const char *fallback)
 {
-    static const QRegularExpression host(
-        QStringLiteral("^([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*|"
-                       "\\[[0-9A-Fa-f:.]+\\])(:[0-9]{1,5})?$"));
     const QString value = fromEnv(name, fallback);
-    if (host.match(value).hasMatch())
-        return value;
-    qWarning("tradewick: %s is not a host with an optional :port; using %s", name, fallback);
+    const Result<QString> host = checkhost(value);
+    if (host)
+        return *host;
+    qWarning("tradewick: %s is not a host with an optional :port (%s); using %s", name,
+             qUtf8Printable(host.error().reason), fallback);
     return QString::fromUtf8(fallback);
 }
+
+bool isdigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool ishostname(QStringView host)
+{
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    for (QStringView label : host.split(u'.')) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(u'-') || label.endsWith(u'-'))
+            return false;
+        for (QChar c : label)
+            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-')
+                return false;
+    }
+    return true;
+}
+
+bool isipv4(QStringView host)
+{
+    const QList<QStringView> parts = host.split(u'.');
+    if (parts.size() != 4)
+        return false;
+    for (QStringView part : parts)
+        if (!isdigits(part) || part.size() > 3 || part.toInt() > 255)
+            return false;
+    return true;
+}
 } // namespace
+
+Result<QString> checkhost(const QString &value)
+{
+    auto invalid = [&](const char *why) { return fail(FailureKind::Invalid, {}, QString::fromUtf8(why)); };
+    QStringView host(value);
+    QStringView port;
+    if (host.startsWith(u'[')) {
+        const qsizetype close = host.indexOf(u']');
+        if (close < 0)
+            return invalid("an IPv6 address without its closing bracket");
+        const QStringView inside = host.mid(1, close - 1);
+        if (!inside.contains(u':') || !std::all_of(inside.begin(), inside.end(), [](QChar c) {
+                return QStringView(u"0123456789abcdefABCDEF:.").contains(c);
+            }))
+            return invalid("not an IPv6 address");
+        const QStringView rest = host.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(u':'))
+            return invalid("text after the IPv6 address");
+        port = rest.isEmpty() ? QStringView() : rest.mid(1);
+        if (!rest.isEmpty() && port.isEmpty())
+            return invalid("an empty port");
+    } else {
+        const qsizetype colon = host.indexOf(u':');
+        if (colon >= 0) {
+            port = host.mid(colon + 1);
+            host = host.left(colon);
+            if (port.isEmpty())
+                return invalid("an empty port");
+        }
+        const bool numeric =
+            std::all_of(host.begin(), host.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
+        if (numeric ? !isipv4(host) : !ishostname(host))
+            return invalid(numeric ? "not an IPv4 address" : "not a host name");
+    }
+    if (!port.isEmpty() && (!isdigits(port) || port.size() > 5 || port.toInt() < 1 || port.toInt() > 65535))
+        return invalid("a port outside 1 to 65535");
+    // Qt's own strict reading of the same text, so that the address the host goes into is valid as well.
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setAuthority(value, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return invalid("not a valid address");
+    return value;
+}
 
 QString siteHost()
 {

@@ -1,6 +1,8 @@
 // Settings of the implementation: built-in defaults from the build, overridable by environment variables.
 #pragma once
 
+#include "app/result.h"
+
 #include <QString>
 
 namespace settings {
@@ -18,5 +20,10 @@ QString defaultCartHost(); // the built-in value, before the environment is cons
 QStringList shareDirs();
 
 QString version();
+
+// A host setting as the addresses take it: a host name of dot-separated labels (1 to 63 letters, digits and hyphens,
+// no hyphen at either end), an IPv4 address or a bracketed IPv6 address, then an optional ":port" of 1 to 65535.
+// The value comes back unchanged; anything else fails with the reason.
+Result<QString> checkhost(const QString &value);
 
 } // namespace settings

@@ -3,9 +3,13 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/settings.cpp
     src/app/textcodec.cpp
     src/app/atomicfile.cpp
+    src/app/shoplock.cpp
+    src/app/datafile.cpp
     src/app/desktopservices.cpp
     src/app/startarguments.cpp
     src/app/shopfolder.cpp
+    src/app/recovery.cpp
+    src/app/sessionsignals.cpp
     src/app/shortcuts.cpp
     src/app/startpage.cpp
 )
@@ -17,9 +21,10 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/commands.cpp
     src/app/controls.cpp
     src/app/linkicon.cpp
-    src/app/firstpaint.cpp
     src/app/startup.cpp
     src/app/helpform.cpp
+    src/app/onscreen.cpp
+    src/app/firstpaint.cpp
 )
 # The pictures of the tool strips, link icons and product tree, and the start page's illustration.
 list(APPEND TRADEWICK_GUI_PICTURES

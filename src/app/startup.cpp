@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,24 +21,33 @@ using namespace twfunctions;
 
 namespace {
 
-// The right panel: the illustration drawn for Tradewick, rendered at the panel's size, sharp at any scale.
+// The right panel: the illustration drawn for Tradewick, rendered at the panel's size and the screen's pixel ratio,
+// so it is sharp at any scale; it is rendered once per size, not at each repaint under a new explanation.
 class Illustration : public QWidget
 {
 public:
-    explicit Illustration(QWidget *parent) : QWidget(parent), renderer(QStringLiteral(":/pictures/startpage.svg"), this)
-    {
-    }
+    explicit Illustration(QWidget *parent) : QWidget(parent) {}
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (picture.size() != pixels) {
+            picture = QPixmap(pixels);
+            picture.fill(QColor(0xf7, 0xfa, 0xf9)); // the sky's colour, should the picture be missing
+            QSvgRenderer renderer(QStringLiteral(":/pictures/startpage.svg"));
+            QPainter onto(&picture);
+            renderer.render(&onto, QRectF(QPointF(0, 0), QSizeF(pixels)));
+            picture.setDevicePixelRatio(ratio);
+        }
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0xf7, 0xfa, 0xf9)); // the sky's colour, should the picture be missing
-        renderer.render(&painter, QRectF(rect()));
+        painter.drawPixmap(event->rect(), picture,
+                           QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));
     }
 
 private:
-    QSvgRenderer renderer;
+    QPixmap picture;
 };
 
 // A feature button whose caption wraps onto a second line where one line is too narrow for it, as a graphical

@@ -27,7 +27,9 @@ QString decode(const QByteArray &bytes, TextFormat *format)
     QString text;
     if (isValidUtf8(body)) {
         found.encoding = TextEncoding::Utf8;
-        text = QString::fromUtf8(body);
+        // A second mark after the first one is a character of the text, not dropped.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        text = decoder.decode(body);
     } else {
         found.encoding = TextEncoding::Windows1252;
         QStringDecoder decoder("windows-1252");
@@ -48,7 +50,8 @@ QByteArray encode(const QString &text, const TextFormat &format)
         if (QString(decoder.decode(bytes)) == text)
             return bytes;
     }
-    QByteArray out = format.bom ? utf8Bom : QByteArray();
+    // A text that starts with U+FEFF gets a mark in front, or the next read would take its first character for one.
+    QByteArray out = format.bom || text.startsWith(QChar(0xFEFF)) ? utf8Bom : QByteArray();
     out += text.toUtf8();
     return out;
 }

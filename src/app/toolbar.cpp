@@ -4,7 +4,32 @@
 #include "app/controls.h"
 #include "app/twips.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+// The window type the X11 platform gives a window when this property of its native window says so: 0x08 is its
+// torn-off tool strip type (_NET_WM_WINDOW_TYPE_TOOLBAR), for which window managers that follow the type, openbox
+// among them, offer neither minimize nor maximize. They do offer minimize for Qt's plain tool window whatever its
+// Motif hints say, and then iconify the main window with it.
+constexpr int x11toolbartype = 0x08;
+
+void marktoolstrip(QWidget *window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    window->winId(); // the native window, made now so that its type is set before it is first shown
+    QWindow *handle = window->windowHandle();
+    handle->setProperty("_q_xcb_wm_window_type", x11toolbartype);
+    // The native window reads the type when its flags are set: set them once more.
+    const Qt::WindowFlags flags = handle->flags();
+    handle->setFlags(flags | Qt::WindowContextHelpButtonHint);
+    handle->setFlags(flags);
+}
+} // namespace
 
 toolBar::toolBar(const Commands &commands, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
@@ -33,5 +58,27 @@ toolBar::toolBar(const Commands &commands, QWidget *parent)
     for (const auto &b : buttons) {
         b.member = twips::commandbutton(this, b.name, QString::fromLatin1(b.caption), twips::rect(0, b.top, 1455, 375),
                                         b.action);
+    }
+    marktoolstrip(this);
+}
+
+void toolBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, &toolBar::putaway); // after the window manager's own handling of the change
+}
+
+void toolBar::putaway()
+{
+    // Where a window manager still minimizes the tools, they are put away as their close box does (a right-button
+    // release on the background brings them back), and the main window stays on screen.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    hide();
+    QWidget *main = parentWidget();
+    if (main && main->isMinimized()) {
+        main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+        main->show();
+        main->activateWindow();
     }
 }

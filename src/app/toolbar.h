@@ -12,6 +12,11 @@ class toolBar : public QWidget
 public:
     toolBar(const Commands &commands, QWidget *parent);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void putaway();
+
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7;
 };

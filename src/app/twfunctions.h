@@ -1,6 +1,7 @@
 // The shared module: the run-time state every window reads and writes, and the start directory.
 #pragma once
 
+#include "app/datafile.h"
 #include "app/desktopservices.h"
 #include "app/htmlfragments.h"
 #include "app/productlines.h"
@@ -10,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+namespace recovery {
+class Run;
+}
 
 namespace twfunctions {
 
@@ -66,9 +71,23 @@ struct State
     TextFormat profileformat;
     TextFormat productfileformat;
 
+    // The shop is open read-only in this window (another window holds its lock): the product file and the profile
+    // are not written.
+    bool readonly = false;
+
+    // What this run last read or wrote of the two data files, to see whether they changed on disk since.
+    FileStamp profilestamp;
+    FileStamp productfilestamp;
+
     // Non-blank lines of the product file beyond the 2400 that were left out of memory at start-up;
     // anything that would write the file back shorter must ask first.
     int productlinesnotloaded = 0;
+    // Lines left out at start-up for their length (over 64 KiB), by line number, so that start-up can name them.
+    QList<int> productlinestoolong;
+    QList<int> profiletoolong;
+
+    // This run's recovery files of unsaved work; none are kept when it is null (tests, the command line).
+    recovery::Run *recovery = nullptr;
 };
 
 // The start directory: the given directory, absolute, with a trailing "/", whatever its folders are called.

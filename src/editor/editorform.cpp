@@ -2,6 +2,7 @@
 
 #include "app/controls.h"
 #include "app/icons.h"
+#include "app/recovery.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
 #include "editor/plaintextbox.h"
@@ -9,12 +10,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -65,7 +68,18 @@ editorform::editorform(twfunctions::State &state, DesktopServices &services, QAc
     page = twfunctions::EditorPage(pagetext(), textFormat);
     // The keyboard goes to the page when the window opens, not to its first picture button.
     Text1->setFocus();
-    connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] { page.edited(pagetext()); });
+
+    idle = new QTimer(this);
+    idle->setObjectName(QStringLiteral("recoverytimer"));
+    idle->setSingleShot(true);
+    idle->setInterval(recovery::idlems);
+    connect(idle, &QTimer::timeout, this, &editorform::keeprecovery);
+
+    connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] {
+        page.edited(pagetext());
+        if (shared.recovery)
+            idle->start(); // restarted by every change: written once the merchant pauses
+    });
 }
 
 void editorform::buildtoolstrip(QAction *javascript)
@@ -146,6 +160,8 @@ void editorform::openfile()
     showtext(read->text);
     page.opened(*path, TextFile{pagetext(), read->format});
     Text2->setText(*path);
+    restoredtext = false;
+    keeprecovery();
 }
 
 void editorform::savefile()
@@ -153,20 +169,60 @@ void editorform::savefile()
     const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
     if (!path)
         return; // the dialog was cancelled
-    const Result<> written = twfunctions::writetext(*path, pagetext(), page.format());
+    const Result<atomicfile::Stored> written =
+        twfunctions::writetext(*path, pagetext(), page.format(), atomicfile::Target::Chosen);
     if (!written) {
         if (written.error().kind != FailureKind::Cancelled)
-            desktop.message(QStringLiteral("Error Saving file."), fileerror);
+            desktop.message(QStringLiteral("Error Saving file.\n\n%1\n%2")
+                                .arg(QDir::toNativeSeparators(*path), failurereason(written.error())),
+                            fileerror);
         return;
     }
+    if (!written->atomic)
+        desktop.message(atomicfile::inplacemessage(*path), fileerror, MessageIcon::Warning);
     Text2->setText(*path);
     page.savedas(*path, pagetext());
+    restoredtext = false;
+    keeprecovery(); // saved: the recovery file goes
+}
+
+bool editorform::differs() const
+{
+    return restoredtext || page.differs(pagetext());
+}
+
+void editorform::keeprecovery()
+{
+    recovery::Run *run = shared.recovery;
+    if (!run)
+        return;
+    idle->stop();
+    if (recoverykey.isEmpty())
+        recoverykey = run->newkey(QStringLiteral("editor"));
+    if (!differs()) {
+        run->drop(recoverykey);
+        return;
+    }
+    recovery::Entry entry;
+    entry.kind = recovery::Kind::Editor;
+    entry.name = Text2->text();
+    entry.text = pagetext();
+    entry.format = page.format();
+    if (const Result<> kept = run->keep(recoverykey, entry); !kept)
+        qWarning("tradewick: a page could not be kept for recovery: %s", qPrintable(failuretext(kept.error())));
+}
+
+void editorform::restore(const QString &filename)
+{
+    setfilename(filename);
+    restoredtext = true;
+    keeprecovery();
 }
 
 void editorform::viewinbrowser()
 {
     const QString path = desktop.fullPath(twfunctions::editortempfilename);
-    if (const Result<> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
+    if (const Result<atomicfile::Stored> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
         desktop.message(
             QStringLiteral("The page could not be written to %1: %2").arg(path, failurereason(written.error())),
             fileerror);
@@ -202,6 +258,10 @@ void editorform::closeEvent(QCloseEvent *event)
         twfunctions::releaseeditorslot(shared);
         counted = false;
     }
+    // Saved, or closed without saving by the merchant's choice: nothing is left to recover.
+    idle->stop();
+    if (shared.recovery && !recoverykey.isEmpty())
+        shared.recovery->drop(recoverykey);
     event->accept();
 }
 

@@ -10,6 +10,7 @@
 class QAction;
 class QLineEdit;
 class QPlainTextEdit;
+class QTimer;
 class QToolButton;
 
 class editorform : public QWidget
@@ -27,6 +28,16 @@ public:
     // The page text as it leaves the box: CR LF between lines.
     QString pagetext() const;
     void setfilename(const QString &name);
+
+    // The text differs from what the window last loaded or saved (a restored text differs until it is saved).
+    bool differs() const;
+    // Writes the text to this window's recovery file when it differs, else removes that file. The idle timer calls
+    // it about two seconds after the last change; the end of the session calls it at once.
+    void keeprecovery();
+    // A text kept from a run that did not end cleanly, shown in this window: unsaved under its file name, and kept
+    // again at once.
+    void restore(const QString &filename);
+    QTimer *recoverytimer() const { return idle; }
 
 signals:
     // The main window's status text, as this window's commands set it.
@@ -51,7 +62,10 @@ private:
     twfunctions::State &shared;
     DesktopServices &desktop;
     twfunctions::EditorPage page;
-    bool counted = true; // still counted in editorcount
+    bool counted = true;       // still counted in editorcount
+    bool restoredtext = false; // shows a text kept from a run that did not end cleanly, not saved since
+    QTimer *idle = nullptr;    // single-shot: the recovery file is written when the merchant pauses
+    QString recoverykey;       // this window's recovery file, once it has one
 
     QWidget *Toolbar1 = nullptr;
     QToolButton *Picture4 = nullptr;

@@ -1,5 +1,6 @@
 #include "editor/javaform.h"
 
+#include "app/controls.h"
 #include "app/twips.h"
 #include "editor/javafile.h"
 #include "wizard/pagewarnings.h"
@@ -20,11 +21,7 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText); // the tags are text, not markup
     Label1->setWordWrap(true);
-    Label1->setAutoFillBackground(true);
-    QPalette yellow = Label1->palette();
-    yellow.setColor(QPalette::Window, QColor(255, 255, 128));
-    yellow.setColor(QPalette::WindowText, Qt::black);
-    Label1->setPalette(yellow);
+    twips::yellowpanel(Label1);
     Label1->setGeometry(twips::rect(0, 0, 7650, 480));
 
     // A second line under the label when the library sends orders to another cart than the cart buttons.
@@ -34,8 +31,7 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setTextFormat(Qt::PlainText);
     Label2->setWordWrap(true);
-    Label2->setAutoFillBackground(true);
-    Label2->setPalette(yellow);
+    twips::yellowpanel(Label2);
     const QRect below = twips::rect(0, 480, 7650, 0);
     const int warningheight = carthost ? Label2->heightForWidth(below.width()) + 2 : 0; // in pixels, all its lines
     Label2->setGeometry(below.adjusted(0, 0, 0, warningheight));

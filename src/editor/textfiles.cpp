@@ -68,16 +68,17 @@ QString readtextfile(const QString &path)
     return read ? read->text : QString();
 }
 
-Result<> writetext(const QString &path, const QString &text, const TextFormat &format)
+Result<atomicfile::Stored> writetext(const QString &path, const QString &text, const TextFormat &format,
+                                     atomicfile::Target target)
 {
     if (nofile(path))
         return fail(FailureKind::Cancelled, path, QStringLiteral("No file was chosen."));
-    return atomicfile::write(path, textcodec::encode(text + crlf, format));
+    return atomicfile::store(path, textcodec::encode(text + crlf, format), target);
 }
 
 QString writetextfile(const QString &path, const QString &text, const TextFormat &format)
 {
-    const Result<> written = writetext(path, text, format);
+    const Result<atomicfile::Stored> written = writetext(path, text, format);
     if (written)
         return QStringLiteral("Pass");
     return written.error().kind == FailureKind::Cancelled ? QString() : QStringLiteral("Fail");

@@ -1,6 +1,7 @@
 // The editor's text file procedures, its two page templates and the rules of its windows that need no display.
 #pragma once
 
+#include "app/atomicfile.h"
 #include "app/result.h"
 #include "app/twfunctions.h"
 
@@ -28,8 +29,10 @@ Result<TextFile> readexistingtextfile(const QString &path);
 QString readtextfile(const QString &path);
 
 // Writes text followed by CR LF, atomically, in the given format; the old file stays whole when the write fails.
-// The path "Fail" or " " writes nothing (Cancelled).
-Result<> writetext(const QString &path, const QString &text, const TextFormat &format = TextFormat());
+// The path "Fail" or " " writes nothing (Cancelled). A file the merchant chose (Target::Chosen) may be written in
+// place when its folder takes no new file; the result says so.
+Result<atomicfile::Stored> writetext(const QString &path, const QString &text, const TextFormat &format = TextFormat(),
+                                     atomicfile::Target target = atomicfile::Target::Own);
 // The same with the spec's answers: "Pass" after writing, "Fail" when the write failed, "" when nothing was written.
 QString writetextfile(const QString &path, const QString &text, const TextFormat &format = TextFormat());
 

@@ -36,21 +36,37 @@ bool isblankproductline(const QString &line)
     return line.isEmpty() || line == QLatin1String(" ");
 }
 
+bool isemptycartid(const QString &productid)
+{
+    return productid.trimmed() == QLatin1String("0");
+}
+
+namespace {
+atomicfile::LineLimits productlimits()
+{
+    atomicfile::LineLimits limits;
+    limits.keep = maxproductlines;
+    limits.maxlength = maxproductline;
+    limits.skipblank = true;
+    return limits;
+}
+} // namespace
+
 Result<> loadproductlines(State &state)
 {
     state.productlinesnotloaded = 0;
-    const Result<QByteArray> read = atomicfile::readAll(state.productfile);
+    state.productlinestoolong.clear();
+    const Result<atomicfile::LineRead> read = atomicfile::readlines(state.productfile, productlimits());
     if (!read)
-        return read.error().kind == FailureKind::Missing ? Result<>() : tl::unexpected(read.error());
-    const QStringList lines = textcodec::splitLines(textcodec::decode(*read, &state.productfileformat));
+        return tl::unexpected(read.error());
+    state.productfilestamp = datafile::stamphashed(state.productfile, read->hash);
+    if (read->missing)
+        return {};
+    state.productfileformat = read->format;
+    state.productlinesnotloaded = read->beyond;
+    state.productlinestoolong = read->toolong;
     int k = 0;
-    for (const QString &line : lines) {
-        if (isblankproductline(line))
-            continue;
-        if (k >= maxproductlines) {
-            ++state.productlinesnotloaded;
-            continue;
-        }
+    for (const QString &line : read->lines) {
         ++k;
         ++state.productcount;
         state.productlines[k] = line;
@@ -61,19 +77,24 @@ Result<> loadproductlines(State &state)
 Result<EditorRead> readproductsforeditor(const QString &path)
 {
     EditorRead result;
-    const Result<QByteArray> read = atomicfile::readAll(path);
-    if (!read) {
-        if (read.error().kind == FailureKind::Missing)
-            return result; // a missing file is an empty list, and the first close creates it
+    const Result<atomicfile::LineRead> read = atomicfile::readlines(path, productlimits());
+    if (!read)
         return tl::unexpected(read.error());
-    }
-    const QStringList lines = textcodec::splitLines(textcodec::decode(*read, &result.format));
-    for (const QString &line : lines) {
-        if (isblankproductline(line))
-            continue;
+    result.stamp = datafile::stamphashed(path, read->hash);
+    if (read->missing)
+        return result; // a missing file is an empty list, and the first close creates it
+    result.format = read->format;
+    result.toolong = read->toolong;
+    result.notloaded = read->beyond;
+    bool emptycartseen = false;
+    for (const QString &line : read->lines) {
         const ProductFields f = splitproductline(line);
-        if (f.productid == QLatin1String("0"))
+        if (isemptycartid(f.productid)) {
+            if (emptycartseen)
+                ++result.withoutid; // a second empty-cart line would be dropped at the next read: left out now
+            emptycartseen = true;
             continue;
+        }
         const ProductRow product{f.productid.trimmed(), f.itemid.trimmed(), f.description.trimmed(), f.cost.trimmed()};
         if (product[0].isEmpty()) {
             if (!(product[1] + product[2] + product[3]).isEmpty())
@@ -111,14 +132,34 @@ void storelines(State &state, const QStringList &lines)
 }
 } // namespace
 
-Result<> writeproductfile(State &state, const QList<ProductRow> &rows)
+void storeproductlines(State &state, const QList<ProductRow> &rows)
+{
+    storelines(state, productfilelines(rows));
+}
+
+namespace {
+Result<datafile::Written> writeproducts(State &state, DesktopServices *services, const QList<ProductRow> &rows)
 {
     const QStringList lines = productfilelines(rows);
-    const QByteArray bytes = textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat);
-    if (Result<> written = atomicfile::write(state.productfile, bytes); !written)
-        return written;
-    storelines(state, lines);
-    return {};
+    const datafile::Write what{
+        state.productfile, textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat), {}};
+    const Result<datafile::Written> written =
+        services ? datafile::write(*services, state.readonly, what, state.productfilestamp)
+                 : datafile::writeunasked(state.readonly, what, state.productfilestamp);
+    if (written && *written != datafile::Written::KeptOnDisk)
+        storelines(state, lines);
+    return written;
+}
+} // namespace
+
+Result<datafile::Written> writeproductfile(State &state, DesktopServices &services, const QList<ProductRow> &rows)
+{
+    return writeproducts(state, &services, rows);
+}
+
+Result<datafile::Written> writeproductfileunasked(State &state, const QList<ProductRow> &rows)
+{
+    return writeproducts(state, nullptr, rows);
 }
 
 QStringList refreshproductlines(State &state, const QList<ProductRow> &rows)

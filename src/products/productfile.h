@@ -2,6 +2,7 @@
 // the writer and the refresh of productlines from the editor's rows.
 #pragma once
 
+#include "app/datafile.h"
 #include "app/result.h"
 #include "app/twfunctions.h"
 
@@ -31,9 +32,18 @@ ProductFields splitproductline(const QString &line, CostLength cost = CostLength
 // A blank line of the product file: empty, or exactly one space.
 bool isblankproductline(const QString &line);
 
+// The empty-cart line's Product ID: "0" once trimmed. Every reader and the writer take the first such line for the
+// empty-cart line; any further one is left out of the list.
+bool isemptycartid(const QString &productid);
+
+// The longest product line read: a longer one is left out and named by its line number.
+inline constexpr qsizetype maxproductline = 64 * 1024;
+
 // The start-up read: every non-blank line into productlines from slot 1, productcount raised once per line.
-// Lines beyond the 2400-line limit stay out of memory and are counted in productlinesnotloaded.
-// A missing file is no failure; one that exists and cannot be read leaves productlines empty and fails.
+// The file is streamed: lines beyond the 2400-line limit stay out of memory and are counted in
+// productlinesnotloaded, a line over 64 KiB is left out and named in productlinestoolong. The encoding is chosen
+// from the whole file. A missing file is no failure; one that exists and cannot be read (or is not a regular file)
+// leaves productlines empty and fails.
 Result<> loadproductlines(State &state);
 
 // One row of the product list's grid: Product ID, Item ID, Description, Cost.
@@ -43,26 +53,36 @@ struct EditorRead
 {
     QList<ProductRow> products; // each field trimmed; the empty-cart line ("0" Product ID) left out
     int notloaded = 0;          // products beyond the 2399 the list can hold
-    int withoutid = 0;          // lines with data but no Product ID, left out of the list
+    int withoutid = 0;          // lines with data but no Product ID, or a second empty-cart line, left out
+    QList<int> toolong;         // the numbers of the lines over 64 KiB, left out
     TextFormat format;
+    FileStamp stamp; // the file as read
 };
 
 inline constexpr int maxproducts = maxproductlines - 1; // 2399
 
-// The product list's reader: the products of the file, each field trimmed, lines with Product ID "0" skipped.
-// A line without a Product ID is left out too: in the list its empty first cell would end the rows that the
-// close writes. One that holds nothing but commas and spaces is dropped; one with data is counted. A missing file is
-// an empty list (the first close creates it); one that cannot be read fails.
+// The product list's reader: the products of the file, each field trimmed, the first line with Product ID "0"
+// taken for the empty-cart line. A line without a Product ID is left out: in the list its empty first cell would
+// end the rows that the close writes; one that holds nothing but commas and spaces is dropped, one with data is
+// counted, and so is any further line with Product ID "0". A missing file is an empty list (the first close creates
+// it); one that cannot be read fails.
 Result<EditorRead> readproductsforeditor(const QString &path);
 
 // The text of the product file for the grid's rows from row 1 (the empty-cart row): each cell trimmed, the rows up
 // to the first whose Product ID is then empty, each line followed by CR LF.
 QStringList productfilelines(const QList<ProductRow> &rows);
 
-// Writes the product file from the grid's rows (row 1 first) atomically and, once written, puts the lines into
-// productlines from slot 1 and empties every slot after them. productcount is not changed. On failure the file and
-// productlines stay as they were and the failure is returned.
-Result<> writeproductfile(State &state, const QList<ProductRow> &rows);
+// Writes the product file from the grid's rows (row 1 first) atomically, unless the file already holds those bytes;
+// a file changed on disk since this run read it asks first. Once the file holds the lines, they go into productlines
+// from slot 1 and every slot after them is emptied. productcount is not changed. On failure the file and
+// productlines stay as they were.
+Result<datafile::Written> writeproductfile(State &state, DesktopServices &services, const QList<ProductRow> &rows);
+// The same write at the end of the session, when nobody can answer: a file changed on disk fails with Changed.
+Result<datafile::Written> writeproductfileunasked(State &state, const QList<ProductRow> &rows);
+
+// productlines from the given rows as the file holds them (row 1 first, trimmed, up to the first without a
+// Product ID).
+void storeproductlines(State &state, const QList<ProductRow> &rows);
 
 // Copy's refresh: the rows untrimmed, up to the first whose Product ID is "" or " ", into productlines from slot 1;
 // every slot after them emptied. Returns the lines stored.

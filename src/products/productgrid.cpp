@@ -85,21 +85,25 @@ void ProductGrid::load(State &state)
     clearselection();
     current = 0;
     changed = false;
-    notloaded = NotLoaded();
 
     rows.fill(ProductRow());
     rows[0] = header;
     rows[emptycartrow] = emptycart;
 
+    left = LeftOut();
+    loaded.clear();
     const Result<EditorRead> read = readproductsforeditor(state.productfile);
     if (read) {
+        state.productfilestamp = read->stamp;
         state.productfileformat = read->format;
         for (const ProductRow &product : read->products)
             rows[++state.productcount] = product;
-        notloaded.beyondlimit = std::max(read->notloaded, state.productlinesnotloaded);
-        notloaded.withoutid = read->withoutid;
+        loaded = read->products;
+        left.beyondlimit = std::max(read->notloaded, state.productlinesnotloaded);
+        left.withoutid = read->withoutid;
+        left.toolong = read->toolong;
     } else {
-        notloaded.unreadable = read.error();
+        left.unreadable = read.error();
     }
     touch(0);
     touch(rowcount - 1);
@@ -223,54 +227,129 @@ QString ProductGrid::copy(State &state, DesktopServices &services)
     return text;
 }
 
-QString ProductGrid::notloadedtext(const State &state) const
+void ProductGrid::keepasloaded(State &state) const
 {
-    const QString file = QDir::toNativeSeparators(state.productfile);
-    if (notloaded.unreadable) {
-        return QStringLiteral("The product file %1 could not be read when the product list opened (%2).")
-            .arg(file, failurereason(*notloaded.unreadable));
-    }
-    QString text;
-    if (notloaded.beyondlimit > 0) {
-        text = QStringLiteral("The product file %1 holds more lines than the product list can hold; "
-                              "%2 of them are not in this list.")
-                   .arg(file)
-                   .arg(notloaded.beyondlimit);
-    }
-    if (notloaded.withoutid > 0) {
-        text += QStringLiteral("%1The product file %2 holds %3 %4 without a Product ID; %5 not in this list.")
-                    .arg(text.isEmpty() ? QString() : QStringLiteral(" "), file)
-                    .arg(notloaded.withoutid)
-                    .arg(notloaded.withoutid == 1 ? QStringLiteral("line") : QStringLiteral("lines"),
-                         notloaded.withoutid == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
-    }
-    return text;
+    // The file stays as it was: the shared lines and count follow it, not the rows left unwritten.
+    QList<ProductRow> filerows{emptycart};
+    filerows += loaded;
+    storeproductlines(state, filerows);
+    state.productcount = static_cast<qint16>(1 + loaded.size());
 }
+
+namespace {
+QString lines(int count)
+{
+    return count == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(count);
+}
+
+// What a write over the file would drop, in words.
+QString leftoutsentence(const ProductGrid::LeftOut &left, const QString &file)
+{
+    if (left.unreadable)
+        return QStringLiteral("The product file %1 could not be read when the product list opened (%2).")
+            .arg(file, failurereason(*left.unreadable));
+    QStringList parts;
+    if (left.beyondlimit > 0)
+        parts << QStringLiteral("%1 beyond the %2 that Tradewick keeps")
+                     .arg(lines(left.beyondlimit))
+                     .arg(maxproductlines);
+    if (left.withoutid > 0)
+        parts << QStringLiteral("%1 without a Product ID or with a second empty-cart Product ID \"0\"")
+                     .arg(lines(left.withoutid));
+    if (!left.toolong.isEmpty()) {
+        QStringList numbers;
+        for (int n : left.toolong)
+            numbers << QString::number(n);
+        parts << QStringLiteral("%1 longer than 64 KiB (line %2)")
+                     .arg(lines(left.toolong.size()), numbers.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("The product file %1 holds %2, not in this list.")
+        .arg(file, parts.join(QStringLiteral("; ")));
+}
+} // namespace
 
 bool ProductGrid::close(State &state, DesktopServices &services)
 {
-    if (notloaded.any()) {
-        if (!changed)
+    const QString file = QDir::toNativeSeparators(state.productfile);
+    if (left.any()) {
+        if (!changed) {
+            keepasloaded(state);
             return true; // nothing to write: the file stays whole as it is
-        if (!services.question(notloadedtext(state) +
-                               QStringLiteral(" Writing the product list replaces the file with "
-                                              "the %1 products shown. Write it anyway? No closes "
-                                              "the product list and leaves the file as it is.")
-                                   .arg(itemcount(state))))
-            return true;
-        notloaded = NotLoaded();
-    }
-    for (;;) {
-        const Result<> written = writeproductfile(state, filerows(state.productcount));
-        if (written) {
-            state.productlinesnotloaded = 0;
+        }
+        const int chosen = services.choose(
+            QStringLiteral("The product file was not loaded whole.\n\n%1 Writing the product list replaces the file "
+                           "with the %2 products shown, and those lines are lost. Close without saving keeps the file "
+                           "as it is and loses the changes made in this window.")
+                .arg(leftoutsentence(left, file))
+                .arg(itemcount(state)),
+            {QStringLiteral("Write anyway"), QStringLiteral("Close without saving"), QStringLiteral("Cancel")}, 2, 2);
+        if (chosen == 1) {
+            keepasloaded(state);
             return true;
         }
-        if (!services.askRetry(QStringLiteral("The product file %1 could not be written: %2\n\nRetry to try again, "
-                                              "or Cancel to keep the product list open.")
-                                   .arg(QDir::toNativeSeparators(state.productfile), failurereason(written.error()))))
+        if (chosen != 0)
             return false;
     }
+    for (;;) {
+        const Result<datafile::Written> written = writeproductfile(state, services, filerows(state.productcount));
+        if (written) {
+            if (*written == datafile::Written::KeptOnDisk)
+                keepasloaded(state); // this window's rows went beside the file; the list follows the file kept
+            else
+                state.productlinesnotloaded = 0;
+            left = LeftOut();
+            return true;
+        }
+        if (written.error().kind == FailureKind::Cancelled)
+            return false; // the file changed on disk and the merchant chose to look first
+        if (!changed) {
+            keepasloaded(state);
+            return true; // nothing is lost: the file stays as it was
+        }
+        const QString reason = failurereason(written.error());
+        const int chosen = services.choose(
+            QStringLiteral("The product file %1 could not be written.\n\n%2\n\nRetry to try again, Close without "
+                           "saving to close the product list and lose the changes made in it, or Cancel to keep it "
+                           "open.")
+                .arg(file, reason),
+            {QStringLiteral("Retry"), QStringLiteral("Close without saving"), QStringLiteral("Cancel")}, 0, 2);
+        if (chosen == 1) {
+            keepasloaded(state);
+            return true;
+        }
+        if (chosen != 0)
+            return false;
+    }
+}
+
+Result<> ProductGrid::endsession(State &state)
+{
+    if (!changed)
+        return {};
+    // What a question would have protected goes to the recovery file: lines not loaded, a file changed on disk.
+    if (left.any())
+        return fail(FailureKind::TooLong, state.productfile,
+                    leftoutsentence(left, QDir::toNativeSeparators(state.productfile)));
+    const Result<datafile::Written> written = writeproductfileunasked(state, filerows(state.productcount));
+    if (!written)
+        return tl::unexpected(written.error());
+    state.productlinesnotloaded = 0;
+    left = LeftOut();
+    changed = false;
+    return {};
+}
+
+void ProductGrid::restore(State &state, const QList<ProductRow> &kept)
+{
+    clearselection();
+    for (int r = emptycartrow + 1; r < rowcount; ++r)
+        rows[r] = ProductRow();
+    state.productcount = 1;
+    for (qsizetype i = 1; i < kept.size() && state.productcount < maxproductlines; ++i)
+        rows[++state.productcount] = kept.at(i); // the empty-cart row stays the grid's own
+    changed = true;
+    touch(emptycartrow + 1);
+    touch(rowcount - 1);
 }
 
 } // namespace twfunctions

@@ -80,9 +80,38 @@ public:
     // productlines is refreshed from the rows. Returns the text.
     QString copy(State &state, DesktopServices &services);
 
-    // The write on close, with productlines refreshed. True when the window may close; false keeps it open
-    // (the merchant chose Cancel after a failed write).
+    // What the load left out of the list, so that the close asks before writing the file over without it.
+    struct LeftOut
+    {
+        std::optional<Failure> unreadable; // the file was there and could not be read
+        int beyondlimit = 0;               // lines beyond the 2400 the program keeps
+        int withoutid = 0;                 // lines without a Product ID, and further empty-cart lines
+        QList<int> toolong;                // lines over 64 KiB, by number
+        bool any() const { return unreadable.has_value() || beyondlimit > 0 || withoutid > 0 || !toolong.isEmpty(); }
+    };
+    const LeftOut &leftout() const { return left; }
+    bool haschanges() const { return changed; }
+
+    // The write on close. Unchanged rows close without a question, whether or not the file could be written (it
+    // then stays as it was). Changed rows that cannot be written offer Retry, Close without saving or Cancel; a file
+    // not loaded whole asks first: Write anyway, Close without saving or Cancel. productlines and productcount
+    // are then refreshed from what the file holds: the rows written, else the rows as loaded. True when the window
+    // may close.
     bool close(State &state, DesktopServices &services);
+
+    // A row was added, updated or removed since the load or the last write: the rows differ from the file.
+    bool unsaved() const { return changed; }
+    // The rows that the write on close would write, the empty-cart row first.
+    QList<ProductRow> rowstowrite(const State &state) const { return filerows(state.productcount); }
+
+    // The end of the session, when nobody can answer a question: changed rows are written as the close writes them
+    // when that needs no question; a file not loaded whole, or a write that fails, is left as it is and the reason
+    // returned, so that the rows go to a recovery file instead. Rows unchanged write nothing.
+    Result<> endsession(State &state);
+
+    // Rows kept from a run that did not end cleanly (as rowstowrite gave them), back in the grid and unsaved: the
+    // close writes them.
+    void restore(State &state, const QList<ProductRow> &kept);
 
 private:
     void clearselection();
@@ -94,17 +123,11 @@ private:
     int selection = 0;
     int current = 0;
     bool walking = false;
-    bool changed = false; // a row was added, updated or removed since the load
-    // Why the file was not loaded whole, as data; the close's question is worded from it.
-    struct NotLoaded
-    {
-        std::optional<Failure> unreadable; // the file was there and could not be read
-        int beyondlimit = 0;               // product lines beyond what the list holds
-        int withoutid = 0;                 // lines with data but no Product ID
-        bool any() const { return unreadable || beyondlimit > 0 || withoutid > 0; }
-    };
-    QString notloadedtext(const State &state) const;
-    NotLoaded notloaded;
+    void keepasloaded(State &state) const;
+
+    bool changed = false;     // a row was added, updated or removed since the load
+    LeftOut left;             // what the load left out of the list
+    QList<ProductRow> loaded; // the products as loaded, for a close that writes nothing
     int firstchanged = rowcount;
     int lastchanged = -1;
 };

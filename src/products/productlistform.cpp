@@ -1,6 +1,8 @@
 #include "products/productlistform.h"
 
+#include "app/controls.h"
 #include "app/linkicon.h"
+#include "app/recovery.h"
 #include "app/twips.h"
 
 #include <QApplication>
@@ -16,30 +18,37 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QValidator>
 
 using namespace twfunctions;
 
 namespace {
-const QColor selectedcolor(255, 255, 128);
-const QColor countcolor(255, 255, 192);
+const QColor selectedcolor = twips::yellow;
 
 // Refuses, as they are typed, the characters a field cannot hold.
 class EntryValidator : public QValidator
 {
 public:
-    EntryValidator(EntryField field, QObject *parent) : QValidator(parent), field(field) {}
+    EntryValidator(EntryField checked, QObject *parent) : QValidator(parent), field(checked) {}
     State validate(QString &input, int &) const override { return acceptsentry(field, input) ? Acceptable : Invalid; }
 
 private:
     EntryField field;
 };
+const QString recoverykey = QStringLiteral("products"); // the one product list of a run
 } // namespace
 
 productlistform::productlistform(twfunctions::State &state, DesktopServices &services, QWidget *parent)
     : QWidget(parent), shared(state), desktop(services)
 {
     build();
+
+    idle = new QTimer(this);
+    idle->setObjectName(QStringLiteral("recoverytimer"));
+    idle->setSingleShot(true);
+    idle->setInterval(recovery::idlems);
+    connect(idle, &QTimer::timeout, this, [this] { keeprecovery(); });
 
     // Window load.
     rows.load(shared);
@@ -59,27 +68,32 @@ void productlistform::build()
     setWindowTitle(QStringLiteral("Product List"));
     setFixedSize(twips::size(8310, 7155));
 
-    auto label = [](QWidget *parent, const char *name, const QString &text, QRect place) {
-        auto *l = new QLabel(text, parent);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setWordWrap(true);
-        l->setGeometry(place);
-        return l;
-    };
-    auto box = [this](const char *name, QRect place, QLabel *caption, const QString &accessible) {
-        auto *t = new QLineEdit(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setGeometry(place);
-        caption->setBuddy(t);
-        t->setAccessibleName(accessible);
-        return t;
-    };
-    auto button = [this](const char *name, const QString &caption, QRect place) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(place);
-        return b;
-    };
+    buildentry();
+    buildhelp();
+    buildgrid();
+
+    Text5 = new QPlainTextEdit(QStringLiteral("Text5"), this);
+    Text5->setObjectName(QStringLiteral("Text5"));
+    Text5->hide();
+
+    // The entry fields are laid out Price, Product ID, Item ID, Description, and Tab follows them to Add.
+    setTabOrder(Text3, Text1);
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, Text4);
+    setTabOrder(Text4, Command1);
+    setTabOrder(Command1, Grid1);
+    setTabOrder(Grid1, Command2);
+    setTabOrder(Command2, Command3);
+    setTabOrder(Command3, Option1);
+    setTabOrder(Option1, Option2);
+
+    connectcontrols();
+}
+
+void productlistform::buildentry()
+{
+    using twips::label;
+    using twips::textbox;
 
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -94,28 +108,35 @@ void productlistform::build()
     Option1->setChecked(true);
 
     Label3 = label(this, "Label3", QStringLiteral("Price"), twips::rect(120, 840, 1020, 285));
-    Text3 = box("Text3", twips::rect(1200, 810, 1560, 315), Label3, QStringLiteral("Price"));
+    Text3 = textbox(this, "Text3", Label3, twips::rect(1200, 810, 1560, 315));
     Label1 = label(this, "Label1", QStringLiteral("Product ID"), twips::rect(120, 1230, 1020, 285));
-    Text1 = box("Text1", twips::rect(1200, 1200, 1560, 315), Label1, QStringLiteral("Product ID"));
+    Text1 = textbox(this, "Text1", Label1, twips::rect(1200, 1200, 1560, 315));
     Label2 = label(this, "Label2", QStringLiteral("Item ID"), twips::rect(120, 1620, 1020, 285));
-    Text2 = box("Text2", twips::rect(1200, 1590, 1560, 315), Label2, QStringLiteral("Item ID"));
+    Text2 = textbox(this, "Text2", Label2, twips::rect(1200, 1590, 1560, 315));
     Label8 = label(this, "Label8", QStringLiteral("# of items"), twips::rect(120, 2010, 1020, 285));
-    Text6 = box("Text6", twips::rect(1200, 1980, 780, 315), Label8, QStringLiteral("# of items"));
+    Text6 = textbox(this, "Text6", Label8, twips::rect(1200, 1980, 780, 315));
     Text1->setText(QStringLiteral(" "));
     Label2->hide();
     Text2->hide();
     Text6->setEnabled(false);
-    QPalette pale = Text6->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pale.setColor(group, QPalette::Base, countcolor);
-        pale.setColor(group, QPalette::Text, Qt::black);
-    }
-    Text6->setPalette(pale);
-    Text6->setAutoFillBackground(true);
+    twips::yellowpanel(Text6, twips::paleyellow);
+
+    Label4 = label(this, "Label4", QStringLiteral("Description:"), twips::rect(120, 2880, 1080, 285));
+    Label6 =
+        label(this, "Label6", QStringLiteral("The description should be three to five words describing the object."),
+              twips::rect(1260, 2880, 6930, 285));
+    Text4 = textbox(this, "Text4", Label4, twips::rect(120, 3180, 6660, 315));
+    Command1 = twips::pushbutton(this, "Command1", QStringLiteral("Add"), twips::rect(6900, 3150, 1290, 375));
 
     Text1->setValidator(new EntryValidator(EntryField::ProductId, Text1));
     Text2->setValidator(new EntryValidator(EntryField::ItemId, Text2));
     Text3->setValidator(new EntryValidator(EntryField::Price, Text3));
+    Text4->setValidator(new EntryValidator(EntryField::Description, Text4));
+}
+
+void productlistform::buildhelp()
+{
+    using twips::label;
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -143,15 +164,10 @@ void productlistform::build()
                                    "icon)."),
                     twips::rect(600, 2370, 7590, 435));
     Label24->installEventFilter(this);
+}
 
-    Label4 = label(this, "Label4", QStringLiteral("Description:"), twips::rect(120, 2880, 1080, 285));
-    Label6 =
-        label(this, "Label6", QStringLiteral("The description should be three to five words describing the object."),
-              twips::rect(1260, 2880, 6930, 285));
-    Text4 = box("Text4", twips::rect(120, 3180, 6660, 315), Label4, QStringLiteral("Description"));
-    Text4->setValidator(new EntryValidator(EntryField::Description, Text4));
-    Command1 = button("Command1", QStringLiteral("Add"), twips::rect(6900, 3150, 1290, 375));
-
+void productlistform::buildgrid()
+{
     Grid1 = new QTableWidget(ProductGrid::rowcount, ProductGrid::columncount, this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setAccessibleName(QStringLiteral("Product list"));
@@ -176,8 +192,8 @@ void productlistform::build()
     Grid1->setWordWrap(false);
     Grid1->installEventFilter(this);
 
-    Command2 = button("Command2", QStringLiteral("Copy"), twips::rect(7740, 3660, 510, 2790));
-    Command3 = button("Command3", QStringLiteral("Remove Item"), twips::rect(60, 6540, 8190, 450));
+    Command2 = twips::pushbutton(this, "Command2", QStringLiteral("Copy"), twips::rect(7740, 3660, 510, 2790));
+    Command3 = twips::pushbutton(this, "Command3", QStringLiteral("Remove Item"), twips::rect(60, 6540, 8190, 450));
 
     // The four columns and the vertical scroll bar must fit side by side, else a horizontal scroll bar hides a
     // row and the Cost column is cut. The grid widens by what is missing; Copy moves right by as much, and the
@@ -190,22 +206,10 @@ void productlistform::build()
         Command3->resize(Command3->width() + missing, Command3->height());
         setFixedWidth(width() + missing);
     }
+}
 
-    Text5 = new QPlainTextEdit(QStringLiteral("Text5"), this);
-    Text5->setObjectName(QStringLiteral("Text5"));
-    Text5->hide();
-
-    // The entry fields are laid out Price, Product ID, Item ID, Description, and Tab follows them to Add.
-    setTabOrder(Text3, Text1);
-    setTabOrder(Text1, Text2);
-    setTabOrder(Text2, Text4);
-    setTabOrder(Text4, Command1);
-    setTabOrder(Command1, Grid1);
-    setTabOrder(Grid1, Command2);
-    setTabOrder(Command2, Command3);
-    setTabOrder(Command3, Option1);
-    setTabOrder(Option1, Option2);
-
+void productlistform::connectcontrols()
+{
     connect(Option1, &QRadioButton::clicked, this, [this] { chooseoption(false); });
     connect(Option2, &QRadioButton::clicked, this, [this] { chooseoption(true); });
     connect(Text3, &QLineEdit::textChanged, this, [this] { clean(Text3, &cleanprice); });
@@ -219,6 +223,14 @@ void productlistform::build()
     connect(Command3, &QPushButton::clicked, this, &productlistform::removeitem);
     connect(upload, &LinkIcon::hovered, Label24, &QLabel::show);
     connect(upload, &LinkIcon::activated, this, &productlistform::uploadrequested);
+
+    // A shop open read-only in this window: the list is shown and copied, never changed.
+    if (shared.readonly) {
+        for (QPushButton *change : {Command1, Command3}) {
+            change->setEnabled(false);
+            change->setToolTip(datafile::readonlyreason());
+        }
+    }
 }
 
 void productlistform::chooseoption(bool optionitem)
@@ -301,6 +313,8 @@ void productlistform::gridclick(int row)
 
 void productlistform::addorupdate()
 {
+    if (shared.readonly)
+        return; // Enter in the description box, too, changes nothing here
     const ProductEntry entry{Text1->text(), Text2->text(), Text4->text(), Text3->text()};
     const QPointer<productlistform> guard(this);
     const auto outcome = rows.add(shared, desktop, entry, [guard] { return guard && !guard->closed; });
@@ -310,14 +324,61 @@ void productlistform::addorupdate()
     showcount();
     if (outcome == ProductGrid::AddOutcome::Added) // the new row is brought into view
         Grid1->scrollToItem(Grid1->item(shared.productcount, 0));
+    if (outcome == ProductGrid::AddOutcome::Added || outcome == ProductGrid::AddOutcome::Updated)
+        rowschanged();
 }
 
 void productlistform::removeitem()
 {
+    if (shared.readonly)
+        return;
     if (!rows.remove(shared))
         return;
     showrows();
     showcount();
+    rowschanged();
+}
+
+void productlistform::rowschanged()
+{
+    if (shared.recovery)
+        idle->start(); // restarted by every change: written once the merchant pauses
+}
+
+void productlistform::keeprecovery(const QString &reason)
+{
+    recovery::Run *run = shared.recovery;
+    if (!run)
+        return;
+    idle->stop();
+    if (!rows.unsaved()) {
+        run->drop(recoverykey);
+        return;
+    }
+    recovery::Entry entry;
+    entry.kind = recovery::Kind::Products;
+    entry.name = shared.productfile;
+    entry.format = shared.productfileformat;
+    entry.reason = reason;
+    for (const ProductRow &row : rows.rowstowrite(shared))
+        entry.rows.append(QStringList(row.begin(), row.end()));
+    if (const Result<> kept = run->keep(recoverykey, entry); !kept)
+        qWarning("tradewick: the product list could not be kept for recovery: %s",
+                 qPrintable(failuretext(kept.error())));
+}
+
+void productlistform::endsession()
+{
+    const Result<> written = rows.endsession(shared);
+    keeprecovery(written ? QString() : failuretext(written.error()));
+}
+
+void productlistform::restore(const QList<ProductRow> &kept)
+{
+    rows.restore(shared, kept);
+    showrows();
+    showcount();
+    keeprecovery();
 }
 
 void productlistform::copylist()
@@ -402,5 +463,9 @@ void productlistform::closeEvent(QCloseEvent *event)
         return;
     }
     closed = true;
+    // Written, or left as it was by the merchant's choice: nothing is left to recover.
+    idle->stop();
+    if (shared.recovery)
+        shared.recovery->drop(recoverykey);
     event->accept();
 }

@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QTimer;
 
 class productlistform : public QWidget
 {
@@ -31,6 +32,14 @@ public:
     void removeitem();  // Command3
     void copylist();    // Command2
 
+    // The end of the session: the changed rows are written when no question is needed, else kept in a recovery
+    // file with the reason; nothing is asked.
+    void endsession();
+    // Rows kept from a run that did not end cleanly come back, unsaved, and are kept again at once.
+    void restore(const QList<twfunctions::ProductRow> &kept);
+    // Fires about two seconds after the last change of the rows, to keep them in the recovery file.
+    QTimer *recoverytimer() const { return idle; }
+
 signals:
     void uploadrequested(); // the highlighted upload icon was clicked
 
@@ -41,6 +50,10 @@ protected:
 
 private:
     void build();
+    void buildentry();
+    void buildhelp();
+    void buildgrid();
+    void connectcontrols();
     void chooseoption(bool optionitem);
     void showfields(const twfunctions::ProductEntry &fields);
     void clean(QLineEdit *box, QString (*cleaner)(const QString &));
@@ -48,11 +61,14 @@ private:
     void focuschanged(QWidget *old, QWidget *now);
     void showrows();
     void showcount();
+    void rowschanged();
+    void keeprecovery(const QString &reason = QString());
 
     twfunctions::State &shared;
     DesktopServices &desktop;
     twfunctions::ProductGrid rows;
     bool closed = false;
+    QTimer *idle = nullptr;          // single-shot: the recovery file is written when the merchant pauses
     QObject *enterpressed = nullptr; // the box where Enter went down, until it comes up
     bool productidleft = false;      // the Product ID box lost the focus outside this window, not yet copied
     int paintedrow = 0;              // the row painted light yellow, 0 for none

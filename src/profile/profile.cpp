@@ -6,19 +6,42 @@ namespace twfunctions {
 
 Result<> loadprofile(State &state)
 {
-    const Result<QByteArray> read = atomicfile::readAll(state.profilefile);
+    state.profiletoolong.clear();
+    atomicfile::LineLimits limits;
+    limits.stopafter = 4;
+    limits.maxlength = maxprofileline;
+    limits.wholeencoding = false; // the encoding of the four lines kept, not of whatever follows them
+    const Result<atomicfile::LineRead> read = atomicfile::readlines(state.profilefile, limits);
     if (!read)
-        return read.error().kind == FailureKind::Missing ? Result<>() : tl::unexpected(read.error());
-    const QStringList lines = textcodec::splitLines(textcodec::decode(*read, &state.profileformat));
-    if (lines.size() > 0)
-        state.authcode = lines.at(0);
-    if (lines.size() > 1)
-        state.userid = lines.at(1);
-    if (lines.size() > 2)
-        state.useremail = lines.at(2);
-    if (lines.size() > 3) {
+        return tl::unexpected(read.error());
+    state.profilestamp = datafile::stamphashed(state.profilefile, read->hash);
+    if (read->missing)
+        return {};
+    state.profileformat = read->format;
+    state.profiletoolong = read->toolong;
+    QString fourth;
+    bool hasfourth = false;
+    for (qsizetype i = 0; i < read->lines.size(); ++i) {
+        const QString &line = read->lines.at(i);
+        switch (read->numbers.at(i)) {
+        case 1:
+            state.authcode = line;
+            break;
+        case 2:
+            state.userid = line;
+            break;
+        case 3:
+            state.useremail = line;
+            break;
+        case 4:
+            fourth = line;
+            hasfourth = true;
+            break;
+        }
+    }
+    if (hasfourth) {
         bool ok = false;
-        const qint16 value = lines.at(3).trimmed().toShort(&ok);
+        const qint16 value = fourth.trimmed().toShort(&ok);
         if (ok)
             state.startupcollapsed = value;
     }
@@ -35,19 +58,28 @@ QString profiletext(const State &state)
     return textcodec::joinCrLf({state.authcode, state.userid, state.useremail, numberformat(state.startupcollapsed)});
 }
 
-Result<> saveprofile(State &state)
+Result<datafile::Written> saveprofile(State &state, DesktopServices &services)
 {
-    return atomicfile::write(state.profilefile, textcodec::encode(profiletext(state), state.profileformat));
+    const datafile::Write what{state.profilefile, textcodec::encode(profiletext(state), state.profileformat), {}};
+    return datafile::write(services, state.readonly, what, state.profilestamp);
 }
 
-Result<> acceptaccount(State &state, const QString &text1, const QString &text2, const QString &text3)
+Result<datafile::Written> saveprofileunasked(State &state)
+{
+    const datafile::Write what{state.profilefile, textcodec::encode(profiletext(state), state.profileformat), {}};
+    return datafile::writeunasked(state.readonly, what, state.profilestamp);
+}
+
+Result<> acceptaccount(State &state, DesktopServices &services, const QString &text1, const QString &text2,
+                       const QString &text3)
 {
     if (!text1.isEmpty()) {
         state.authcode = text1;
         const QString text = textcodec::joinCrLf({text1, text2, text3});
-        if (Result<> written = atomicfile::write(state.profilefile, textcodec::encode(text, state.profileformat));
+        const datafile::Write what{state.profilefile, textcodec::encode(text, state.profileformat), {}};
+        if (Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.profilestamp);
             !written)
-            return written;
+            return tl::unexpected(written.error());
     }
     state.authcode = text1;
     state.userid = text2;

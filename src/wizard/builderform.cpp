@@ -1,5 +1,6 @@
 #include "wizard/builderform.h"
 
+#include "app/controls.h"
 #include "app/icons.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
@@ -39,17 +40,6 @@ QIcon pictureof(const QString &key)
     return icons::picture(icons::Picture::FolderClosed);
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tooltip, QRect place)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(caption);
-    if (!tooltip.isEmpty())
-        b->setToolTip(tooltip);
-    b->setGeometry(place);
-    return b;
-}
-
 } // namespace
 
 builderform::builderform(twfunctions::State &state, DesktopServices &services, QWidget *parent)
@@ -87,13 +77,11 @@ void builderform::buildcontrols()
     Check2->setMouseTracking(true); // its hint follows the mouse, no button pressed
     Check2->installEventFilter(this);
 
-    Label1 = new QLabel(
+    Label1 = twips::label(
+        this, "Label1",
         QStringLiteral("Select the item from the list on the left and press an action button to generate the HTML."),
-        this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
+        twips::rect(3840, 120, 3855, 735));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(twips::rect(3840, 120, 3855, 735));
 
     tv = new QTreeWidget(this);
     tv->setObjectName(QStringLiteral("tv"));
@@ -114,15 +102,16 @@ void builderform::buildcontrols()
     Text9->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text9->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text9->setGeometry(twips::rect(60, 6240, 4155, 495));
-    QPalette yellow = Text9->palette();
-    yellow.setColor(QPalette::Base, QColor(255, 255, 128)); // &H0080FFFF& is blue 0x80, green and red 0xFF
-    yellow.setColor(QPalette::Text, Qt::black);
-    Text9->setPalette(yellow);
+    // The hints are the window's to write: the merchant reads and copies them, and Tab moves on.
+    Text9->setReadOnly(true);
+    Text9->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Text9->setTabChangesFocus(true);
+    twips::yellowpanel(Text9);
     settext9(QStringLiteral("Watch here for price code selections.\r\n"));
 
     auto action = [this](const char *name, const char *caption, const char *tooltip, int top) {
-        return button(this, name, QString::fromLatin1(caption), QString::fromLatin1(tooltip),
-                      twips::rect(4260, top, 915, 495));
+        return twips::pushbutton(this, name, QString::fromLatin1(caption), twips::rect(4260, top, 915, 495),
+                                 QString::fromLatin1(tooltip));
     };
     Command1 = action("Command1", "Add >", "Add selected item to my web page", 840);
     Command6 = action("Command6", "Item Button", "Create Selected Item button", 1320);
@@ -134,8 +123,8 @@ void builderform::buildcontrols()
     Command4 = action("Command4", "Save", "Save HTML File", 3255);
     Command12 = action("Command12", "JavaCode", "Generate JaveScript Code", 3750);
     Command11 = action("Command11", "Clear All", "", 4560);
-    Command7 = button(this, "Command7", QStringLiteral("Copy to Clip Board"), QStringLiteral("Copy "),
-                      twips::rect(5280, 6300, 3855, 435));
+    Command7 = twips::pushbutton(this, "Command7", QStringLiteral("Copy to Clip Board"),
+                                 twips::rect(5280, 6300, 3855, 435), QStringLiteral("Copy "));
 
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
@@ -150,6 +139,7 @@ void builderform::buildcontrols()
     Text7->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text7->setGeometry(twips::rect(5280, 900, 3855, 5325));
     plaintextbox::keeplineends(Text7);
+    Text7->setTabChangesFocus(true); // the code stays editable; Tab goes on to "Copy to Clip Board"
 
     // The entry list and the work buffer are never shown.
     List3 = new QListWidget(this);
@@ -426,7 +416,8 @@ Result<QString> builderform::writetemppage()
     const QString path = desktop.fullPath(twfunctions::temppagename);
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview));
-    if (const Result<> written = twfunctions::writepage(path, page); !written) {
+    if (const Result<atomicfile::Stored> written = twfunctions::writepage(path, page, atomicfile::Target::Own);
+        !written) {
         desktop.message(twfunctions::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
     }
@@ -462,11 +453,14 @@ void builderform::save()
         return;
     const twfunctions::Page page =
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Save));
-    if (const Result<> written = twfunctions::writepage(*path, page); !written) {
+    const Result<atomicfile::Stored> written = twfunctions::writepage(*path, page, atomicfile::Target::Chosen);
+    if (!written) {
         // The page is not on disk, so it still counts as unsaved and the close question still protects it.
         desktop.message(twfunctions::pagewritemessage(*path, written.error()));
         return;
     }
+    if (!written->atomic)
+        desktop.message(atomicfile::inplacemessage(*path), QString(), MessageIcon::Warning);
     items.savedflag = true;
     tellforms(page.carthostwarning);
 }

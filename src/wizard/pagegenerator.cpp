@@ -338,9 +338,9 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
     return page;
 }
 
-Result<> writepage(const QString &path, const Page &page)
+Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atomicfile::Target target)
 {
-    return atomicfile::write(path, page.bytes());
+    return atomicfile::store(path, page.bytes(), target);
 }
 
 QString pagewritemessage(const QString &path, const Failure &failure)

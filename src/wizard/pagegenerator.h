@@ -2,6 +2,7 @@
 // byte for byte as Save, Web View and Code View write them. The wizard window and the command line both use it.
 #pragma once
 
+#include "app/atomicfile.h"
 #include "app/desktopservices.h"
 #include "app/htmlfragments.h"
 #include "app/result.h"
@@ -86,8 +87,9 @@ struct Page
 // The page for the entries with the library read afresh (its message shown through services when it cannot be read).
 Page buildpage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options);
 
-// Writes a page to a file atomically (a pipe or device directly).
-Result<> writepage(const QString &path, const Page &page);
+// Writes a page to a file: atomically for temp.html and the command line (which writes a pipe or a device
+// directly); a page the merchant chose to save may be written in place when its folder takes no new file.
+Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atomicfile::Target target);
 
 // The messages of a page that could not be written or read back: the file and the reason.
 QString pagewritemessage(const QString &path, const Failure &failure);

@@ -86,6 +86,8 @@ private slots:
     void program_data();
     void program();
     void programWriteFailure();
+    void programAnswers_data();
+    void programAnswers();
     void standardOutputFull_data();
     void standardOutputFull();
 };
@@ -253,7 +255,7 @@ void CommandLine::program()
     const QString target = arguments.at(1);
     QProcess program;
     program.setWorkingDirectory(shop.dir.path());
-    program.start(TRADEWICK_BINARY, QStringList{"page", "--preview", "Coffee mug", "Cotton shirt"} + arguments);
+    program.start(COMMANDLINE_RUNNER, QStringList{"page", "--preview", "Coffee mug", "Cotton shirt"} + arguments);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), status);
     const QByteArray expected = shop.page(entries, {PageKind::Preview, true, false}).toUtf8();
@@ -278,7 +280,7 @@ void CommandLine::programWriteFailure()
     QFile::remove(shop.dir.filePath("javaTW.js"));
     QDir(shop.dir.path()).mkdir("javaTW.js");
     QProcess program;
-    program.start(TRADEWICK_BINARY, {"page", "--dir", shop.dir.path(), "Extra"});
+    program.start(COMMANDLINE_RUNNER, {"page", "--dir", shop.dir.path(), "Extra"});
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(program.readAllStandardOutput().startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n\r\n</HEAD>"));
@@ -286,18 +288,55 @@ void CommandLine::programWriteFailure()
                 .contains("tradewick: warning: No Java File Found.  Please restart the application."));
 
     // A file that cannot be written: a message, a failing status, the old file whole.
-    QTemporaryDir locked;
-    const QString target = locked.filePath("shop.html");
+    QTemporaryDir outdir;
+    const QString target = outdir.filePath("shop.html");
     testfiles::writeBytes(target, "old\r\n");
-    if (!testfiles::setImmutable(locked.path(), true))
-        QSKIP("chattr +i is not available here");
-    program.start(TRADEWICK_BINARY, {"page", "--dir", shop.dir.path(), "-o", target, "Extra"});
-    const bool finished = program.waitForFinished(30000);
-    testfiles::setImmutable(locked.path(), false);
-    QVERIFY(finished);
+    // A full disk: the page is larger than the files the process may write.
+    program.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    program.start(COMMANDLINE_RUNNER, {"page", "--dir", shop.dir.path(), "-o", target, "Extra"});
+    QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 1);
     QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(target));
     QCOMPARE(testfiles::readBytes(target), QByteArray("old\r\n"));
+}
+
+void CommandLine::programAnswers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: tradewick [SHOPDIR]"
+                            << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "tradewick "
+                               << "";
+    QTest::newRow("unknown option") << QStringList{"--frames"} << 2 << ""
+                                    << "tradewick: unknown option --frames (see tradewick --help)\n";
+    QTest::newRow("page --help") << QStringList{"page", "--help"} << 2 << ""
+                                 << "tradewick: unknown option --help for page (see tradewick --help)\n";
+    QTest::newRow("-o without a file") << QStringList{"page", "-o"} << 2 << ""
+                                       << "tradewick: -o needs a file (see tradewick --help)\n";
+}
+
+void CommandLine::programAnswers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    Shop shop;
+    QProcess program;
+    program.setWorkingDirectory(shop.dir.path());
+    program.start(COMMANDLINE_RUNNER, arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), status);
+    const QString stdouttext = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(out.isEmpty() ? stdouttext.isEmpty() : stdouttext.startsWith(out), qPrintable(stdouttext));
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
 }
 
 void CommandLine::standardOutputFull_data()
@@ -323,7 +362,7 @@ void CommandLine::standardOutputFull()
         setrlimit(RLIMIT_FSIZE, &limit);
     });
     arguments << "--dir" << shop.dir.path();
-    program.start(TRADEWICK_BINARY, arguments);
+    program.start(COMMANDLINE_RUNNER, arguments);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 1);
     QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains("tradewick: the output could not be written"));

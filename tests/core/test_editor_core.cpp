@@ -137,7 +137,7 @@ void EditorCore::noPathReadsAndWritesNothing()
 {
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
-    for (const QString path : {QString("Fail"), QString(" ")}) {
+    for (const char *path : {"Fail", " "}) {
         QCOMPARE(twfunctions::readtextfile(path), QString());
         QVERIFY(!readtextfilewithformat(path));
         QCOMPARE(writetextfile(path, "text"), QString());
@@ -167,13 +167,13 @@ void EditorCore::writeFailureKeepsOldFile()
     if (how == "immutable") {
         if (!testfiles::setImmutable(folder, true))
             QSKIP("chattr +i is not available here");
-        const Result<> written = writetext(path, text);
+        const auto written = writetext(path, text);
         testfiles::setImmutable(folder, false);
         QVERIFY(!written);
         QCOMPARE(written.error().kind, FailureKind::WriteFailed);
     } else if (how == "fulldisk") {
         const int status = testfiles::runWithFileSizeLimit(1000, [&] {
-            const Result<> written = writetext(path, text);
+            const auto written = writetext(path, text);
             return !written && !written.error().reason.isEmpty() ? 0 : 1;
         });
         QCOMPARE(status, 0);

@@ -127,7 +127,7 @@ void FoundationCore::byteOrderMark()
     shop.start();
     QCOMPARE(shop.state.authcode, QString("ABC"));
     QCOMPARE(twfunctions::splitproductline(shop.state.productlines[1]).productid, QString("0"));
-    QVERIFY(saveprofile(shop.state));
+    QVERIFY(saveprofile(shop.state, shop.services));
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray("\xEF\xBB\xBF"
                                                                         "ABC\r\n12\r\n\r\n 0 \r\n"));
 }
@@ -275,7 +275,7 @@ void FoundationCore::saveprofileBytes()
     shop.state.userid = values[1];
     shop.state.useremail = values[2];
     shop.state.startupcollapsed = qint16(collapsed);
-    QVERIFY(saveprofile(shop.state));
+    QVERIFY(saveprofile(shop.state, shop.services));
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), bytes);
 
     // What was written reads back the same.
@@ -295,7 +295,7 @@ void FoundationCore::saveprofileFailureKeepsOldFile()
     shop.state.authcode = "NEW";
     if (!testfiles::setImmutable(shop.dir.path(), true))
         QSKIP("chattr +i is not available here");
-    const Result<> saved = saveprofile(shop.state);
+    const Result<datafile::Written> saved = saveprofile(shop.state, shop.services);
     testfiles::setImmutable(shop.dir.path(), false);
     QVERIFY(!saved);
     QCOMPARE(saved.error().kind, FailureKind::WriteFailed);
@@ -304,7 +304,8 @@ void FoundationCore::saveprofileFailureKeepsOldFile()
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), old);
 
     // A full disk: the write fails and the old file stays whole.
-    const int status = testfiles::runWithFileSizeLimit(4, [&] { return saveprofile(shop.state) ? 0 : 1; });
+    const int status =
+        testfiles::runWithFileSizeLimit(4, [&] { return saveprofile(shop.state, shop.services) ? 0 : 1; });
     QCOMPARE(status, 1);
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), old);
 }
@@ -326,12 +327,12 @@ void FoundationCore::acceptaccount()
     Shop shop;
     testfiles::writeBytes(shop.path("profile.dbo"), "OLD\r\nU\r\nE\r\n 1 \r\n");
     shop.start();
-    QVERIFY(twfunctions::acceptaccount(shop.state, text1, "user", "mail"));
+    QVERIFY(twfunctions::acceptaccount(shop.state, shop.services, text1, "user", "mail"));
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), file);
     QCOMPARE((QStringList{shop.state.authcode, shop.state.userid, shop.state.useremail}),
              (QStringList{text1, "user", "mail"}));
     // A confirmed exit writes all four lines again.
-    QVERIFY(saveprofile(shop.state));
+    QVERIFY(saveprofile(shop.state, shop.services));
     QVERIFY(testfiles::readBytes(shop.path("profile.dbo")).endsWith("\r\nmail\r\n 1 \r\n"));
 }
 
@@ -340,7 +341,7 @@ void FoundationCore::acceptaccountFailure()
     Shop shop;
     shop.start();
     shop.state.profilefile = shop.path("productfile.txt/profile.dbo"); // its parent is a regular file
-    const Result<> accepted = twfunctions::acceptaccount(shop.state, "NEW", "user", "mail");
+    const Result<> accepted = twfunctions::acceptaccount(shop.state, shop.services, "NEW", "user", "mail");
     QVERIFY(!accepted);
     QCOMPARE(shop.state.authcode, QString("NEW")); // what was assigned before the failure keeps its value
     QVERIFY(shop.state.userid.isEmpty());
@@ -454,7 +455,7 @@ void FoundationCore::writeproductfileBytes()
                                  {"002", "002", "Cap", "$5.00"},
                                  {" ", "x", "ignored", "1"},
                                  {"003", "003", "After the gap", "1"}};
-    QVERIFY(writeproductfile(shop.state, rows));
+    QVERIFY(writeproductfile(shop.state, shop.services, rows));
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")),
              QByteArray("0,0,Your cart is Empty,--\r\n001,001,Shirt,10.00\r\n002,002,Cap,$5.00\r\n"));
     QCOMPARE(shop.state.productlines.mid(1, 4),
@@ -463,7 +464,7 @@ void FoundationCore::writeproductfileBytes()
     QCOMPARE(shop.state.productcount, qint16(1)); // the writer leaves the count alone
 
     // An empty list still writes the empty-cart line.
-    QVERIFY(writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}}));
+    QVERIFY(writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}}));
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), QByteArray("0,0,Your cart is Empty,--\r\n"));
 }
 
@@ -473,7 +474,8 @@ void FoundationCore::writeproductfileKeepsEncoding()
     testfiles::writeBytes(shop.path("productfile.txt"), "0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n");
     shop.start();
     QCOMPARE(twfunctions::splitproductline(shop.state.productlines[2]).description, QString::fromUtf8("Café crème"));
-    QVERIFY(writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}, {"1", "1", "Café crème", "2.00"}}));
+    QVERIFY(writeproductfile(shop.state, shop.services,
+                             {{"0", "0", "Your cart is Empty", "--"}, {"1", "1", "Café crème", "2.00"}}));
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")),
              QByteArray("0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n"));
 }
@@ -486,7 +488,8 @@ void FoundationCore::writeFailureKeepsOldFile()
     shop.start();
     if (!testfiles::setImmutable(shop.dir.path(), true))
         QSKIP("chattr +i is not available here");
-    const Result<> written = writeproductfile(shop.state, {{"0", "0", "Your cart is Empty", "--"}});
+    const Result<datafile::Written> written =
+        writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}});
     testfiles::setImmutable(shop.dir.path(), false);
     QVERIFY(!written);
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
@@ -502,7 +505,8 @@ void FoundationCore::writeOnFullDisk()
     QList<ProductRow> rows{{"0", "0", "Your cart is Empty", "--"}};
     for (int i = 0; i < 100; ++i)
         rows.append({QString::number(i), QString::number(i), "A product", "1.00"});
-    const int status = testfiles::runWithFileSizeLimit(200, [&] { return writeproductfile(shop.state, rows) ? 0 : 1; });
+    const int status =
+        testfiles::runWithFileSizeLimit(200, [&] { return writeproductfile(shop.state, shop.services, rows) ? 0 : 1; });
     QCOMPARE(status, 1);
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
     QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files), QStringList({"productfile.txt", "profile.dbo"}));
@@ -524,20 +528,40 @@ void FoundationCore::startArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("error");
     const QString here = QDir::tempPath();
     using K = StartArguments::Kind;
-    QTest::newRow("none") << QStringList{} << int(K::Window) << "";
-    QTest::newRow("positional") << QStringList{here} << int(K::Window) << here;
-    QTest::newRow("--dir") << QStringList{"--dir", here} << int(K::Window) << here;
-    QTest::newRow("--dir=") << QStringList{"--dir=" + here} << int(K::Window) << here;
-    QTest::newRow("missing folder") << QStringList{here + "/no/such/shop"} << int(K::Error) << "";
-    QTest::newRow("--dir without folder") << QStringList{"--dir"} << int(K::Error) << "";
-    QTest::newRow("two folders") << QStringList{here, here} << int(K::Error) << "";
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << int(K::Error) << "";
-    QTest::newRow("help") << QStringList{"--help"} << int(K::Help) << "";
-    QTest::newRow("version") << QStringList{"--version"} << int(K::Version) << "";
-    QTest::newRow("sub-command") << QStringList{"page", "--dir", here, "Mug"} << int(K::SubCommand) << "";
-    QTest::newRow("folder named page") << QStringList{"./page"} << int(K::Error) << "";
+    QTest::newRow("none") << QStringList{} << int(K::Window) << ""
+                          << "";
+    QTest::newRow("positional") << QStringList{here} << int(K::Window) << here << "";
+    QTest::newRow("--dir") << QStringList{"--dir", here} << int(K::Window) << here << "";
+    QTest::newRow("--dir=") << QStringList{"--dir=" + here} << int(K::Window) << here << "";
+    QTest::newRow("missing folder") << QStringList{here + "/no/such/shop"} << int(K::Error) << ""
+                                    << "tradewick: the shop folder " + here + "/no/such/shop does not exist";
+    QTest::newRow("--dir without folder") << QStringList{"--dir"} << int(K::Error) << ""
+                                          << "tradewick: --dir needs a folder";
+    QTest::newRow("two folders") << QStringList{here, here} << int(K::Error) << ""
+                                 << "tradewick: only one shop folder can be given";
+    QTest::newRow("a folder and --dir") << QStringList{here, "--dir", here} << int(K::Error) << ""
+                                        << "tradewick: only one shop folder can be given";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << int(K::Error) << ""
+                                    << "tradewick: unknown option --frobnicate (see tradewick --help)";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << int(K::Error) << ""
+                                          << "tradewick: unknown option -x (see tradewick --help)";
+    QTest::newRow("help") << QStringList{"--help"} << int(K::Help) << ""
+                          << "";
+    QTest::newRow("-h") << QStringList{"-h"} << int(K::Help) << ""
+                        << "";
+    QTest::newRow("help ahead of a wrong option") << QStringList{"--help", "--frobnicate"} << int(K::Help) << ""
+                                                  << "";
+    QTest::newRow("a wrong option ahead of help") << QStringList{"--frobnicate", "--help"} << int(K::Error) << ""
+                                                  << "tradewick: unknown option --frobnicate (see tradewick --help)";
+    QTest::newRow("version") << QStringList{"--version"} << int(K::Version) << ""
+                             << "";
+    QTest::newRow("sub-command") << QStringList{"page", "--dir", here, "Mug"} << int(K::SubCommand) << ""
+                                 << "";
+    QTest::newRow("folder named page") << QStringList{"./page"} << int(K::Error) << ""
+                                       << "tradewick: the shop folder ./page does not exist";
 }
 
 void FoundationCore::startArguments()
@@ -545,16 +569,13 @@ void FoundationCore::startArguments()
     QFETCH(QStringList, arguments);
     QFETCH(int, kind);
     QFETCH(QString, directory);
+    QFETCH(QString, error);
     const StartArguments parsed = parsestartarguments(arguments);
     QCOMPARE(int(parsed.kind), kind);
+    QCOMPARE(parsed.error, error);
     if (parsed.kind == StartArguments::Kind::Window)
         QCOMPARE(parsed.directory, directory);
-    if (parsed.kind == StartArguments::Kind::Error) {
-        QVERIFY(!parsed.error.isEmpty());
-        QVERIFY(!parsed.error.contains('\n'));
-    }
-    if (parsed.kind == StartArguments::Kind::SubCommand)
-        QCOMPARE(parsed.arguments, arguments);
+    QCOMPARE(parsed.arguments, parsed.kind == StartArguments::Kind::SubCommand ? arguments : QStringList());
 }
 
 void FoundationCore::fileDialogs()
@@ -603,6 +624,25 @@ void FoundationCore::hostSettings_data()
     QTest::newRow("a quote would break the page") << "x\" onclick=\"y" << builtIn;
     QTest::newRow("a path would change the address") << "evil.example/steal?" << builtIn;
     QTest::newRow("user info") << "user@evil.example" << builtIn;
+    QTest::newRow("a final line feed would break the form") << "evil.test\n" << builtIn;
+    QTest::newRow("a line feed inside") << "evil.test\nx" << builtIn;
+    QTest::newRow("port 0") << "cart.example.com:0" << builtIn;
+    QTest::newRow("port 99999") << "cart.example.com:99999" << builtIn;
+    QTest::newRow("highest port") << "cart.example.com:65535"
+                                  << "cart.example.com:65535";
+    QTest::newRow("empty port") << "cart.example.com:" << builtIn;
+    QTest::newRow("empty brackets") << "[:]" << builtIn;
+    QTest::newRow("ipv6 without port") << "[2001:db8::1]"
+                                       << "[2001:db8::1]";
+    QTest::newRow("ipv6 with a zone") << "[fe80::1%eth0]" << builtIn;
+    QTest::newRow("label of 63") << QString(63, 'a') + ".test" << QString(63, 'a') + ".test";
+    QTest::newRow("label of 70") << QString(70, 'a') + ".test" << builtIn;
+    QTest::newRow("empty label") << "cart..example" << builtIn;
+    QTest::newRow("hyphen at a label's end") << "cart-.example" << builtIn;
+    QTest::newRow("ipv4 out of range") << "256.1.1.1" << builtIn;
+    QTest::newRow("short ipv4") << "10.1.1" << builtIn;
+    QTest::newRow("blank") << " cart.example.com" << builtIn;
+    QTest::newRow("non-ascii") << QString::fromUtf8("caf\xC3\xA9.example") << builtIn;
 }
 
 void FoundationCore::hostSettings()

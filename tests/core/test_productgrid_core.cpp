@@ -81,12 +81,14 @@ private slots:
     void fullList();
     void secondAddDuringWalk();
     void windowClosedDuringWalk();
+    void writeFailureOnClose_data();
     void writeFailureOnClose();
     void fileNotLoadedWhole_data();
     void fileNotLoadedWhole();
+    void unchangedCloseRefreshesSharedLines();
     void unreadableWhenOpened();
-    void lineWithoutProductId_data();
-    void lineWithoutProductId();
+    void lineLeftOut_data();
+    void lineLeftOut();
     void cleaners_data();
     void cleaners();
     void refusedCharacters_data();
@@ -103,9 +105,6 @@ void ProductGridCore::loadAndClose_data()
     QTest::newRow("begins with a product")
         << QByteArray("7,7, Mug ,2.00\r\n8,8,Cap,1.00") << QStringList{"7,7,Mug,2.00", "8,8,Cap,1.00", ",,,"}
         << QByteArray("0,0,Your cart is Empty,--\r\n7,7,Mug,2.00\r\n8,8,Cap,1.00\r\n");
-    QTest::newRow("hand-made 0 line dropped")
-        << QByteArray("0,0,Your cart is Empty,--\r\n0,X,Something,1.00\r\n1,1,Mug,2.00\r\n")
-        << QStringList{"1,1,Mug,2.00", ",,,"} << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Mug,2.00\r\n");
     QTest::newRow("long cost cut to 10") << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Socks,$19.95 a pair\r\n")
                                          << QStringList{"1,1,Socks,$19.95 a p", ",,,"}
                                          << QByteArray("0,0,Your cart is Empty,--\r\n1,1,Socks,$19.95 a p\r\n");
@@ -392,47 +391,76 @@ void ProductGridCore::windowClosedDuringWalk()
     QCOMPARE(shop.state.productcount, 5);
 }
 
+void ProductGridCore::writeFailureOnClose_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("unchanged: closes, the file stays as it was") << false << QStringList{} << true;
+    QTest::newRow("changed: Retry, then Cancel keeps the list open") << true << QStringList{"Retry", "Cancel"} << false;
+    QTest::newRow("changed: Close without saving") << true << QStringList{"Close without saving"} << true;
+}
+
 void ProductGridCore::writeFailureOnClose()
 {
-    Shop shop(shirts);
-    shop.add({"D400", "D400", "Dish", "2.00"});
-    if (!testfiles::setImmutable(shop.dir.path(), true))
-        QSKIP("chattr +i is not available here");
-    shop.services.retryAnswers.enqueue(true);
-    shop.services.retryAnswers.enqueue(false);
-    const bool closed = shop.close();
-    QStringList asked = shop.services.textsOf("retry");
-    const QByteArray afterCancel = shop.file();
-    testfiles::setImmutable(shop.dir.path(), false);
-
-    QVERIFY(!closed); // Cancel keeps the list open, nothing typed is lost
-    QCOMPARE(asked.size(), 2);
-    QVERIFY(asked.first().startsWith("The product file " + QDir::toNativeSeparators(shop.path("productfile.txt")) +
-                                     " could not be written: "));
-    const QString reason = asked.first().section(" could not be written: ", 1).section("\n\n", 0, 0);
-    QVERIFY2(!reason.trimmed().isEmpty(), qPrintable(asked.first())); // and why
-    QCOMPARE(afterCancel, shirts);
-    QCOMPARE(shop.state.productlines[6], QString()); // not refreshed from a file never written
-
-    QVERIFY(shop.close());
-    QCOMPARE(shop.file(), shirts + "D400,D400,Dish,2.00\r\n");
-    QCOMPARE(shop.state.productlines[6], QString("D400,D400,Dish,2.00"));
+    QFETCH(bool, change);
+    QFETCH(QStringList, choices);
+    QFETCH(bool, closed);
+    Shop shop(shirts + "\r\n"); // a blank line the close would drop: the file is written even when unchanged
+    if (change)
+        shop.add({"D400", "D400", "Dish", "2.00"});
+    shop.services.choices.append(choices);
+    bool done = false;
+    QList<ScriptedDesktopServices::Call> asked;
+    {
+        if (!testfiles::setImmutable(shop.dir.path(), true))
+            QSKIP("chattr +i is not available here");
+        done = shop.close();
+        testfiles::setImmutable(shop.dir.path(), false);
+    }
+    asked = shop.services.callsOf("choice");
+    QCOMPARE(done, closed);
+    QCOMPARE(shop.file(), shirts + "\r\n");
+    QCOMPARE(asked.size(), choices.size());
+    if (!asked.isEmpty()) {
+        const QString text = asked.first().text;
+        QCOMPARE(text.section('\n', 0, 0), "The product file " +
+                                               QDir::toNativeSeparators(shop.path("productfile.txt")) +
+                                               " could not be written.");
+        QVERIFY2(text.contains("Operation not permitted"), qPrintable(text)); // and why
+        QVERIFY(text.contains("lose the changes"));
+        QCOMPARE(asked.first().buttons, (QStringList{"*Retry", "Close without saving", "^Cancel"}));
+    }
+    if (!closed) {
+        QCOMPARE(shop.state.productlines[6], QString()); // not refreshed from a file never written
+        QVERIFY(shop.close());
+        QCOMPARE(shop.file(), shirts + "D400,D400,Dish,2.00\r\n");
+        QCOMPARE(shop.state.productlines[6], QString("D400,D400,Dish,2.00"));
+        return;
+    }
+    // Closed without writing: the shared lines and count are the file's.
+    QCOMPARE(shop.state.productcount, qint16(5));
+    QCOMPARE(shop.state.productlines[5], QString("C300,C300,Canvas tote bag,14.00"));
+    QCOMPARE(shop.state.productlines[6], QString());
 }
 
 void ProductGridCore::fileNotLoadedWhole_data()
 {
     QTest::addColumn<bool>("change");
-    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("closed");
     QTest::addColumn<bool>("written");
-    QTest::newRow("unchanged: closes, nothing asked") << false << QList<bool>{} << false;
-    QTest::newRow("changed, No") << true << QList<bool>{false} << false;
-    QTest::newRow("changed, Yes") << true << QList<bool>{true} << true;
+    QTest::newRow("unchanged: closes, nothing asked") << false << QString() << true << false;
+    QTest::newRow("changed, Cancel keeps it open") << true << "Cancel" << false << false;
+    QTest::newRow("changed, Close without saving") << true << "Close without saving" << true << false;
+    QTest::newRow("changed, Write anyway") << true << "Write anyway" << true << true;
 }
 
 void ProductGridCore::fileNotLoadedWhole()
 {
     QFETCH(bool, change);
-    QFETCH(QList<bool>, answers);
+    QFETCH(QString, choice);
+    QFETCH(bool, closed);
     QFETCH(bool, written);
     const QByteArray file = productsfile(maxproducts + 3);
     Shop shop(file);
@@ -443,21 +471,39 @@ void ProductGridCore::fileNotLoadedWhole()
         shop.grid.click(shop.state, 2);
         shop.grid.remove(shop.state);
     }
-    for (bool answer : answers)
-        shop.services.answers.enqueue(answer);
-    QVERIFY(shop.close());
-    QCOMPARE(shop.services.callsOf("question").size(), answers.size());
-    if (!answers.isEmpty()) {
-        const QString question = shop.services.textsOf("question").first();
-        QVERIFY(question.contains(QDir::toNativeSeparators(shop.path("productfile.txt"))));
-        QVERIFY(question.contains("3 of them are not in this list"));
+    if (!choice.isEmpty())
+        shop.services.choices.enqueue(choice);
+    QCOMPARE(shop.close(), closed);
+    const QList<ScriptedDesktopServices::Call> asked = shop.services.callsOf("choice");
+    QCOMPARE(asked.size(), choice.isEmpty() ? 0 : 1);
+    if (!asked.isEmpty()) {
+        QVERIFY(asked.first().text.contains(QDir::toNativeSeparators(shop.path("productfile.txt"))));
+        QVERIFY(asked.first().text.contains("3 lines beyond the 2400"));
+        QCOMPARE(asked.first().buttons, (QStringList{"Write anyway", "Close without saving", "*^Cancel"}));
     }
     if (!written) {
         QCOMPARE(shop.file(), file);
+        if (closed) { // the shared lines follow the file's rows as loaded
+            QCOMPARE(shop.state.productcount, qint16(maxproductlines));
+            QCOMPARE(shop.state.productlines[2], QString("P1,P1,A product,1.00"));
+        }
         return;
     }
     QCOMPARE(shop.file(), productsfile(maxproducts).replace("P1,P1,A product,1.00\r\n", ""));
     QCOMPARE(shop.state.productlinesnotloaded, 0);
+}
+
+void ProductGridCore::unchangedCloseRefreshesSharedLines()
+{
+    // A line left out of the list at start-up stood in productlines; the close of an unchanged list puts back what
+    // the file's rows are, so that the wizard's count and lines agree.
+    Shop shop("0,0,Your cart is Empty,--\r\n,X,No ID,1.00\r\nA100,A100,Mug,1.00\r\nB200,B200,Cap,2.00\r\n");
+    QCOMPARE(shop.state.productlines[2], QString(",X,No ID,1.00"));
+    QVERIFY(shop.close());
+    QVERIFY(shop.services.callsOf("choice").isEmpty());
+    QCOMPARE(shop.state.productcount, qint16(3));
+    QCOMPARE(shop.state.productlines.mid(1, 4),
+             (QStringList{"0,0,Your cart is Empty,--", "A100,A100,Mug,1.00", "B200,B200,Cap,2.00", ""}));
 }
 
 void ProductGridCore::unreadableWhenOpened()
@@ -473,32 +519,40 @@ void ProductGridCore::unreadableWhenOpened()
     QVERIFY(shop.services.calls.isEmpty());
 
     QCOMPARE(shop.add({"D400", "D400", "Dish", "2.00"}), AddOutcome::Added);
-    shop.services.answers.enqueue(true);
-    shop.services.retryAnswers.enqueue(false);
-    QVERIFY(!shop.close()); // Yes to writing, the write fails, Cancel keeps the list open
-    QVERIFY(shop.services.textsOf("question").first().contains("could not be read when the product list opened"));
-    QCOMPARE(shop.services.textsOf("retry").size(), 1);
+    shop.services.choices << "Write anyway"
+                          << "Cancel";
+    QVERIFY(!shop.close()); // written anyway, the write fails, Cancel keeps the list open
+    const QStringList asked = shop.services.textsOf("choice");
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(asked.first().contains("could not be read when the product list opened"));
+    QVERIFY(asked.last().contains("A folder stands at this path."));
     QVERIFY(QFileInfo(shop.path("productfile.txt")).isDir());
     QCOMPARE(shop.grid.row(2)[0], QString("D400"));
 }
 
-void ProductGridCore::lineWithoutProductId_data()
+void ProductGridCore::lineLeftOut_data()
 {
     // A line without a Product ID would stand in the list as a row with an empty first cell, and the write on
-    // close stops at such a row: every product after it would be lost.
+    // close stops at such a row: every product after it would be lost. A second line with Product ID "0" (" 0"
+    // counts) would be taken for the empty-cart line at the next read and dropped without a word.
     QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("choice");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("two spaces: nothing to keep") << QByteArray("  ") << QList<bool>{} << false;
-    QTest::newRow("commas and spaces only") << QByteArray(" , ,, ") << QList<bool>{} << false;
-    QTest::newRow("data without an ID, No") << QByteArray(" ,X,Tie,3.00") << QList<bool>{false} << true;
-    QTest::newRow("data without an ID, Yes") << QByteArray(" ,X,Tie,3.00") << QList<bool>{true} << false;
+    QTest::newRow("two spaces: nothing to keep") << QByteArray("  ") << QString() << false;
+    QTest::newRow("commas and spaces only") << QByteArray(" , ,, ") << QString() << false;
+    QTest::newRow("data without an ID, Close without saving")
+        << QByteArray(" ,X,Tie,3.00") << "Close without saving" << true;
+    QTest::newRow("data without an ID, Write anyway") << QByteArray(" ,X,Tie,3.00") << "Write anyway" << false;
+    QTest::newRow("a second empty-cart ID, Close without saving")
+        << QByteArray(" 0,X,Gift card,5.00") << "Close without saving" << true;
+    QTest::newRow("a second empty-cart ID, Write anyway")
+        << QByteArray("0,X,Gift card,5.00") << "Write anyway" << false;
 }
 
-void ProductGridCore::lineWithoutProductId()
+void ProductGridCore::lineLeftOut()
 {
     QFETCH(QByteArray, line);
-    QFETCH(QList<bool>, answers);
+    QFETCH(QString, choice);
     QFETCH(bool, kept);
     const QByteArray file = "0,0,Your cart is Empty,--\r\nA100,A100,Mug,1.00\r\n" + line + "\r\nB200,B200,Cap,2.00\r\n";
     Shop shop(file);
@@ -506,12 +560,14 @@ void ProductGridCore::lineWithoutProductId()
     QCOMPARE(ProductGrid::itemcount(shop.state), 2);
     shop.grid.click(shop.state, 3);
     QCOMPARE(shop.add({"B200", "B200", "Cap", "2.50"}), AddOutcome::Updated);
-    for (bool answer : answers)
-        shop.services.answers.enqueue(answer);
+    if (!choice.isEmpty())
+        shop.services.choices.enqueue(choice);
     QVERIFY(shop.close());
-    QCOMPARE(shop.services.callsOf("question").size(), answers.size());
-    if (!answers.isEmpty())
-        QVERIFY(shop.services.textsOf("question").first().contains("1 line without a Product ID"));
+    const QStringList asked = shop.services.textsOf("choice");
+    QCOMPARE(asked.size(), choice.isEmpty() ? 0 : 1);
+    if (!asked.isEmpty())
+        QVERIFY2(asked.first().contains("1 line without a Product ID or with a second empty-cart Product ID \"0\""),
+                 qPrintable(asked.first()));
     QCOMPARE(shop.file(),
              kept ? file : QByteArray("0,0,Your cart is Empty,--\r\nA100,A100,Mug,1.00\r\nB200,B200,Cap,2.50\r\n"));
 }

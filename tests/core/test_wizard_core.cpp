@@ -732,7 +732,7 @@ void WizardCore::workedExample()
 
     // Written and read back as Code View reads it: the file keeps its empty lines, the editor text has none.
     const QString path = shop.dir.filePath(temppagename);
-    QVERIFY(writepage(path, built));
+    QVERIFY(writepage(path, built, atomicfile::Target::Own));
     QCOMPARE(testfiles::readBytes(path), page);
     const Result<TextFile> code = readcodeview(path);
     QVERIFY(code);
@@ -825,17 +825,20 @@ void WizardCore::writeFailures()
     const QString path = locked.filePath("shop.html");
     testfiles::writeBytes(path, "old page\r\n");
     if (testfiles::setImmutable(locked.path(), true)) {
-        const Result<> written = writepage(path, page);
+        const Result<atomicfile::Stored> failed = writepage(path, page, atomicfile::Target::Chosen);
         testfiles::setImmutable(locked.path(), false);
-        QVERIFY(!written);
-        QVERIFY(!written.error().reason.isEmpty());
+        QVERIFY(!failed && !failed.error().reason.isEmpty());
         QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
     }
 
     // A path under a regular file, and a full disk.
     testfiles::writeBytes(shop.dir.filePath("file"), "x");
-    QVERIFY(!writepage(shop.dir.filePath("file/x.html"), page));
-    const int status = testfiles::runWithFileSizeLimit(1000, [&] { return writepage(path, page) ? 0 : 7; });
+    QVERIFY(!writepage(shop.dir.filePath("file/x.html"), page, atomicfile::Target::Chosen));
+    // The system's reason for the failing call, never "Unknown error".
+    const int status = testfiles::runWithFileSizeLimit(1000, [&] {
+        const Result<atomicfile::Stored> stored = writepage(path, page, atomicfile::Target::Chosen);
+        return stored ? 0 : stored.error().reason == QLatin1String("File too large") ? 7 : 8;
+    });
     QCOMPARE(status, 7);
     QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
     QCOMPARE(pagewritemessage("/x/temp.html", Failure{FailureKind::WriteFailed, "/x/temp.html", "Disk full"}),

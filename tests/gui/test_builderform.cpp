@@ -322,7 +322,7 @@ void BuilderFormTest::treeMirrorsProducts()
     QCOMPARE(w.tv()->topLevelItem(0)->icon(0).isNull(), false);
     // Each image key has its own picture.
     QSet<qint64> pictures;
-    for (const QString &text : {"Products", "Coffee mug", "S"})
+    for (const char *text : {"Products", "Coffee mug", "S"})
         pictures << w.node(text)->icon(0).pixmap(16).cacheKey();
     QVERIFY(w.node("Products")->icon(0).pixmap(16).toImage() != w.node("Coffee mug")->icon(0).pixmap(16).toImage());
     QVERIFY(w.node("S")->icon(0).pixmap(16).toImage() != w.node("Coffee mug")->icon(0).pixmap(16).toImage());
@@ -606,7 +606,7 @@ void BuilderFormTest::codeViewOpensEditorWindow()
     auto *form = s.window.findChild<builderform *>();
     QVERIFY(form);
     auto *tv = form->findChild<QTreeWidget *>("tv");
-    for (const QString &group : {"Coffee mug", "Cotton shirt"}) {
+    for (const char *group : {"Coffee mug", "Cotton shirt"}) {
         tv->setCurrentItem(tv->findItems(group, Qt::MatchExactly | Qt::MatchRecursive).first());
         QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
     }
@@ -639,7 +639,7 @@ void BuilderFormTest::removeTakesOnlyTheSelectedRow()
 {
     // A second "<Remove" right after the first has no row selected: it takes nothing more.
     Wizard w(true);
-    for (const QString &group : {"Coffee mug", "Cotton shirt", "Coffee mug"}) {
+    for (const char *group : {"Coffee mug", "Cotton shirt", "Coffee mug"}) {
         w.clicknode(group);
         w.click("Command1");
     }
@@ -671,7 +671,7 @@ void BuilderFormTest::webView()
 
 void BuilderFormTest::previewWriteFailure()
 {
-    for (const QString &command : {"Command3", "Command5"}) {
+    for (const char *command : {"Command3", "Command5"}) {
         Wizard w(true);
         QSignalSpy editor(w.form, &builderform::editorrequested);
         testfiles::writeBytes(w.path("blocked"), "a file, not a folder");

@@ -311,7 +311,12 @@ void EditorTest::save()
         QVERIFY(!f.state.quitconfirmed);
         return;
     }
-    const QString messages = how == "cancelled" ? QString() : QString("Error Saving file. / File Error");
+    // The spec's words first, then the file and the system's reason for the failing call.
+    const QString messages = how == "cancelled"
+                                 ? QString()
+                                 : QString("Error Saving file.\n\n%1\n%2 / File Error")
+                                       .arg(QDir::toNativeSeparators(target),
+                                            how == "immutable" ? "Operation not permitted" : "File too large");
     QCOMPARE(seen, QString("saved=0 name=temp.html messages=%1").arg(messages));
     QCOMPARE(testfiles::readBytes(target), old);
     QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});

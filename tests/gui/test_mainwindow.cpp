@@ -39,6 +39,7 @@ private slots:
     void quitconfirmedSkipsOnlyTheQuestion();
     void resizeMovesHelpAndExit();
     void rightReleasePlacesFloatingTools();
+    void rightReleaseInsideChildWindowIgnored();
     void floatingToolsRunCommands();
     void oneActionBehindEverySurface();
     void hintHiddenByTimerTick();
@@ -193,6 +194,8 @@ void MainWindowTest::resizeMovesHelpAndExit()
 void MainWindowTest::rightReleasePlacesFloatingTools()
 {
     Fixture f;
+    // The start page shown at start-up is put away, so the release lands on the background itself.
+    f.window.mdiarea()->closeAllSubWindows();
     QWidget *viewport = f.window.mdiarea()->viewport();
     const QPoint release = twips::point(1000, 2000);
     QTest::mouseRelease(viewport, Qt::RightButton, {}, release);
@@ -216,6 +219,21 @@ void MainWindowTest::rightReleasePlacesFloatingTools()
     QCOMPARE(tools->pos(), viewport->mapToGlobal(QPoint(5, 6)));
     f.services.answers.enqueue(true);
     f.window.close();
+}
+
+void MainWindowTest::rightReleaseInsideChildWindowIgnored()
+{
+    // A release that a child window's label or bare area passes up is not a release on the background.
+    Fixture f;
+    f.click("Picture3");
+    auto *label = f.child<QLabel>("Label3");
+    QVERIFY(label);
+    QWidget *form = label->parentWidget();
+    QTest::mouseRelease(label, Qt::RightButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(form, Qt::RightButton, {}, QPoint(1, 1));
+    QVERIFY(!f.window.floatingtools());
+    QTest::mouseRelease(f.window.mdiarea()->viewport(), Qt::RightButton, {}, QPoint(1, 1));
+    QVERIFY(f.window.floatingtools()); // the background itself still reacts
 }
 
 void MainWindowTest::floatingToolsRunCommands()
@@ -355,8 +373,7 @@ void MainWindowTest::acceptEmptyAndBlank()
 {
     QFETCH(QString, authenticode);
     QFETCH(QByteArray, file);
-    Fixture f;
-    testfiles::writeBytes(f.path("profile.dbo"), "OLD\r\n");
+    Fixture f({{"profile.dbo", "OLD\r\n"}});
     f.window.showaccount();
     auto *form = f.window.findChild<authenticodeform *>("authenticodeform");
     QPointer<authenticodeform> guard(form);
@@ -382,7 +399,11 @@ void MainWindowTest::acceptFailureKeepsWindowOpen()
     form->findChild<QLineEdit *>("Text1")->setText("ABC");
     QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
     QApplication::processEvents();
-    QCOMPARE(f.services.textsOf("message"), QStringList{"Unable to right profile.  Please restart the application."});
+    const QStringList messages = f.services.textsOf("message");
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().section('\n', 0, 0),
+             QString("Unable to right profile.  Please restart the application."));
+    QVERIFY(messages.first().contains("Not a directory")); // and why
     QCOMPARE(f.services.callsOf("message").first().title, QString("Tradewick"));
     QVERIFY(form->isVisible());
 }

@@ -3,11 +3,13 @@
 #include "app/mdiform1.h"
 #include "app/twips.h"
 #include "products/productlistform.h"
+#include "profile/authenticodeform.h"
 #include "scripteddesktopservices.h"
 #include "shopwindow.h"
 #include "testfiles.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +91,8 @@ private slots:
     void writeFailureOnCloseStopsExit();
     void closedDuringDuplicateWalk();
     void wizardAfterCloseSeesNewList();
+    void secondWindowOnOneShop();
+    void exitWithUnwritableUnchangedList();
 };
 
 void ProductListFormTest::controls()
@@ -200,7 +204,7 @@ void ProductListFormTest::keyboard()
     // Tab follows the entry fields as they are laid out: Price, Product ID, Item ID (when shown), Description, Add.
     QTest::mouseClick(f.child("Option2"), Qt::LeftButton);
     f.focus("Text3");
-    for (const QString &next : {"Text1", "Text2", "Text4", "Command1", "Grid1"}) {
+    for (const char *next : {"Text1", "Text2", "Text4", "Command1", "Grid1"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
@@ -445,7 +449,7 @@ void ProductListFormTest::writeFailureOnCloseStopsExit()
     if (!testfiles::setImmutable(f.dir.path(), true))
         QSKIP("chattr +i is not available here");
     f.services.answers.enqueue(true);
-    f.services.retryAnswers.enqueue(false); // Cancel: keep the list open
+    f.services.choices.enqueue("Cancel"); // keep the list open
     const bool exited = f.window.close();
     testfiles::setImmutable(f.dir.path(), false);
     QVERIFY(!exited);
@@ -509,6 +513,70 @@ void ProductListFormTest::wizardAfterCloseSeesNewList()
     QCOMPARE(find("Cotton shirt").size(), 1);
     QCOMPARE(find("Cotton shirt").first()->childCount(), 2);
     QCOMPARE(tv->topLevelItem(0)->childCount(), 3); // Coffee mug, Cotton shirt, Soup bowl
+}
+
+void ProductListFormTest::secondWindowOnOneShop()
+{
+    // Two windows on one shop folder: the second finds the first one's lock and opens read-only, so that neither
+    // overwrites the other's product list or profile.
+    Fixture first;
+    twfunctions::State state;
+    ScriptedDesktopServices services;
+    services.currentDir = first.dir.path();
+    MDIForm1 second(state, services);
+    services.choices.enqueue("Open read-only");
+    QVERIFY(second.load(first.dir.path()));
+    QVERIFY(state.readonly);
+    QCOMPARE(second.windowTitle(), QString("Tradewick (read-only)"));
+
+    second.showproductlist();
+    auto *list = second.findChild<productlistform *>("productlistform");
+    QVERIFY(list);
+    for (const char *name : {"Command1", "Command3"}) {
+        auto *button = list->findChild<QPushButton *>(name);
+        QVERIFY(!button->isEnabled());
+        QVERIFY(button->toolTip().startsWith("This shop is open read-only in this window"));
+    }
+    QVERIFY(list->findChild<QPushButton *>("Command2")->isEnabled()); // Copy still works
+    second.showaccount();
+    auto *accept = second.findChild<authenticodeform *>("authenticodeform")->findChild<QPushButton *>("Command1");
+    QVERIFY(!accept->isEnabled());
+    QVERIFY(!accept->toolTip().isEmpty());
+
+    // The first window adds a product and changes the Authenticode, and exits; then the second exits.
+    first.box("Text1")->setText("D400");
+    first.box("Text2")->setText("D400");
+    first.box("Text3")->setText("2.00");
+    first.box("Text4")->setText("Dish");
+    first.form->addorupdate();
+    first.state.authcode = "NEW";
+    first.services.answers.enqueue(true);
+    QVERIFY(first.window.close());
+    state.startupcollapsed = 1; // would change the profile's bytes
+    services.answers.enqueue(true);
+    QVERIFY(second.close());
+    QCOMPARE(first.file(), sample + "D400,D400,Dish,2.00\r\n");
+    QCOMPARE(testfiles::readBytes(first.path("profile.dbo")), QByteArray("NEW\r\n\r\n\r\n 0 \r\n"));
+    // Every path that would have written says why it did not.
+    const QStringList messages = services.textsOf("message");
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().section('\n', 0, 0),
+             QString("The profile %1 was not written.").arg(QDir::toNativeSeparators(first.path("profile.dbo"))));
+    QVERIFY(messages.first().contains("read-only"));
+}
+
+void ProductListFormTest::exitWithUnwritableUnchangedList()
+{
+    // A product file that cannot be written never traps the merchant: an unchanged list closes and the exit goes on.
+    Fixture f(sample + "\r\n"); // the close would drop the blank line, so it does try to write
+    if (!testfiles::setImmutable(f.dir.path(), true))
+        QSKIP("chattr +i is not available here");
+    f.services.answers.enqueue(true);
+    const bool exited = f.window.close();
+    testfiles::setImmutable(f.dir.path(), false);
+    QVERIFY(exited);
+    QVERIFY(f.services.callsOf("choice").isEmpty());
+    QCOMPARE(f.file(), sample + "\r\n");
 }
 
 QTEST_MAIN(ProductListFormTest)

@@ -62,6 +62,7 @@ private slots:
     void hover_data();
     void hover();
     void noticeHiddenByPanelLabelAndClick();
+    void keyboardExplainsToo();
     void collapseAndExpand();
     void startsCollapsedFromProfile_data();
     void startsCollapsedFromProfile();
@@ -110,6 +111,10 @@ void StartPageTest::openedAtStartup()
         lastTop = button->y();
         QVERIFY(button->font().bold());
     }
+    // The right panel shows the picture drawn for it (the shop's door here), not a bare background.
+    const QImage panel = f.on("Picture2")->grab().toImage();
+    QCOMPARE(panel.size(), twips::size(3675, 6375));
+    QCOMPARE(panel.pixelColor(150, 300), QColor(0x23, 0x60, 0x6e));
     QCOMPARE(f.on("Command8")->accessibleName(), QString("Collapse"));
     QCOMPARE(f.on("Command9")->accessibleName(), QString("Expand"));
 }
@@ -196,6 +201,22 @@ void StartPageTest::noticeHiddenByPanelLabelAndClick()
     check([&] { moveover(f.on("Picture1"), QPoint(4, 2)); });
     check([&] { moveover(f.on("Label1")); });
     check([&] { QTest::mouseClick(f.on("Picture2"), Qt::LeftButton, {}, QPoint(20, 5)); });
+}
+
+void StartPageTest::keyboardExplainsToo()
+{
+    // Tab onto a button explains it as the mouse does; the focus a new page gives its first button does not.
+    Fixture f;
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.on("Command4")->setFocus(Qt::ActiveWindowFocusReason);
+    QCOMPARE(f.explanation(), QString("Welcome to the Tradewick Internet Kioskary development software. "));
+    f.on("Command1")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(f.explanation(),
+             QString("The Get orders feature connects you to the Tradewick web site to retrieve your orders."));
+    QVERIFY(f.notice()->isVisible());
+    QTest::keyClick(f.on("Command1"), Qt::Key_Space);
+    QCOMPARE(f.opened().size(), 1);
 }
 
 void StartPageTest::collapseAndExpand()

@@ -1,14 +1,19 @@
 // The main window's start on a shop folder: the status bar's shop-folder panel and the HTML file of the command line.
 #include "app/mdiform1.h"
+#include "app/recovery.h"
 #include "editor/editorform.h"
 #include "shopwindow.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 class WindowStartTest : public QObject
 {
@@ -18,6 +23,7 @@ private slots:
     void shopFolderPanel();
     void htmlArgument_data();
     void htmlArgument();
+    void sessionCommitKeepsWindowsOpen();
 };
 
 void WindowStartTest::shopFolderPanel()
@@ -71,6 +77,45 @@ void WindowStartTest::htmlArgument()
     QCOMPARE(editor->findChild<QLineEdit *>("Text2")->text(), page);
     QVERIFY(!editor->saved());
     QVERIFY(w.services.callsOf("message").isEmpty());
+}
+
+void WindowStartTest::sessionCommitKeepsWindowsOpen()
+{
+    // The desktop session's commit: written and kept as at SIGTERM, but nothing closes (the logout may be cancelled).
+    QStandardPaths::setTestModeEnabled(true);
+    ShopWindow w({{"productfile.txt", "0,0,Your cart is Empty,--\r\n"}});
+    QDir(recovery::shopfolder(w.dir.path())).removeRecursively();
+    w.window.startrecovery();
+    w.window.newpage();
+    auto *editor = qobject_cast<editorform *>(w.window.mdiarea()->subWindowList().last()->widget());
+    editor->findChild<QPlainTextEdit *>("Text1")->appendPlainText("EDITED");
+    QVERIFY(editor->recoverytimer()->isActive());
+
+    w.window.endsession(false);
+    QVERIFY(!editor->recoverytimer()->isActive());
+    QVERIFY(w.window.isVisible());
+    QVERIFY(!w.window.sessionended());
+    QCOMPARE(w.window.findChildren<editorform *>().size(), 1);
+    const auto keptfiles = [&w] {
+        QStringList files;
+        for (QDirIterator it(recovery::shopfolder(w.dir.path()), {"*.json"}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            files << it.next();
+        return files;
+    };
+    QCOMPARE(keptfiles().size(), 1);
+    QVERIFY(recovery::leftover(w.dir.path()).entries.isEmpty()); // this run still holds its files
+    QCOMPARE(testfiles::readBytes(w.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+
+    // Saved, the page's recovery file goes; the clean exit then removes the run's folder.
+    w.services.dialogAnswers.enqueue(w.path("page.html"));
+    editor->savefile();
+    QVERIFY(editor->saved());
+    QVERIFY(!editor->differs());
+    QVERIFY(keptfiles().isEmpty());
+    w.services.answers.enqueue(true);
+    QVERIFY(w.window.close());
+    QVERIFY(!QFileInfo::exists(recovery::shopfolder(w.dir.path())));
 }
 
 QTEST_MAIN(WindowStartTest)

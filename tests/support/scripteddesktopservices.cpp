@@ -43,6 +43,28 @@ bool ScriptedDesktopServices::askRetry(const QString &text, const QString &title
     return retryAnswers.dequeue();
 }
 
+int ScriptedDesktopServices::choose(const QString &text, const QStringList &buttons, int defaultButton,
+                                    int escapeButton, const QString &title)
+{
+    QStringList shown = buttons;
+    for (int i = 0; i < shown.size(); ++i)
+        shown[i] = (i == defaultButton ? QStringLiteral("*") : QString()) +
+                   (i == escapeButton ? QStringLiteral("^") : QString()) + shown[i];
+    calls.append(
+        {QStringLiteral("choice"), text, title.isEmpty() ? applicationTitle() : title, MessageIcon::Warning, shown});
+    if (choices.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected choice: ") + text), __FILE__, __LINE__);
+        return escapeButton;
+    }
+    const QString answer = choices.dequeue();
+    const int chosen = buttons.indexOf(answer);
+    if (chosen < 0) {
+        QTest::qFail(qPrintable(QStringLiteral("no button \"%1\" in: %2").arg(answer, text)), __FILE__, __LINE__);
+        return escapeButton;
+    }
+    return chosen;
+}
+
 std::optional<QString> ScriptedDesktopServices::runFileDialog(FileDialogMode mode, const FileDialogSettings &settings)
 {
     calls.append({QStringLiteral("dialog"), settings.fileName, settings.title});

@@ -14,16 +14,18 @@ class ScriptedDesktopServices : public DesktopServices
 public:
     struct Call
     {
-        QString kind; // "open", "clipboard", "message", "question", "retry", "dialog", "events"
+        QString kind; // "open", "clipboard", "message", "question", "retry", "choice", "dialog", "events"
         QString text;
         QString title;
         MessageIcon icon = MessageIcon::None;
+        QStringList buttons = {}; // a choice's buttons, the default first marked "*" and the escape one "^"
     };
 
     // Answers, taken in order. A question with no answer queued fails the test and answers No; a file dialog with no
     // answer queued is cancelled.
     QQueue<bool> answers;      // question(): true for Yes
     QQueue<bool> retryAnswers; // askRetry(): true for Retry
+    QQueue<QString> choices;   // choose(): the caption of the button to press; a caption not offered fails the test
     QQueue<std::optional<QString>> dialogAnswers;
     std::function<bool(const QString &)> openResult; // default: a target opens when it is an address or exists
     std::function<void()> onProcessEvents;           // runs at each yield, to let a test act in the middle of work
@@ -40,6 +42,8 @@ public:
     void message(const QString &text, const QString &title, MessageIcon icon) override;
     bool question(const QString &text, const QString &title) override;
     bool askRetry(const QString &text, const QString &title) override;
+    int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+               const QString &title) override;
     std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) override;
     void processEvents() override;
     QString currentDirectory() const override;

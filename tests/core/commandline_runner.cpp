@@ -1,0 +1,20 @@
+// The program's command line without the window library: what the core does for --help, --version, a refused
+// command line and the sub-commands, run as a process of its own with real standard streams.
+#include "commandline.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const StartArguments start = parsestartarguments(arguments);
+    if (const std::optional<int> status = runwithoutwindow(start, out, err))
+        return *status;
+    err << "the window is not part of this program\n";
+    return 3;
+}

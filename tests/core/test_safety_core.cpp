@@ -1,0 +1,491 @@
+// A shop kept whole: the lock on the shop folder, data files changed on disk, files that are not files, hostile
+// sizes and encodings that must survive every cycle.
+#include "app/atomicfile.h"
+#include "app/datafile.h"
+#include "app/shoplock.h"
+#include "editor/javafile.h"
+#include "editor/textfiles.h"
+#include "openshop.h"
+#include "products/productfile.h"
+#include "products/productgrid.h"
+#include "profile/profile.h"
+#include "scripteddesktopservices.h"
+#include "testfiles.h"
+#include "wizard/pagegenerator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A helper process holding the lock of a shop folder until it is told to let go (or killed).
+struct LockHolder
+{
+    QProcess process;
+    explicit LockHolder(const QString &folder)
+    {
+        process.start(QStringLiteral(TRADEWICK_TESTHELPER), {QStringLiteral("holdlock"), folder});
+        if (!process.waitForReadyRead(10000) || process.readLine().trimmed() != "locked")
+            QTest::qFail("the helper process did not take the lock", __FILE__, __LINE__);
+    }
+    void letgo()
+    {
+        process.closeWriteChannel();
+        process.waitForFinished(10000);
+    }
+    ~LockHolder()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+};
+
+// chattr +i on a folder for the length of a scope, undone however the test ends.
+struct Immutable
+{
+    QString path;
+    bool on = false;
+    explicit Immutable(const QString &folder) : path(folder), on(testfiles::setImmutable(folder, true)) {}
+    ~Immutable()
+    {
+        if (on)
+            testfiles::setImmutable(path, false);
+    }
+};
+
+// Bytes this process has read so far, by the kernel's count.
+qint64 bytesread()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A fresh state opened on a shop folder holding the given files.
+struct Shop
+{
+    QTemporaryDir dir;
+    twfunctions::State state;
+    ScriptedDesktopServices services;
+    explicit Shop(const QMap<QString, QByteArray> &files = {})
+    {
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            testfiles::writeBytes(path(it.key()), it.value());
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void open() { twfunctions::openshop(state, services, dir.path()); }
+};
+
+// One read and write of the product file as the product list does it (opened, closed after a change), in a fresh
+// run; the bytes written.
+QByteArray productcycle(const QByteArray &file)
+{
+    Shop shop({{"productfile.txt", file}});
+    shop.open();
+    twfunctions::ProductGrid grid;
+    grid.load(shop.state);
+    QList<twfunctions::ProductRow> rows;
+    for (int r = twfunctions::ProductGrid::emptycartrow; r <= shop.state.productcount; ++r)
+        rows.append(grid.row(r));
+    if (!twfunctions::writeproductfile(shop.state, shop.services, rows))
+        return "<not written>";
+    return testfiles::readBytes(shop.path("productfile.txt"));
+}
+
+// The same for the profile: read at start-up, written at exit.
+QByteArray profilecycle(const QByteArray &file)
+{
+    Shop shop({{"profile.dbo", file}});
+    shop.open();
+    if (!twfunctions::saveprofile(shop.state, shop.services))
+        return "<not written>";
+    return testfiles::readBytes(shop.path("profile.dbo"));
+}
+
+} // namespace
+
+class SafetyCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lockHeldByAnotherWindow();
+    void lockOfAGoneProcessIsTaken();
+    void lockHeldOnAnotherComputer();
+    void lockInFolderThatTakesNoFile();
+
+    void writeUnchangedFile();
+    void writeOverChangedFile_data();
+    void writeOverChangedFile();
+    void writeReadOnly();
+
+    void fileKinds_data();
+    void fileKinds();
+    void profileReadOnlyAsFarAsFourLines();
+    void longProductLineLeftOut();
+    void encodingCycles_data();
+    void encodingCycles();
+    void markAtTheStartOfAValue();
+    void inPlaceSaveAsAnotherUser();
+};
+
+void SafetyCore::lockHeldByAnotherWindow()
+{
+    QTemporaryDir dir;
+    LockHolder other(dir.path());
+    ScriptedDesktopServices services;
+    {
+        ShopLock lock(dir.path());
+        services.choices.enqueue("Open read-only");
+        QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadOnly);
+        const ScriptedDesktopServices::Call choice = services.callsOf("choice").constLast();
+        QCOMPARE(choice.text.section('\n', 0, 0), QString("This shop is already open in another Tradewick window."));
+        QVERIFY(choice.text.contains(QString("process %1").arg(other.process.processId())));
+        QCOMPARE(choice.buttons, QStringList({"*Open read-only", "^Quit"})); // no take-over on this computer
+        services.choices.enqueue("Quit");
+        QCOMPARE(shoplock::open(lock, services), shoplock::Access::Quit);
+    }
+    other.letgo();
+    ShopLock lock(dir.path());
+    QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);
+    QCOMPARE(services.callsOf("choice").size(), 2);
+    QVERIFY(services.callsOf("message").isEmpty());
+}
+
+void SafetyCore::lockOfAGoneProcessIsTaken()
+{
+    QTemporaryDir dir;
+    {
+        LockHolder crashed(dir.path());
+        ::kill(static_cast<pid_t>(crashed.process.processId()), SIGKILL);
+        crashed.process.waitForFinished(10000);
+    }
+    QVERIFY(QFile::exists(dir.filePath(ShopLock::filename))); // left behind
+    ScriptedDesktopServices services;
+    ShopLock lock(dir.path());
+    QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);
+    QVERIFY(services.calls.isEmpty());
+}
+
+void SafetyCore::lockHeldOnAnotherComputer()
+{
+    // A shop folder shared over the network, open in Tradewick on another computer: QLockFile cannot tell whether
+    // that process still runs, so the merchant may take the shop over.
+    QTemporaryDir dir;
+    testfiles::writeBytes(dir.filePath(ShopLock::filename), "4242\ntradewick\nback-office\n\n\n");
+    ScriptedDesktopServices services;
+    ShopLock lock(dir.path());
+    services.choices.enqueue("Take over");
+    QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);
+    const ScriptedDesktopServices::Call choice = services.callsOf("choice").constLast();
+    QVERIFY(choice.text.contains("on the computer \"back-office\" (process 4242)"));
+    QCOMPARE(choice.buttons, QStringList({"*Open read-only", "^Quit", "Take over"}));
+    QCOMPARE(lock.state(), ShopLock::State::Held);
+    QVERIFY(testfiles::readBytes(dir.filePath(ShopLock::filename))
+                .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+}
+
+void SafetyCore::lockInFolderThatTakesNoFile()
+{
+    QTemporaryDir dir;
+    Immutable frozen(dir.path());
+    if (!frozen.on)
+        QSKIP("chattr +i is not available here");
+    ScriptedDesktopServices services;
+    ShopLock lock(dir.path());
+    QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);
+    QCOMPARE(lock.state(), ShopLock::State::NotLockable);
+    const QStringList messages = services.textsOf("message");
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().section('\n', 0, 0), QString("This shop is open without a lock."));
+    QVERIFY(services.callsOf("choice").isEmpty());
+}
+
+void SafetyCore::writeUnchangedFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("profile.dbo");
+    testfiles::writeBytes(path, "A\r\n");
+    FileStamp stamp = datafile::stamp(path, "A\r\n");
+    // Written over with the same bytes at another time (a copy, a touch): not a change.
+    testfiles::writeBytes(path, "A\r\n");
+    QFile(path).setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    ScriptedDesktopServices services;
+    QCOMPARE(datafile::write(services, false, {path, "B\r\n"}, stamp), datafile::Written::Replaced);
+    QCOMPARE(testfiles::readBytes(path), QByteArray("B\r\n"));
+    QVERIFY(services.calls.isEmpty());
+    // The stamp is now what was written: a second write asks nothing either.
+    QCOMPARE(datafile::write(services, false, {path, "C\r\n"}, stamp), datafile::Written::Replaced);
+    QVERIFY(services.calls.isEmpty());
+}
+
+void SafetyCore::writeOverChangedFile_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<QByteArray>("unsaved");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("replace") << "Replace" << QByteArray("mine\r\n") << QByteArray("<unreadable>") << true;
+    QTest::newRow("keep") << "Keep the file on disk" << QByteArray("theirs!\r\n") << QByteArray("mine\r\n") << true;
+    QTest::newRow("cancel") << "Cancel" << QByteArray("theirs!\r\n") << QByteArray("<unreadable>") << false;
+}
+
+void SafetyCore::writeOverChangedFile()
+{
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QByteArray, unsaved);
+    QFETCH(bool, ok);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("productfile.txt");
+    testfiles::writeBytes(path, "old\r\n");
+    FileStamp stamp = datafile::stamp(path, "old\r\n");
+    testfiles::writeBytes(path, "theirs!\r\n"); // another window wrote it meanwhile
+    ScriptedDesktopServices services;
+    services.choices.enqueue(answer);
+    const Result<datafile::Written> written = datafile::write(services, false, {path, "mine\r\n"}, stamp);
+    QCOMPARE(written.has_value(), ok);
+    QCOMPARE(testfiles::readBytes(path), onDisk);
+    QCOMPARE(testfiles::readBytes(path + ".unsaved"), unsaved);
+    const ScriptedDesktopServices::Call choice = services.callsOf("choice").constFirst();
+    QCOMPARE(choice.text.section('\n', 0, 0), QDir::toNativeSeparators(path) + " changed on disk.");
+    QCOMPARE(choice.buttons, QStringList({"Replace", "Keep the file on disk", "*^Cancel"}));
+    if (answer == "Keep the file on disk") {
+        QCOMPARE(*written, datafile::Written::KeptOnDisk);
+        QVERIFY(services.textsOf("message").constFirst().contains(QDir::toNativeSeparators(path + ".unsaved")));
+        // Kept: the file on disk is now what this run knows, so the next write asks nothing.
+        QCOMPARE(datafile::write(services, false, {path, "next\r\n"}, stamp), datafile::Written::Replaced);
+        QCOMPARE(services.callsOf("choice").size(), 1);
+    } else if (!ok) {
+        QCOMPARE(written.error().kind, FailureKind::Cancelled);
+    }
+}
+
+void SafetyCore::writeReadOnly()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("profile.dbo");
+    testfiles::writeBytes(path, "A\r\n");
+    FileStamp stamp = datafile::stamp(path, "A\r\n");
+    ScriptedDesktopServices services;
+    const Result<datafile::Written> written = datafile::write(services, true, {path, "B\r\n"}, stamp);
+    QVERIFY(!written);
+    QCOMPARE(written.error().kind, FailureKind::ReadOnly);
+    QCOMPARE(testfiles::readBytes(path), QByteArray("A\r\n"));
+}
+
+void SafetyCore::fileKinds_data()
+{
+    // A pipe at a path the program opens would wait for a writer forever; every such path is refused like a folder.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    for (const char *name : {"productfile.txt", "profile.dbo", "javaTW.js", "temp.html", "edit_temp.html"}) {
+        QTest::addRow("%s, a pipe", name) << name << "pipe";
+        QTest::addRow("%s, a folder", name) << name << "folder";
+    }
+}
+
+void SafetyCore::fileKinds()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    Shop shop;
+    const QString path = shop.path(name);
+    if (kind == "pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+        QVERIFY(QDir(shop.dir.path()).mkdir(name));
+    const QString expected = kind == "pipe" ? "This is not a regular file." : "A folder stands at this path.";
+    shop.open(); // returns: a pipe is never opened
+    if (name == "productfile.txt" || name == "profile.dbo") {
+        const QStringList messages = shop.services.textsOf("message");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().endsWith(expected), qPrintable(messages.first()));
+        // Nor is it written: the exit's profile write and the product list's close fail the same way.
+        const Result<datafile::Written> written =
+            name == "profile.dbo"
+                ? twfunctions::saveprofile(shop.state, shop.services)
+                : twfunctions::writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}});
+        QVERIFY(!written);
+        QCOMPARE(failurereason(written.error()), expected);
+    } else if (name == "javaTW.js") {
+        QVERIFY(shop.services.calls.isEmpty());
+        QCOMPARE(twfunctions::loadjavafile(shop.state, shop.services), QString());
+        QCOMPARE(shop.services.textsOf("message"), QStringList{twfunctions::nojavafilemessage});
+    } else {
+        const Result<atomicfile::Stored> written =
+            name == "temp.html" ? twfunctions::writepage(path, twfunctions::Page{}, atomicfile::Target::Own)
+                                : twfunctions::writetext(path, "page", {}, atomicfile::Target::Own);
+        QVERIFY(!written);
+        QCOMPARE(failurereason(written.error()), expected);
+    }
+    QCOMPARE(QFileInfo(path).isFile(), false); // whatever stood there still does
+    QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
+}
+
+void SafetyCore::profileReadOnlyAsFarAsFourLines()
+{
+    // A sparse profile of 1 GB whose first four lines are used: those are read, and not the rest.
+    Shop shop({{"profile.dbo", "ABC\r\n12\r\nXY\r\n 1 \r\n"}});
+    QVERIFY(QFile(shop.path("profile.dbo")).resize(qint64(1) << 30));
+    const qint64 before = bytesread();
+    shop.open();
+    const qint64 read = bytesread() - before;
+    QCOMPARE(shop.state.authcode, QString("ABC"));
+    QCOMPARE(shop.state.useremail, QString("XY"));
+    QCOMPARE(shop.state.startupcollapsed, qint16(1));
+    QVERIFY2(read < 4 << 20, qPrintable(QString::number(read)));
+
+    // A line over 64 KiB is left out and named; the lines around it are taken.
+    Shop longline({{"profile.dbo", "ABC\r\n" + QByteArray(70000, 'x') + "\r\nXY\r\n 1 \r\n"}});
+    longline.open();
+    QCOMPARE(longline.state.authcode, QString("ABC"));
+    QCOMPARE(longline.state.userid, QString());
+    QCOMPARE(longline.state.useremail, QString("XY"));
+    QCOMPARE(longline.state.profiletoolong, QList<int>{2});
+    QVERIFY(longline.services.textsOf("message").constFirst().endsWith("which were not read: line 2."));
+}
+
+void SafetyCore::longProductLineLeftOut()
+{
+    const QByteArray file = "0,0,Your cart is Empty,--\r\n1,1,Mug,2.00\r\n" + QByteArray(50 << 20, 'x') +
+                            "\r\n2,2,Cap,1.00\r\n" + QByteArray(70000, 'y');
+    Shop shop({{"productfile.txt", file}});
+    shop.open();
+    QCOMPARE(shop.state.productcount, qint16(4));
+    QCOMPARE(shop.state.productlines.mid(1, 4),
+             (QStringList{"0,0,Your cart is Empty,--", "1,1,Mug,2.00", "2,2,Cap,1.00", ""}));
+    QCOMPARE(shop.state.productlinestoolong, (QList<int>{3, 5}));
+    const QStringList messages = shop.services.textsOf("message");
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains("longer than 64 KiB, which were left out: line 3, 5."), qPrintable(messages[0]));
+
+    // The product list shows the two products and asks before writing the file over without those lines.
+    twfunctions::ProductGrid grid;
+    grid.load(shop.state);
+    QCOMPARE(twfunctions::ProductGrid::itemcount(shop.state), 2);
+    QVERIFY(grid.close(shop.state, shop.services)); // unchanged: closes and writes nothing
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")).size(), file.size());
+    grid.load(shop.state);
+    grid.click(shop.state, 2);
+    grid.remove(shop.state);
+    shop.services.choices.enqueue("Cancel");
+    QVERIFY(!grid.close(shop.state, shop.services));
+    QVERIFY(shop.services.textsOf("choice").constFirst().contains("2 lines longer than 64 KiB (line 3, 5)"));
+}
+
+void SafetyCore::encodingCycles_data()
+{
+    // After one write, further reads and writes change no byte; a file with nothing to normalise keeps its bytes.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("once"); // what the first write leaves; empty: the bytes themselves
+    const QByteArray cart("0,0,Your cart is Empty,--\r\n");
+    QTest::newRow("product file, UTF-8") << "product" << cart + "1,1,Caf\xC3\xA9,2.00\r\n" << QByteArray();
+    QTest::newRow("product file, Windows-1252 with the unassigned bytes")
+        << "product" << cart + "1,1,Caf\xE9 \x81\x8D\x8F\x90\x9D,2.00\r\n"
+        << QByteArray();
+    QTest::newRow("product file, a byte-order mark") << "product"
+                                                     << "\xEF\xBB\xBF" + cart + "1,1,Mug,2.00\r\n"
+                                                     << QByteArray();
+    QTest::newRow("product file, a second mark inside a line") << "product" << cart + "1,1,\xEF\xBB\xBFMug,2.00\r\n"
+                                                               << QByteArray();
+    QTest::newRow("product file, Windows-1252 only in a line left out")
+        << "product" << cart + "1,1,Caf\xC3\xA9,2.00\r\n,X,No ID \xE9,1\r\n"
+        << cart + "1,1,Caf\xC3\xA9,2.00\r\n";
+    QTest::newRow("product file, Windows-1252 only in a line over 64 KiB")
+        << "product" << cart + "1,1,Caf\xC3\xA9,2.00\r\n" + QByteArray(70000, '\xE9') + "\r\n"
+        << cart + "1,1,Caf\xC3\xA9,2.00\r\n";
+    QTest::newRow("product file, to normalise")
+        << "product" << QByteArray("\n 7 ,7, Mug ,2.00\r \r\n") << cart + "7,7,Mug,2.00\r\n";
+    QTest::newRow("profile, Windows-1252") << "profile" << QByteArray("Caf\xE9\r\nU\r\nE\r\n 0 \r\n") << QByteArray();
+    QTest::newRow("profile, two marks") << "profile"
+                                        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                      "ABC\r\nU\r\nE\r\n 0 \r\n")
+                                        << QByteArray();
+    QTest::newRow("profile, Windows-1252 only after the four lines")
+        << "profile" << QByteArray("Caf\xC3\xA9\r\nU\r\nE\r\n 0 \r\nmore \xE9\r\n")
+        << QByteArray("Caf\xC3\xA9\r\nU\r\nE\r\n 0 \r\n");
+}
+
+void SafetyCore::encodingCycles()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, once);
+    const auto cycle = file == "product" ? productcycle : profilecycle;
+    const QByteArray first = cycle(bytes);
+    QCOMPARE(first, once.isEmpty() ? bytes : once);
+    QCOMPARE(cycle(first), first);
+}
+
+void SafetyCore::markAtTheStartOfAValue()
+{
+    // A U+FEFF typed at the start of the Authenticode is a character of it: it gets a mark in front, so that the
+    // next read does not take it for one.
+    Shop shop;
+    shop.open();
+    shop.state.authcode = QString(QChar(0xFEFF)) + "ABC";
+    QVERIFY(twfunctions::saveprofile(shop.state, shop.services));
+    const QByteArray written = testfiles::readBytes(shop.path("profile.dbo"));
+    QCOMPARE(written, QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                 "ABC\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(profilecycle(written), written);
+    twfunctions::State again;
+    again.profilefile = shop.path("profile.dbo");
+    QVERIFY(twfunctions::loadprofile(again));
+    QCOMPARE(again.authcode, shop.state.authcode);
+}
+
+void SafetyCore::inPlaceSaveAsAnotherUser()
+{
+    // A folder that takes no new file from this user (root's, mode 0755), holding files the user may write. Qt
+    // writes in place only on EACCES, which chattr +i does not give (EPERM), so the write runs as nobody.
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString helper = dir.filePath("helper"); // where nobody may run it, whatever the build folder allows
+    QVERIFY(QFile::copy(QStringLiteral(TRADEWICK_TESTHELPER), helper));
+    const QString page = dir.filePath("page.html");
+    const QString profile = dir.filePath("profile.dbo");
+    testfiles::writeBytes(page, "old page\r\n");
+    testfiles::writeBytes(profile, "OLD\r\n");
+    for (const QString &path : {page, profile})
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    auto asnobody = [&](const QString &path, const QString &target) {
+        QProcess run;
+        run.start("setpriv",
+                  {"--reuid=65534", "--regid=65534", "--clear-groups", helper, "write", path, "new", target});
+        if (!run.waitForFinished(20000) || run.exitCode() != 0)
+            return QString("<did not run: %1>").arg(QString::fromLocal8Bit(run.readAllStandardError()));
+        return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+    };
+    if (QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("setpriv is not available here");
+    // A page the merchant chose is saved in place, and says so.
+    QCOMPARE(asnobody(page, "chosen"), QString("in place"));
+    QCOMPARE(testfiles::readBytes(page), QByteArray("new"));
+    // A data file stays atomic: the write fails with the system's reason, the file stays whole.
+    QCOMPARE(asnobody(profile, "own"), QString("failed: Permission denied"));
+    QCOMPARE(testfiles::readBytes(profile), QByteArray("OLD\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"helper", "page.html", "profile.dbo"}));
+}
+
+QTEST_GUILESS_MAIN(SafetyCore)
+#include "test_safety_core.moc"

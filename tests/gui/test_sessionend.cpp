@@ -1,0 +1,205 @@
+// The end of the session and crash recovery, on a real process: SIGTERM with unsaved work, SIGKILL after the idle
+// time and the next start's offer, and a clean exit that leaves no recovery file.
+#include "app/recovery.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+const QByteArray products = "0,0,Your cart is Empty,--\r\nA100,A100,Coffee mug,$7.50\r\n";
+const QByteArray productsWithTeapot = products + "B200,B200,Teapot,20.00\r\n";
+// Three lines: the exit's write adds the fourth, so a written profile shows.
+const QByteArray profile = "AUTH\r\nuser\r\nme@example.com\r\n";
+const QByteArray profileWritten = profile + " 0 \r\n";
+
+// A shop and the user folders of its child processes, so that no test meets another's recovery files.
+struct Session
+{
+    QTemporaryDir shop;
+    QTemporaryDir user;
+    Session()
+    {
+        testfiles::writeBytes(shop.filePath("productfile.txt"), products);
+        testfiles::writeBytes(shop.filePath("profile.dbo"), profile);
+    }
+    QString product() const { return shop.filePath("productfile.txt"); }
+    void start(QProcess &helper, const QStringList &arguments) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", user.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", user.filePath("config"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        helper.setProcessEnvironment(env);
+        helper.setWorkingDirectory(shop.path());
+        helper.start(SESSIONHELPER, QStringList{shop.path()} + arguments);
+    }
+    // Runs the helper to its end; its standard output.
+    QString run(const QStringList &arguments) const
+    {
+        QProcess helper;
+        start(helper, arguments);
+        if (!helper.waitForFinished(30000))
+            return "timed out";
+        return QString::fromUtf8(helper.readAllStandardOutput());
+    }
+    // The recovery files the children left, read back.
+    QList<recovery::Entry> kept() const
+    {
+        QList<recovery::Entry> entries;
+        QDirIterator it(user.filePath("data"), {"*.json"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const Result<recovery::Entry> entry = recovery::decode(testfiles::readBytes(it.next()));
+            if (entry)
+                entries.append(*entry);
+        }
+        return entries;
+    }
+    QList<recovery::Entry> kept(recovery::Kind kind) const
+    {
+        QList<recovery::Entry> found;
+        for (const recovery::Entry &entry : kept())
+            if (entry.kind == kind)
+                found.append(entry);
+        return found;
+    }
+};
+
+bool waitForLine(QProcess &helper, const QByteArray &line)
+{
+    for (int i = 0; i < 300; ++i) {
+        if (helper.canReadLine() || helper.waitForReadyRead(100)) {
+            if (helper.readLine().trimmed() == line)
+                return true;
+        }
+        if (helper.state() != QProcess::Running)
+            return false;
+    }
+    return false;
+}
+} // namespace
+
+class SessionEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sigterm_data();
+    void sigterm();
+    void sigkillThenOffer_data();
+    void sigkillThenOffer();
+    void cleanExitLeavesNone();
+};
+
+void SessionEndTest::sigterm_data()
+{
+    QTest::addColumn<QString>("shopstate");
+    QTest::newRow("writable") << "writable";
+    QTest::newRow("folder refuses writes") << "immutable";
+}
+
+void SessionEndTest::sigterm()
+{
+    QFETCH(QString, shopstate);
+    Session session;
+    QProcess helper;
+    session.start(helper, {"edit"});
+    QVERIFY(waitForLine(helper, "ready"));
+    const bool immutable = shopstate == "immutable";
+    if (immutable && !testfiles::setImmutable(session.shop.path(), true))
+        QSKIP("chattr +i is not available here");
+    ::kill(helper.processId(), SIGTERM);
+    const bool finished = helper.waitForFinished(30000);
+    if (immutable)
+        testfiles::setImmutable(session.shop.path(), false);
+    QVERIFY(finished);
+    // Ended as a confirmed exit, not by the signal: no question was waited on.
+    QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(helper.exitCode(), 0);
+
+    // The unsaved page goes to its recovery file, whatever the shop folder allows.
+    const QList<recovery::Entry> pages = session.kept(recovery::Kind::Editor);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.first().name, QString("temp.html"));
+    QVERIFY(pages.first().text.endsWith("</BODY>\r\n</HTML>\r\nEDITED"));
+
+    const QList<recovery::Entry> lists = session.kept(recovery::Kind::Products);
+    const QList<recovery::Entry> profiles = session.kept(recovery::Kind::Profile);
+    if (!immutable) {
+        // The product list and the profile are written as on a normal exit, and nothing of them is kept.
+        QCOMPARE(testfiles::readBytes(session.product()), productsWithTeapot);
+        QCOMPARE(testfiles::readBytes(session.shop.filePath("profile.dbo")), profileWritten);
+        QVERIFY(lists.isEmpty());
+        QVERIFY(profiles.isEmpty());
+    } else {
+        // A write that fails leaves the files as they were; the rows and the profile are kept with the reason.
+        QCOMPARE(testfiles::readBytes(session.product()), products);
+        QCOMPARE(testfiles::readBytes(session.shop.filePath("profile.dbo")), profile);
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists.first().rows.size(), 3);
+        QCOMPARE(lists.first().rows.last(), (QStringList{"B200", "B200", "Teapot", "20.00"}));
+        QVERIFY(!lists.first().reason.isEmpty());
+        QCOMPARE(profiles.size(), 1);
+        QCOMPARE(profiles.first().values, (QStringList{"AUTH", "user", "me@example.com", "0"}));
+    }
+}
+
+void SessionEndTest::sigkillThenOffer_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("restored") << true;
+    QTest::newRow("discarded") << false;
+}
+
+void SessionEndTest::sigkillThenOffer()
+{
+    QFETCH(bool, restore);
+    Session session;
+    QProcess helper;
+    session.start(helper, {"edit"});
+    QVERIFY(waitForLine(helper, "ready"));
+    // The idle timer keeps the page and the rows about two seconds after the last change.
+    QTRY_COMPARE_WITH_TIMEOUT(session.kept().size(), 2, 15000);
+    const QString page = session.kept(recovery::Kind::Editor).value(0).text;
+    QVERIFY(page.endsWith("</HTML>\r\nEDITED"));
+    helper.kill();
+    QVERIFY(helper.waitForFinished(10000));
+    QCOMPARE(testfiles::readBytes(session.product()), products); // a crash writes nothing
+
+    const QStringList report = session.run({"offer", restore ? "yes" : "no"}).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(report.filter("question ").size(), 1);
+    if (restore) {
+        // The page reopens under its file name, unsaved; the rows return unsaved into the grid; both kept again.
+        const QStringList editors = report.filter(QRegularExpression("^editor "));
+        QCOMPARE(editors.size(), 1);
+        QVERIFY(editors.first().startsWith("editor temp.html unsaved "));
+        QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(editors.first().section(' ', 3).toUtf8())), page);
+        QCOMPARE(report.filter("products "), QStringList{"products 2 unsaved"});
+        QCOMPARE(report.filter("files "), QStringList{"files 2"});
+    } else {
+        QVERIFY(report.filter(QRegularExpression("^(editor|products) ")).isEmpty());
+        QCOMPARE(report.filter("files "), QStringList{"files 0"});
+        // Offered once: the next start asks nothing.
+        const QString again = session.run({"offer", "yes"});
+        QVERIFY2(!again.contains("question "), qPrintable(again));
+    }
+    QCOMPARE(testfiles::readBytes(session.product()), products);
+}
+
+void SessionEndTest::cleanExitLeavesNone()
+{
+    Session session;
+    const QStringList report = session.run({"cleanexit"}).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(report, (QStringList{"kept 2", "files 0"}));
+    QCOMPARE(testfiles::readBytes(session.product()), productsWithTeapot);
+    QCOMPARE(session.kept().size(), 0);
+    QVERIFY(QDir(session.user.filePath("data/Tradewick/recovery")).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(SessionEndTest)
+#include "test_sessionend.moc"
