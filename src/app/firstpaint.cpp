@@ -13,8 +13,8 @@ namespace {
 class Watcher : public QObject
 {
 public:
-    Watcher(QWidget *window, const QString &path, std::chrono::steady_clock::time_point started)
-        : QObject(window), window(window), path(path), started(started)
+    Watcher(QWidget *watched, const QString &file, std::chrono::steady_clock::time_point from)
+        : QObject(watched), window(watched), path(file), started(from)
     {
     }
 

@@ -23,9 +23,9 @@ Result<QString> firstgroupline(const State &state, const QString &description)
             const QString &line = state.productlines.at(i);
             if (line.size() < 2)
                 break;
-            const QString description = splitproductline(line).description;
-            if (!index.slot.contains(description))
-                index.slot.insert(description, i);
+            const QString described = splitproductline(line).description;
+            if (!index.slot.contains(described))
+                index.slot.insert(described, i);
         }
         index.at = state.productlines.changes();
     }
