@@ -44,6 +44,10 @@ int main(int argc, char *argv[])
 
     twfunctions::State state;
     QtDesktopServices services;
+    // Until the window is there nothing has changed: a logout or `kill` only ends the first start's folder dialog.
+    SessionSignals terminations;
+    const QMetaObject::Connection beforewindow =
+        QObject::connect(&terminations, &SessionSignals::received, &app, [] { QCoreApplication::exit(0); });
     QString directory = start.directory;
     if (start.lastshop) {
         // From the desktop's menu the current folder is the home folder: the shop folder used last is opened
@@ -62,7 +66,7 @@ int main(int argc, char *argv[])
 
     MDIForm1 window(state, services);
     services.setmainwindow(&window);
-    SessionSignals terminations;
+    QObject::disconnect(beforewindow);
     window.connectsessionend(terminations);
     firstpaint::watch(&window, started);
     window.show();

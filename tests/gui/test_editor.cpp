@@ -26,6 +26,7 @@ class EditorTest : public QObject
 {
     Q_OBJECT
 
+public:
     struct Fixture : ShopWindow
     {
         using ShopWindow::click;
@@ -69,8 +70,9 @@ private slots:
     void fiveWindowLimit();
     void windowsOpenOnTheBackground();
     void codeViewSixthWindow();
-    void save_data();
     void save();
+    void saveCancelled();
+    void saveRefused();
     void changeAfterSaveAsksAgain();
     void exitAnsweredNoThenYes();
     void frameCloseAsks();
@@ -247,85 +249,103 @@ void EditorTest::codeViewSixthWindow()
     QCOMPARE(Fixture::text2(code), QString("temp.html"));
 }
 
-void EditorTest::save_data()
+namespace {
+// An editor window's page over an old file: the window, the file, and Save clicked on it described as the merchant
+// sees it (the saved flag, the file-name line, the messages).
+struct SaveOver
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("cancelled") << "cancelled";
-    QTest::newRow("immutable folder") << "immutable";
-    QTest::newRow("full disk") << "fulldisk";
-    QTest::newRow("passed") << "passed";
-}
-
-void EditorTest::save()
-{
-    QFETCH(QString, how);
-    Fixture f;
-    editorform *form = f.newpage();
-    const QString folder = f.path("site");
-    QVERIFY(QDir(f.dir.path()).mkdir("site"));
-    const QString target = folder + "/page.html";
-    const QByteArray old("old page\r\n");
-    testfiles::writeBytes(target, old);
-    Fixture::text1(form)->appendPlainText(QString(3000, u'x'));
-
-    const auto saveAndDescribe = [&] {
-        Fixture::click(form, "Picture1");
+    EditorTest::Fixture f;
+    editorform *form = nullptr;
+    QString folder;
+    QString target;
+    const QByteArray old = "old page\r\n";
+    SaveOver()
+    {
+        form = f.newpage();
+        folder = f.path("site");
+        QDir(f.dir.path()).mkdir("site");
+        target = folder + "/page.html";
+        testfiles::writeBytes(target, old);
+        EditorTest::Fixture::text1(form)->appendPlainText(QString(3000, u'x'));
+    }
+    QString save()
+    {
+        EditorTest::Fixture::click(form, "Picture1");
         QStringList messages;
         for (const auto &call : f.services.callsOf("message"))
             messages << call.text + " / " + call.title + (call.detail.isEmpty() ? QString() : " / " + call.detail);
-        return QString("saved=%1 name=%2 messages=%3").arg(form->saved()).arg(Fixture::text2(form), messages.join("|"));
-    };
-    QString seen;
-    if (how == "cancelled") {
-        f.services.dialogAnswers.enqueue(std::nullopt);
-        seen = saveAndDescribe();
-    } else if (how == "immutable") {
-        f.services.dialogAnswers.enqueue(target);
-        if (!testfiles::setImmutable(folder, true))
-            QSKIP("chattr +i is not available here");
-        seen = saveAndDescribe();
-        testfiles::setImmutable(folder, false);
-    } else if (how == "fulldisk") {
-        f.services.dialogAnswers.enqueue(target);
-        // The window runs in a child process with a small file-size limit; it reports what it showed.
-        QTemporaryDir report;
-        const int status = testfiles::runWithFileSizeLimit(1000, [&] {
-            const QByteArray line = saveAndDescribe().toUtf8();
-            QFile out(report.filePath("seen"));
-            return out.open(QIODevice::WriteOnly) && out.write(line) == line.size() ? 0 : 1;
-        });
-        QCOMPARE(status, 0);
-        seen = QString::fromUtf8(testfiles::readBytes(report.filePath("seen")));
-    } else {
-        f.services.dialogAnswers.enqueue(target);
-        seen = saveAndDescribe();
+        f.services.calls.clear();
+        return QString("saved=%1 name=%2 messages=%3")
+            .arg(form->saved())
+            .arg(EditorTest::Fixture::text2(form), messages.join("|"));
     }
+    // The page is not on disk: still unsaved, the old file whole, and Exit asks.
+    void checkunsaved()
+    {
+        QCOMPARE(testfiles::readBytes(target), old);
+        QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});
+        f.services.answers.enqueue(false);
+        EditorTest::Fixture::click(form, "Picture2");
+        QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
+    }
+};
+} // namespace
 
-    if (how == "passed") {
-        QCOMPARE(seen, QString("saved=1 name=%1 messages=").arg(target));
-        QCOMPARE(testfiles::readBytes(target), form->pagetext().toUtf8() + "\r\n");
-        QVERIFY(testfiles::readBytes(target).startsWith(mainpagetemplate().toUtf8() + "\r\nxxx"));
-        QCOMPARE(f.services.dialogSettings.last().title, QString("Save File"));
-        QVERIFY(f.services.dialogSettings.last().confirmOverwrite);
-        Fixture::click(form, "Picture2"); // saved: Exit asks nothing
-        Fixture::flush();
-        QCOMPARE(f.subs().size(), 0);
-        QVERIFY(!f.state.quitconfirmed);
-        return;
-    }
+void EditorTest::save()
+{
+    SaveOver s;
+    s.f.services.dialogAnswers.enqueue(s.target);
+    QCOMPARE(s.save(), QString("saved=1 name=%1 messages=").arg(s.target));
+    QCOMPARE(testfiles::readBytes(s.target), s.form->pagetext().toUtf8() + "\r\n");
+    QVERIFY(testfiles::readBytes(s.target).startsWith(mainpagetemplate().toUtf8() + "\r\nxxx"));
+    QCOMPARE(s.f.services.dialogSettings.last().title, QString("Save File"));
+    QVERIFY(s.f.services.dialogSettings.last().confirmOverwrite);
+    Fixture::click(s.form, "Picture2"); // saved: Exit asks nothing
+    Fixture::flush();
+    QCOMPARE(s.f.subs().size(), 0);
+    QVERIFY(!s.f.state.quitconfirmed);
+}
+
+void EditorTest::saveCancelled()
+{
+    SaveOver s;
+    s.f.services.dialogAnswers.enqueue(std::nullopt);
+    QCOMPARE(s.save(), QString("saved=0 name=temp.html messages="));
+    s.checkunsaved();
+}
+
+void EditorTest::saveRefused()
+{
     // The fixed words, and under them the file and the system's reason for the failing call.
-    const QString messages = how == "cancelled"
-                                 ? QString()
-                                 : QString("Error Saving file. / File Error / %1\n%2")
-                                       .arg(QDir::toNativeSeparators(target),
-                                            how == "immutable" ? "Operation not permitted" : "File too large");
-    QCOMPARE(seen, QString("saved=0 name=temp.html messages=%1").arg(messages));
-    QCOMPARE(testfiles::readBytes(target), old);
-    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});
-    // Still unsaved: Exit asks.
-    f.services.answers.enqueue(false);
-    Fixture::click(form, "Picture2");
-    QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
+    const auto refused = [](const QString &target, const QString &reason) {
+        return QString("saved=0 name=temp.html messages=Error Saving file. / File Error / %1\n%2")
+            .arg(QDir::toNativeSeparators(target), reason);
+    };
+    SaveOver s;
+
+    // A full disk: the window runs in a child process with a small file-size limit and reports what it showed.
+    s.f.services.dialogAnswers.enqueue(s.target);
+    QTemporaryDir report;
+    const int status = testfiles::runWithFileSizeLimit(1000, [&] {
+        const QByteArray line = s.save().toUtf8();
+        QFile out(report.filePath("seen"));
+        return out.open(QIODevice::WriteOnly) && out.write(line) == line.size() ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(QString::fromUtf8(testfiles::readBytes(report.filePath("seen"))), refused(s.target, "File too large"));
+    QCOMPARE(testfiles::readBytes(s.target), s.old);
+    s.f.services.dialogAnswers.clear(); // the child took its copy of the answer
+
+    // A folder that takes no new file.
+    s.f.services.dialogAnswers.enqueue(s.target);
+    testfiles::FolderLock lock(s.folder);
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
+    const QString seen = s.save();
+    const QString reason = lock.reason();
+    lock.release();
+    QCOMPARE(seen, refused(s.target, reason));
+    s.checkunsaved();
 }
 
 void EditorTest::changeAfterSaveAsksAgain()

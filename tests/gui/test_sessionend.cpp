@@ -112,8 +112,12 @@ void SessionEndTest::sigterm()
     session.start(helper, {"edit"});
     QVERIFY(waitForLine(helper, "ready"));
     const bool immutable = shopstate == "immutable";
-    if (immutable && !testfiles::setImmutable(session.shop.path(), true))
-        QSKIP("chattr +i is not available here");
+    std::optional<testfiles::FolderLock> lock;
+    if (immutable) {
+        lock.emplace(session.shop.path());
+        if (!lock->locked())
+            QSKIP("no way to make a folder refuse a new file here");
+    }
     // Another program changed both files since the window read them: a normal exit would ask about each.
     const QByteArray otherProducts = products + "C300,C300,Other,1.00\r\n";
     const QByteArray otherProfile = "OTHER\r\n";
@@ -123,8 +127,7 @@ void SessionEndTest::sigterm()
     }
     ::kill(helper.processId(), SIGTERM);
     const bool finished = helper.waitForFinished(30000);
-    if (immutable)
-        testfiles::setImmutable(session.shop.path(), false);
+    lock.reset();
     QVERIFY(finished);
     // Ended as a confirmed exit, not by the signal: no question was waited on.
     QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
