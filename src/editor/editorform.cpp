@@ -228,7 +228,10 @@ void editorform::viewinbrowser()
             fileerror);
         return; // an old copy of the page is not shown in its place
     }
-    desktop.openWithDefaultHandler(path); // the result is not examined and there is no fallback
+    // There is no fallback; a browser that could not be started is said in the status bar, not in a box.
+    if (!desktop.openWithDefaultHandler(path))
+        emit outcome(QStringLiteral("The page was not shown: no web browser could be started for %1")
+                         .arg(QDir::toNativeSeparators(path)));
 }
 
 void editorform::exitwindow()

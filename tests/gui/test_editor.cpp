@@ -316,7 +316,7 @@ void EditorTest::saveCancelled()
 
 void EditorTest::saveRefused()
 {
-    // The spec's words first, then the file and the system's reason for the failing call.
+    // The fixed words, and under them the file and the system's reason for the failing call.
     const auto refused = [](const QString &target, const QString &reason) {
         return QString("saved=0 name=temp.html messages=Error Saving file. / File Error / %1\n%2")
             .arg(QDir::toNativeSeparators(target), reason);
