@@ -78,6 +78,7 @@ int main(int argc, char **argv)
                 out << "products " << twfunctions::ProductGrid::itemcount(state) << " "
                     << (list->grid().unsaved() ? "unsaved" : "saved") << "\n";
         }
+        out << "profile " << state.authcode << "\n";
         out << "files " << recoveryfiles() << "\n";
         out.flush();
         return 0; // the window goes without an exit: what it holds stays kept

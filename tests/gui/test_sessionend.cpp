@@ -159,6 +159,12 @@ void SessionEndTest::sigterm()
         QVERIFY(!lists.first().reason.isEmpty());
         QCOMPARE(profiles.size(), 1);
         QCOMPARE(profiles.first().values, (QStringList{"AUTH", "user", "me@example.com", "0"}));
+
+        // The next start restores all three unsaved: the page, the rows in the grid, the account values.
+        const QString report = session.run({"offer", "yes"});
+        QVERIFY2(report.contains("\nproducts 2 unsaved\n"), qPrintable(report));
+        QVERIFY2(report.contains("\nprofile AUTH\n"), qPrintable(report));
+        QVERIFY2(report.contains("editor temp.html unsaved "), qPrintable(report));
     }
 }
 
