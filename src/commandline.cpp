@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +80,9 @@ int finish(QTextStream &out, QTextStream &err)
 // "\t", "\n" and "\0", so that the tab between the two columns is the only tab of a line.
 QString listed(const QString &text)
 {
+    const auto plain = [](QChar c) { return c != u'\\' && c != u'\t' && c != u'\0' && c != u'\r' && c != u'\n'; };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

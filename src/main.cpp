@@ -14,6 +14,7 @@
 #include <QTextStream>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -26,7 +27,11 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const StartArguments start = parsestartarguments(arguments);
     if (start.kind != StartArguments::Kind::Window) {
-        QCoreApplication app(argc, argv);
+        // --help, --version and a wrong argument answer before any Qt application exists: what they cost is the
+        // program's start alone (the benchmarks' baseline for it).
+        std::optional<QCoreApplication> app;
+        if (start.kind == StartArguments::Kind::SubCommand)
+            app.emplace(argc, argv);
         return *runwithoutwindow(start, out, err);
     }
 
@@ -39,7 +44,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
     QApplication::setApplicationVersion(settings::version());
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tradewick"), icons::picture(icons::Picture::Program)));
+    // The program's own picture: the icon installed into the desktop's theme is this same drawing, and looking it up
+    // there would scan every folder of the theme at each start.
+    QApplication::setWindowIcon(icons::picture(icons::Picture::Program));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tradewick.Tradewick"));
 
     twfunctions::State state;

@@ -412,12 +412,21 @@ void SafetyCore::encodingCycles_data()
                                                      << QByteArray();
     QTest::newRow("product file, a second mark inside a line") << "product" << cart + "1,1,\xEF\xBB\xBFMug,2.00\r\n"
                                                                << QByteArray();
+    // The whole file is Windows-1252, so the kept line reads "CafÃ©"; its Windows-1252 bytes alone would read back
+    // as UTF-8 "Café", so the text the merchant saw is written as UTF-8 and reads back the same.
     QTest::newRow("product file, Windows-1252 only in a line left out")
         << "product" << cart + "1,1,Caf\xC3\xA9,2.00\r\n,X,No ID \xE9,1\r\n"
-        << cart + "1,1,Caf\xC3\xA9,2.00\r\n";
+        << cart + "1,1,Caf\xC3\x83\xC2\xA9,2.00\r\n";
     QTest::newRow("product file, Windows-1252 only in a line over 64 KiB")
         << "product" << cart + "1,1,Caf\xC3\xA9,2.00\r\n" + QByteArray(70000, '\xE9') + "\r\n"
-        << cart + "1,1,Caf\xC3\xA9,2.00\r\n";
+        << cart + "1,1,Caf\xC3\x83\xC2\xA9,2.00\r\n";
+    QTest::newRow("profile, Windows-1252 that would read back as UTF-8")
+        << "profile"
+        << QByteArray("\xEF\xBB\xBF"
+                      "A\xC3\xA9\r\n1\r\nx@y\r\n-3 \xBF"
+                      "A")
+        << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF"
+                      "A\xC3\x83\xC2\xA9\r\n1\r\nx@y\r\n 0 \r\n");
     QTest::newRow("product file, to normalise")
         << "product" << QByteArray("\n 7 ,7, Mug ,2.00\r \r\n") << cart + "7,7,Mug,2.00\r\n";
     QTest::newRow("profile, Windows-1252") << "profile" << QByteArray("Caf\xE9\r\nU\r\nE\r\n 0 \r\n") << QByteArray();

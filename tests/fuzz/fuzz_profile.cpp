@@ -4,6 +4,8 @@
 #include "fuzzsupport.h"
 #include "profile/profile.h"
 
+#include <QStringDecoder>
+
 using namespace twfunctions;
 
 namespace {
@@ -68,10 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     TextFormat format2;
     const Values read2 = load(path, &format2);
-    // Windows-1252 bytes that happen to be valid UTF-8 (the one byte that was not sat in the rewritten fourth line)
-    // read back as other values: waiting for its mend (tests/fuzz/pending/profile/).
-    const bool pending = first.profileformat.encoding == TextEncoding::Windows1252 &&
-                         format2.encoding == TextEncoding::Utf8 && !fuzz::checked("encodings");
+    // Four lines that are each not UTF-8 but run together as UTF-8 (a lead byte ending one line, a continuation byte
+    // beginning the next) are taken for UTF-8 and lose characters: waiting for its mend (tests/fuzz/pending/profile/).
+    bool linesutf8 = true;
+    for (const QByteArray &line : input.split('\n').mid(0, 4)) {
+        QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        [[maybe_unused]] const QString decoded = check.decode(QByteArray(line).replace('\r', '\n'));
+        linesutf8 = linesutf8 && !check.hasError();
+    }
+    const bool pending =
+        first.profileformat.encoding == TextEncoding::Utf8 && !linesutf8 && !fuzz::checked("profilelines");
     if (!pending)
         FUZZ_PROPERTY(read2 == read1, fuzz::shown(input) + QStringLiteral(": ") + read1.shown() +
                                           QStringLiteral(" read back as ") + read2.shown());
@@ -81,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_PROPERTY(loadprofile(second).has_value(), fuzz::shown(written1));
     FUZZ_PROPERTY(saveprofile(second, services).has_value(), fuzz::shown(written1));
     const QByteArray written2 = fuzz::readfile(path);
-    FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));
+    if (!pending)
+        FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));
 
-    if (nothingtonormalise(input))
+    if (nothingtonormalise(input) && !pending)
         FUZZ_PROPERTY(written1 == input, fuzz::shown(input) + QStringLiteral(" became ") + fuzz::shown(written1));
 
     // Accept: the three boxes (single-line, so without line ends) come back as typed; the fourth value stays.

@@ -41,8 +41,8 @@ public:
 
     bool openWithDefaultHandler(const QString &) override { return false; }
     void setClipboardText(const QString &text) override { clipboard = text; }
-    void message(const QString &text, const QString &, MessageIcon) override { messages << text; }
-    bool question(const QString &text, const QString &) override
+    void message(const QString &text, const QString &, MessageIcon, const QString &) override { messages << text; }
+    bool question(const QString &text, const QString &, const QString &) override
     {
         questions << text;
         return answer;

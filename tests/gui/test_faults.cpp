@@ -42,7 +42,7 @@ QString messages(const ScriptedDesktopServices &services)
     QStringList texts;
     for (const auto &call : services.calls)
         if (call.kind == QLatin1String("message") || call.kind == QLatin1String("choice"))
-            texts << call.text;
+            texts << (call.detail.isEmpty() ? call.text : call.text + QStringLiteral(" / ") + call.detail);
     return texts.join(QStringLiteral(" | "));
 }
 
