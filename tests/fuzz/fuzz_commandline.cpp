@@ -83,14 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             outputs << path;
             return path;
         };
+        // Every way of giving a value: "-o FILE", "-oFILE", "--o FILE", "--o=FILE", "--dir DIR", "--dir=DIR".
         if (nextdir)
             arg = folder(arg);
         else if (nextout)
             arg = output(arg);
         else if (arg.startsWith(QLatin1String("--dir=")))
             arg = QStringLiteral("--dir=") + folder(arg.mid(6));
+        else if (arg.startsWith(QLatin1String("--o=")))
+            arg = QStringLiteral("--o=") + output(arg.mid(4));
+        else if (arg.startsWith(QLatin1String("-o")) && arg.size() > 2)
+            arg = QStringLiteral("-o") + output(arg.mid(2));
         nextdir = arg == QLatin1String("--dir");
-        nextout = arg == QLatin1String("-o");
+        nextout = arg == QLatin1String("-o") || arg == QLatin1String("--o");
         arguments << arg;
     }
     const QString detail = fuzz::shown(arguments.join(QStringLiteral("|")));
