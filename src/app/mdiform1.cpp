@@ -188,6 +188,14 @@ bool MDIForm1::load(const QString &directory)
     return true;
 }
 
+void MDIForm1::showonbackground(QMdiSubWindow *sub)
+{
+    // Where the background places it, moved back as far as its far edges need (a large scale or font makes the
+    // fixed windows large): the title bar first, the scroll bars for what is left.
+    sub->show();
+    keeponbackground(mdiArea, sub, sub->pos());
+}
+
 QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -393,7 +401,7 @@ void MDIForm1::showaccount()
     }
     account = new authenticodeform(shared, desktop);
     connect(account, &authenticodeform::signuprequested, this, [this] { runshortcut(twfunctions::Shortcut::SignUp); });
-    addchild(account)->show();
+    showonbackground(addchild(account));
 }
 
 void MDIForm1::showproductlist()
@@ -406,7 +414,7 @@ void MDIForm1::showproductlist()
     connect(productlist, &productlistform::uploadrequested, this,
             [this] { runshortcut(twfunctions::Shortcut::ProductUpload); });
     connect(productlist, &productlistform::outcome, this, &MDIForm1::flashstatus);
-    addchild(productlist)->show();
+    showonbackground(addchild(productlist));
 }
 
 void MDIForm1::newhtmlwizard()
@@ -444,7 +452,7 @@ void MDIForm1::showjavascript()
     }
     javascript = new javaform(shared, desktop);
     connect(javascript, &javaform::outcome, this, &MDIForm1::flashstatus);
-    addchild(javascript)->show();
+    showonbackground(addchild(javascript));
 }
 
 void MDIForm1::openhomepage()
