@@ -562,6 +562,8 @@ void MDIForm1::offerrecovery()
                                          "work that was not saved:\n\n%1\n\nRestore it now, unsaved? No discards it.")
                               .arg(kept.join(u'\n')),
                           QStringLiteral("Unsaved work"))) {
+        if (ended)
+            return; // the session ended while the offer was open: nobody answered, so it is made again next time
         recovery::remove(left);
         return;
     }
