@@ -62,7 +62,7 @@ struct Shop
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(const char *name) : name(QString::fromLatin1(name)) {}
+    explicit PaintCounter(const char *objectname) : name(QString::fromLatin1(objectname)) {}
     int paints = 0;
     bool eventFilter(QObject *watched, QEvent *event) override
     {

@@ -180,12 +180,23 @@ void productlistform::buildgrid()
     Grid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid1->verticalHeader()->setDefaultSectionSize(twips::px(255));
     Grid1->horizontalHeader()->setHighlightSections(false);
+    // The header takes two lines where a caption is wider than its column ("Price Identifier" in 1300 twips).
+    Grid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     const int widths[] = {1000, 1300, 4280, 1000};
     int columns = 0;
     for (int c = 0; c < ProductGrid::columncount; ++c) {
         Grid1->setColumnWidth(c, twips::px(widths[c]));
         columns += twips::px(widths[c]);
     }
+    QHeaderView *header = Grid1->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int headerheight = header->sizeHint().height();
+    for (int c = 0; c < ProductGrid::columncount; ++c) {
+        const QRect wrapped = header->fontMetrics().boundingRect(QRect(0, 0, Grid1->columnWidth(c) - 2 * margin, 1000),
+                                                                 Qt::TextWordWrap, rows.row(0).at(c));
+        headerheight = std::max(headerheight, wrapped.height() + 2 * margin);
+    }
+    header->setFixedHeight(headerheight);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionMode(QAbstractItemView::NoSelection);
     Grid1->setTabKeyNavigation(false);
@@ -280,12 +291,16 @@ void productlistform::showrows()
     const int selectedrow = rows.hasselection() ? rows.selectedrow() : 0;
     if (selectedrow != paintedrow) {
         for (int c = 0; c < ProductGrid::columncount; ++c) {
-            if (paintedrow > 0 && Grid1->item(paintedrow, c))
+            if (paintedrow > 0 && Grid1->item(paintedrow, c)) {
                 Grid1->item(paintedrow, c)->setData(Qt::BackgroundRole, QVariant());
+                Grid1->item(paintedrow, c)->setData(Qt::ForegroundRole, QVariant());
+            }
             if (selectedrow > 0) {
                 if (!Grid1->item(selectedrow, c))
                     Grid1->setItem(selectedrow, c, new QTableWidgetItem);
+                // Black on the yellow, whatever the colour scheme's own text colour (light in a dark scheme).
                 Grid1->item(selectedrow, c)->setBackground(selectedcolor);
+                Grid1->item(selectedrow, c)->setForeground(Qt::black);
             }
         }
         paintedrow = selectedrow;

@@ -173,10 +173,11 @@ void builderform::buildcontrols()
 void builderform::fitcaptions()
 {
     // The twips layout was drawn for a small dialog font: the desktop's font, made smaller where a caption such as
-    // "Item Button" would not fit its 915-twip button.
+    // "Item Button" would not fit its 915-twip button. A larger desktop font scales the layout, and this font with it.
+    const qreal scale = twips::scale();
     QFont small = font();
-    if (small.pointSizeF() > 8)
-        small.setPointSizeF(8);
+    if (small.pointSizeF() > 8 * scale)
+        small.setPointSizeF(8 * scale);
     const QList<QAbstractButton *> captioned = findChildren<QAbstractButton *>();
     auto fits = [&] {
         const QFontMetrics metrics(small);
@@ -187,7 +188,7 @@ void builderform::fitcaptions()
         }
         return true;
     };
-    while (!fits() && small.pointSizeF() > 6.5)
+    while (!fits() && small.pointSizeF() > 6.5 * scale)
         small.setPointSizeF(small.pointSizeF() - 0.5);
     setFont(small);
 }
