@@ -1,11 +1,11 @@
-// The start-up baselines: a bare main window with an MDI area, shown and painted once. With --icons DIR it also has
-// a tool bar of ten tool buttons carrying the first ten SVG icons of DIR, and with --picture FILE one child window
-// holding seven push buttons and that SVG picture. Quits after its first paint like the program does under the
+// The start-up baselines: a bare main window with an MDI area, shown and painted once. Each --icon FILE adds a tool
+// button carrying that SVG icon to a tool bar, and --picture FILE adds one child window holding seven push buttons
+// and that SVG picture. Quits after its first paint like the program does under the
 // same measurement (TRADEWICK_FIRSTPAINT_FILE).
 #include "app/firstpaint.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,12 +21,12 @@ int main(int argc, char *argv[])
 {
     const auto started = std::chrono::steady_clock::now();
     QApplication app(argc, argv);
-    QString icons;
+    QStringList icons;
     QString picture;
     const QStringList arguments = QCoreApplication::arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments.at(i) == QLatin1String("--icons"))
-            icons = arguments.at(++i);
+        if (arguments.at(i) == QLatin1String("--icon"))
+            icons << arguments.at(++i);
         else if (arguments.at(i) == QLatin1String("--picture"))
             picture = arguments.at(++i);
     }
@@ -36,14 +36,12 @@ int main(int argc, char *argv[])
     window.setCentralWidget(area);
     if (!icons.isEmpty()) {
         auto *bar = window.addToolBar(QStringLiteral("Tools"));
-        const QStringList files = QDir(icons).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
-        for (qsizetype i = 0; i < 10; ++i) {
+        for (const QString &icon : icons) {
             auto *button = new QToolButton(bar);
             button->setAutoRaise(true);
             button->setIconSize(QSize(32, 32));
-            if (!files.isEmpty())
-                button->setIcon(QIcon(QDir(icons).filePath(files.at(i % files.size()))));
-            button->setToolTip(QStringLiteral("Tool %1").arg(i + 1));
+            button->setIcon(QIcon(icon));
+            button->setToolTip(QFileInfo(icon).baseName());
             bar->addWidget(button);
         }
     }

@@ -193,13 +193,15 @@ void windowStartup(benchmark::State &state)
         QFile::remove(QDir(shop).filePath(QStringLiteral("productfile.txt")));
     const QString mark = dir.filePath(QStringLiteral("firstpaint"));
     qputenv("TRADEWICK_FIRSTPAINT_FILE", mark.toLocal8Bit());
-    const QString icons = qEnvironmentVariable("TRADEWICK_BENCH_ICONS", QStringLiteral(TRADEWICK_SHARE "/icons"));
-    const QString picture =
-        qEnvironmentVariable("TRADEWICK_BENCH_PICTURE", QStringLiteral(TRADEWICK_SHARE "/startpage.svg"));
+    // The ten pictures of the main window's tool strip and the start page's illustration.
+    const QString pictures = qEnvironmentVariable("TRADEWICK_BENCH_PICTURES", QStringLiteral(TRADEWICK_PICTURES));
     const QStringList subject{program(), shop};
     const QStringList empty{QStringLiteral(BARE_MAINWINDOW)};
-    const QStringList full{QStringLiteral(BARE_MAINWINDOW), QStringLiteral("--icons"), icons,
-                           QStringLiteral("--picture"), picture};
+    QStringList full{QStringLiteral(BARE_MAINWINDOW)};
+    for (const char *icon : {"new-page", "open-file", "register", "product-list", "html-wizard", "button-foundry",
+                             "javascript", "web-site", "exit", "help"})
+        full << QStringLiteral("--icon") << QDir(pictures).filePath(QLatin1String(icon) + QLatin1String(".svg"));
+    full << QStringLiteral("--picture") << QDir(pictures).filePath(QStringLiteral("startpage.svg"));
 
     const auto painted = [&mark](const Run &r, double &sum) {
         QFile file(mark);

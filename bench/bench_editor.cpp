@@ -6,11 +6,13 @@
 #include "scripteddesktopservices.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 QString largepage(int lines)
@@ -73,6 +75,7 @@ void editorOpened(benchmark::State &st)
     window.resize(1024, 768);
     window.show();
     QCoreApplication::processEvents();
+    std::unique_ptr<QPlainTextEdit> bare; // closed untimed, as the editor window is
     benchkit::paired(
         st,
         [&] {
@@ -84,10 +87,14 @@ void editorOpened(benchmark::State &st)
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 return;
-            QPlainTextEdit edit;
-            edit.setLineWrapMode(QPlainTextEdit::NoWrap); // as the editor shows a page
+            bare = std::make_unique<QPlainTextEdit>();
+            QPlainTextEdit &edit = *bare;
+            edit.setLineWrapMode(QPlainTextEdit::NoWrap); // as the editor shows a page, in its font
+            QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            font.setPointSizeF(9.75);
+            edit.setFont(font);
             edit.resize(516, 424);
-            edit.setPlainText(QString::fromUtf8(file.readAll()));
+            edit.setPlainText(QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             edit.show();
             QCoreApplication::processEvents();
         },
@@ -100,6 +107,7 @@ void editorOpened(benchmark::State &st)
                 sub->close();
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            bare.reset();
         });
 }
 BENCHMARK(editorOpened)

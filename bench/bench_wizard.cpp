@@ -1,4 +1,5 @@
 // The HTML Wizard at its limits: the largest page (2399 items) and the largest product tree (2400 lines).
+#include "app/icons.h"
 #include "app/twfunctions.h"
 #include "paired.h"
 #include "scripteddesktopservices.h"
@@ -9,9 +10,9 @@
 #include "wizard/producttree.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace twfunctions;
 
@@ -67,23 +68,15 @@ void largestPage(benchmark::State &bench)
 }
 
 // A bare QTreeWidget of the wizard tree's size with the same items and pictures, filled, shown and drawn.
-QIcon picture(const QColor &colour)
+std::unique_ptr<QTreeWidget> bareTree(int groups)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setBrush(colour);
-    painter.drawRect(2, 3, 12, 10);
-    return QIcon(pixmap);
-}
-
-void bareTree(int groups)
-{
-    const QIcon open = picture(Qt::yellow), closed = picture(Qt::darkYellow), leaf = picture(Qt::red);
-    QTreeWidget tree;
-    tree.setHeaderHidden(true);
-    tree.resize(277, 355);
-    auto *root = new QTreeWidgetItem(&tree, {roottext});
+    const QIcon open = icons::picture(icons::Picture::FolderOpen);
+    const QIcon closed = icons::picture(icons::Picture::FolderClosed);
+    const QIcon leaf = icons::picture(icons::Picture::PriceTag);
+    auto tree = std::make_unique<QTreeWidget>();
+    tree->setHeaderHidden(true);
+    tree->resize(277, 355);
+    auto *root = new QTreeWidgetItem(tree.get(), {roottext});
     root->setIcon(0, open);
     for (int g = 1; g <= groups; ++g) {
         auto *group = new QTreeWidgetItem(root, {QStringLiteral("Cotton shirt model %1").arg(g)});
@@ -92,8 +85,9 @@ void bareTree(int groups)
         code->setIcon(0, leaf);
     }
     root->setExpanded(true);
-    tree.show();
+    tree->show();
     QCoreApplication::processEvents();
+    return tree; // closed untimed, as the wizard is
 }
 
 // The HTML Wizard opened as the merchant opens it, on a shop of one-line groups: the window built, the tree filled
@@ -104,6 +98,7 @@ void wizardOpened(benchmark::State &bench)
     benchkit::Shop shop(benchkit::productfile(groups));
     const QList<QMdiSubWindow *> before = shop.window.mdiarea()->subWindowList();
     benchkit::PaintCounter drawn("tv");
+    std::unique_ptr<QTreeWidget> bare;
     QCoreApplication::instance()->installEventFilter(&drawn);
     benchkit::paired(
         bench,
@@ -111,13 +106,14 @@ void wizardOpened(benchmark::State &bench)
             shop.window.newhtmlwizard();
             QCoreApplication::processEvents();
         },
-        [&] { bareTree(groups); },
+        [&] { bare = bareTree(groups); },
         [&] {
             const auto *tv = shop.window.mdiarea()->subWindowList().constLast()->findChild<QTreeWidget *>("tv");
             if (!tv || tv->topLevelItemCount() != 1 || tv->topLevelItem(0)->childCount() != groups || !drawn.paints)
                 bench.SkipWithError("the wizard's tree was not filled and drawn");
             drawn.paints = 0;
             shop.closenew(before);
+            bare.reset();
         });
 }
 } // namespace

@@ -16,6 +16,8 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -29,16 +31,17 @@ public:
 
     bool openWithDefaultHandler(const QString &) override { return false; }
     void setClipboardText(const QString &) override {}
-    void message(const QString &text, const QString &title, MessageIcon) override
+    void message(const QString &text, const QString &title, MessageIcon, const QString &detail = QString()) override
     {
-        QStringList lines = text.split(QStringLiteral("\r\n"));
+        QStringList lines = (detail.isEmpty() ? text : text + QStringLiteral("\r\n") + detail)
+                                .split(QRegularExpression(QStringLiteral("\r\n|\n")));
         for (QString &line : lines)
             line = line.trimmed();
         err << "tradewick: warning: " << (title.isEmpty() ? QString() : title + QStringLiteral(" ")) << lines.join(u' ')
             << "\n";
         err.flush();
     }
-    bool question(const QString &, const QString &) override { return false; }
+    bool question(const QString &, const QString &, const QString &) override { return false; }
     bool askRetry(const QString &, const QString &) override { return false; }
     std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
     void processEvents() override {}
@@ -77,6 +80,9 @@ int finish(QTextStream &out, QTextStream &err)
 // "\t", "\n" and "\0", so that the tab between the two columns is the only tab of a line.
 QString listed(const QString &text)
 {
+    const auto plain = [](QChar c) { return c != u'\\' && c != u'\t' && c != u'\0' && c != u'\r' && c != u'\n'; };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

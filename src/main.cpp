@@ -14,6 +14,7 @@
 #include <QTextStream>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -26,7 +27,11 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const StartArguments start = parsestartarguments(arguments);
     if (start.kind != StartArguments::Kind::Window) {
-        QCoreApplication app(argc, argv);
+        // --help, --version and a wrong argument answer before any Qt application exists: what they cost is the
+        // program's start alone (the benchmarks' baseline for it).
+        std::optional<QCoreApplication> app;
+        if (start.kind == StartArguments::Kind::SubCommand)
+            app.emplace(argc, argv);
         return *runwithoutwindow(start, out, err);
     }
 
@@ -39,11 +44,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tradewick"));
     QApplication::setApplicationVersion(settings::version());
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tradewick"), icons::picture(icons::Picture::Program)));
+    // The program's own picture: the icon installed into the desktop's theme is this same drawing, and looking it up
+    // there would scan every folder of the theme at each start.
+    QApplication::setWindowIcon(icons::picture(icons::Picture::Program));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tradewick.Tradewick"));
 
     twfunctions::State state;
     QtDesktopServices services;
+    // Until the window is there nothing has changed: a logout or `kill` only ends the first start's folder dialog.
+    SessionSignals terminations;
+    const QMetaObject::Connection beforewindow =
+        QObject::connect(&terminations, &SessionSignals::received, &app, [] { QCoreApplication::exit(0); });
     QString directory = start.directory;
     if (start.lastshop) {
         // From the desktop's menu the current folder is the home folder: the shop folder used last is opened
@@ -61,7 +72,8 @@ int main(int argc, char *argv[])
         err << "tradewick: warning: the shop folder could not be remembered in " << remembered.error().path << "\n";
 
     MDIForm1 window(state, services);
-    SessionSignals terminations;
+    QObject::disconnect(beforewindow);
+    services.setmainwindow(&window);
     window.connectsessionend(terminations);
     firstpaint::watch(&window, started);
     window.show();

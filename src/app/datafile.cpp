@@ -63,10 +63,22 @@ bool holds(const QString &path, const QByteArray &bytes)
 }
 } // namespace
 
+FileStamp stampunread(const QString &path)
+{
+    FileStamp result;
+    result.known = true;
+    result.path = path;
+    result.existed = true;
+    result.unread = true;
+    return result;
+}
+
 bool changed(const QString &path, const FileStamp &stamp)
 {
     if (!stamp.known || stamp.path != path)
         return false;
+    if (stamp.unread)
+        return QFileInfo::exists(path);
     const QFileInfo info(path);
     if (info.exists() != stamp.existed)
         return true;
@@ -100,14 +112,19 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
     if (changed(what.path, stamp)) {
         const QString file = QDir::toNativeSeparators(what.path);
         const QString copy = QDir::toNativeSeparators(what.keepcopypath());
+        const QString situation =
+            stamp.unread ? QStringLiteral("%1 was not read.\n\nTradewick could not read the file when the shop was "
+                                          "opened, so this window does not know what it holds.")
+                         : QStringLiteral("%1 changed on disk.\n\nThe file was changed outside this window since "
+                                          "Tradewick last read or wrote it (perhaps by another Tradewick window).");
         const int chosen = services.choose(
-            QStringLiteral("%1 changed on disk.\n\nThe file was changed outside this window since Tradewick last "
-                           "read or wrote it (perhaps by another Tradewick window). Replace it with this window's "
-                           "version, keep the file on disk as it is (this window's version is then written to %2), "
-                           "or cancel.")
-                .arg(file, copy),
+            situation.arg(file) +
+                QStringLiteral(" Replace it with this window's version, keep the file on disk as it is "
+                               "(this window's version is then written to %1), or cancel.")
+                    .arg(copy),
             {QStringLiteral("Replace"), QStringLiteral("Keep the file on disk"), QStringLiteral("Cancel")}, 2, 2);
         if (chosen == 1) {
+            QDir().mkpath(QFileInfo(what.keepcopypath()).absolutePath()); // a keep copy may go to a folder of its own
             if (Result<> kept = atomicfile::write(what.keepcopypath(), what.bytes); !kept)
                 return tl::unexpected(kept.error());
             services.message(QStringLiteral("%1 was kept as it is on disk.\n\nThis window's version was written to "

@@ -17,7 +17,8 @@ struct FileStamp
     bool existed = false; // the file was there
     qint64 size = -1;
     QDateTime modified;
-    QByteArray hash; // of the bytes read or written
+    QByteArray hash;     // of the bytes read or written
+    bool unread = false; // the file was there and could not be read: writing it over asks first
 };
 
 namespace datafile {
@@ -25,7 +26,11 @@ namespace datafile {
 // The stamp of a file just read or written: its size and time on disk now, the hash of the bytes this run holds.
 FileStamp stamp(const QString &path, const QByteArray &bytes);
 
-// True when the file on disk is no longer what the stamp recorded: it appeared, went, or holds other bytes.
+// The stamp of a file that was there and could not be read: this run does not know what it holds.
+FileStamp stampunread(const QString &path);
+
+// True when the file on disk is no longer what the stamp recorded: it appeared, went, or holds other bytes; or
+// when this run could not read what it holds.
 bool changed(const QString &path, const FileStamp &stamp);
 
 // True when these bytes are not what this run last read or wrote of the file (the stamp's hash).

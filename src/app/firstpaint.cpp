@@ -13,8 +13,8 @@ namespace {
 class Watcher : public QObject
 {
 public:
-    Watcher(QWidget *watchedwindow, const QString &logpath, std::chrono::steady_clock::time_point since)
-        : QObject(watchedwindow), window(watchedwindow), path(logpath), started(since)
+    Watcher(QWidget *watched, const QString &file, std::chrono::steady_clock::time_point from)
+        : QObject(watched), window(watched), path(file), started(from)
     {
     }
 

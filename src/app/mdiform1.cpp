@@ -336,7 +336,8 @@ editorform *MDIForm1::openhtmlpath(const QString &path)
 {
     const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
     if (!read) {
-        desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
+        desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"), MessageIcon::None,
+                        failuredetail(read.error(), path));
         return nullptr;
     }
     shared.editortext = read->text;
@@ -488,9 +489,9 @@ void MDIForm1::showstartpage()
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
-    // 1. The exit question comes first, so a No keeps every window as it was.
-    if (!shared.quitconfirmed &&
-        !desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"))) {
+    // 1. The exit question comes first, so a No keeps every window as it was. It is asked on every exit, also
+    // after a Yes to an editor window's "Quit without saving?", which answered for that window alone.
+    if (!desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"))) {
         event->ignore();
         return;
     }
@@ -532,7 +533,34 @@ void MDIForm1::startrecovery()
 
 void MDIForm1::offerrecovery()
 {
-    const recovery::Leftover left = recovery::leftover(shared.apppath);
+    recovery::Leftover left = recovery::leftover(shared.apppath);
+    // A data file's version kept as its bytes is read as that file is read.
+    for (qsizetype i = left.entries.size() - 1; i >= 0; --i) {
+        recovery::Entry &entry = left.entries[i];
+        if (!entry.copy)
+            continue;
+        bool read = false;
+        if (entry.kind == recovery::Kind::Products) {
+            if (const Result<twfunctions::EditorRead> products = twfunctions::readproductsforeditor(entry.origin)) {
+                entry.rows = {QStringList{"0", "0", "Your cart is Empty", "--"}};
+                for (const twfunctions::ProductRow &row : products->products)
+                    entry.rows.append(QStringList(row.begin(), row.end()));
+                read = true;
+            }
+        } else {
+            twfunctions::State copy;
+            copy.profilefile = entry.origin;
+            if (twfunctions::loadprofile(copy)) {
+                entry.values =
+                    QStringList{copy.authcode, copy.userid, copy.useremail, QString::number(copy.startupcollapsed)};
+                read = true;
+            }
+        }
+        if (!read) {
+            left.unreadable << entry.origin;
+            left.entries.removeAt(i);
+        }
+    }
     if (!left.unreadable.isEmpty()) {
         QStringList paths;
         for (const QString &path : left.unreadable)
@@ -549,24 +577,31 @@ void MDIForm1::offerrecovery()
     for (const recovery::Entry &entry : left.entries) {
         switch (entry.kind) {
         case recovery::Kind::Editor:
-            kept << QStringLiteral("the page %1").arg(QDir::toNativeSeparators(entry.name));
+            kept << QStringLiteral("\u2022 the page %1").arg(QDir::toNativeSeparators(entry.name));
             break;
         case recovery::Kind::Products:
-            kept << QStringLiteral("the product list (%1 products)").arg(std::max<qsizetype>(entry.rows.size() - 1, 0));
+            kept << QStringLiteral("\u2022 the product list (%1 products)")
+                        .arg(std::max<qsizetype>(entry.rows.size() - 1, 0));
             break;
         case recovery::Kind::Profile:
-            kept << QStringLiteral("the account values");
+            kept << QStringLiteral("\u2022 the account values");
             break;
         }
-        if (!entry.reason.isEmpty())
+        if (entry.copy)
+            kept.last() += QStringLiteral(", the version not written when the file on disk was kept as it was");
+        else if (!entry.reason.isEmpty())
             kept.last() += QStringLiteral(", not written: ") + entry.reason;
     }
-    if (!desktop.question(QStringLiteral("Tradewick did not end normally the last time this shop was open, and kept "
-                                         "work that was not saved:\n\n%1\n\nRestore it now, unsaved? No discards it.")
-                              .arg(kept.join(u'\n')),
-                          QStringLiteral("Unsaved work"))) {
-        if (ended)
-            return; // the session ended while the offer was open: nobody answered, so it is made again next time
+    // Restore is the default and answers Escape too: discarding is the one answer that loses the work.
+    const int chosen =
+        desktop.choose(QStringLiteral("Tradewick did not end normally the last time this shop was open, "
+                                      "and kept work that was not saved:\n\n%1\n\nRestore it, "
+                                      "unsaved, or discard it?")
+                           .arg(kept.join(u'\n')),
+                       {QStringLiteral("Restore"), QStringLiteral("Discard")}, 0, 0, QStringLiteral("Unsaved work"));
+    if (ended)
+        return; // the session ended while the question was on screen: everything stays for the next start
+    if (chosen != 0) {
         recovery::remove(left);
         return;
     }

@@ -140,8 +140,9 @@ void storeproductlines(State &state, const QList<ProductRow> &rows)
 Result<datafile::Written> writeproductfile(State &state, DesktopServices &services, const QList<ProductRow> &rows)
 {
     const QStringList lines = productfilelines(rows);
-    const datafile::Write what{
-        state.productfile, textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat), {}};
+    const datafile::Write what{state.productfile,
+                               textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat),
+                               keepcopy(state, productfilename)};
     const Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.productfilestamp);
     if (written && *written != datafile::Written::KeptOnDisk)
         storelines(state, lines);

@@ -144,13 +144,6 @@ QString htmlattribute(const QString &text)
 }
 
 namespace {
-QString textline(const QString &label, const QString &value)
-{
-    return label + htmltext(value) + QStringLiteral(" <BR>");
-}
-} // namespace
-
-namespace {
 // The number after "#" at `at`: every digit counts (120 codes are 120 options). A number too large for any
 // group is held at a bound; the codes run out long before it.
 int countat(const QString &text, qsizetype at, qsizetype *end = nullptr)
@@ -234,31 +227,58 @@ PageEntry parseentry(const QString &entry)
     return e;
 }
 
+namespace {
+// The item block and the item row, written onto the end of `out` piece by piece.
+void appenditemblock(QString &out, const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
+{
+    const QString autoid = htmlattribute(authcode);
+    const auto textlines = [&] {
+        out += QLatin1String("Item #: ") + htmltext(entry.itemnumber) + QLatin1String(" <BR>") + crlf +
+               QLatin1String("Price :$ ") + htmltext(entry.price) + QLatin1String(" <BR>") + crlf +
+               QLatin1String("Product Description : ") + htmltext(entry.description) + QLatin1String(" <BR>") + crlf;
+    };
+    const auto tail = [&] {
+        out += parts.wherefield + crlf + parts.spare1field + crlf + parts.spare2field + crlf + parts.productopen +
+               htmlattribute(entry.itemnumber) + parts.valueclose + crlf + parts.buymefield + crlf;
+    };
+    if (entry.single()) {
+        textlines();
+        out += parts.itemformopen + crlf + parts.peachesna + crlf + parts.autoidopen + autoid + parts.valueclose + crlf;
+        tail();
+        out += parts.buyfixed + crlf + parts.formclose;
+        return;
+    }
+    out += parts.itemformopen + crlf;
+    textlines();
+    out += parts.autoidopen + autoid + parts.valueclose + crlf + parts.selectopen + crlf;
+    for (const QString &code : entry.pricecodes)
+        out += QLatin1String("<OPTION value=") + q + htmlattribute(code) + q + u'>' + htmltext(code) + crlf;
+    out += parts.selectclose + crlf;
+    tail();
+    out += parts.buyselect + crlf + parts.formclose;
+}
+
+void appenditemrow(QString &out, const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
+{
+    out += crlf + parts.rowopen + parts.cellopen + crlf + htmltext(entry.description) + parts.cellclose +
+           parts.cellopen + crlf;
+    appenditemblock(out, entry, parts, authcode);
+    out += parts.cellclose + parts.rowclose;
+}
+} // namespace
+
 QString itemblock(const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
 {
-    const QString autoid = parts.autoidopen + htmlattribute(authcode) + parts.valueclose;
-    const QString product = parts.productopen + htmlattribute(entry.itemnumber) + parts.valueclose;
-    const QString item = textline(QStringLiteral("Item #: "), entry.itemnumber);
-    const QString price = textline(QStringLiteral("Price :$ "), entry.price);
-    const QString description = textline(QStringLiteral("Product Description : "), entry.description);
-    const QString tail = parts.wherefield + crlf + parts.spare1field + crlf + parts.spare2field + crlf + product +
-                         crlf + parts.buymefield + crlf;
-    if (entry.single()) {
-        return item + crlf + price + crlf + description + crlf + parts.itemformopen + crlf + parts.peachesna + crlf +
-               autoid + crlf + tail + parts.buyfixed + crlf + parts.formclose;
-    }
-    QString options;
-    for (const QString &code : entry.pricecodes)
-        options += QStringLiteral("<OPTION value=") + q + htmlattribute(code) + q + u'>' + htmltext(code) + crlf;
-    return parts.itemformopen + crlf + item + crlf + price + crlf + description + crlf + autoid + crlf +
-           parts.selectopen + crlf + options + parts.selectclose + crlf + tail + parts.buyselect + crlf +
-           parts.formclose;
+    QString block;
+    appenditemblock(block, entry, parts, authcode);
+    return block;
 }
 
 QString itemrow(const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
 {
-    return crlf + parts.rowopen + parts.cellopen + crlf + htmltext(entry.description) + parts.cellclose +
-           parts.cellopen + crlf + itemblock(entry, parts, authcode) + parts.cellclose + parts.rowclose;
+    QString row;
+    appenditemrow(row, entry, parts, authcode);
+    return row;
 }
 
 QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKind kind, bool listempty,
@@ -295,7 +315,7 @@ QString pagetext(const QStringList &entries, const QString &javatext, const Html
         part(QStringLiteral("<BR><BR>"));
     part(options.noborder ? parts.tablenoborder : parts.tableborder);
     for (const QString &entry : entries)
-        page += itemrow(parseentry(entry), parts, authcode);
+        appenditemrow(page, parseentry(entry), parts, authcode);
     page += crlf;
     part(QStringLiteral("</table>"));
     part(QStringLiteral("</BODY>"));

@@ -23,9 +23,9 @@ Result<QString> firstgroupline(const State &state, const QString &description)
             const QString &line = state.productlines.at(i);
             if (line.size() < 2)
                 break;
-            const QString named = splitproductline(line).description;
-            if (!index.slot.contains(named))
-                index.slot.insert(named, i);
+            const QString described = splitproductline(line).description;
+            if (!index.slot.contains(described))
+                index.slot.insert(described, i);
         }
         index.at = state.productlines.changes();
     }

@@ -17,10 +17,12 @@ int ProductTree::add(int parent, const QString &key, const QString &text, const 
     node.image = image;
     if (!key.isEmpty())
         keys.insert(key, node.index);
-    nodes.append(node);
-    if (node.parent != 0)
-        nodes[node.parent - 1].children.append(node.index);
-    return node.index;
+    const int index = node.index;
+    const int parentindex = node.parent;
+    nodes.append(std::move(node));
+    if (parentindex != 0)
+        nodes[parentindex - 1].children.append(index);
+    return index;
 }
 
 void ProductTree::clear()

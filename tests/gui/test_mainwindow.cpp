@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -36,7 +37,7 @@ private slots:
     void exitAnsweredNoThenYes();
     void exitStoppedByRefusingChild();
     void exitWithUnwritableProfile();
-    void quitconfirmedSkipsOnlyTheQuestion();
+    void exitQuestionAfterEditorQuit();
     void resizeMovesHelpAndExit();
     void rightReleasePlacesFloatingTools();
     void releaseInsideChildWindowIgnored();
@@ -164,14 +165,16 @@ void MainWindowTest::exitWithUnwritableProfile()
     QVERIFY(messages.first().contains("productfile.txt/profile.dbo"));
 }
 
-void MainWindowTest::quitconfirmedSkipsOnlyTheQuestion()
+void MainWindowTest::exitQuestionAfterEditorQuit()
 {
+    // An editor window's Yes to "Quit without saving?" answered for that window: the exit question is still asked.
     Fixture f;
     f.window.showfloatingtools(QPoint(10, 10));
     QVERIFY(f.window.floatingtools()->isVisible());
     f.state.quitconfirmed = true;
+    f.services.answers.enqueue(true);
     QVERIFY(f.window.close());
-    QVERIFY(f.services.callsOf("question").isEmpty());
+    QCOMPARE(f.services.textsOf("question"), QStringList{"Are you sure you want to exit"});
     QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
     QVERIFY(!f.window.floatingtools()->isVisible());
 }
@@ -411,9 +414,10 @@ void MainWindowTest::acceptFailureKeepsWindowOpen()
     QApplication::processEvents();
     const QStringList messages = f.services.textsOf("message");
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.first().section('\n', 0, 0),
-             QString("Unable to right profile.  Please restart the application."));
-    QVERIFY(messages.first().contains("Not a directory")); // and why
+    QCOMPARE(messages.first(), QString("Unable to right profile.  Please restart the application."));
+    const QString detail = f.services.callsOf("message").first().detail; // under it, the file and why
+    QVERIFY2(detail.startsWith(QDir::toNativeSeparators(f.state.profilefile)), qPrintable(detail));
+    QVERIFY2(detail.contains("Not a directory"), qPrintable(detail));
     QCOMPARE(f.services.callsOf("message").first().title, QString("Tradewick"));
     QVERIFY(form->isVisible());
 }

@@ -115,8 +115,12 @@ void SessionEndTest::sigterm()
     session.start(helper, {"edit"});
     QVERIFY(waitForLine(helper, "ready"));
     const bool immutable = shopstate == "immutable";
-    if (immutable && !testfiles::setImmutable(session.shop.path(), true))
-        QSKIP("chattr +i is not available here");
+    std::optional<testfiles::FolderLock> lock;
+    if (immutable) {
+        lock.emplace(session.shop.path());
+        if (!lock->locked())
+            QSKIP("no way to make a folder refuse a new file here");
+    }
     // Another program changed both files since the window read them: a normal exit would ask about each.
     const QByteArray otherProducts = products + "C300,C300,Other,1.00\r\n";
     const QByteArray otherProfile = "OTHER\r\n";
@@ -126,8 +130,7 @@ void SessionEndTest::sigterm()
     }
     ::kill(helper.processId(), SIGTERM);
     const bool finished = helper.waitForFinished(30000);
-    if (immutable)
-        testfiles::setImmutable(session.shop.path(), false);
+    lock.reset();
     QVERIFY(finished);
     // Ended as a confirmed exit, not by the signal: no question was waited on.
     QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
@@ -159,6 +162,12 @@ void SessionEndTest::sigterm()
         QVERIFY(!lists.first().reason.isEmpty());
         QCOMPARE(profiles.size(), 1);
         QCOMPARE(profiles.first().values, (QStringList{"AUTH", "user", "me@example.com", "0"}));
+
+        // The next start restores all three unsaved: the page, the rows in the grid, the account values.
+        const QString report = session.run({"offer", "yes"});
+        QVERIFY2(report.contains("\nproducts 2 unsaved\n"), qPrintable(report));
+        QVERIFY2(report.contains("\nprofile AUTH\n"), qPrintable(report));
+        QVERIFY2(report.contains("editor temp.html unsaved "), qPrintable(report));
     }
 }
 
