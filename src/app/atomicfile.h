@@ -6,10 +6,15 @@
 #include "app/textcodec.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QList>
 #include <QString>
 
 namespace atomicfile {
+
+// The hash that tells whether a data file changed on disk since it was read: BLAKE2b, about ten times as fast as
+// Qt's SHA-256 over a product file, and as sure to see a change.
+inline constexpr QCryptographicHash::Algorithm contenthash = QCryptographicHash::Blake2b_256;
 
 // A path the program reads or writes as a file of its own: one that does not exist yet, or a regular file. A folder
 // (IsFolder) or a pipe, a device, a socket (NotRegular) standing there is refused: opening a pipe would wait for a
@@ -39,7 +44,7 @@ struct LineRead
     int beyond = 0;     // lines left out beyond `keep` (blank ones not counted when they are skipped)
     bool whole = false; // the file was read to its end
     TextFormat format;  // how the file is stored
-    QByteArray hash;    // SHA-256 of the whole file, when it was read to its end
+    QByteArray hash;    // the contenthash of the whole file, when it was read to its end
 };
 
 // Reads a text file line by line without holding more than one line (and the lines kept) in memory. A line ends at

@@ -12,7 +12,7 @@ namespace datafile {
 namespace {
 QByteArray hashof(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, atomicfile::contenthash);
 }
 
 QByteArray hashoffile(const QString &path)
@@ -20,13 +20,13 @@ QByteArray hashoffile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(atomicfile::contenthash);
     hash.addData(&file);
     return hash.result();
 }
 } // namespace
 
-FileStamp stamphashed(const QString &path, const QByteArray &sha256)
+FileStamp stamphashed(const QString &path, const QByteArray &filehash)
 {
     FileStamp result;
     result.known = true;
@@ -36,7 +36,7 @@ FileStamp stamphashed(const QString &path, const QByteArray &sha256)
     if (result.existed) {
         result.size = info.size();
         result.modified = info.lastModified();
-        result.hash = sha256;
+        result.hash = filehash;
     }
     return result;
 }

@@ -49,7 +49,7 @@ QString readonlyreason();
 
 // The stamp of a file just read whole in a stream, from the hash taken on the way (empty when it was not read
 // to its end: a later change of its time then counts as a change).
-FileStamp stamphashed(const QString &path, const QByteArray &sha256);
+FileStamp stamphashed(const QString &path, const QByteArray &filehash);
 
 // Writes a data file atomically. A file that already holds these bytes is not written (Unchanged). In a read-only
 // shop nothing is written (ReadOnly). When the file changed on disk
