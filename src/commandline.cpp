@@ -16,6 +16,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -30,16 +31,17 @@ public:
 
     bool openWithDefaultHandler(const QString &) override { return false; }
     void setClipboardText(const QString &) override {}
-    void message(const QString &text, const QString &title, MessageIcon) override
+    void message(const QString &text, const QString &title, MessageIcon, const QString &detail = QString()) override
     {
-        QStringList lines = text.split(QStringLiteral("\r\n"));
+        QStringList lines = (detail.isEmpty() ? text : text + QStringLiteral("\r\n") + detail)
+                                .split(QRegularExpression(QStringLiteral("\r\n|\n")));
         for (QString &line : lines)
             line = line.trimmed();
         err << "tradewick: warning: " << (title.isEmpty() ? QString() : title + QStringLiteral(" ")) << lines.join(u' ')
             << "\n";
         err.flush();
     }
-    bool question(const QString &, const QString &) override { return false; }
+    bool question(const QString &, const QString &, const QString &) override { return false; }
     bool askRetry(const QString &, const QString &) override { return false; }
     std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
     void processEvents() override {}

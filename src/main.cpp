@@ -51,6 +51,10 @@ int main(int argc, char *argv[])
 
     twfunctions::State state;
     QtDesktopServices services;
+    // Until the window is there nothing has changed: a logout or `kill` only ends the first start's folder dialog.
+    SessionSignals terminations;
+    const QMetaObject::Connection beforewindow =
+        QObject::connect(&terminations, &SessionSignals::received, &app, [] { QCoreApplication::exit(0); });
     QString directory = start.directory;
     if (start.lastshop) {
         // From the desktop's menu the current folder is the home folder: the shop folder used last is opened
@@ -68,7 +72,8 @@ int main(int argc, char *argv[])
         err << "tradewick: warning: the shop folder could not be remembered in " << remembered.error().path << "\n";
 
     MDIForm1 window(state, services);
-    SessionSignals terminations;
+    QObject::disconnect(beforewindow);
+    services.setmainwindow(&window);
     window.connectsessionend(terminations);
     firstpaint::watch(&window, started);
     window.show();

@@ -1,12 +1,12 @@
 #include "app/atomicfile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -42,6 +42,10 @@ public:
     void add(QByteArrayView bytes)
     {
         if (!valid)
+            return;
+        // Plain ASCII, the usual case, needs no decoding.
+        if (carry.isEmpty() &&
+            std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uchar>(c) < 0x80; }))
             return;
         carry.append(bytes);
         qsizetype cut = carry.size();
@@ -81,6 +85,46 @@ bool isblank(const QByteArray &line)
     return line.isEmpty() || line == " ";
 }
 } // namespace
+
+void ContentHash::flush(QByteArrayView full)
+{
+    seed = qHashBits(full.data(), size_t(full.size()), seed);
+}
+
+void ContentHash::add(QByteArrayView bytes)
+{
+    size += bytes.size();
+    if (!carry.isEmpty()) {
+        const qsizetype take = std::min(block - carry.size(), bytes.size());
+        carry.append(bytes.first(take));
+        bytes = bytes.sliced(take);
+        if (carry.size() < block)
+            return;
+        flush(carry);
+        carry.clear();
+    }
+    while (bytes.size() >= block) {
+        flush(bytes.first(block));
+        bytes = bytes.sliced(block);
+    }
+    carry.append(bytes);
+}
+
+QByteArray ContentHash::result() const
+{
+    const size_t last = carry.isEmpty() ? seed : qHashBits(carry.constData(), size_t(carry.size()), seed);
+    QByteArray out;
+    out.append(reinterpret_cast<const char *>(&last), sizeof last);
+    out.append(reinterpret_cast<const char *>(&size), sizeof size);
+    return out;
+}
+
+QByteArray ContentHash::of(QByteArrayView bytes)
+{
+    ContentHash hash;
+    hash.add(bytes);
+    return hash.result();
+}
 
 Result<> checkregular(const QString &path)
 {
@@ -128,7 +172,7 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
     // The first pass chooses the encoding from the whole file (and takes its hash); the second reads the lines.
     if (limits.wholeencoding) {
         Utf8Check check;
-        QCryptographicHash hash(contenthash);
+        ContentHash hash;
         QByteArray head;
         while (!file.atEnd()) {
             const QByteArray piece = file.read(chunksize);
@@ -136,7 +180,7 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
                 return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
             if (head.size() < 3)
                 head += piece.left(3 - head.size());
-            hash.addData(piece);
+            hash.add(piece);
             check.add(piece);
         }
         result.hash = hash.result();
@@ -154,7 +198,7 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
     int number = 0;
     int keptcount = 0;
     bool stopped = false;
-    QCryptographicHash hash(contenthash);
+    ContentHash hash;
     auto endline = [&]() {
         ++number;
         if (overflow) {
@@ -191,7 +235,7 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
             break;
         }
         if (!limits.wholeencoding)
-            hash.addData(piece);
+            hash.add(piece);
         const char *data = piece.constData();
         const qsizetype n = piece.size();
         qsizetype i = 0;

@@ -6,15 +6,10 @@
 #include "app/textcodec.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QList>
 #include <QString>
 
 namespace atomicfile {
-
-// The hash that tells whether a data file changed on disk since it was read: BLAKE2b, about ten times as fast as
-// Qt's SHA-256 over a product file, and as sure to see a change.
-inline constexpr QCryptographicHash::Algorithm contenthash = QCryptographicHash::Blake2b_256;
 
 // A path the program reads or writes as a file of its own: one that does not exist yet, or a regular file. A folder
 // (IsFolder) or a pipe, a device, a socket (NotRegular) standing there is refused: opening a pipe would wait for a
@@ -24,6 +19,23 @@ Result<> checkregular(const QString &path);
 // Reads a whole file. A path that does not exist fails as Missing; a folder standing there as IsFolder, a pipe or
 // a device as NotRegular; a file the system refuses to read as ReadFailed with the system's reason.
 Result<QByteArray> readAll(const QString &path);
+
+// A fingerprint of a file's bytes to tell whether it changed, fed in pieces of any size: the same bytes give the
+// same fingerprint within one run of the program, however they are cut. Not a cryptographic hash.
+class ContentHash
+{
+public:
+    void add(QByteArrayView bytes);
+    QByteArray result() const;
+    static QByteArray of(QByteArrayView bytes);
+
+private:
+    static constexpr qsizetype block = 4096;
+    void flush(QByteArrayView full);
+    QByteArray carry;
+    size_t seed = 0x7a3d;
+    qint64 size = 0;
+};
 
 // How far a streamed read goes and what it keeps.
 struct LineLimits
@@ -44,7 +56,7 @@ struct LineRead
     int beyond = 0;     // lines left out beyond `keep` (blank ones not counted when they are skipped)
     bool whole = false; // the file was read to its end
     TextFormat format;  // how the file is stored
-    QByteArray hash;    // the contenthash of the whole file, when it was read to its end
+    QByteArray hash;    // the ContentHash of the whole file, when it was read to its end
 };
 
 // Reads a text file line by line without holding more than one line (and the lines kept) in memory. A line ends at

@@ -1,5 +1,7 @@
 #include "app/controls.h"
 
+#include "app/twips.h"
+
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QLabel>
@@ -49,7 +51,7 @@ QToolButton *picturebutton(QWidget *parent, const char *name, const QRect &place
     button->setAutoRaise(true); // borderless picture button
     button->setGeometry(place);
     button->setIcon(action->icon());
-    button->setIconSize(QSize(16, 16));
+    button->setIconSize(twips::size(240, 240)); // 16 pixels at the design font
     if (!tooltip.isEmpty())
         button->setToolTip(tooltip);
     button->setAccessibleName(accessible.isEmpty() ? tooltip : accessible);

@@ -2,7 +2,6 @@
 
 #include "app/atomicfile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +11,7 @@ namespace datafile {
 namespace {
 QByteArray hashof(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, atomicfile::contenthash);
+    return atomicfile::ContentHash::of(bytes);
 }
 
 QByteArray hashoffile(const QString &path)
@@ -20,13 +19,14 @@ QByteArray hashoffile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(atomicfile::contenthash);
-    hash.addData(&file);
+    atomicfile::ContentHash hash;
+    for (QByteArray piece = file.read(1 << 16); !piece.isEmpty(); piece = file.read(1 << 16))
+        hash.add(piece);
     return hash.result();
 }
 } // namespace
 
-FileStamp stamphashed(const QString &path, const QByteArray &filehash)
+FileStamp stamphashed(const QString &path, const QByteArray &hash)
 {
     FileStamp result;
     result.known = true;
@@ -36,7 +36,7 @@ FileStamp stamphashed(const QString &path, const QByteArray &filehash)
     if (result.existed) {
         result.size = info.size();
         result.modified = info.lastModified();
-        result.hash = filehash;
+        result.hash = hash;
     }
     return result;
 }
@@ -44,6 +44,11 @@ FileStamp stamphashed(const QString &path, const QByteArray &filehash)
 FileStamp stamp(const QString &path, const QByteArray &bytes)
 {
     return stamphashed(path, hashof(bytes));
+}
+
+bool differs(const FileStamp &stamp, const QByteArray &bytes)
+{
+    return !stamp.known || stamp.hash != hashof(bytes);
 }
 
 namespace {
@@ -58,10 +63,22 @@ bool holds(const QString &path, const QByteArray &bytes)
 }
 } // namespace
 
+FileStamp stampunread(const QString &path)
+{
+    FileStamp result;
+    result.known = true;
+    result.path = path;
+    result.existed = true;
+    result.unread = true;
+    return result;
+}
+
 bool changed(const QString &path, const FileStamp &stamp)
 {
     if (!stamp.known || stamp.path != path)
         return false;
+    if (stamp.unread)
+        return QFileInfo::exists(path);
     const QFileInfo info(path);
     if (info.exists() != stamp.existed)
         return true;
@@ -82,9 +99,7 @@ QString readonlyreason()
                           "open. Close the other window and open the shop again to change it here.");
 }
 
-namespace {
-// services is null when nobody can answer a question (the end of the session).
-Result<Written> writeasking(DesktopServices *services, bool readonly, const Write &what, FileStamp &stamp)
+Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp)
 {
     if (holds(what.path, what.bytes)) {
         stamp = datafile::stamp(what.path, what.bytes);
@@ -95,25 +110,27 @@ Result<Written> writeasking(DesktopServices *services, bool readonly, const Writ
     if (Result<> kind = atomicfile::checkregular(what.path); !kind)
         return tl::unexpected(kind.error()); // a folder or a pipe standing there is never written over
     if (changed(what.path, stamp)) {
-        if (!services)
-            return fail(FailureKind::Changed, what.path,
-                        QStringLiteral("It was changed outside this window since Tradewick last read or wrote it."));
         const QString file = QDir::toNativeSeparators(what.path);
         const QString copy = QDir::toNativeSeparators(what.keepcopypath());
-        const int chosen = services->choose(
-            QStringLiteral("%1 changed on disk.\n\nThe file was changed outside this window since Tradewick last "
-                           "read or wrote it (perhaps by another Tradewick window). Replace it with this window's "
-                           "version, keep the file on disk as it is (this window's version is then written to %2), "
-                           "or cancel.")
-                .arg(file, copy),
+        const QString situation =
+            stamp.unread ? QStringLiteral("%1 was not read.\n\nTradewick could not read the file when the shop was "
+                                          "opened, so this window does not know what it holds.")
+                         : QStringLiteral("%1 changed on disk.\n\nThe file was changed outside this window since "
+                                          "Tradewick last read or wrote it (perhaps by another Tradewick window).");
+        const int chosen = services.choose(
+            situation.arg(file) +
+                QStringLiteral(" Replace it with this window's version, keep the file on disk as it is "
+                               "(this window's version is then written to %1), or cancel.")
+                    .arg(copy),
             {QStringLiteral("Replace"), QStringLiteral("Keep the file on disk"), QStringLiteral("Cancel")}, 2, 2);
         if (chosen == 1) {
+            QDir().mkpath(QFileInfo(what.keepcopypath()).absolutePath()); // a keep copy may go to a folder of its own
             if (Result<> kept = atomicfile::write(what.keepcopypath(), what.bytes); !kept)
                 return tl::unexpected(kept.error());
-            services->message(QStringLiteral("%1 was kept as it is on disk.\n\nThis window's version was written to "
-                                             "%2.")
-                                  .arg(file, copy),
-                              QString(), MessageIcon::Information);
+            services.message(QStringLiteral("%1 was kept as it is on disk.\n\nThis window's version was written to "
+                                            "%2.")
+                                 .arg(file, copy),
+                             QString(), MessageIcon::Information);
             stamp = datafile::stamp(what.path, QByteArray());
             stamp.hash = QFileInfo(what.path).isFile() ? hashoffile(what.path) : QByteArray();
             return Written::KeptOnDisk;
@@ -125,17 +142,6 @@ Result<Written> writeasking(DesktopServices *services, bool readonly, const Writ
         return tl::unexpected(written.error());
     stamp = datafile::stamp(what.path, what.bytes);
     return Written::Replaced;
-}
-} // namespace
-
-Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp)
-{
-    return writeasking(&services, readonly, what, stamp);
-}
-
-Result<Written> writeunasked(bool readonly, const Write &what, FileStamp &stamp)
-{
-    return writeasking(nullptr, readonly, what, stamp);
 }
 
 } // namespace datafile

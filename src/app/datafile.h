@@ -17,7 +17,8 @@ struct FileStamp
     bool existed = false; // the file was there
     qint64 size = -1;
     QDateTime modified;
-    QByteArray hash; // of the bytes read or written
+    QByteArray hash;     // of the bytes read or written
+    bool unread = false; // the file was there and could not be read: writing it over asks first
 };
 
 namespace datafile {
@@ -25,8 +26,15 @@ namespace datafile {
 // The stamp of a file just read or written: its size and time on disk now, the hash of the bytes this run holds.
 FileStamp stamp(const QString &path, const QByteArray &bytes);
 
-// True when the file on disk is no longer what the stamp recorded: it appeared, went, or holds other bytes.
+// The stamp of a file that was there and could not be read: this run does not know what it holds.
+FileStamp stampunread(const QString &path);
+
+// True when the file on disk is no longer what the stamp recorded: it appeared, went, or holds other bytes; or
+// when this run could not read what it holds.
 bool changed(const QString &path, const FileStamp &stamp);
+
+// True when these bytes are not what this run last read or wrote of the file (the stamp's hash).
+bool differs(const FileStamp &stamp, const QByteArray &bytes);
 
 // One write of a data file: what to write where, and where this run's version goes when the merchant keeps the
 // file on disk as it is (beside it, with ".unsaved" added, unless the caller chooses another place).
@@ -49,7 +57,7 @@ QString readonlyreason();
 
 // The stamp of a file just read whole in a stream, from the hash taken on the way (empty when it was not read
 // to its end: a later change of its time then counts as a change).
-FileStamp stamphashed(const QString &path, const QByteArray &filehash);
+FileStamp stamphashed(const QString &path, const QByteArray &hash);
 
 // Writes a data file atomically. A file that already holds these bytes is not written (Unchanged). In a read-only
 // shop nothing is written (ReadOnly). When the file changed on disk
@@ -57,9 +65,5 @@ FileStamp stamphashed(const QString &path, const QByteArray &filehash);
 // keep-copy path and the merchant is told where), or Cancel (Cancelled; nothing written). On success the stamp is
 // what was written (after a keep, the file on disk).
 Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp);
-
-// The same write when nobody can answer a question (the end of the session): a file changed on disk is not written
-// over and the write fails with Changed, so that the caller keeps this run's version elsewhere.
-Result<Written> writeunasked(bool readonly, const Write &what, FileStamp &stamp);
 
 } // namespace datafile

@@ -33,12 +33,13 @@ public:
     // Clears the clipboard and puts a plain text on it.
     virtual void setClipboardText(const QString &text) = 0;
 
-    // A message with an OK button; the title "Tradewick" when none is given.
-    virtual void message(const QString &text, const QString &title = QString(),
-                         MessageIcon icon = MessageIcon::None) = 0;
+    // A message with an OK button; the title "Tradewick" when none is given. The detail (the file, the reason,
+    // what to do) stands under the text, which keeps its fixed wording.
+    virtual void message(const QString &text, const QString &title = QString(), MessageIcon icon = MessageIcon::None,
+                         const QString &detail = QString()) = 0;
 
-    // A question with Yes and No, the question icon and No as the default; true for Yes.
-    virtual bool question(const QString &text, const QString &title = QString()) = 0;
+    // A question with Yes and No, the question icon and No as the default; true for Yes. The detail as above.
+    virtual bool question(const QString &text, const QString &title = QString(), const QString &detail = QString()) = 0;
 
     // A failed write: Retry or Cancel, Retry the default; true for Retry.
     virtual bool askRetry(const QString &text, const QString &title = QString()) = 0;
@@ -63,4 +64,18 @@ public:
     QString fullPath(const QString &bareName) const;
 
     static QString applicationTitle() { return QStringLiteral("Tradewick"); }
+};
+
+// The desktop when nobody can answer (the end of the session): nothing is shown or opened, a question answers No, a
+// failed write is not retried, a choice takes its escape button and a file dialog is cancelled.
+class UnattendedServices : public DesktopServices
+{
+public:
+    bool openWithDefaultHandler(const QString &) override { return false; }
+    void setClipboardText(const QString &) override {}
+    void message(const QString &, const QString &, MessageIcon, const QString &) override {}
+    bool question(const QString &, const QString &, const QString &) override { return false; }
+    bool askRetry(const QString &, const QString &) override { return false; }
+    std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
+    void processEvents() override {}
 };

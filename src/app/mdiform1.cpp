@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/controls.h"
+#include "app/datafile.h"
 #include "app/helpform.h"
 #include "app/onscreen.h"
 #include "app/recovery.h"
@@ -21,9 +22,11 @@
 #include "profile/profile.h"
 #include "wizard/builderform.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -32,6 +35,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -108,7 +112,7 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::timer1tick);
 }
 
-// The floating tools, a child of this window, go with it; the lock is let go with the window. This run's recovery files
+// The floating tools, a child of this window, go with it, and the shop's lock is let go. This run's recovery files
 // are let go unlocked: what the windows kept stays for the next start unless a clean exit took it.
 MDIForm1::~MDIForm1()
 {
@@ -213,6 +217,16 @@ void MDIForm1::setstatustext(const QString &text)
     statuspanel->setText(text);
 }
 
+void MDIForm1::flashstatus(const QString &text)
+{
+    StatusBar1->showMessage(text, 6000);
+}
+
+QString MDIForm1::flashedstatus() const
+{
+    return StatusBar1->currentMessage();
+}
+
 QString MDIForm1::statustext() const
 {
     return statuspanel->text();
@@ -284,12 +298,13 @@ void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == mdiArea->viewport()) {
+        // A release or double-click that a child window (a label, a form's bare area) did not take is passed up to
+        // the background; only one on the background itself counts.
+        if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) &&
+            mdiArea->viewport()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            return QMainWindow::eventFilter(watched, event);
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);
-            // A release that a child window (a label, a form's bare area) did not take is passed up to the
-            // background; only a release on the background itself counts.
-            if (mdiArea->viewport()->childAt(mouse->position().toPoint()))
-                return QMainWindow::eventFilter(watched, event);
             if (mouse->button() == Qt::LeftButton)
                 showstartpage();
             else if (mouse->button() == Qt::RightButton)
@@ -331,7 +346,8 @@ editorform *MDIForm1::openhtmlpath(const QString &path)
 {
     const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
     if (!read) {
-        desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"));
+        desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"), MessageIcon::None,
+                        failuredetail(read.error(), path));
         return nullptr;
     }
     shared.editortext = read->text;
@@ -346,11 +362,18 @@ void MDIForm1::openeditor()
 editorform *MDIForm1::openeditorwindow(const TextFormat &format)
 {
     if (!twfunctions::claimeditorslot(shared)) {
-        setstatustext(QStringLiteral("Max Files Open"));
+        const QString full = QStringLiteral("Max Files Open");
+        setstatustext(full);
+        // Said also where the merchant looks: at the button pressed (under the mouse), else at New Page.
+        QWidget *pressed = qobject_cast<QAbstractButton *>(QApplication::widgetAt(QCursor::pos()));
+        if (!pressed)
+            pressed = Picture11;
+        QToolTip::showText(pressed->mapToGlobal(QPoint(0, pressed->height())), full, pressed);
         return nullptr;
     }
     auto *form = new editorform(shared, desktop, commandset->javaScript(), format);
     connect(form, &editorform::statustext, this, &MDIForm1::setstatustext);
+    connect(form, &editorform::outcome, this, &MDIForm1::flashstatus);
     QMdiSubWindow *sub = addchild(form, true);
     sub->resize(twips::size(7740, 6360));
     sub->show();
@@ -380,6 +403,7 @@ void MDIForm1::showproductlist()
     productlist = new productlistform(shared, desktop);
     connect(productlist, &productlistform::uploadrequested, this,
             [this] { runshortcut(twfunctions::Shortcut::ProductUpload); });
+    connect(productlist, &productlistform::outcome, this, &MDIForm1::flashstatus);
     addchild(productlist)->show();
 }
 
@@ -402,6 +426,7 @@ void MDIForm1::openwizard()
     connect(wizard, &builderform::editorrequested, this,
             [this](const TextFormat &format) { openeditorwindow(format); });
     connect(wizard, &builderform::statustext, this, &MDIForm1::setstatustext);
+    connect(wizard, &builderform::outcome, this, &MDIForm1::flashstatus);
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
     keeponbackground(mdiArea, sub, twips::point(1095, 1035));
@@ -416,6 +441,7 @@ void MDIForm1::showjavascript()
         return;
     }
     javascript = new javaform(shared, desktop);
+    connect(javascript, &javaform::outcome, this, &MDIForm1::flashstatus);
     addchild(javascript)->show();
 }
 
@@ -483,9 +509,9 @@ void MDIForm1::showstartpage()
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
-    // 1. The exit question comes first, so a No keeps every window as it was.
-    if (!shared.quitconfirmed &&
-        !desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"))) {
+    // 1. The exit question comes first, so a No keeps every window as it was. It is asked on every exit, also
+    // after a Yes to an editor window's "Quit without saving?", which answered for that window alone.
+    if (!desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"))) {
         event->ignore();
         return;
     }
@@ -527,7 +553,34 @@ void MDIForm1::startrecovery()
 
 void MDIForm1::offerrecovery()
 {
-    const recovery::Leftover left = recovery::leftover(shared.apppath);
+    recovery::Leftover left = recovery::leftover(shared.apppath);
+    // A data file's version kept as its bytes is read as that file is read.
+    for (qsizetype i = left.entries.size() - 1; i >= 0; --i) {
+        recovery::Entry &entry = left.entries[i];
+        if (!entry.copy)
+            continue;
+        bool read = false;
+        if (entry.kind == recovery::Kind::Products) {
+            if (const Result<twfunctions::EditorRead> products = twfunctions::readproductsforeditor(entry.origin)) {
+                entry.rows = {QStringList{"0", "0", "Your cart is Empty", "--"}};
+                for (const twfunctions::ProductRow &row : products->products)
+                    entry.rows.append(QStringList(row.begin(), row.end()));
+                read = true;
+            }
+        } else {
+            twfunctions::State copy;
+            copy.profilefile = entry.origin;
+            if (twfunctions::loadprofile(copy)) {
+                entry.values =
+                    QStringList{copy.authcode, copy.userid, copy.useremail, QString::number(copy.startupcollapsed)};
+                read = true;
+            }
+        }
+        if (!read) {
+            left.unreadable << entry.origin;
+            left.entries.removeAt(i);
+        }
+    }
     if (!left.unreadable.isEmpty()) {
         QStringList paths;
         for (const QString &path : left.unreadable)
@@ -544,22 +597,31 @@ void MDIForm1::offerrecovery()
     for (const recovery::Entry &entry : left.entries) {
         switch (entry.kind) {
         case recovery::Kind::Editor:
-            kept << QStringLiteral("the page %1").arg(QDir::toNativeSeparators(entry.name));
+            kept << QStringLiteral("\u2022 the page %1").arg(QDir::toNativeSeparators(entry.name));
             break;
         case recovery::Kind::Products:
-            kept << QStringLiteral("the product list (%1 products)").arg(std::max<qsizetype>(entry.rows.size() - 1, 0));
+            kept << QStringLiteral("\u2022 the product list (%1 products)")
+                        .arg(std::max<qsizetype>(entry.rows.size() - 1, 0));
             break;
         case recovery::Kind::Profile:
-            kept << QStringLiteral("the account values");
+            kept << QStringLiteral("\u2022 the account values");
             break;
         }
-        if (!entry.reason.isEmpty())
+        if (entry.copy)
+            kept.last() += QStringLiteral(", the version not written when the file on disk was kept as it was");
+        else if (!entry.reason.isEmpty())
             kept.last() += QStringLiteral(", not written: ") + entry.reason;
     }
-    if (!desktop.question(QStringLiteral("Tradewick did not end normally the last time this shop was open, and kept "
-                                         "work that was not saved:\n\n%1\n\nRestore it now, unsaved? No discards it.")
-                              .arg(kept.join(u'\n')),
-                          QStringLiteral("Unsaved work"))) {
+    // Restore is the default and answers Escape too: discarding is the one answer that loses the work.
+    const int chosen =
+        desktop.choose(QStringLiteral("Tradewick did not end normally the last time this shop was open, "
+                                      "and kept work that was not saved:\n\n%1\n\nRestore it, "
+                                      "unsaved, or discard it?")
+                           .arg(kept.join(u'\n')),
+                       {QStringLiteral("Restore"), QStringLiteral("Discard")}, 0, 0, QStringLiteral("Unsaved work"));
+    if (ended)
+        return; // the session ended while the question was on screen: everything stays for the next start
+    if (chosen != 0) {
         recovery::remove(left);
         return;
     }
@@ -618,16 +680,25 @@ void MDIForm1::endsession(bool quit)
     }
     if (productlist)
         productlist->endsession();
-    if (const Result<datafile::Written> saved = twfunctions::saveprofileunasked(shared);
-        !saved && saved.error().kind != FailureKind::ReadOnly && recoveryrun) {
-        recovery::Entry entry;
-        entry.kind = recovery::Kind::Profile;
-        entry.name = shared.profilefile;
-        entry.format = shared.profileformat;
-        entry.values =
-            QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
-        entry.reason = failuretext(saved.error());
-        (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+    // The profile as on a normal exit: written when it holds something new. A file changed on disk meanwhile,
+    // which a normal exit would ask about, or a write that fails keeps the values in a recovery file instead.
+    const QByteArray profilebytes = textcodec::encode(twfunctions::profiletext(shared), shared.profileformat);
+    if (!shared.readonly && datafile::differs(shared.profilestamp, profilebytes)) {
+        Result<datafile::Written> saved = fail(FailureKind::Changed, shared.profilefile);
+        if (!datafile::changed(shared.profilefile, shared.profilestamp)) {
+            UnattendedServices nobody;
+            saved = twfunctions::saveprofile(shared, nobody);
+        }
+        if (!saved && recoveryrun) {
+            recovery::Entry entry;
+            entry.kind = recovery::Kind::Profile;
+            entry.name = shared.profilefile;
+            entry.format = shared.profileformat;
+            entry.values =
+                QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
+            entry.reason = failuretext(saved.error());
+            (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+        }
     }
     if (!quit)
         return; // the desktop may still cancel its logout: everything stays open

@@ -7,7 +7,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <memory>
 
 class Commands;
 class QLabel;
@@ -50,6 +49,9 @@ public:
 
     // The first panel of the status bar.
     void setstatustext(const QString &text);
+    // A short word on an outcome, shown over the status bar's first panel for a few seconds.
+    void flashstatus(const QString &text);
+    QString flashedstatus() const;
     QString statustext() const;
 
     // The background hint "Click background for Wizard.": shown when the start page closes, hidden by Timer1's

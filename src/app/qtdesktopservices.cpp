@@ -6,15 +6,36 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
-QWidget *dialogparent()
+// The text and the detail under it: a text given whole, its first paragraph then the rest, is split so.
+void settexts(QMessageBox &box, const QString &text, const QString &detail)
 {
-    return QApplication::activeWindow();
+    const qsizetype gap = text.indexOf(QStringLiteral("\n\n"));
+    if (detail.isEmpty() && gap > 0) {
+        box.setText(text.left(gap));
+        box.setInformativeText(text.mid(gap + 2));
+        return;
+    }
+    box.setText(text);
+    box.setInformativeText(detail);
+}
+
+// A message box as wide as its title needs, with room for the frame's icon and buttons: a narrow box's title
+// reads "Fil... or".
+void widenfortitle(QMessageBox &box)
+{
+    QFont titlefont = box.font();
+    titlefont.setBold(true);
+    const int wanted = QFontMetrics(titlefont).horizontalAdvance(box.windowTitle()) + 120;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
 }
 
 QString titleor(const QString &title)
@@ -72,11 +93,18 @@ void QtDesktopServices::setClipboardText(const QString &text)
     clipboard->setText(text);
 }
 
-void QtDesktopServices::message(const QString &text, const QString &title, MessageIcon icon)
+QWidget *QtDesktopServices::dialogparent() const
+{
+    if (mainwindow && mainwindow->isVisible())
+        return mainwindow;
+    return QApplication::activeWindow();
+}
+
+void QtDesktopServices::message(const QString &text, const QString &title, MessageIcon icon, const QString &detail)
 {
     QMessageBox box(dialogparent());
     box.setWindowTitle(titleor(title));
-    box.setText(text);
+    settexts(box, text, detail);
     switch (icon) {
     case MessageIcon::Information:
         box.setIcon(QMessageBox::Information);
@@ -91,28 +119,35 @@ void QtDesktopServices::message(const QString &text, const QString &title, Messa
         break;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    widenfortitle(box);
     box.exec();
 }
 
-bool QtDesktopServices::question(const QString &text, const QString &title)
+bool QtDesktopServices::question(const QString &text, const QString &title, const QString &detail)
 {
-    QMessageBox box(QMessageBox::Question, titleor(title), text, QMessageBox::Yes | QMessageBox::No, dialogparent());
+    QMessageBox box(QMessageBox::Question, titleor(title), QString(), QMessageBox::Yes | QMessageBox::No,
+                    dialogparent());
+    settexts(box, text, detail);
     box.setDefaultButton(QMessageBox::No);
+    widenfortitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 
 bool QtDesktopServices::askRetry(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::Warning, titleor(title), text, QMessageBox::Retry | QMessageBox::Cancel,
+    QMessageBox box(QMessageBox::Warning, titleor(title), QString(), QMessageBox::Retry | QMessageBox::Cancel,
                     dialogparent());
+    settexts(box, text, QString());
     box.setDefaultButton(QMessageBox::Retry);
+    widenfortitle(box);
     return box.exec() == QMessageBox::Retry;
 }
 
 int QtDesktopServices::choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
                               const QString &title)
 {
-    QMessageBox box(QMessageBox::Warning, titleor(title), text, QMessageBox::NoButton, dialogparent());
+    QMessageBox box(QMessageBox::Warning, titleor(title), QString(), QMessageBox::NoButton, dialogparent());
+    settexts(box, text, QString());
     QList<QPushButton *> pushed;
     for (const QString &caption : buttons)
         pushed.append(box.addButton(caption, QMessageBox::ActionRole));
@@ -120,6 +155,7 @@ int QtDesktopServices::choose(const QString &text, const QStringList &buttons, i
         box.setDefaultButton(pushed.at(defaultButton));
     if (escapeButton >= 0 && escapeButton < pushed.size())
         box.setEscapeButton(pushed.at(escapeButton));
+    widenfortitle(box);
     box.exec();
     const int chosen = pushed.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     return chosen < 0 ? escapeButton : chosen;

@@ -3,7 +3,8 @@
 
 #include "app/desktopservices.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 class QtDesktopServices : public DesktopServices
 {
@@ -13,8 +14,8 @@ public:
 
     bool openWithDefaultHandler(const QString &target) override;
     void setClipboardText(const QString &text) override;
-    void message(const QString &text, const QString &title, MessageIcon icon) override;
-    bool question(const QString &text, const QString &title) override;
+    void message(const QString &text, const QString &title, MessageIcon icon, const QString &detail) override;
+    bool question(const QString &text, const QString &title, const QString &detail) override;
     bool askRetry(const QString &text, const QString &title) override;
     int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
                const QString &title) override;
@@ -24,6 +25,13 @@ public:
     // True when the target names a web address (a scheme such as http: or mailto:), not a file.
     static bool isaddress(const QString &target);
 
+    // The window every message box and file dialog stands over, whichever window is active (the floating tools,
+    // or none at start-up, would put them at the screen's centre or off the main window).
+    void setmainwindow(QWidget *window) { mainwindow = window; }
+
 private:
-    static std::optional<QString> runFolderDialog(const FileDialogSettings &settings);
+    std::optional<QString> runFolderDialog(const FileDialogSettings &settings);
+    QWidget *dialogparent() const;
+
+    QPointer<QWidget> mainwindow;
 };

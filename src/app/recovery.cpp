@@ -192,10 +192,35 @@ void Run::finish()
     runfolder.clear();
 }
 
+QString keepcopypath(const QString &shopdir, const QString &filename)
+{
+    static int copies = 0;
+    return shopfolder(shopdir) +
+           QStringLiteral("/kept-%1-%2-%3/")
+               .arg(QDateTime::currentMSecsSinceEpoch())
+               .arg(QCoreApplication::applicationPid())
+               .arg(++copies) +
+           filename;
+}
+
 Leftover leftover(const QString &shopdir)
 {
     Leftover left;
     const QString shop = shopfolder(shopdir);
+    // The versions kept when the merchant kept a data file on disk as it was.
+    for (const QString &kept :
+         QDir(shop).entryList({QStringLiteral("kept-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString folder = shop + u'/' + kept;
+        for (const QString &file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+            Entry entry;
+            entry.kind = file == QLatin1String("profile.dbo") ? Kind::Profile : Kind::Products;
+            entry.name = file;
+            entry.origin = folder + u'/' + file;
+            entry.copy = true;
+            left.entries.append(entry);
+        }
+        left.folders << folder;
+    }
     const QStringList runs =
         QDir(shop).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &run : runs) {
@@ -229,7 +254,7 @@ void remove(const Leftover &left)
             keepfolder = keepfolder || path.startsWith(folder + u'/');
         if (keepfolder) {
             for (const Entry &entry : left.entries)
-                if (entry.origin.startsWith(folder + u'/'))
+                if (entry.origin.startsWith(folder + u'/') && !left.unreadable.contains(entry.origin))
                     QFile::remove(entry.origin);
             continue; // a file that could not be read stays where the merchant was told it is
         }

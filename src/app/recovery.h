@@ -30,6 +30,7 @@ struct Entry
     QStringList values;      // the profile's four values
     QString reason;          // why the data file was not written over (the end of the session), else empty
     QString origin;          // the recovery file it was read from
+    bool copy = false;       // a data file's version kept as its own bytes (at origin), read back by the restore
 };
 
 QByteArray encode(const Entry &entry);
@@ -70,6 +71,10 @@ private:
     std::unique_ptr<QLockFile> lock;
     int keys = 0;
 };
+
+// Where a data file's version goes when the merchant keeps the file on disk as it is: beside the shop's recovery
+// files in a folder of its own, not held by any run, so that the next start offers it with the unsaved work.
+QString keepcopypath(const QString &shopdir, const QString &filename);
 
 // What earlier runs of a shop left and no run holds any more (they ended by a crash, a kill or a session end); a run
 // still going (its lock held) is left alone.

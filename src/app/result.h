@@ -87,3 +87,10 @@ inline QString failurereason(const Failure &failure)
 {
     return failure.reason.isEmpty() ? failurekindtext(failure.kind) : failure.reason;
 }
+
+// The detail under a message whose first line is fixed: the file (the failure's own unless one is given), then why.
+inline QString failuredetail(const Failure &failure, const QString &path = QString())
+{
+    const QString file = path.isEmpty() ? failure.path : path;
+    return file.isEmpty() ? failurereason(failure) : file + QLatin1Char('\n') + failurereason(failure);
+}

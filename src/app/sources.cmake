@@ -25,6 +25,7 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/helpform.cpp
     src/app/onscreen.cpp
     src/app/firstpaint.cpp
+    src/app/twips.cpp
 )
 # The pictures of the tool strips, link icons and product tree, and the start page's illustration.
 list(APPEND TRADEWICK_GUI_PICTURES

@@ -55,7 +55,10 @@ private:
 class WrappingButton : public QPushButton
 {
 public:
-    WrappingButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+    WrappingButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+    {
+        setProperty("wordWrap", true); // its caption is judged by its wrapped height, as a wrapped label's
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -45,9 +45,11 @@ QByteArray encode(const QString &text, const TextFormat &format)
     if (format.encoding == TextEncoding::Windows1252) {
         QStringEncoder encoder("windows-1252");
         const QByteArray bytes = encoder.encode(text);
-        // A character that Windows-1252 cannot hold would be lost; such text is written as UTF-8 instead.
+        // A character that Windows-1252 cannot hold would be lost; such text is written as UTF-8 instead. So is a
+        // text whose Windows-1252 bytes the next read would take for UTF-8 (or for a byte-order mark): it would read
+        // back as other text.
         QStringDecoder decoder("windows-1252");
-        if (QString(decoder.decode(bytes)) == text)
+        if (QString(decoder.decode(bytes)) == text && decode(bytes) == text)
             return bytes;
     }
     // A text that starts with U+FEFF gets a mark in front, or the next read would take its first character for one.

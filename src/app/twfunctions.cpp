@@ -1,5 +1,7 @@
 #include "app/twfunctions.h"
 
+#include "app/recovery.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -11,6 +13,11 @@ QString getapppath(const QString &directory)
     if (!path.endsWith(u'/'))
         path += u'/';
     return path;
+}
+
+QString keepcopy(const State &state, const QString &filename)
+{
+    return state.recovery ? recovery::keepcopypath(state.apppath, filename) : QString();
 }
 
 } // namespace twfunctions

@@ -90,6 +90,11 @@ struct State
     recovery::Run *recovery = nullptr;
 };
 
+// Where a data file's version goes when the merchant keeps the file on disk as it is: with this run's recovery
+// files when it keeps them (the next start offers it), so the shop folder holds only the merchant's own files;
+// else "" (beside the file, with ".unsaved" added).
+QString keepcopy(const State &state, const QString &filename);
+
 // The start directory: the given directory, absolute, with a trailing "/", whatever its folders are called.
 QString getapppath(const QString &directory);
 

@@ -153,7 +153,8 @@ void editorform::openfile()
         return;
     const Result<TextFile> read = twfunctions::readtextfilewithformat(*path);
     if (!read) {
-        desktop.message(QStringLiteral("Error openning file."), fileerror);
+        desktop.message(QStringLiteral("Error openning file."), fileerror, MessageIcon::None,
+                        failuredetail(read.error(), *path));
         return;
     }
     shared.editortext = read->text;
@@ -173,9 +174,8 @@ void editorform::savefile()
         twfunctions::writetext(*path, pagetext(), page.format(), atomicfile::Target::Chosen);
     if (!written) {
         if (written.error().kind != FailureKind::Cancelled)
-            desktop.message(QStringLiteral("Error Saving file.\n\n%1\n%2")
-                                .arg(QDir::toNativeSeparators(*path), failurereason(written.error())),
-                            fileerror);
+            desktop.message(QStringLiteral("Error Saving file."), fileerror, MessageIcon::None,
+                            failuredetail(written.error(), QDir::toNativeSeparators(*path)));
         return;
     }
     if (!written->atomic)
@@ -228,13 +228,16 @@ void editorform::viewinbrowser()
             fileerror);
         return; // an old copy of the page is not shown in its place
     }
-    desktop.openWithDefaultHandler(path); // the result is not examined and there is no fallback
+    // There is no fallback; a browser that could not be started is said in the status bar, not in a box.
+    if (!desktop.openWithDefaultHandler(path))
+        emit outcome(QStringLiteral("The page was not shown: no web browser could be started for %1")
+                         .arg(QDir::toNativeSeparators(path)));
 }
 
 void editorform::exitwindow()
 {
-    if (page.asksbeforequit()) {
-        if (!twfunctions::confirmeditorquit(shared, desktop))
+    if (page.asksbeforequit(pagetext())) {
+        if (!twfunctions::confirmeditorquit(shared, desktop, page.file()))
             return;
         page.quitconfirmed();
     }
@@ -247,8 +250,8 @@ void editorform::exitwindow()
 void editorform::closeEvent(QCloseEvent *event)
 {
     // Through the frame, or the main window closing: unsaved text is not lost without the same question.
-    if (counted && page.asksbeforequit()) {
-        if (!twfunctions::confirmeditorquit(shared, desktop)) {
+    if (counted && page.asksbeforequit(pagetext())) {
+        if (!twfunctions::confirmeditorquit(shared, desktop, page.file())) {
             event->ignore();
             return;
         }

@@ -42,6 +42,8 @@ public:
 signals:
     // The main window's status text, as this window's commands set it.
     void statustext(const QString &text);
+    // A short word on an outcome that shows nothing else (a browser that did not start).
+    void outcome(const QString &text);
 
 public slots:
     void newfile();       // Picture4

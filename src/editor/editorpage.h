@@ -31,8 +31,9 @@ public:
     // relayout that leaves it as it was, is not).
     void edited(const QString &text);
 
-    // Whether closing asks "Quit without saving?" first: an unsaved page that was not answered Yes already.
-    bool asksbeforequit() const { return !savedflag && !quitanswered; }
+    // Whether closing asks "Quit without saving?" first: a text that differs from what was last loaded, opened or
+    // saved here, not answered Yes already. An untouched template or Code View closes without a question.
+    bool asksbeforequit(const QString &text) const { return differs(text) && !quitanswered; }
     // The merchant answered Yes: the close that follows asks nothing more.
     void quitconfirmed() { quitanswered = true; }
 

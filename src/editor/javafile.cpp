@@ -3,6 +3,7 @@
 #include "app/atomicfile.h"
 #include "app/settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace twfunctions {
@@ -32,9 +33,16 @@ Result<QString> readjavafile(const State &state, TextFormat *format)
 
 QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)
 {
-    if (Result<QString> text = readjavafile(state, format))
+    Result<QString> text = readjavafile(state, format);
+    if (text)
         return *text;
-    services.message(nojavafilemessage);
+    // Where the library was looked for, and why it could not be read.
+    const QString folder = QDir::toNativeSeparators(QFileInfo(state.javafile).absolutePath());
+    const QString detail = text.error().kind == FailureKind::Missing
+                               ? QStringLiteral("%1 is not in the shop folder %2, nor installed beside the program.")
+                                     .arg(javafilename, folder)
+                               : failuredetail(text.error(), QDir::toNativeSeparators(state.javafile));
+    services.message(nojavafilemessage, QString(), MessageIcon::None, detail);
     return QString();
 }
 

@@ -118,9 +118,12 @@ QString fromeditorbox(const QString &rawText, QChar paragraph)
     return out;
 }
 
-bool confirmeditorquit(State &state, DesktopServices &services)
+bool confirmeditorquit(State &state, DesktopServices &services, const QString &file)
 {
-    if (!services.question(QStringLiteral("Quit without saving?"), QStringLiteral("Exit ?")))
+    // With several editor windows open, the question says which page it is about.
+    const QString detail = file.isEmpty() ? QStringLiteral("This new page has not been saved to a file.")
+                                          : QStringLiteral("The changes to %1 are not saved.").arg(file);
+    if (!services.question(QStringLiteral("Quit without saving?"), QStringLiteral("Exit ?"), detail))
         return false;
     state.quitconfirmed = true;
     return true;

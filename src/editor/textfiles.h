@@ -52,7 +52,7 @@ QString fromeditorbox(const QString &rawText, QChar paragraph = QChar());
 
 // The question before an editor window with an unsaved page closes: "Quit without saving?" ("Exit ?"). Yes sets
 // quitconfirmed; true for Yes.
-bool confirmeditorquit(State &state, DesktopServices &services);
+bool confirmeditorquit(State &state, DesktopServices &services, const QString &file = QString());
 
 // Counts an editor window in: editorcount goes up; false (and the count back down) when five are open already.
 bool claimeditorslot(State &state);

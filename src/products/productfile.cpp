@@ -137,29 +137,16 @@ void storeproductlines(State &state, const QList<ProductRow> &rows)
     storelines(state, productfilelines(rows));
 }
 
-namespace {
-Result<datafile::Written> writeproducts(State &state, DesktopServices *services, const QList<ProductRow> &rows)
+Result<datafile::Written> writeproductfile(State &state, DesktopServices &services, const QList<ProductRow> &rows)
 {
     const QStringList lines = productfilelines(rows);
-    const datafile::Write what{
-        state.productfile, textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat), {}};
-    const Result<datafile::Written> written =
-        services ? datafile::write(*services, state.readonly, what, state.productfilestamp)
-                 : datafile::writeunasked(state.readonly, what, state.productfilestamp);
+    const datafile::Write what{state.productfile,
+                               textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat),
+                               keepcopy(state, productfilename)};
+    const Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.productfilestamp);
     if (written && *written != datafile::Written::KeptOnDisk)
         storelines(state, lines);
     return written;
-}
-} // namespace
-
-Result<datafile::Written> writeproductfile(State &state, DesktopServices &services, const QList<ProductRow> &rows)
-{
-    return writeproducts(state, &services, rows);
-}
-
-Result<datafile::Written> writeproductfileunasked(State &state, const QList<ProductRow> &rows)
-{
-    return writeproducts(state, nullptr, rows);
 }
 
 QStringList refreshproductlines(State &state, const QList<ProductRow> &rows)

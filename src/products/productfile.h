@@ -77,8 +77,6 @@ QStringList productfilelines(const QList<ProductRow> &rows);
 // from slot 1 and every slot after them is emptied. productcount is not changed. On failure the file and
 // productlines stay as they were.
 Result<datafile::Written> writeproductfile(State &state, DesktopServices &services, const QList<ProductRow> &rows);
-// The same write at the end of the session, when nobody can answer: a file changed on disk fails with Changed.
-Result<datafile::Written> writeproductfileunasked(State &state, const QList<ProductRow> &rows);
 
 // productlines from the given rows as the file holds them (row 1 first, trimmed, up to the first without a
 // Product ID).

@@ -180,12 +180,23 @@ void productlistform::buildgrid()
     Grid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grid1->verticalHeader()->setDefaultSectionSize(twips::px(255));
     Grid1->horizontalHeader()->setHighlightSections(false);
+    // The header takes two lines where a caption is wider than its column ("Price Identifier" in 1300 twips).
+    Grid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     const int widths[] = {1000, 1300, 4280, 1000};
     int columns = 0;
     for (int c = 0; c < ProductGrid::columncount; ++c) {
         Grid1->setColumnWidth(c, twips::px(widths[c]));
         columns += twips::px(widths[c]);
     }
+    QHeaderView *header = Grid1->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int headerheight = header->sizeHint().height();
+    for (int c = 0; c < ProductGrid::columncount; ++c) {
+        const QRect wrapped = header->fontMetrics().boundingRect(QRect(0, 0, Grid1->columnWidth(c) - 2 * margin, 1000),
+                                                                 Qt::TextWordWrap, rows.row(0).at(c));
+        headerheight = std::max(headerheight, wrapped.height() + 2 * margin);
+    }
+    header->setFixedHeight(headerheight);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionMode(QAbstractItemView::NoSelection);
     Grid1->setTabKeyNavigation(false);
@@ -280,12 +291,16 @@ void productlistform::showrows()
     const int selectedrow = rows.hasselection() ? rows.selectedrow() : 0;
     if (selectedrow != paintedrow) {
         for (int c = 0; c < ProductGrid::columncount; ++c) {
-            if (paintedrow > 0 && Grid1->item(paintedrow, c))
+            if (paintedrow > 0 && Grid1->item(paintedrow, c)) {
                 Grid1->item(paintedrow, c)->setData(Qt::BackgroundRole, QVariant());
+                Grid1->item(paintedrow, c)->setData(Qt::ForegroundRole, QVariant());
+            }
             if (selectedrow > 0) {
                 if (!Grid1->item(selectedrow, c))
                     Grid1->setItem(selectedrow, c, new QTableWidgetItem);
+                // Black on the yellow, whatever the colour scheme's own text colour (light in a dark scheme).
                 Grid1->item(selectedrow, c)->setBackground(selectedcolor);
+                Grid1->item(selectedrow, c)->setForeground(Qt::black);
             }
         }
         paintedrow = selectedrow;
@@ -317,15 +332,22 @@ void productlistform::addorupdate()
         return; // Enter in the description box, too, changes nothing here
     const ProductEntry entry{Text1->text(), Text2->text(), Text4->text(), Text3->text()};
     const QPointer<productlistform> guard(this);
-    const auto outcome = rows.add(shared, desktop, entry, [guard] { return guard && !guard->closed; });
-    if (outcome == ProductGrid::AddOutcome::Closed)
+    const auto done = rows.add(shared, desktop, entry, [guard] { return guard && !guard->closed; });
+    if (done == ProductGrid::AddOutcome::Closed)
         return; // the window closed during the duplicate walk
     showrows();
     showcount();
-    if (outcome == ProductGrid::AddOutcome::Added) // the new row is brought into view
+    if (done == ProductGrid::AddOutcome::Added) // the new row is brought into view
         Grid1->scrollToItem(Grid1->item(shared.productcount, 0));
-    if (outcome == ProductGrid::AddOutcome::Added || outcome == ProductGrid::AddOutcome::Updated)
+    if (done == ProductGrid::AddOutcome::Added || done == ProductGrid::AddOutcome::Updated) {
         rowschanged();
+        // The price stands in the page as it was entered; one that does not read as a number is said.
+        const QString price = Text3->text().trimmed();
+        if (!ProductGrid::isnumber(price))
+            emit outcome(QStringLiteral("The price \"%1\" is not a number (such as 45.95 or $45.95); it is kept "
+                                        "as it stands.")
+                             .arg(price));
+    }
 }
 
 void productlistform::removeitem()
@@ -384,6 +406,16 @@ void productlistform::restore(const QList<ProductRow> &kept)
 void productlistform::copylist()
 {
     Text5->setPlainText(rows.copy(shared, desktop));
+    emit outcome(QStringLiteral("Product list copied: paste it into the upload page"));
+}
+
+void productlistform::undoremove()
+{
+    if (shared.readonly || !rows.undoremove(shared))
+        return;
+    showrows();
+    showcount();
+    rowschanged();
 }
 
 void productlistform::entered(QLineEdit *box)
@@ -441,6 +473,10 @@ bool productlistform::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             gridclick(Grid1->currentRow());
+            return true;
+        }
+        if (key->matches(QKeySequence::Undo)) {
+            undoremove();
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonRelease && watched == Label24) {

@@ -5,6 +5,7 @@
 #include "app/twips.h"
 #include "profile/profile.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -66,8 +67,9 @@ void authenticodeform::accept()
     const Result<> accepted = twfunctions::acceptaccount(shared, desktop, Text1->text(), Text2->text(), Text3->text());
     if (!accepted) {
         if (accepted.error().kind != FailureKind::Cancelled) {
-            desktop.message(QStringLiteral("Unable to right profile.  Please restart the application.\n\n%1")
-                                .arg(failurereason(accepted.error())));
+            desktop.message(QStringLiteral("Unable to right profile.  Please restart the application."), QString(),
+                            MessageIcon::None,
+                            failuredetail(accepted.error(), QDir::toNativeSeparators(shared.profilefile)));
         }
         return; // the window stays open
     }

@@ -12,8 +12,11 @@ Result<> loadprofile(State &state)
     limits.maxlength = maxprofileline;
     limits.wholeencoding = false; // the encoding of the four lines kept, not of whatever follows them
     const Result<atomicfile::LineRead> read = atomicfile::readlines(state.profilefile, limits);
-    if (!read)
+    if (!read) {
+        // Not written over at exit without asking: the profile may hold the merchant's account.
+        state.profilestamp = datafile::stampunread(state.profilefile);
         return tl::unexpected(read.error());
+    }
     state.profilestamp = datafile::stamphashed(state.profilefile, read->hash);
     if (read->missing)
         return {};
@@ -60,14 +63,9 @@ QString profiletext(const State &state)
 
 Result<datafile::Written> saveprofile(State &state, DesktopServices &services)
 {
-    const datafile::Write what{state.profilefile, textcodec::encode(profiletext(state), state.profileformat), {}};
+    const datafile::Write what{state.profilefile, textcodec::encode(profiletext(state), state.profileformat),
+                               keepcopy(state, profilefilename)};
     return datafile::write(services, state.readonly, what, state.profilestamp);
-}
-
-Result<datafile::Written> saveprofileunasked(State &state)
-{
-    const datafile::Write what{state.profilefile, textcodec::encode(profiletext(state), state.profileformat), {}};
-    return datafile::writeunasked(state.readonly, what, state.profilestamp);
 }
 
 Result<> acceptaccount(State &state, DesktopServices &services, const QString &text1, const QString &text2,
@@ -76,7 +74,8 @@ Result<> acceptaccount(State &state, DesktopServices &services, const QString &t
     if (!text1.isEmpty()) {
         state.authcode = text1;
         const QString text = textcodec::joinCrLf({text1, text2, text3});
-        const datafile::Write what{state.profilefile, textcodec::encode(text, state.profileformat), {}};
+        const datafile::Write what{state.profilefile, textcodec::encode(text, state.profileformat),
+                                   keepcopy(state, profilefilename)};
         if (Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.profilestamp);
             !written)
             return tl::unexpected(written.error());

@@ -21,8 +21,6 @@ QString profiletext(const State &state);
 // Writes the four values to the profile, atomically, when the file does not already hold these bytes; a file
 // changed on disk since this run read it asks first. Nothing is written in a read-only shop.
 Result<datafile::Written> saveprofile(State &state, DesktopServices &services);
-// The same write at the end of the session, when nobody can answer: a profile changed on disk fails with Changed.
-Result<datafile::Written> saveprofileunasked(State &state);
 
 // Accept of the account window: when the Authenticode box holds any text (a blank counts), the profile is rewritten
 // with the three boxes as three lines; then the three values take the boxes' texts. On a failed or cancelled write

@@ -3,6 +3,7 @@
 #include "app/twfunctions.h"
 #include "commandline.h"
 #include "scripteddesktopservices.h"
+#include "shop.h"
 #include "testfiles.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/snippets.h"
@@ -31,23 +32,17 @@ struct Run
     QString err;
 };
 
-// A shop folder with the products above, a profile and a two-line library.
-struct Shop
+// A shop folder with the products above, a profile and a two-line library; the cart host is a test's own.
+struct CommandShop : Shop
 {
-    QTemporaryDir dir;
-    State state;
-    ScriptedDesktopServices services;
-    Shop()
+    testfiles::ScopedEnv carthost{"TRADEWICK_CART_HOST", "cart.test:8080"};
+    CommandShop()
+        : Shop({{"productfile.txt", products}, {"profile.dbo", "AUTH\r\n"}, {"javaTW.js", "LIB1\r\n\r\nLIB2\r\n"}})
     {
-        qputenv("TRADEWICK_CART_HOST", "cart.test:8080");
-        testfiles::writeBytes(dir.filePath("productfile.txt"), products);
-        testfiles::writeBytes(dir.filePath("profile.dbo"), "AUTH\r\n");
-        testfiles::writeBytes(dir.filePath("javaTW.js"), "LIB1\r\n\r\nLIB2\r\n");
-        state.javafile = dir.filePath("javaTW.js");
+        state.javafile = path("javaTW.js");
         state.htmlparts = buildhtmlparts();
         state.authcode = "AUTH";
     }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
     Run run(QStringList arguments) const
     {
         arguments.insert(1, "--dir");
@@ -96,7 +91,7 @@ void CommandLine::generates_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("out");
-    Shop shop;
+    CommandShop shop;
     QTest::newRow("page as Save writes it")
         << QStringList{"page", "Coffee mug", "Cotton shirt"} << shop.page(entries, {PageKind::Save, true, false});
     QTest::newRow("page as Web View writes it") << QStringList{"page", "--preview", "Coffee mug", "Cotton shirt"}
@@ -116,7 +111,7 @@ void CommandLine::generates()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, out);
-    Shop shop;
+    CommandShop shop;
     const QStringList before = shop.files();
     const Run run = shop.run(arguments);
     QCOMPARE(run.status, 0);
@@ -151,7 +146,7 @@ void CommandLine::refused()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, err);
-    Shop shop;
+    CommandShop shop;
     const Run run = shop.run(arguments);
     QCOMPARE(run.status, status);
     QVERIFY(run.out.isEmpty());
@@ -193,7 +188,7 @@ void CommandLine::warnings()
     QFETCH(QByteArray, authcode);
     QFETCH(QByteArray, library);
     QFETCH(QString, err);
-    Shop shop;
+    CommandShop shop;
     testfiles::writeBytes(shop.dir.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nM1,1,Mug,2\r\n");
     testfiles::writeBytes(shop.dir.filePath("profile.dbo"), authcode + "\r\n");
     testfiles::writeBytes(shop.dir.filePath("javaTW.js"), library);
@@ -206,7 +201,7 @@ void CommandLine::warnings()
 void CommandLine::productsListingEscaped()
 {
     // A tab, a backslash and a NUL of a description or price code cannot be taken for the listing's own tab.
-    Shop shop;
+    CommandShop shop;
     const QByteArray nul(1, '\0');
     testfiles::writeBytes(shop.dir.filePath("productfile.txt"),
                           "0,0,Your cart is Empty,--\r\nP,a\tb,Mug\\x\tbig,1\r\nP,c" + nul +
@@ -219,7 +214,7 @@ void CommandLine::productsListingEscaped()
 void CommandLine::groupDescribedProducts()
 {
     // The root is known by its place in the tree: a real group described "Products" is a product like any other.
-    Shop shop;
+    CommandShop shop;
     testfiles::writeBytes(shop.dir.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nP1,1,Products,9\r\n");
     const Run run = shop.run({"button", "Products"});
     QCOMPARE(run.status, 0);
@@ -245,7 +240,7 @@ void CommandLine::program()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(bool, written);
-    Shop shop;
+    CommandShop shop;
     QTemporaryDir out;
     testfiles::writeBytes(out.filePath("OLD"), "old\r\n");
     for (QString &arg : arguments) {
@@ -276,7 +271,7 @@ void CommandLine::program()
 void CommandLine::programWriteFailure()
 {
     // A folder at the library's path: the warning, and the page is written all the same.
-    Shop shop;
+    CommandShop shop;
     QFile::remove(shop.dir.filePath("javaTW.js"));
     QDir(shop.dir.path()).mkdir("javaTW.js");
     QProcess program;
@@ -328,7 +323,7 @@ void CommandLine::programAnswers()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    Shop shop;
+    CommandShop shop;
     QProcess program;
     program.setWorkingDirectory(shop.dir.path());
     program.start(COMMANDLINE_RUNNER, arguments);
@@ -352,7 +347,7 @@ void CommandLine::standardOutputFull()
 {
     // Standard output on a full disk: the output is cut, so the command fails with a message.
     QFETCH(QStringList, arguments);
-    Shop shop;
+    CommandShop shop;
     QTemporaryDir out;
     QProcess program;
     program.setStandardOutputFile(out.filePath("page.html"));

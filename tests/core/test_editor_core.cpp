@@ -136,7 +136,8 @@ void EditorCore::readUnreadableLeavesPathAlone()
 void EditorCore::noPathReadsAndWritesNothing()
 {
     QTemporaryDir dir;
-    QVERIFY(QDir::setCurrent(dir.path()));
+    const testfiles::ScopedCurrentDir here(dir.path());
+    QVERIFY(here.moved());
     for (const char *path : {"Fail", " "}) {
         QCOMPARE(twfunctions::readtextfile(path), QString());
         QVERIFY(!readtextfilewithformat(path));
@@ -147,40 +148,40 @@ void EditorCore::noPathReadsAndWritesNothing()
 
 void EditorCore::writeFailureKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("immutable folder") << "immutable";
-    QTest::newRow("full disk") << "fulldisk";
-    QTest::newRow("parent is a file") << "parentfile";
+    // Where the write goes (inside the folder site/, where page.html is the old file), whether the folder takes no
+    // new file, and the file-size limit of the process that writes.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("limit");
+    const int none = 1 << 30;
+    QTest::newRow("a folder that takes no new file") << "page.html" << true << none;
+    QTest::newRow("a full disk") << "page.html" << false << 1000;
+    QTest::newRow("a file where its folder should be") << "page.html/inner.html" << false << none;
 }
 
 void EditorCore::writeFailureKeepsOldFile()
 {
-    QFETCH(QString, how);
+    QFETCH(QString, target);
+    QFETCH(bool, locked);
+    QFETCH(int, limit);
     QTemporaryDir dir;
     const QString folder = dir.filePath("site");
     QVERIFY(QDir(dir.path()).mkdir("site"));
-    QString path = folder + "/page.html";
     const QByteArray old("<HTML>old page</HTML>\r\n");
-    testfiles::writeBytes(path, old);
+    testfiles::writeBytes(folder + "/page.html", old);
     const QString text = QString("<HTML>") + QString(4000, u'x') + "</HTML>";
 
-    if (how == "immutable") {
-        if (!testfiles::setImmutable(folder, true))
-            QSKIP("chattr +i is not available here");
-        const auto written = writetext(path, text);
-        testfiles::setImmutable(folder, false);
-        QVERIFY(!written);
-        QCOMPARE(written.error().kind, FailureKind::WriteFailed);
-    } else if (how == "fulldisk") {
-        const int status = testfiles::runWithFileSizeLimit(1000, [&] {
-            const auto written = writetext(path, text);
-            return !written && !written.error().reason.isEmpty() ? 0 : 1;
-        });
-        QCOMPARE(status, 0);
-    } else {
-        path = folder + "/page.html/inner.html";
-        QCOMPARE(writetextfile(path, text), QString("Fail"));
-    }
+    testfiles::FolderLock lock(locked ? folder : QString());
+    if (locked && !lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
+    const int status = testfiles::runWithFileSizeLimit(limit, [&] {
+        const auto written = writetext(folder + "/" + target, text);
+        const bool reported =
+            !written && written.error().kind == FailureKind::WriteFailed && !written.error().reason.isEmpty();
+        return reported && writetextfile(folder + "/" + target, text) == "Fail" ? 0 : 1;
+    });
+    lock.release();
+    QCOMPARE(status, 0);
     QCOMPARE(testfiles::readBytes(folder + "/page.html"), old);
     QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});
 
@@ -288,22 +289,24 @@ void EditorCore::openPageRules_data()
     QTest::addColumn<bool>("asks");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("windows1252");
-    QTest::newRow("opened, untouched") << QStringList{} << false << false << true << "" << true;
+    QTest::newRow("opened, untouched") << QStringList{} << false << false << false << "" << true;
     QTest::newRow("edited") << QStringList{"edit:B"} << false << true << true << "" << true;
     QTest::newRow("edited back to the loaded text")
-        << QStringList{"edit:B", "edit:A"} << false << false << true << "" << true;
+        << QStringList{"edit:B", "edit:A"} << false << false << false << "" << true;
     QTest::newRow("saved, in its own encoding")
         << QStringList{"edit:B", "save:B"} << true << false << false << "B.html" << true;
     QTest::newRow("a change after Save is unsaved again")
         << QStringList{"save:A", "edit:C"} << false << true << true << "A.html" << true;
     QTest::newRow("a relayout after Save changes nothing")
         << QStringList{"save:A", "edit:A"} << true << false << false << "A.html" << true;
-    QTest::newRow("changed back after Save stays unsaved")
-        << QStringList{"save:A", "edit:C", "edit:A"} << false << false << true << "A.html" << true;
-    QTest::newRow("a file opened over a saved page is unsaved")
-        << QStringList{"save:A", "open:D"} << false << false << true << "D.html" << false;
+    QTest::newRow("changed back after Save stays unsaved, yet asks nothing")
+        << QStringList{"save:A", "edit:C", "edit:A"} << false << false << false << "A.html" << true;
+    QTest::newRow("a file opened over a saved page is unsaved, yet untouched")
+        << QStringList{"save:A", "open:D"} << false << false << false << "D.html" << false;
+    QTest::newRow("opened, then edited") << QStringList{"open:D", "edit:E"} << false << true << true << "D.html"
+                                         << false;
     QTest::newRow("New: a new file in UTF-8")
-        << QStringList{"save:A", "edit:B", "new:T"} << false << false << true << "" << false;
+        << QStringList{"save:A", "edit:B", "new:T"} << false << false << false << "" << false;
     QTest::newRow("Yes to the question: the close asks nothing more")
         << QStringList{"edit:B", "yes"} << false << true << false << "" << true;
 }
@@ -335,7 +338,7 @@ void EditorCore::openPageRules()
     }
     QCOMPARE(page.saved(), saved);
     QCOMPARE(page.differs(text), differs);
-    QCOMPARE(page.asksbeforequit(), asks);
+    QCOMPARE(page.asksbeforequit(text), asks);
     QCOMPARE(page.file(), file);
     QCOMPARE(page.format().encoding == TextEncoding::Windows1252, windows1252);
 }

@@ -9,6 +9,7 @@
 #include "products/productfile.h"
 #include "profile/profile.h"
 #include "scripteddesktopservices.h"
+#include "shop.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -20,16 +21,6 @@ using namespace twfunctions;
 class FoundationCore : public QObject
 {
     Q_OBJECT
-
-    // A state pointed at a fresh start directory, as start-up leaves it.
-    struct Shop
-    {
-        QTemporaryDir dir;
-        State state;
-        ScriptedDesktopServices services;
-        QString path(const QString &name) const { return dir.filePath(name); }
-        void start() { openshop(state, services, dir.path()); }
-    };
 
 private slots:
     void splitLines_data();
@@ -124,7 +115,7 @@ void FoundationCore::byteOrderMark()
                                                     "ABC\r\n12\r\n");
     testfiles::writeBytes(shop.path("productfile.txt"), "\xEF\xBB\xBF"
                                                         "0,0,Your cart is Empty,--\r\n");
-    shop.start();
+    shop.open();
     QCOMPARE(shop.state.authcode, QString("ABC"));
     QCOMPARE(twfunctions::splitproductline(shop.state.productlines[1]).productid, QString("0"));
     QVERIFY(saveprofile(shop.state, shop.services));
@@ -161,7 +152,7 @@ void FoundationCore::startupInEmptyFolder()
 {
     Shop shop;
     shop.state.productcount = 7;
-    shop.start();
+    shop.open();
     QCOMPARE(shop.state.apppath, shop.dir.path() + "/");
     QCOMPARE(shop.state.profilefile, shop.dir.path() + "/profile.dbo");
     QCOMPARE(shop.state.javafile, shop.dir.path() + "/javaTW.js");
@@ -181,7 +172,7 @@ void FoundationCore::startupLeavesExistingFiles()
     const QByteArray products("0,0,Your cart is Empty,--\r\n001,001,Shirt,10.00\r\n002,002,Cap,5.00\r\n");
     testfiles::writeBytes(shop.path("productfile.txt"), products);
     testfiles::writeBytes(shop.path("profile.dbo"), "ABC\r\n12\r\nXY\r\n 1 \r\n");
-    shop.start();
+    shop.open();
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), products);
     QCOMPARE(shop.state.authcode, QString("ABC"));
     QCOMPARE(shop.state.startupcollapsed, qint16(1));
@@ -193,10 +184,11 @@ void FoundationCore::startupLeavesExistingFiles()
 void FoundationCore::startupInFolderWithoutWriteAccess()
 {
     Shop shop;
-    if (!testfiles::setImmutable(shop.dir.path(), true))
-        QSKIP("chattr +i is not available here");
-    shop.start();
-    testfiles::setImmutable(shop.dir.path(), false);
+    testfiles::FolderLock lock(shop.dir.path());
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
+    shop.open();
+    lock.release();
     QCOMPARE(shop.state.productcount, qint16(1));
     QVERIFY(shop.state.authcode.isEmpty());
     QVERIFY(!QFile::exists(shop.path("profile.dbo")));
@@ -208,7 +200,7 @@ void FoundationCore::startupWithUnreadableFiles()
     Shop shop;
     QDir(shop.dir.path()).mkdir("profile.dbo"); // a folder standing at each file's path
     QDir(shop.dir.path()).mkdir("productfile.txt");
-    shop.start();
+    shop.open();
     const QStringList messages = shop.services.textsOf("message");
     QCOMPARE(messages.size(), 2);
     QVERIFY(messages[0].startsWith("The profile " + shop.path("profile.dbo") + " could not be read: "));
@@ -247,7 +239,7 @@ void FoundationCore::loadprofile()
     QFETCH(int, collapsed);
     Shop shop;
     testfiles::writeBytes(shop.path("profile.dbo"), bytes);
-    shop.start();
+    shop.open();
     QCOMPARE((QStringList{shop.state.authcode, shop.state.userid, shop.state.useremail}), values);
     QCOMPARE(int(shop.state.startupcollapsed), collapsed);
 }
@@ -270,7 +262,7 @@ void FoundationCore::saveprofileBytes()
     QFETCH(int, collapsed);
     QFETCH(QByteArray, bytes);
     Shop shop;
-    shop.start();
+    shop.open();
     shop.state.authcode = values[0];
     shop.state.userid = values[1];
     shop.state.useremail = values[2];
@@ -291,12 +283,13 @@ void FoundationCore::saveprofileFailureKeepsOldFile()
     Shop shop;
     const QByteArray old("OLD\r\n1\r\n2\r\n 0 \r\n");
     testfiles::writeBytes(shop.path("profile.dbo"), old);
-    shop.start();
+    shop.open();
     shop.state.authcode = "NEW";
-    if (!testfiles::setImmutable(shop.dir.path(), true))
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock lock(shop.dir.path());
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     const Result<datafile::Written> saved = saveprofile(shop.state, shop.services);
-    testfiles::setImmutable(shop.dir.path(), false);
+    lock.release();
     QVERIFY(!saved);
     QCOMPARE(saved.error().kind, FailureKind::WriteFailed);
     QCOMPARE(saved.error().path, shop.path("profile.dbo"));
@@ -326,7 +319,7 @@ void FoundationCore::acceptaccount()
     QFETCH(QByteArray, file);
     Shop shop;
     testfiles::writeBytes(shop.path("profile.dbo"), "OLD\r\nU\r\nE\r\n 1 \r\n");
-    shop.start();
+    shop.open();
     QVERIFY(twfunctions::acceptaccount(shop.state, shop.services, text1, "user", "mail"));
     QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), file);
     QCOMPARE((QStringList{shop.state.authcode, shop.state.userid, shop.state.useremail}),
@@ -339,7 +332,7 @@ void FoundationCore::acceptaccount()
 void FoundationCore::acceptaccountFailure()
 {
     Shop shop;
-    shop.start();
+    shop.open();
     shop.state.profilefile = shop.path("productfile.txt/profile.dbo"); // its parent is a regular file
     const Result<> accepted = twfunctions::acceptaccount(shop.state, shop.services, "NEW", "user", "mail");
     QVERIFY(!accepted);
@@ -380,7 +373,7 @@ void FoundationCore::loadproductlines()
     Shop shop;
     testfiles::writeBytes(shop.path("productfile.txt"),
                           "0,0,Your cart is Empty,--\r\n\r\n \r\n  \r\n1,1,Mug,7.50\r2,2,Cap,5\n3,3,Hat,$19.95 a pair");
-    shop.start();
+    shop.open();
     QCOMPARE(shop.state.productcount, qint16(6)); // one more than the five stored lines
     const QStringList expected{"",          "0,0,Your cart is Empty,--", "  ", "1,1,Mug,7.50",
                                "2,2,Cap,5", "3,3,Hat,$19.95 a pair",     ""};
@@ -395,7 +388,7 @@ void FoundationCore::loadproductlinesOverLimit()
     for (int i = 1; i <= 2405; ++i)
         bytes += QByteArray::number(i) + "," + QByteArray::number(i) + ",Item,1.00\r\n";
     testfiles::writeBytes(shop.path("productfile.txt"), bytes);
-    shop.start();
+    shop.open();
     QCOMPARE(shop.state.productcount, qint16(2401));
     QCOMPARE(shop.state.productlines.size(), productlineslots);
     QCOMPARE(shop.state.productlines[2400], QString("2399,2399,Item,1.00"));
@@ -448,7 +441,7 @@ void FoundationCore::editorReadUnreadable()
 void FoundationCore::writeproductfileBytes()
 {
     Shop shop;
-    shop.start();
+    shop.open();
     shop.state.productlines[5] = "stale";
     const QList<ProductRow> rows{{"0", "0", "Your cart is Empty", "--"},
                                  {" 001 ", "001", " Shirt ", "10.00 "},
@@ -472,7 +465,7 @@ void FoundationCore::writeproductfileKeepsEncoding()
 {
     Shop shop;
     testfiles::writeBytes(shop.path("productfile.txt"), "0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n");
-    shop.start();
+    shop.open();
     QCOMPARE(twfunctions::splitproductline(shop.state.productlines[2]).description, QString::fromUtf8("Café crème"));
     QVERIFY(writeproductfile(shop.state, shop.services,
                              {{"0", "0", "Your cart is Empty", "--"}, {"1", "1", "Café crème", "2.00"}}));
@@ -485,12 +478,13 @@ void FoundationCore::writeFailureKeepsOldFile()
     Shop shop;
     const QByteArray old("0,0,Your cart is Empty,--\r\n1,1,Mug,7.50\r\n");
     testfiles::writeBytes(shop.path("productfile.txt"), old);
-    shop.start();
-    if (!testfiles::setImmutable(shop.dir.path(), true))
-        QSKIP("chattr +i is not available here");
+    shop.open();
+    testfiles::FolderLock lock(shop.dir.path());
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     const Result<datafile::Written> written =
         writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}});
-    testfiles::setImmutable(shop.dir.path(), false);
+    lock.release();
     QVERIFY(!written);
     QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
     QCOMPARE(shop.state.productlines[2], QString("1,1,Mug,7.50")); // not refreshed from a file never written
@@ -501,7 +495,7 @@ void FoundationCore::writeOnFullDisk()
     Shop shop;
     const QByteArray old("0,0,Your cart is Empty,--\r\n");
     testfiles::writeBytes(shop.path("productfile.txt"), old);
-    shop.start();
+    shop.open();
     QList<ProductRow> rows{{"0", "0", "Your cart is Empty", "--"}};
     for (int i = 0; i < 100; ++i)
         rows.append({QString::number(i), QString::number(i), "A product", "1.00"});
@@ -649,11 +643,8 @@ void FoundationCore::hostSettings()
 {
     QFETCH(QString, value);
     QFETCH(QString, host);
-    const QByteArray before = qgetenv("TRADEWICK_CART_HOST");
-    qputenv("TRADEWICK_CART_HOST", value.toUtf8());
-    const QString got = settings::cartHost();
-    qputenv("TRADEWICK_CART_HOST", before);
-    QCOMPARE(got, host);
+    const testfiles::ScopedEnv carthost("TRADEWICK_CART_HOST", value.toUtf8());
+    QCOMPARE(settings::cartHost(), host);
 }
 
 QTEST_GUILESS_MAIN(FoundationCore)

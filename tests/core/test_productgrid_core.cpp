@@ -4,6 +4,7 @@
 #include "products/productfile.h"
 #include "products/productgrid.h"
 #include "scripteddesktopservices.h"
+#include "shop.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -45,20 +46,15 @@ class ProductGridCore : public QObject
     Q_OBJECT
 
     // A shop started on the given product file, with its product list open.
-    struct Shop
+    struct GridShop : Shop
     {
-        QTemporaryDir dir;
-        State state;
-        ScriptedDesktopServices services;
         ProductGrid grid;
-        explicit Shop(const QByteArray &file = emptycart)
+        explicit GridShop(const QByteArray &file = emptycart) : Shop({{"productfile.txt", file}})
         {
-            testfiles::writeBytes(path("productfile.txt"), file);
-            openshop(state, services, dir.path());
+            open();
             grid.load(state);
         }
-        QString path(const QString &name) const { return dir.filePath(name); }
-        QByteArray file() const { return testfiles::readBytes(path("productfile.txt")); }
+        QByteArray file() const { return read("productfile.txt"); }
         AddOutcome add(const ProductEntry &entry) { return grid.add(state, services, entry, {}); }
         bool close() { return grid.close(state, services); }
     };
@@ -86,6 +82,7 @@ private slots:
     void fileNotLoadedWhole_data();
     void fileNotLoadedWhole();
     void unchangedCloseRefreshesSharedLines();
+    void fileChangedOnDiskKept();
     void unreadableWhenOpened();
     void lineLeftOut_data();
     void lineLeftOut();
@@ -115,7 +112,7 @@ void ProductGridCore::loadAndClose()
     QFETCH(QByteArray, file);
     QFETCH(QStringList, rows);
     QFETCH(QByteArray, written);
-    Shop shop(file);
+    GridShop shop(file);
     QCOMPARE(productrows(shop.grid, shop.state), rows);
     QCOMPARE(ProductGrid::itemcount(shop.state), rows.size() - 1);
     QCOMPARE(QStringList(shop.grid.row(0).begin(), shop.grid.row(0).end()),
@@ -146,7 +143,7 @@ void ProductGridCore::optionDetection()
 {
     QFETCH(int, row);
     QFETCH(bool, optionitem);
-    Shop shop(shirts);
+    GridShop shop(shirts);
     const ProductGrid::Click click = shop.grid.click(shop.state, row);
     QVERIFY(click.acted);
     QCOMPARE(click.optionitem, optionitem);
@@ -154,7 +151,7 @@ void ProductGridCore::optionDetection()
 
 void ProductGridCore::selectDeselect()
 {
-    Shop shop(shirts);
+    GridShop shop(shirts);
     for (int row : {0, 1, 6, 2499}) // the header, the empty-cart row and rows after the list do nothing
         QVERIFY(!shop.grid.click(shop.state, row).acted);
     QVERIFY(!shop.grid.hasselection());
@@ -204,7 +201,7 @@ void ProductGridCore::addRequired()
     QFETCH(QString, productid);
     QFETCH(QString, itemid);
     QFETCH(QString, price);
-    Shop shop;
+    GridShop shop;
     QCOMPARE(shop.add({productid, itemid, "", price}), AddOutcome::Missing);
     QCOMPARE(shop.services.textsOf("message"), QStringList{"You must enter all the required information"});
     QCOMPARE(shop.services.callsOf("message").first().title, QString("Tradewick"));
@@ -233,7 +230,7 @@ void ProductGridCore::duplicateQuestion()
     QFETCH(QList<bool>, answers);
     QFETCH(QStringList, rows);
     QFETCH(int, yields);
-    Shop shop(shirts);
+    GridShop shop(shirts);
     for (bool answer : answers)
         shop.services.answers.enqueue(answer);
     shop.add({productid, "X", "Tie", "3.00"});
@@ -260,7 +257,7 @@ void ProductGridCore::duplicateQuestion()
 
 void ProductGridCore::updatePriceOnly()
 {
-    Shop shop(shirts);
+    GridShop shop(shirts);
     shop.grid.click(shop.state, 4);
     // The walk compares nothing for an Update: no question, though T200 stands in productlines.
     QCOMPARE(shop.add({"T200", "M", "Cotton shirt", " 11.50 "}), AddOutcome::Updated);
@@ -277,7 +274,7 @@ void ProductGridCore::updatePriceOnly()
 
 void ProductGridCore::removeMiddle()
 {
-    Shop shop(shirts);
+    GridShop shop(shirts);
     QVERIFY(!shop.grid.remove(shop.state)); // nothing selected: nothing happens
     QCOMPARE(ProductGrid::itemcount(shop.state), 4);
 
@@ -305,7 +302,7 @@ void ProductGridCore::copy()
 {
     QFETCH(int, products);
     const QByteArray file = productsfile(products);
-    Shop shop(file);
+    GridShop shop(file);
     shop.state.productlines.fill(QString());
     const QString text = shop.grid.copy(shop.state, shop.services);
     QCOMPARE(shop.services.clipboard.toLatin1(), file.chopped(2)); // the file without its final CR LF
@@ -318,7 +315,7 @@ void ProductGridCore::copy()
 
 void ProductGridCore::closeAndReopenWithSelection()
 {
-    Shop shop(shirts);
+    GridShop shop(shirts);
     shop.grid.click(shop.state, 2);
     QVERIFY(shop.close());
     ProductGrid reopened;
@@ -331,7 +328,7 @@ void ProductGridCore::closeAndReopenWithSelection()
 
 void ProductGridCore::fullList()
 {
-    Shop shop(productsfile(maxproducts));
+    GridShop shop(productsfile(maxproducts));
     QCOMPARE(shop.state.productcount, 2400);
     // Add: the list says it is full before it asks anything (P1 would be a duplicate).
     QCOMPARE(shop.add({"P1", "P1", "More", "1.00"}), AddOutcome::Full);
@@ -356,7 +353,7 @@ void ProductGridCore::fullList()
 
 void ProductGridCore::secondAddDuringWalk()
 {
-    Shop shop(shirts);
+    GridShop shop(shirts);
     shop.grid.click(shop.state, 3);
     QStringList inner;
     shop.services.onProcessEvents = [&] {
@@ -378,7 +375,7 @@ void ProductGridCore::secondAddDuringWalk()
 
 void ProductGridCore::windowClosedDuringWalk()
 {
-    Shop shop(shirts);
+    GridShop shop(shirts);
     bool open = true;
     shop.services.onProcessEvents = [&] {
         if (open)
@@ -406,17 +403,19 @@ void ProductGridCore::writeFailureOnClose()
     QFETCH(bool, change);
     QFETCH(QStringList, choices);
     QFETCH(bool, closed);
-    Shop shop(shirts + "\r\n"); // a blank line the close would drop: the file is written even when unchanged
+    GridShop shop(shirts + "\r\n"); // a blank line the close would drop: the file is written even when unchanged
     if (change)
         shop.add({"D400", "D400", "Dish", "2.00"});
     shop.services.choices.append(choices);
     bool done = false;
     QList<ScriptedDesktopServices::Call> asked;
+    QString refused;
     {
-        if (!testfiles::setImmutable(shop.dir.path(), true))
-            QSKIP("chattr +i is not available here");
+        testfiles::FolderLock lock(shop.dir.path());
+        if (!lock.locked())
+            QSKIP("no way to make a folder refuse a new file here");
+        refused = lock.reason();
         done = shop.close();
-        testfiles::setImmutable(shop.dir.path(), false);
     }
     asked = shop.services.callsOf("choice");
     QCOMPARE(done, closed);
@@ -427,7 +426,7 @@ void ProductGridCore::writeFailureOnClose()
         QCOMPARE(text.section('\n', 0, 0), "The product file " +
                                                QDir::toNativeSeparators(shop.path("productfile.txt")) +
                                                " could not be written.");
-        QVERIFY2(text.contains("Operation not permitted"), qPrintable(text)); // and why
+        QVERIFY2(text.contains(refused), qPrintable(text)); // and why
         QVERIFY(text.contains("lose the changes"));
         QCOMPARE(asked.first().buttons, (QStringList{"*Retry", "Close without saving", "^Cancel"}));
     }
@@ -463,7 +462,7 @@ void ProductGridCore::fileNotLoadedWhole()
     QFETCH(bool, closed);
     QFETCH(bool, written);
     const QByteArray file = productsfile(maxproducts + 3);
-    Shop shop(file);
+    GridShop shop(file);
     shop.services.calls.clear(); // start-up's notice
     QCOMPARE(shop.state.productlinesnotloaded, 3);
     QCOMPARE(ProductGrid::itemcount(shop.state), maxproducts);
@@ -497,7 +496,7 @@ void ProductGridCore::unchangedCloseRefreshesSharedLines()
 {
     // A line left out of the list at start-up stood in productlines; the close of an unchanged list puts back what
     // the file's rows are, so that the wizard's count and lines agree.
-    Shop shop("0,0,Your cart is Empty,--\r\n,X,No ID,1.00\r\nA100,A100,Mug,1.00\r\nB200,B200,Cap,2.00\r\n");
+    GridShop shop("0,0,Your cart is Empty,--\r\n,X,No ID,1.00\r\nA100,A100,Mug,1.00\r\nB200,B200,Cap,2.00\r\n");
     QCOMPARE(shop.state.productlines[2], QString(",X,No ID,1.00"));
     QVERIFY(shop.close());
     QVERIFY(shop.services.callsOf("choice").isEmpty());
@@ -506,9 +505,25 @@ void ProductGridCore::unchangedCloseRefreshesSharedLines()
              (QStringList{"0,0,Your cart is Empty,--", "A100,A100,Mug,1.00", "B200,B200,Cap,2.00", ""}));
 }
 
+void ProductGridCore::fileChangedOnDiskKept()
+{
+    // Another window wrote the file while this list was open; the merchant keeps the file on disk.
+    GridShop shop(shirts);
+    shop.add({"D400", "D400", "Dish", "2.00"});
+    const QByteArray theirs("0,0,Your cart is Empty,--\r\nZ900,Z900,Their product,1.00\r\n");
+    testfiles::writeBytes(shop.path("productfile.txt"), theirs);
+    shop.services.choices.enqueue("Keep the file on disk");
+    QVERIFY(shop.close());
+    QCOMPARE(shop.file(), theirs);
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt.unsaved")), shirts + "D400,D400,Dish,2.00\r\n");
+    QCOMPARE(shop.state.productcount, qint16(2)); // the shared lines are the file's
+    QCOMPARE(shop.state.productlines.mid(1, 3),
+             (QStringList{"0,0,Your cart is Empty,--", "Z900,Z900,Their product,1.00", ""}));
+}
+
 void ProductGridCore::unreadableWhenOpened()
 {
-    Shop shop(shirts);
+    GridShop shop(shirts);
     QFile::remove(shop.path("productfile.txt"));
     QVERIFY(QDir(shop.dir.path()).mkdir("productfile.txt")); // a folder stands where the file was
     shop.services.calls.clear();
@@ -555,7 +570,7 @@ void ProductGridCore::lineLeftOut()
     QFETCH(QString, choice);
     QFETCH(bool, kept);
     const QByteArray file = "0,0,Your cart is Empty,--\r\nA100,A100,Mug,1.00\r\n" + line + "\r\nB200,B200,Cap,2.00\r\n";
-    Shop shop(file);
+    GridShop shop(file);
     QCOMPARE(productrows(shop.grid, shop.state), (QStringList{"A100,A100,Mug,1.00", "B200,B200,Cap,2.00", ",,,"}));
     QCOMPARE(ProductGrid::itemcount(shop.state), 2);
     shop.grid.click(shop.state, 3);

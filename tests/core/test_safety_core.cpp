@@ -10,6 +10,7 @@
 #include "products/productgrid.h"
 #include "profile/profile.h"
 #include "scripteddesktopservices.h"
+#include "shop.h"
 #include "testfiles.h"
 #include "wizard/pagegenerator.h"
 
@@ -52,18 +53,6 @@ struct LockHolder
 };
 
 // chattr +i on a folder for the length of a scope, undone however the test ends.
-struct Immutable
-{
-    QString path;
-    bool on = false;
-    explicit Immutable(const QString &folder) : path(folder), on(testfiles::setImmutable(folder, true)) {}
-    ~Immutable()
-    {
-        if (on)
-            testfiles::setImmutable(path, false);
-    }
-};
-
 // Bytes this process has read so far, by the kernel's count.
 qint64 bytesread()
 {
@@ -75,21 +64,6 @@ qint64 bytesread()
             return line.mid(6).trimmed().toLongLong();
     return -1;
 }
-
-// A fresh state opened on a shop folder holding the given files.
-struct Shop
-{
-    QTemporaryDir dir;
-    twfunctions::State state;
-    ScriptedDesktopServices services;
-    explicit Shop(const QMap<QString, QByteArray> &files = {})
-    {
-        for (auto it = files.cbegin(); it != files.cend(); ++it)
-            testfiles::writeBytes(path(it.key()), it.value());
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    void open() { twfunctions::openshop(state, services, dir.path()); }
-};
 
 // One read and write of the product file as the product list does it (opened, closed after a change), in a fresh
 // run; the bytes written.
@@ -133,13 +107,17 @@ private slots:
     void writeOverChangedFile_data();
     void writeOverChangedFile();
     void writeReadOnly();
+    void profileNotReadIsNotWrittenOverUnasked();
 
     void fileKinds_data();
     void fileKinds();
     void profileReadOnlyAsFarAsFourLines();
     void longProductLineLeftOut();
+    void utf8AcrossReadPieces();
     void encodingCycles_data();
     void encodingCycles();
+    void encodingKeptWhateverIsLeftOut_data();
+    void encodingKeptWhateverIsLeftOut();
     void markAtTheStartOfAValue();
     void inPlaceSaveAsAnotherUser();
 };
@@ -203,9 +181,9 @@ void SafetyCore::lockHeldOnAnotherComputer()
 void SafetyCore::lockInFolderThatTakesNoFile()
 {
     QTemporaryDir dir;
-    Immutable frozen(dir.path());
-    if (!frozen.on)
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock frozen(dir.path());
+    if (!frozen.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     ScriptedDesktopServices services;
     ShopLock lock(dir.path());
     QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);
@@ -287,6 +265,23 @@ void SafetyCore::writeReadOnly()
     QVERIFY(!written);
     QCOMPARE(written.error().kind, FailureKind::ReadOnly);
     QCOMPARE(testfiles::readBytes(path), QByteArray("A\r\n"));
+}
+
+void SafetyCore::profileNotReadIsNotWrittenOverUnasked()
+{
+    // The profile could not be read when the shop opened (a folder stood there); by the exit a profile is back. The
+    // exit's write does not replace it unasked: this run never knew what it holds.
+    Shop shop;
+    QVERIFY(QDir(shop.dir.path()).mkdir("profile.dbo"));
+    shop.open();
+    QVERIFY(QDir(shop.dir.path()).rmdir("profile.dbo"));
+    testfiles::writeBytes(shop.path("profile.dbo"), "ACCOUNT\r\n");
+    shop.services.choices.enqueue("Keep the file on disk");
+    QCOMPARE(twfunctions::saveprofile(shop.state, shop.services), datafile::Written::KeptOnDisk);
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray("ACCOUNT\r\n"));
+    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo.unsaved")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(shop.services.textsOf("choice").constFirst().section('\n', 0, 0),
+             QDir::toNativeSeparators(shop.path("profile.dbo")) + " was not read.");
 }
 
 void SafetyCore::fileKinds_data()
@@ -389,6 +384,18 @@ void SafetyCore::longProductLineLeftOut()
     QVERIFY(shop.services.textsOf("choice").constFirst().contains("2 lines longer than 64 KiB (line 3, 5)"));
 }
 
+void SafetyCore::utf8AcrossReadPieces()
+{
+    // The file is read in pieces of 64 KiB: a character cut by a piece's end is still UTF-8.
+    const QByteArray cart("0,0,Your cart is Empty,--\r\n");
+    const QByteArray line = "2,2," + QByteArray(65535 - cart.size() - 4, 'a') + "\xC3\xA9,1\r\n";
+    QCOMPARE(QByteArray(cart + line).indexOf("\xC3\xA9"), 65535);
+    Shop shop({{"productfile.txt", cart + line}});
+    shop.open();
+    QCOMPARE(shop.state.productfileformat.encoding, TextEncoding::Utf8);
+    QVERIFY(shop.state.productlines[2].endsWith(QString::fromUtf8("\xC3\xA9,1")));
+}
+
 void SafetyCore::encodingCycles_data()
 {
     // After one write, further reads and writes change no byte; a file with nothing to normalise keeps its bytes.
@@ -405,12 +412,21 @@ void SafetyCore::encodingCycles_data()
                                                      << QByteArray();
     QTest::newRow("product file, a second mark inside a line") << "product" << cart + "1,1,\xEF\xBB\xBFMug,2.00\r\n"
                                                                << QByteArray();
+    // The whole file is Windows-1252, so the kept line reads "CafÃ©"; its Windows-1252 bytes alone would read back
+    // as UTF-8 "Café", so the text the merchant saw is written as UTF-8 and reads back the same.
     QTest::newRow("product file, Windows-1252 only in a line left out")
         << "product" << cart + "1,1,Caf\xC3\xA9,2.00\r\n,X,No ID \xE9,1\r\n"
-        << cart + "1,1,Caf\xC3\xA9,2.00\r\n";
+        << cart + "1,1,Caf\xC3\x83\xC2\xA9,2.00\r\n";
     QTest::newRow("product file, Windows-1252 only in a line over 64 KiB")
         << "product" << cart + "1,1,Caf\xC3\xA9,2.00\r\n" + QByteArray(70000, '\xE9') + "\r\n"
-        << cart + "1,1,Caf\xC3\xA9,2.00\r\n";
+        << cart + "1,1,Caf\xC3\x83\xC2\xA9,2.00\r\n";
+    QTest::newRow("profile, Windows-1252 that would read back as UTF-8")
+        << "profile"
+        << QByteArray("\xEF\xBB\xBF"
+                      "A\xC3\xA9\r\n1\r\nx@y\r\n-3 \xBF"
+                      "A")
+        << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF"
+                      "A\xC3\x83\xC2\xA9\r\n1\r\nx@y\r\n 0 \r\n");
     QTest::newRow("product file, to normalise")
         << "product" << QByteArray("\n 7 ,7, Mug ,2.00\r \r\n") << cart + "7,7,Mug,2.00\r\n";
     QTest::newRow("profile, Windows-1252") << "profile" << QByteArray("Caf\xE9\r\nU\r\nE\r\n 0 \r\n") << QByteArray();
@@ -432,6 +448,31 @@ void SafetyCore::encodingCycles()
     const QByteArray first = cycle(bytes);
     QCOMPARE(first, once.isEmpty() ? bytes : once);
     QCOMPARE(cycle(first), first);
+}
+
+void SafetyCore::encodingKeptWhateverIsLeftOut_data()
+{
+    // The one Windows-1252 byte of the file stands in a line the list leaves out: the file is still Windows-1252,
+    // and a product typed in is written so.
+    QTest::addColumn<QByteArray>("leftout");
+    QTest::newRow("a line without a Product ID") << QByteArray(",X,No ID \xE9,1\r\n");
+    QTest::newRow("a line over 64 KiB") << QByteArray(70000, '\xE9') + "\r\n";
+    QTest::newRow("a second empty-cart line") << QByteArray("0,X,Caf\xE9,1\r\n");
+}
+
+void SafetyCore::encodingKeptWhateverIsLeftOut()
+{
+    QFETCH(QByteArray, leftout);
+    const QByteArray cart("0,0,Your cart is Empty,--\r\n");
+    Shop shop({{"productfile.txt", cart + "1,1,Mug,2.00\r\n" + leftout}});
+    shop.open();
+    twfunctions::ProductGrid grid;
+    grid.load(shop.state);
+    QCOMPARE(grid.add(shop.state, shop.services, {"2", "2", QString::fromUtf8("Cr\xC3\xA8me"), "1.00"}, {}),
+             twfunctions::ProductGrid::AddOutcome::Added);
+    shop.services.choices.enqueue("Write anyway");
+    QVERIFY(grid.close(shop.state, shop.services));
+    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), cart + "1,1,Mug,2.00\r\n2,2,Cr\xE8me,1.00\r\n");
 }
 
 void SafetyCore::markAtTheStartOfAValue()
@@ -478,6 +519,12 @@ void SafetyCore::inPlaceSaveAsAnotherUser()
     };
     if (QStandardPaths::findExecutable("setpriv").isEmpty())
         QSKIP("setpriv is not available here");
+    {
+        QProcess usage; // the helper runs as nobody at all (a /tmp mounted noexec would stop it)
+        usage.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", helper});
+        if (!usage.waitForFinished(20000) || usage.exitStatus() != QProcess::NormalExit || usage.exitCode() != 2)
+            QSKIP("a program cannot run as another user here");
+    }
     // A page the merchant chose is saved in place, and says so.
     QCOMPARE(asnobody(page, "chosen"), QString("in place"));
     QCOMPARE(testfiles::readBytes(page), QByteArray("new"));

@@ -4,7 +4,6 @@
 #include "testfiles.h"
 
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,15 +189,8 @@ void ShortcutsCore::installationFoldersFromEnvironment()
 {
     // The two installation folders are settings: pointed elsewhere, the shortcut looks there.
     Places p;
-    const QByteArray saved1 = qgetenv("TRADEWICK_FALLBACK_DIR1"), saved2 = qgetenv("TRADEWICK_FALLBACK_DIR2");
-    const bool had1 = qEnvironmentVariableIsSet("TRADEWICK_FALLBACK_DIR1");
-    const bool had2 = qEnvironmentVariableIsSet("TRADEWICK_FALLBACK_DIR2");
-    const auto restore = qScopeGuard([&] {
-        had1 ? qputenv("TRADEWICK_FALLBACK_DIR1", saved1) : qunsetenv("TRADEWICK_FALLBACK_DIR1");
-        had2 ? qputenv("TRADEWICK_FALLBACK_DIR2", saved2) : qunsetenv("TRADEWICK_FALLBACK_DIR2");
-    });
-    qputenv("TRADEWICK_FALLBACK_DIR1", p.dir1.path().toUtf8());
-    qputenv("TRADEWICK_FALLBACK_DIR2", p.dir2.path().toUtf8());
+    const testfiles::ScopedEnv dir1("TRADEWICK_FALLBACK_DIR1", p.dir1.path().toUtf8());
+    const testfiles::ScopedEnv dir2("TRADEWICK_FALLBACK_DIR2", p.dir2.path().toUtf8());
     testfiles::writeBytes(p.dir2.filePath(QStringLiteral("tw.html")), "<html></html>\r\n");
     p.services.openResult = [](const QString &target) {
         return !target.contains(QLatin1String("://")) && QFileInfo::exists(target);

@@ -119,10 +119,10 @@ void WindowStartCore::startArguments()
     QDir(here.path()).mkdir("site.html");
     testfiles::writeBytes(here.filePath("page.html"), "<p>\r\n");
     testfiles::writeBytes(here.filePath("Page.HTM"), "<p>\r\n");
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(here.path());
-    const StartArguments parsed = parsestartarguments(arguments);
-    QDir::setCurrent(before);
+    const StartArguments parsed = [&] {
+        const testfiles::ScopedCurrentDir inhere(here.path());
+        return parsestartarguments(arguments);
+    }();
     QCOMPARE(parsed.kind, ok ? StartArguments::Kind::Window : StartArguments::Kind::Error);
     if (!ok) {
         QVERIFY(parsed.error.startsWith("tradewick: "));
@@ -189,10 +189,10 @@ void WindowStartCore::lastShop()
 void WindowStartCore::rememberedCleanOrFailure()
 {
     QTemporaryDir dir;
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    QVERIFY(shopfolder::remember("./sub/../"));
-    QDir::setCurrent(before);
+    {
+        const testfiles::ScopedCurrentDir indir(dir.path());
+        QVERIFY(shopfolder::remember("./sub/../"));
+    }
     QCOMPARE(shopfolder::remembered(), QDir::cleanPath(dir.path()));
     QVERIFY(shopfolder::settingsPath().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
 

@@ -4,6 +4,7 @@
 #include "editor/javafile.h"
 #include "products/productfile.h"
 #include "scripteddesktopservices.h"
+#include "shop.h"
 #include "testfiles.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
@@ -39,15 +40,13 @@ QByteArray crlfjoin(const QStringList &lines)
     return textcodec::joinCrLf(lines).toUtf8();
 }
 
-// A start directory with the state as start-up leaves it.
-struct Shop
+// A start directory with the state as start-up leaves it, the given product lines in it; the cart host is a test's
+// own.
+struct PageShop : Shop
 {
-    QTemporaryDir dir;
-    State state;
-    ScriptedDesktopServices services;
-    explicit Shop(const QStringList &lines = {}, const QString &authcode = QStringLiteral("AUTH"))
+    testfiles::ScopedEnv carthost{"TRADEWICK_CART_HOST", "cart.test:8080"};
+    explicit PageShop(const QStringList &lines = {}, const QString &authcode = QStringLiteral("AUTH"))
     {
-        qputenv("TRADEWICK_CART_HOST", "cart.test:8080");
         state.javafile = dir.filePath(javafilename);
         state.htmlparts = buildhtmlparts();
         state.authcode = authcode;
@@ -250,7 +249,7 @@ void WizardCore::fragments_data()
 {
     QTest::addColumn<QString>("actual");
     QTest::addColumn<QString>("expected");
-    Shop shop;
+    PageShop shop;
     const HtmlParts &p = shop.state.htmlparts;
     QTest::newRow("tableborder") << p.tableborder << R"(<table border="1" > )";
     QTest::newRow("tablenoborder") << p.tablenoborder << R"(<table border="0" > )";
@@ -330,7 +329,7 @@ void WizardCore::buildtree()
     QFETCH(QStringList, lines);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, messages);
-    Shop shop(lines);
+    PageShop shop(lines);
     ProductTree tree;
     QCOMPARE(buildproducttree(tree, shop.state, shop.services), TreeBuild::Complete);
     QCOMPARE(treerows(tree), rows);
@@ -350,19 +349,19 @@ void WizardCore::buildtreeYieldsAndBounds()
                      "is: Mug\r\nThe product id is: M1"));
 
     // Two yields per line; the build stops at the first empty entry and never looks past productcount + 1.
-    Shop shop({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "", "4,d,D,1"});
+    PageShop shop({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "", "4,d,D,1"});
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     QCOMPARE(shop.services.processEventsCount, 4);
     QCOMPARE(tree.count(), 5);
 
-    Shop bounded({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "3,c,C,1"});
+    PageShop bounded({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "3,c,C,1"});
     bounded.state.productcount = 2; // the product list closed with one product: entry 3 is beyond productcount + 1
     buildproducttree(tree, bounded.state, bounded.services);
     QCOMPARE(treerows(tree), QStringList({"0|Products|open", "1|A|closed", "2|a|leaf", "1|B|closed", "2|b|leaf"}));
 
     // 2400 lines fill the tree; slot 2401 does not exist.
-    Shop full;
+    PageShop full;
     for (int i = 1; i <= maxproductlines; ++i)
         full.state.productlines[i] = QStringLiteral("%1,%1,D%1,1").arg(i);
     full.state.productcount = 2401;
@@ -374,7 +373,7 @@ void WizardCore::buildtreeYieldsAndBounds()
 void WizardCore::buildtreeAbandoned()
 {
     // The window closes during the first yield: the build returns at once and never touches the tree again.
-    Shop shop(sample);
+    PageShop shop(sample);
     ProductTree tree;
     int added = 0;
     bool closed = false;
@@ -406,7 +405,7 @@ void WizardCore::clickhints()
     QFETCH(QStringList, lines);
     QFETCH(int, index);
     QFETCH(QString, hint);
-    Shop shop(lines);
+    PageShop shop(lines);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     QCOMPARE(tree.clickhint(index), hint);
@@ -423,7 +422,7 @@ void WizardCore::clickhints()
 
 void WizardCore::additem()
 {
-    Shop shop(sample);
+    PageShop shop(sample);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
@@ -438,7 +437,7 @@ void WizardCore::additem()
     QVERIFY(!items.notselectable);
 
     // The search for the line ends at an entry shorter than 2 characters: the group turns used, nothing is added.
-    Shop cut({"0,0,Your cart is Empty,--", "x", "A100,1,Coffee mug,$7.50"});
+    PageShop cut({"0,0,Your cart is Empty,--", "x", "A100,1,Coffee mug,$7.50"});
     cut.state.productlines[2] = "x";
     buildproducttree(tree, cut.state, cut.services);
     PageItems none;
@@ -450,8 +449,8 @@ void WizardCore::additem()
 void WizardCore::firstlineFollowsProductLines()
 {
     // The first line of each description is looked up, not searched for: every change of productlines shows.
-    Shop shop({"0,0,Your cart is Empty,--", "A100,1,Coffee mug,$7.50", "T200,S,Cotton shirt,10.95", "B300,B,Bowl,4.00",
-               "T200,M,Cotton shirt,11.95", "A100,2,Coffee mug,8.00"});
+    PageShop shop({"0,0,Your cart is Empty,--", "A100,1,Coffee mug,$7.50", "T200,S,Cotton shirt,10.95",
+                   "B300,B,Bowl,4.00", "T200,M,Cotton shirt,11.95", "A100,2,Coffee mug,8.00"});
     const auto first = [&shop](const char *description) {
         return firstgroupline(shop.state, QString::fromUtf8(description)).value_or(QStringLiteral("(none)"));
     };
@@ -501,7 +500,7 @@ void WizardCore::addRefused()
 {
     QFETCH(int, selected);
     QFETCH(QVariant, hint);
-    Shop shop(sample);
+    PageShop shop(sample);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
@@ -517,7 +516,7 @@ void WizardCore::addRefused()
 
 void WizardCore::removeAndClear()
 {
-    Shop shop(sample);
+    PageShop shop(sample);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
@@ -685,7 +684,7 @@ void WizardCore::catalogues()
     QFETCH(int, removed);
     QFETCH(QByteArray, rows);
     QFETCH(QStringList, images);
-    Shop shop(lines);
+    PageShop shop(lines);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     QVERIFY(shop.services.textsOf("message").isEmpty());
@@ -721,7 +720,7 @@ void WizardCore::workedExample()
 {
     QFETCH(int, kind);
     QFETCH(QByteArray, page);
-    Shop shop;
+    PageShop shop;
     shop.javafile("LIB1\r\n\r\nLIB2\r\n");
     PageOptions options;
     options.kind = PageKind(kind);
@@ -764,7 +763,7 @@ void WizardCore::emptyAndUnchecked()
     QFETCH(bool, cartbuttons);
     QFETCH(bool, noborder);
     QFETCH(QStringList, body);
-    Shop shop;
+    PageShop shop;
     const PageOptions options{PageKind(kind), cartbuttons, noborder};
     QStringList lines{"<HTML>", "<HEAD>", "<TITLE>", "</TITLE>", "", "</HEAD>", R"(<BODY  bgcolor="#ffffff">)"};
     lines << body << "</BODY>"
@@ -777,7 +776,7 @@ void WizardCore::nonAsciiAndAttributes()
     QCOMPARE(htmltext(QString::fromUtf8("Café crème 😀 <b>&\"")), QString("Caf&#233; cr&#232;me &#128512; <b>&amp;\""));
     QCOMPARE(htmlattribute(QString::fromUtf8("A&B \"é\"")), QString("A&amp;B &quot;&#233;&quot;"));
 
-    Shop shop({}, QString::fromUtf8("A&\"é"));
+    PageShop shop({}, QString::fromUtf8("A&\"é"));
     const QString block =
         itemblock(twfunctions::parseentry(QString::fromUtf8("P&\"1,x,Café <i>crème</i>,€5~o,S&M, \"L\",#2")),
                   shop.state.htmlparts, shop.state.authcode);
@@ -806,7 +805,7 @@ void WizardCore::libraryBytesKept()
     const QList<QByteArray> libraries{QByteArray("<script>alert('Qt\xE9')</script>\r\n"),
                                       QByteArray("\xEF\xBB\xBF<script>alert('Qt\xC3\xA9')</script>\r\n")};
     for (const QByteArray &library : libraries) {
-        Shop shop;
+        PageShop shop;
         shop.javafile(library);
         const QByteArray bytes = buildpage(shop.state, shop.services, {}, PageOptions{}).bytes();
         const QByteArray body = library.startsWith("\xEF\xBB\xBF") ? library.mid(3) : library;
@@ -817,16 +816,16 @@ void WizardCore::libraryBytesKept()
 
 void WizardCore::writeFailures()
 {
-    Shop shop;
+    PageShop shop;
     const Page page = buildpage(shop.state, shop.services, workedentries, PageOptions{});
 
     // A folder without write access: the reason comes back, the old file stays whole.
     QTemporaryDir locked;
     const QString path = locked.filePath("shop.html");
     testfiles::writeBytes(path, "old page\r\n");
-    if (testfiles::setImmutable(locked.path(), true)) {
+    if (testfiles::FolderLock lock(locked.path()); lock.locked()) {
         const Result<atomicfile::Stored> failed = writepage(path, page, atomicfile::Target::Chosen);
-        testfiles::setImmutable(locked.path(), false);
+        lock.release();
         QVERIFY(!failed && !failed.error().reason.isEmpty());
         QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
     }
@@ -862,7 +861,7 @@ void WizardCore::codeViewReadBack()
 
 void WizardCore::snippets()
 {
-    Shop shop;
+    PageShop shop;
     QCOMPARE(itembuttonsnippet(workedentries.at(1), shop.state.htmlparts, "AUTH").toUtf8(),
              shirtblock().join("\r\n").toUtf8());
     QCOMPARE(itembuttonsnippet(workedentries.at(0), shop.state.htmlparts, "AUTH").toUtf8(),
@@ -875,7 +874,7 @@ void WizardCore::snippets()
 
 void WizardCore::itembutton()
 {
-    Shop shop(sample);
+    PageShop shop(sample);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
@@ -896,7 +895,7 @@ void WizardCore::itembutton()
 
 void WizardCore::loadjavafileLines()
 {
-    Shop shop;
+    PageShop shop;
     shop.javafile("<script>\r\n\r\n  \r\nfunction a() {}\n\n\rend</script>");
     QCOMPARE(loadjavafile(shop.state, shop.services).toUtf8(),
              QByteArray("<script>\r\n  \r\nfunction a() {}\r\nend</script>\r\n"));
@@ -908,7 +907,7 @@ void WizardCore::loadjavafileLines()
 void WizardCore::loadjavafileMissingAndFallback()
 {
     // No javaTW.js in the shop: the installed copy (the source tree's share/ here) is read, with no message.
-    Shop shop;
+    PageShop shop;
     const QString installed = installedjavafile();
     QVERIFY(!installed.isEmpty());
     const QString text = loadjavafile(shop.state, shop.services);

@@ -2,7 +2,8 @@
 // and a page, then waits for a signal, ends cleanly, or reports what the start restored.
 //   sessionhelper SHOP edit         edits, prints "ready", runs until a signal ends it
 //   sessionhelper SHOP cleanexit    edits, waits past the idle time, prints "kept N", exits through the exit question
-//   sessionhelper SHOP offer yes|no answers the start's offer and prints what the windows hold, then ends as killed
+//   sessionhelper SHOP offer yes|no restores or discards at the start's offer and prints what the windows hold, then
+//   ends as killed
 #include "app/mdiform1.h"
 #include "app/recovery.h"
 #include "app/sessionsignals.h"
@@ -57,7 +58,7 @@ int main(int argc, char **argv)
     twfunctions::State state;
     ScriptedDesktopServices services;
     if (mode == QLatin1String("offer"))
-        services.answers.enqueue(args.value(3) == QLatin1String("yes"));
+        services.choices.enqueue(args.value(3) == QLatin1String("yes") ? "Restore" : "Discard");
     MDIForm1 window(state, services);
     SessionSignals terminations;
     window.connectsessionend(terminations);
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
     window.startrecovery();
 
     if (mode == QLatin1String("offer")) {
-        for (const ScriptedDesktopServices::Call &call : services.callsOf("question"))
+        for (const ScriptedDesktopServices::Call &call : services.callsOf("choice"))
             out << "question " << call.title << "\n";
         for (QMdiSubWindow *sub : window.mdiarea()->subWindowList()) {
             if (auto *editor = qobject_cast<editorform *>(sub->widget()))
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
                 out << "products " << twfunctions::ProductGrid::itemcount(state) << " "
                     << (list->grid().unsaved() ? "unsaved" : "saved") << "\n";
         }
+        out << "profile " << state.authcode << "\n";
         out << "files " << recoveryfiles() << "\n";
         out.flush();
         return 0; // the window goes without an exit: what it holds stays kept

@@ -6,9 +6,7 @@
 #include "editor/editorform.h"
 #include "editor/javafile.h"
 #include "editor/javaform.h"
-#include "openshop.h"
-#include "scripteddesktopservices.h"
-#include "testfiles.h"
+#include "shopwindow.h"
 #include "wizard/builderform.h"
 #include "wizard/htmlparts.h"
 
@@ -39,37 +37,26 @@ const QByteArray shop = "0,0,Your cart is Empty,--\r\n"
 const QByteArray library = "<script>\r\n\r\nfunction addToCart(){}\r\n  \r\n\r\n</script>\r\n";
 const QString librarytext = "<script>\r\nfunction addToCart(){}\r\n  \r\n</script>\r\n";
 
-// A shop folder that is also the current directory, its start-up done, as the main window's load leaves it.
-struct Shop
+const QMap<QString, QByteArray> shopfiles{{"productfile.txt", shop}, {"javaTW.js", library}};
+
+// The shop of these tests, its start-up done, as the main window's load leaves it.
+struct WizardShop : Shop
 {
-    QTemporaryDir dir;
-    twfunctions::State state;
-    ScriptedDesktopServices services;
-    Shop()
+    WizardShop() : Shop(shopfiles)
     {
-        testfiles::writeBytes(path("productfile.txt"), shop);
-        testfiles::writeBytes(path("javaTW.js"), library);
-        services.currentDir = dir.path();
-        twfunctions::openshop(state, services, dir.path());
+        open();
         state.authcode = "AUTH";
     }
-    QString path(const QString &name) const { return dir.filePath(name); }
 };
 
 // The main window on the shop, loaded.
-struct ShopWindow : Shop
+struct WizardWindow : ShopWindow
 {
-    MDIForm1 window{state, services};
-    ShopWindow()
-    {
-        window.show();
-        window.load(dir.path());
-    }
-    void click(const QString &picture) { QTest::mouseClick(window.findChild<QToolButton *>(picture), Qt::LeftButton); }
+    WizardWindow() : ShopWindow(shopfiles) { state.authcode = "AUTH"; }
 };
 
 // One wizard window of the shop, opened and loaded in the given mode.
-struct Wizard : Shop
+struct Wizard : WizardShop
 {
     builderform *form = nullptr;
     explicit Wizard(bool pagemode)
@@ -347,7 +334,7 @@ void BuilderFormTest::treeClickAndExpandHints()
 
 void BuilderFormTest::windowClosedWhileTreeBuilds()
 {
-    Shop s;
+    WizardShop s;
     s.state.pagemode = true;
     auto *form = new builderform(s.state, s.services);
     form->show();
@@ -363,7 +350,7 @@ void BuilderFormTest::windowClosedWhileTreeBuilds()
 
 void BuilderFormTest::closedWhileTreeBuildsStopsTheBuild()
 {
-    Shop s;
+    WizardShop s;
     s.state.pagemode = true;
     builderform form(s.state, s.services);
     form.show();
@@ -378,7 +365,7 @@ void BuilderFormTest::closedWhileTreeBuildsStopsTheBuild()
 
 void BuilderFormTest::clicksWaitForTheTree()
 {
-    Shop s;
+    WizardShop s;
     s.state.pagemode = true;
     builderform form(s.state, s.services);
     form.show();
@@ -512,7 +499,7 @@ void BuilderFormTest::closeQuestion()
 
 void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
 {
-    ShopWindow s;
+    WizardWindow s;
     MDIForm1 &window = s.window;
     s.click("Picture7");
     auto *form = window.findChild<builderform *>();
@@ -535,7 +522,7 @@ void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
 
 void BuilderFormTest::mainWindowOpensWizards()
 {
-    ShopWindow s;
+    WizardWindow s;
     MDIForm1 &window = s.window;
     s.click("Picture7");
     s.click("Picture7");
@@ -576,7 +563,7 @@ void BuilderFormTest::wizardOpensOnTheBackground()
     QFETCH(QSize, mainsize);
     QFETCH(bool, pagemode);
     QFETCH(bool, designedplace);
-    ShopWindow s;
+    WizardWindow s;
     s.window.resize(mainsize);
     QApplication::processEvents();
     s.click(pagemode ? "Picture7" : "Picture4");
@@ -601,7 +588,7 @@ void BuilderFormTest::wizardOpensOnTheBackground()
 void BuilderFormTest::codeViewOpensEditorWindow()
 {
     // Through the main window: Code View opens a real editor window with the page, its empty lines gone.
-    ShopWindow s;
+    WizardWindow s;
     s.click("Picture7");
     auto *form = s.window.findChild<builderform *>();
     QVERIFY(form);
@@ -747,11 +734,12 @@ void BuilderFormTest::saveFailureLeavesPageUnsaved()
     w.click("Command1");
     QDir(w.dir.path()).mkdir("locked");
     testfiles::writeBytes(w.path("locked/shop.html"), "the old page\r\n");
-    if (!testfiles::setImmutable(w.path("locked"), true))
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock lock(w.path("locked"));
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     w.services.dialogAnswers.enqueue(w.path("locked/shop.html"));
     w.click("Command4");
-    testfiles::setImmutable(w.path("locked"), false);
+    lock.release();
     const QStringList messages = w.services.textsOf("message");
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().contains(w.path("locked/shop.html")), qPrintable(messages.first()));
@@ -849,7 +837,7 @@ void BuilderFormTest::javaCodeCopyKeepsEveryCharacter()
 
 void BuilderFormTest::javaformSingleAndNotReloaded()
 {
-    ShopWindow s;
+    WizardWindow s;
     MDIForm1 &window = s.window;
     s.click("Picture5");
     auto *viewer = window.findChild<javaform *>("javaform");
@@ -883,7 +871,7 @@ void BuilderFormTest::javaformSingleAndNotReloaded()
 
 void BuilderFormTest::javaformWithoutLibrary()
 {
-    Shop s;
+    WizardShop s;
     QFile::remove(s.path("javaTW.js"));
     QDir(s.dir.path()).mkdir("javaTW.js"); // a folder where the library should be: it cannot be read
     javaform viewer(s.state, s.services);
@@ -900,7 +888,7 @@ void BuilderFormTest::longDescriptionsReachedWhole()
 {
     // A long description far down a long list: the column takes its whole width (a horizontal scroll bar shows the
     // rest of it) and its tool tip holds the full text.
-    Shop s;
+    WizardShop s;
     const QString longtext = "Hand-thrown stoneware coffee mug with a speckled oatmeal glaze and " + QString(60, u'x');
     int line = 2;
     for (; line <= 1200; ++line)
@@ -934,7 +922,7 @@ void BuilderFormTest::formWarnings()
 {
     // An empty Authenticode is told in the status bar for every page or button made; a library that sends orders to
     // another cart host once per run, and under the JavaScript viewer's label.
-    ShopWindow s;
+    WizardWindow s;
     testfiles::writeBytes(s.path("javaTW.js"),
                           "<script>\r\nvar tradewickCartUrl = \"http://orders.example.com/cgi-bin/tradewick_shop.cmd\";"
                           "\r\n</script>\r\n");
@@ -970,7 +958,7 @@ void BuilderFormTest::formWarnings()
     QVERIFY(label2->text().contains(host));
 
     // With the Authenticode and the library's host agreeing with the setting, nothing is said.
-    ShopWindow well;
+    WizardWindow well;
     well.state.authcode = "AUTH";
     well.click("Picture7");
     well.window.setstatustext("before");
@@ -978,7 +966,7 @@ void BuilderFormTest::formWarnings()
     QCOMPARE(well.window.statustext(), QString("before"));
     well.click("Picture5");
     QVERIFY(!well.window.findChild<javaform *>()->findChild<QLabel *>("Label2")->isVisible());
-    for (ShopWindow *w : {&s, &well}) {
+    for (WizardWindow *w : {&s, &well}) {
         w->services.answers.enqueue(true);
         w->services.answers.enqueue(true);
         w->services.answers.enqueue(true);

@@ -1,10 +1,13 @@
-// The Qt desktop services' open with the default handler, against a stand-in xdg-open first on PATH.
+// The Qt desktop services: the open with the default handler, against a stand-in xdg-open first on PATH, and the
+// choice among named buttons.
 #include "app/qtdesktopservices.h"
 #include "testfiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -67,10 +70,10 @@ private slots:
         QVERIFY(calls().isEmpty()); // a missing file fails without asking the desktop
 
         testfiles::writeBytes(shop.filePath("tw.html"), "<HTML></HTML>\r\n");
-        const QString before = QDir::currentPath();
-        QDir::setCurrent(shop.path());
-        const bool opened = services.openWithDefaultHandler("tw.html"); // a bare name: the current directory
-        QDir::setCurrent(before);
+        const bool opened = [&] {
+            const testfiles::ScopedCurrentDir inshop(shop.path());
+            return services.openWithDefaultHandler("tw.html"); // a bare name: the current directory
+        }();
         QVERIFY(opened);
         QCOMPARE(calls(), QStringList{QDir(shop.path()).absoluteFilePath("tw.html")});
     }
@@ -96,6 +99,51 @@ private slots:
         QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QtDesktopServices services;
         QVERIFY(services.openWithDefaultHandler("https://www.example.com/"));
+    }
+
+    void choose_data()
+    {
+        QTest::addColumn<QString>("press"); // a button's caption, or "Escape"
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("a button") << "Keep the file on disk" << 1;
+        QTest::newRow("Enter takes the default") << "Enter" << 2;
+        QTest::newRow("Escape takes the escape button") << "Escape" << 2;
+    }
+    void choose()
+    {
+        // The box is answered from inside its own event loop, as the merchant would.
+        QFETCH(QString, press);
+        QFETCH(int, chosen);
+        QStringList captions;
+        QString defaultcaption;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton *button : box->buttons())
+                captions << button->text();
+            defaultcaption = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (press == "Escape" || press == "Enter") {
+                QTest::keyClick(box, press == "Escape" ? Qt::Key_Escape : Qt::Key_Return);
+                return;
+            }
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+        });
+        QTimer stuck; // should the box not be answered, it is closed rather than waited on
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        stuck.start(10000);
+        QtDesktopServices services;
+        QCOMPARE(services.choose("The file changed on disk.", {"Replace", "Keep the file on disk", "Cancel"}, 2, 2,
+                                 QString()),
+                 chosen);
+        QCOMPARE(captions, (QStringList{"Replace", "Keep the file on disk", "Cancel"}));
+        QCOMPARE(defaultcaption, QString("Cancel"));
     }
 };
 

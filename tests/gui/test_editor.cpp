@@ -26,6 +26,7 @@ class EditorTest : public QObject
 {
     Q_OBJECT
 
+public:
     struct Fixture : ShopWindow
     {
         using ShopWindow::click;
@@ -69,11 +70,14 @@ private slots:
     void fiveWindowLimit();
     void windowsOpenOnTheBackground();
     void codeViewSixthWindow();
-    void save_data();
     void save();
+    void saveCancelled();
+    void saveRefused();
     void changeAfterSaveAsksAgain();
     void exitAnsweredNoThenYes();
     void frameCloseAsks();
+    void untouchedPageClosesUnasked_data();
+    void untouchedPageClosesUnasked();
     void mainExitStopsAtEditorNo();
     void openInEditor();
     void separatorsKept_data();
@@ -245,85 +249,103 @@ void EditorTest::codeViewSixthWindow()
     QCOMPARE(Fixture::text2(code), QString("temp.html"));
 }
 
-void EditorTest::save_data()
+namespace {
+// An editor window's page over an old file: the window, the file, and Save clicked on it described as the merchant
+// sees it (the saved flag, the file-name line, the messages).
+struct SaveOver
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("cancelled") << "cancelled";
-    QTest::newRow("immutable folder") << "immutable";
-    QTest::newRow("full disk") << "fulldisk";
-    QTest::newRow("passed") << "passed";
-}
+    EditorTest::Fixture f;
+    editorform *form = nullptr;
+    QString folder;
+    QString target;
+    const QByteArray old = "old page\r\n";
+    SaveOver()
+    {
+        form = f.newpage();
+        folder = f.path("site");
+        QDir(f.dir.path()).mkdir("site");
+        target = folder + "/page.html";
+        testfiles::writeBytes(target, old);
+        EditorTest::Fixture::text1(form)->appendPlainText(QString(3000, u'x'));
+    }
+    QString save()
+    {
+        EditorTest::Fixture::click(form, "Picture1");
+        QStringList messages;
+        for (const auto &call : f.services.callsOf("message"))
+            messages << call.text + " / " + call.title + (call.detail.isEmpty() ? QString() : " / " + call.detail);
+        f.services.calls.clear();
+        return QString("saved=%1 name=%2 messages=%3")
+            .arg(form->saved())
+            .arg(EditorTest::Fixture::text2(form), messages.join("|"));
+    }
+    // The page is not on disk: still unsaved, the old file whole, and Exit asks.
+    void checkunsaved()
+    {
+        QCOMPARE(testfiles::readBytes(target), old);
+        QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});
+        f.services.answers.enqueue(false);
+        EditorTest::Fixture::click(form, "Picture2");
+        QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
+    }
+};
+} // namespace
 
 void EditorTest::save()
 {
-    QFETCH(QString, how);
-    Fixture f;
-    editorform *form = f.newpage();
-    const QString folder = f.path("site");
-    QVERIFY(QDir(f.dir.path()).mkdir("site"));
-    const QString target = folder + "/page.html";
-    const QByteArray old("old page\r\n");
-    testfiles::writeBytes(target, old);
-    Fixture::text1(form)->appendPlainText(QString(3000, u'x'));
+    SaveOver s;
+    s.f.services.dialogAnswers.enqueue(s.target);
+    QCOMPARE(s.save(), QString("saved=1 name=%1 messages=").arg(s.target));
+    QCOMPARE(testfiles::readBytes(s.target), s.form->pagetext().toUtf8() + "\r\n");
+    QVERIFY(testfiles::readBytes(s.target).startsWith(mainpagetemplate().toUtf8() + "\r\nxxx"));
+    QCOMPARE(s.f.services.dialogSettings.last().title, QString("Save File"));
+    QVERIFY(s.f.services.dialogSettings.last().confirmOverwrite);
+    Fixture::click(s.form, "Picture2"); // saved: Exit asks nothing
+    Fixture::flush();
+    QCOMPARE(s.f.subs().size(), 0);
+    QVERIFY(!s.f.state.quitconfirmed);
+}
 
-    const auto saveAndDescribe = [&] {
-        Fixture::click(form, "Picture1");
-        QStringList messages;
-        for (const auto &call : f.services.callsOf("message"))
-            messages << call.text + " / " + call.title;
-        return QString("saved=%1 name=%2 messages=%3").arg(form->saved()).arg(Fixture::text2(form), messages.join("|"));
+void EditorTest::saveCancelled()
+{
+    SaveOver s;
+    s.f.services.dialogAnswers.enqueue(std::nullopt);
+    QCOMPARE(s.save(), QString("saved=0 name=temp.html messages="));
+    s.checkunsaved();
+}
+
+void EditorTest::saveRefused()
+{
+    // The fixed words, and under them the file and the system's reason for the failing call.
+    const auto refused = [](const QString &target, const QString &reason) {
+        return QString("saved=0 name=temp.html messages=Error Saving file. / File Error / %1\n%2")
+            .arg(QDir::toNativeSeparators(target), reason);
     };
-    QString seen;
-    if (how == "cancelled") {
-        f.services.dialogAnswers.enqueue(std::nullopt);
-        seen = saveAndDescribe();
-    } else if (how == "immutable") {
-        f.services.dialogAnswers.enqueue(target);
-        if (!testfiles::setImmutable(folder, true))
-            QSKIP("chattr +i is not available here");
-        seen = saveAndDescribe();
-        testfiles::setImmutable(folder, false);
-    } else if (how == "fulldisk") {
-        f.services.dialogAnswers.enqueue(target);
-        // The window runs in a child process with a small file-size limit; it reports what it showed.
-        QTemporaryDir report;
-        const int status = testfiles::runWithFileSizeLimit(1000, [&] {
-            const QByteArray line = saveAndDescribe().toUtf8();
-            QFile out(report.filePath("seen"));
-            return out.open(QIODevice::WriteOnly) && out.write(line) == line.size() ? 0 : 1;
-        });
-        QCOMPARE(status, 0);
-        seen = QString::fromUtf8(testfiles::readBytes(report.filePath("seen")));
-    } else {
-        f.services.dialogAnswers.enqueue(target);
-        seen = saveAndDescribe();
-    }
+    SaveOver s;
 
-    if (how == "passed") {
-        QCOMPARE(seen, QString("saved=1 name=%1 messages=").arg(target));
-        QCOMPARE(testfiles::readBytes(target), form->pagetext().toUtf8() + "\r\n");
-        QVERIFY(testfiles::readBytes(target).startsWith(mainpagetemplate().toUtf8() + "\r\nxxx"));
-        QCOMPARE(f.services.dialogSettings.last().title, QString("Save File"));
-        QVERIFY(f.services.dialogSettings.last().confirmOverwrite);
-        Fixture::click(form, "Picture2"); // saved: Exit asks nothing
-        Fixture::flush();
-        QCOMPARE(f.subs().size(), 0);
-        QVERIFY(!f.state.quitconfirmed);
-        return;
-    }
-    // The spec's words first, then the file and the system's reason for the failing call.
-    const QString messages = how == "cancelled"
-                                 ? QString()
-                                 : QString("Error Saving file.\n\n%1\n%2 / File Error")
-                                       .arg(QDir::toNativeSeparators(target),
-                                            how == "immutable" ? "Operation not permitted" : "File too large");
-    QCOMPARE(seen, QString("saved=0 name=temp.html messages=%1").arg(messages));
-    QCOMPARE(testfiles::readBytes(target), old);
-    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});
-    // Still unsaved: Exit asks.
-    f.services.answers.enqueue(false);
-    Fixture::click(form, "Picture2");
-    QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
+    // A full disk: the window runs in a child process with a small file-size limit and reports what it showed.
+    s.f.services.dialogAnswers.enqueue(s.target);
+    QTemporaryDir report;
+    const int status = testfiles::runWithFileSizeLimit(1000, [&] {
+        const QByteArray line = s.save().toUtf8();
+        QFile out(report.filePath("seen"));
+        return out.open(QIODevice::WriteOnly) && out.write(line) == line.size() ? 0 : 1;
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(QString::fromUtf8(testfiles::readBytes(report.filePath("seen"))), refused(s.target, "File too large"));
+    QCOMPARE(testfiles::readBytes(s.target), s.old);
+    s.f.services.dialogAnswers.clear(); // the child took its copy of the answer
+
+    // A folder that takes no new file.
+    s.f.services.dialogAnswers.enqueue(s.target);
+    testfiles::FolderLock lock(s.folder);
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
+    const QString seen = s.save();
+    const QString reason = lock.reason();
+    lock.release();
+    QCOMPARE(seen, refused(s.target, reason));
+    s.checkunsaved();
 }
 
 void EditorTest::changeAfterSaveAsksAgain()
@@ -345,6 +367,7 @@ void EditorTest::exitAnsweredNoThenYes()
 {
     Fixture f;
     editorform *form = f.newpage();
+    QTest::keyClicks(Fixture::text1(form), "x");
     f.services.answers.enqueue(false);
     Fixture::click(form, "Picture2");
     Fixture::flush();
@@ -363,16 +386,47 @@ void EditorTest::exitAnsweredNoThenYes()
     QVERIFY(f.state.quitconfirmed);
     QCOMPARE(int(f.state.editorcount), 0);
 
-    // The main window's exit then skips only its own question: the profile is still written.
+    // That Yes answered for the editor window alone: the main window's exit still asks its own question.
+    f.services.answers.enqueue(false);
+    QVERIFY(!f.window.close());
+    QCOMPARE(f.services.textsOf("question").last(), QString("Are you sure you want to exit"));
+    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray());
+    f.services.answers.enqueue(true);
     QVERIFY(f.window.close());
-    QCOMPARE(f.services.callsOf("question").size(), 2);
+    QCOMPARE(f.services.callsOf("question").size(), 4);
     QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+}
+
+void EditorTest::untouchedPageClosesUnasked_data()
+{
+    QTest::addColumn<bool>("touched");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("untouched template") << false << "";
+    QTest::newRow("typed into") << true << "This new page has not been saved to a file.";
+}
+
+void EditorTest::untouchedPageClosesUnasked()
+{
+    QFETCH(bool, touched);
+    QFETCH(QString, detail);
+    Fixture f;
+    editorform *form = f.newpage();
+    if (touched) {
+        QTest::keyClicks(Fixture::text1(form), "x");
+        f.services.answers.enqueue(true);
+    }
+    Fixture::click(form, "Picture2");
+    Fixture::flush();
+    QCOMPARE(f.subs().size(), 0);
+    QCOMPARE(f.services.callsOf("question").size(), touched ? 1 : 0);
+    if (touched)
+        QCOMPARE(f.services.callsOf("question").first().detail, detail);
 }
 
 void EditorTest::frameCloseAsks()
 {
     Fixture f;
-    f.newpage();
+    QTest::keyClicks(Fixture::text1(f.newpage()), "x");
     f.services.answers.enqueue(false);
     QVERIFY(!f.subs().first()->close());
     QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
@@ -388,7 +442,7 @@ void EditorTest::frameCloseAsks()
 void EditorTest::mainExitStopsAtEditorNo()
 {
     Fixture f;
-    f.newpage();
+    QTest::keyClicks(Fixture::text1(f.newpage()), "x");
     f.services.answers << true << false; // "Are you sure you want to exit": Yes; the editor's question: No
     QVERIFY(!f.window.close());
     QCOMPARE(f.services.textsOf("question"), (QStringList{"Are you sure you want to exit", "Quit without saving?"}));

@@ -1,9 +1,11 @@
 // The keyboard in the windows: Tab never gets stuck in a text box, Enter accepts the account window.
+#include "app/commands.h"
 #include "app/mdiform1.h"
 #include "profile/authenticodeform.h"
 #include "shopwindow.h"
 #include "wizard/builderform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -20,6 +22,9 @@ private slots:
     void tabLeavesWizardBoxes();
     void enterAcceptsAccount_data();
     void enterAcceptsAccount();
+    void commandKeysNeverCollide();
+    void commandKeysFromAnEditorWindow_data();
+    void commandKeysFromAnEditorWindow();
 };
 
 namespace {
@@ -87,6 +92,48 @@ void KeyboardTest::enterAcceptsAccount()
     QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("AUTH1\r\nU1\r\nme@example.com\r\n"));
     QCOMPARE(f.state.userid, QString("U1"));
     QVERIFY(!form->isVisible()); // the window closed, as after Accept
+}
+
+void KeyboardTest::commandKeysNeverCollide()
+{
+    ShopWindow f;
+    QList<QKeySequence> taken{QKeySequence::New, QKeySequence::Open, QKeySequence::Save}; // an editor window's own
+    for (QAction *action : f.window.commands().all()) {
+        if (action->shortcut().isEmpty())
+            continue;
+        QVERIFY2(!taken.contains(action->shortcut()), qPrintable(action->text()));
+        taken << action->shortcut();
+    }
+    QCOMPARE(f.window.commands().help()->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(f.window.commands().exitProgram()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void KeyboardTest::commandKeysFromAnEditorWindow_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("opens"); // the window the command opens
+    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "helpform";
+    QTest::newRow("Ctrl+Shift+L") << QKeySequence("Ctrl+Shift+L") << "productlistform";
+    QTest::newRow("Ctrl+Shift+R") << QKeySequence("Ctrl+Shift+R") << "authenticodeform";
+    QTest::newRow("Ctrl+Shift+W") << QKeySequence("Ctrl+Shift+W") << "builderform";
+    QTest::newRow("Ctrl+Shift+J") << QKeySequence("Ctrl+Shift+J") << "javaform";
+}
+
+void KeyboardTest::commandKeysFromAnEditorWindow()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, opens);
+    ShopWindow f;
+    f.window.newpage();
+    auto *editor = f.window.findChild<QWidget *>("editorform");
+    QVERIFY(editor);
+    QApplication::setActiveWindow(&f.window);
+    auto *page = editor->findChild<QPlainTextEdit *>("Text1");
+    page->setFocus();
+    const QString before = page->toPlainText();
+    QTest::keySequence(page, keys);
+    QVERIFY2(f.window.findChild<QWidget *>(opens), qPrintable(opens));
+    QCOMPARE(page->toPlainText(), before); // the key went to the command, not into the page
 }
 
 QTEST_MAIN(KeyboardTest)

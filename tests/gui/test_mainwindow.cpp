@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -36,10 +37,10 @@ private slots:
     void exitAnsweredNoThenYes();
     void exitStoppedByRefusingChild();
     void exitWithUnwritableProfile();
-    void quitconfirmedSkipsOnlyTheQuestion();
+    void exitQuestionAfterEditorQuit();
     void resizeMovesHelpAndExit();
     void rightReleasePlacesFloatingTools();
-    void rightReleaseInsideChildWindowIgnored();
+    void releaseInsideChildWindowIgnored();
     void floatingToolsRunCommands();
     void oneActionBehindEverySurface();
     void hintHiddenByTimerTick();
@@ -164,14 +165,16 @@ void MainWindowTest::exitWithUnwritableProfile()
     QVERIFY(messages.first().contains("productfile.txt/profile.dbo"));
 }
 
-void MainWindowTest::quitconfirmedSkipsOnlyTheQuestion()
+void MainWindowTest::exitQuestionAfterEditorQuit()
 {
+    // An editor window's Yes to "Quit without saving?" answered for that window: the exit question is still asked.
     Fixture f;
     f.window.showfloatingtools(QPoint(10, 10));
     QVERIFY(f.window.floatingtools()->isVisible());
     f.state.quitconfirmed = true;
+    f.services.answers.enqueue(true);
     QVERIFY(f.window.close());
-    QVERIFY(f.services.callsOf("question").isEmpty());
+    QCOMPARE(f.services.textsOf("question"), QStringList{"Are you sure you want to exit"});
     QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
     QVERIFY(!f.window.floatingtools()->isVisible());
 }
@@ -221,10 +224,13 @@ void MainWindowTest::rightReleasePlacesFloatingTools()
     f.window.close();
 }
 
-void MainWindowTest::rightReleaseInsideChildWindowIgnored()
+void MainWindowTest::releaseInsideChildWindowIgnored()
 {
-    // A release that a child window's label or bare area passes up is not a release on the background.
+    // A release or double-click that a child window's label or bare area passes up is not one on the background.
     Fixture f;
+    for (QMdiSubWindow *sub : f.window.mdiarea()->subWindowList())
+        sub->close(); // the start page
+    QVERIFY(!f.state.startpageopen);
     f.click("Picture3");
     auto *label = f.child<QLabel>("Label3");
     QVERIFY(label);
@@ -232,6 +238,9 @@ void MainWindowTest::rightReleaseInsideChildWindowIgnored()
     QTest::mouseRelease(label, Qt::RightButton, {}, QPoint(2, 2));
     QTest::mouseRelease(form, Qt::RightButton, {}, QPoint(1, 1));
     QVERIFY(!f.window.floatingtools());
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseDClick(form, Qt::LeftButton, {}, QPoint(1, 1));
+    QVERIFY(!f.state.startpageopen);
     QTest::mouseRelease(f.window.mdiarea()->viewport(), Qt::RightButton, {}, QPoint(1, 1));
     QVERIFY(f.window.floatingtools()); // the background itself still reacts
 }
@@ -323,6 +332,10 @@ void MainWindowTest::doubleClickOnBackground()
 {
     Fixture f;
     QWidget *viewport = f.window.mdiarea()->viewport();
+    for (QMdiSubWindow *sub : f.window.mdiarea()->subWindowList())
+        sub->close(); // the start page, lying over the point clicked
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.window.timer1()->stop();
     f.state.startpageopen = true;
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(50, 50));
     QVERIFY(!f.window.timer1()->isActive()); // the start page is open: nothing
@@ -401,9 +414,10 @@ void MainWindowTest::acceptFailureKeepsWindowOpen()
     QApplication::processEvents();
     const QStringList messages = f.services.textsOf("message");
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.first().section('\n', 0, 0),
-             QString("Unable to right profile.  Please restart the application."));
-    QVERIFY(messages.first().contains("Not a directory")); // and why
+    QCOMPARE(messages.first(), QString("Unable to right profile.  Please restart the application."));
+    const QString detail = f.services.callsOf("message").first().detail; // under it, the file and why
+    QVERIFY2(detail.startsWith(QDir::toNativeSeparators(f.state.profilefile)), qPrintable(detail));
+    QVERIFY2(detail.contains("Not a directory"), qPrintable(detail));
     QCOMPARE(f.services.callsOf("message").first().title, QString("Tradewick"));
     QVERIFY(form->isVisible());
 }

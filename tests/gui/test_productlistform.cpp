@@ -446,12 +446,13 @@ void ProductListFormTest::writeFailureOnCloseStopsExit()
     Fixture f;
     f.form->gridclick(2);
     f.form->removeitem();
-    if (!testfiles::setImmutable(f.dir.path(), true))
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock lock(f.dir.path());
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     f.services.answers.enqueue(true);
     f.services.choices.enqueue("Cancel"); // keep the list open
     const bool exited = f.window.close();
-    testfiles::setImmutable(f.dir.path(), false);
+    lock.release();
     QVERIFY(!exited);
     QVERIFY(f.form);
     QVERIFY(f.form->isVisible());
@@ -569,11 +570,12 @@ void ProductListFormTest::exitWithUnwritableUnchangedList()
 {
     // A product file that cannot be written never traps the merchant: an unchanged list closes and the exit goes on.
     Fixture f(sample + "\r\n"); // the close would drop the blank line, so it does try to write
-    if (!testfiles::setImmutable(f.dir.path(), true))
-        QSKIP("chattr +i is not available here");
+    testfiles::FolderLock lock(f.dir.path());
+    if (!lock.locked())
+        QSKIP("no way to make a folder refuse a new file here");
     f.services.answers.enqueue(true);
     const bool exited = f.window.close();
-    testfiles::setImmutable(f.dir.path(), false);
+    lock.release();
     QVERIFY(exited);
     QVERIFY(f.services.callsOf("choice").isEmpty());
     QCOMPARE(f.file(), sample + "\r\n");

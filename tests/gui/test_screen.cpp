@@ -1,6 +1,7 @@
 // Where the windows go on the screen: the main window and the floating tools wholly on it, the background
 // scrolling to a child that reaches past it, and the floating tools' window-manager behaviour.
 #include "app/mdiform1.h"
+#include "app/qtdesktopservices.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
 #include "shopwindow.h"
@@ -9,10 +10,13 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 class ScreenTest : public QObject
@@ -27,6 +31,7 @@ private slots:
     void floatingToolsWindowFlags();
     void minimizedFloatingToolsLeaveMainWindow();
     void backgroundScrollsToChild();
+    void messageBoxOverMainWindow();
 };
 
 namespace {
@@ -138,6 +143,50 @@ void ScreenTest::backgroundScrollsToChild()
     QCoreApplication::processEvents();
     const QRect shown = f.window.mdiarea()->viewport()->rect();
     QVERIFY(shown.contains(child->geometry().bottomRight()));
+}
+
+void ScreenTest::messageBoxOverMainWindow()
+{
+    // The real message box, closed by the test as soon as it shows: over the main window, whatever window is
+    // active, wide enough for its title, the file and the reason under the fixed text.
+    twfunctions::State state;
+    QtDesktopServices services;
+    MDIForm1 window(state, services);
+    services.setmainwindow(&window);
+    window.show();
+    window.move(40, 20);
+    window.showfloatingtools(QPoint(400, 300));
+    window.floatingtools()->activateWindow();
+    QApplication::setActiveWindow(window.floatingtools());
+
+    QPointer<QMessageBox> shown;
+    QRect place;
+    QString detail;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box;
+            place = box->frameGeometry();
+            detail = box->informativeText();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(0);
+    services.message("Error opening file.", "File Error", MessageIcon::None, "/shop/page.html\nPermission denied");
+    closer.stop();
+
+    QVERIFY(place.isValid());
+    QCOMPARE(detail, QString("/shop/page.html\nPermission denied"));
+    const QPoint centre = window.frameGeometry().center();
+    QVERIFY2((place.center() - centre).manhattanLength() < 40,
+             qPrintable(QString("box centre %1,%2, window centre %3,%4")
+                            .arg(place.center().x())
+                            .arg(place.center().y())
+                            .arg(centre.x())
+                            .arg(centre.y())));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QVERIFY(place.width() > QFontMetrics(bold).horizontalAdvance("File Error") + 100);
 }
 
 int main(int argc, char *argv[])

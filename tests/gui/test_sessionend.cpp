@@ -101,6 +101,7 @@ void SessionEndTest::sigterm_data()
     QTest::addColumn<QString>("shopstate");
     QTest::newRow("writable") << "writable";
     QTest::newRow("folder refuses writes") << "immutable";
+    QTest::newRow("files changed on disk") << "changed";
 }
 
 void SessionEndTest::sigterm()
@@ -111,12 +112,22 @@ void SessionEndTest::sigterm()
     session.start(helper, {"edit"});
     QVERIFY(waitForLine(helper, "ready"));
     const bool immutable = shopstate == "immutable";
-    if (immutable && !testfiles::setImmutable(session.shop.path(), true))
-        QSKIP("chattr +i is not available here");
+    std::optional<testfiles::FolderLock> lock;
+    if (immutable) {
+        lock.emplace(session.shop.path());
+        if (!lock->locked())
+            QSKIP("no way to make a folder refuse a new file here");
+    }
+    // Another program changed both files since the window read them: a normal exit would ask about each.
+    const QByteArray otherProducts = products + "C300,C300,Other,1.00\r\n";
+    const QByteArray otherProfile = "OTHER\r\n";
+    if (shopstate == "changed") {
+        testfiles::writeBytes(session.product(), otherProducts);
+        testfiles::writeBytes(session.shop.filePath("profile.dbo"), otherProfile);
+    }
     ::kill(helper.processId(), SIGTERM);
     const bool finished = helper.waitForFinished(30000);
-    if (immutable)
-        testfiles::setImmutable(session.shop.path(), false);
+    lock.reset();
     QVERIFY(finished);
     // Ended as a confirmed exit, not by the signal: no question was waited on.
     QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
@@ -130,22 +141,30 @@ void SessionEndTest::sigterm()
 
     const QList<recovery::Entry> lists = session.kept(recovery::Kind::Products);
     const QList<recovery::Entry> profiles = session.kept(recovery::Kind::Profile);
-    if (!immutable) {
+    if (shopstate == "writable") {
         // The product list and the profile are written as on a normal exit, and nothing of them is kept.
         QCOMPARE(testfiles::readBytes(session.product()), productsWithTeapot);
         QCOMPARE(testfiles::readBytes(session.shop.filePath("profile.dbo")), profileWritten);
         QVERIFY(lists.isEmpty());
         QVERIFY(profiles.isEmpty());
     } else {
-        // A write that fails leaves the files as they were; the rows and the profile are kept with the reason.
-        QCOMPARE(testfiles::readBytes(session.product()), products);
-        QCOMPARE(testfiles::readBytes(session.shop.filePath("profile.dbo")), profile);
+        // What a question would have protected is left as it is on disk; the rows and the profile values are kept
+        // in recovery files with the reason, and the shop folder holds only the merchant's own files.
+        QCOMPARE(testfiles::readBytes(session.product()), immutable ? products : otherProducts);
+        QCOMPARE(testfiles::readBytes(session.shop.filePath("profile.dbo")), immutable ? profile : otherProfile);
+        QCOMPARE(QDir(session.shop.path()).entryList(QDir::Files), (QStringList{"productfile.txt", "profile.dbo"}));
         QCOMPARE(lists.size(), 1);
         QCOMPARE(lists.first().rows.size(), 3);
         QCOMPARE(lists.first().rows.last(), (QStringList{"B200", "B200", "Teapot", "20.00"}));
         QVERIFY(!lists.first().reason.isEmpty());
         QCOMPARE(profiles.size(), 1);
         QCOMPARE(profiles.first().values, (QStringList{"AUTH", "user", "me@example.com", "0"}));
+
+        // The next start restores all three unsaved: the page, the rows in the grid, the account values.
+        const QString report = session.run({"offer", "yes"});
+        QVERIFY2(report.contains("\nproducts 2 unsaved\n"), qPrintable(report));
+        QVERIFY2(report.contains("\nprofile AUTH\n"), qPrintable(report));
+        QVERIFY2(report.contains("editor temp.html unsaved "), qPrintable(report));
     }
 }
 

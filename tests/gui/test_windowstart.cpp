@@ -2,6 +2,7 @@
 #include "app/mdiform1.h"
 #include "app/recovery.h"
 #include "editor/editorform.h"
+#include "products/productlistform.h"
 #include "shopwindow.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@ private slots:
     void htmlArgument_data();
     void htmlArgument();
     void sessionCommitKeepsWindowsOpen();
+    void keptOnDiskGoesToRecovery();
 };
 
 void WindowStartTest::shopFolderPanel()
@@ -116,6 +118,43 @@ void WindowStartTest::sessionCommitKeepsWindowsOpen()
     w.services.answers.enqueue(true);
     QVERIFY(w.window.close());
     QVERIFY(!QFileInfo::exists(recovery::shopfolder(w.dir.path())));
+}
+
+void WindowStartTest::keptOnDiskGoesToRecovery()
+{
+    // "Keep the file on disk": this window's version goes with the recovery files, not beside the file, and the
+    // next start offers it.
+    QStandardPaths::setTestModeEnabled(true);
+    const QByteArray products = "0,0,Your cart is Empty,--\r\nA100,A100,Coffee mug,$7.50\r\n";
+    const QByteArray other = products + "C300,C300,Other,1.00\r\n";
+    QByteArray restoredfile;
+    {
+        ShopWindow w({{"productfile.txt", products}});
+        QDir(recovery::shopfolder(w.dir.path())).removeRecursively();
+        w.window.startrecovery();
+        w.window.showproductlist();
+        auto *list = w.window.findChild<productlistform *>();
+        for (const auto &[box, text] :
+             {std::pair{"Text1", "B200"}, {"Text2", "B200"}, {"Text3", "20.00"}, {"Text4", "Teapot"}})
+            list->findChild<QLineEdit *>(box)->setText(text);
+        list->addorupdate();
+        testfiles::writeBytes(w.path("productfile.txt"), other);
+        w.services.choices.enqueue("Keep the file on disk");
+        QVERIFY(qobject_cast<QMdiSubWindow *>(list->parentWidget())->close());
+        QCOMPARE(testfiles::readBytes(w.path("productfile.txt")), other);
+        QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), (QStringList{"productfile.txt", "profile.dbo"}));
+
+        // The next start of the shop finds it.
+        const recovery::Leftover left = recovery::leftover(w.dir.path());
+        QCOMPARE(left.entries.size(), 1);
+        QVERIFY(left.entries.first().copy);
+        restoredfile = testfiles::readBytes(left.entries.first().origin);
+        w.services.answers.enqueue(true);
+        QVERIFY(w.window.close()); // the clean exit of the window that kept it leaves the kept version alone
+        QCOMPARE(recovery::leftover(w.dir.path()).entries.size(), 1);
+        recovery::remove(recovery::leftover(w.dir.path()));
+    }
+    QCOMPARE(restoredfile, QByteArray(products + "B200,B200,Teapot,20.00\r\n"));
 }
 
 QTEST_MAIN(WindowStartTest)

@@ -70,8 +70,8 @@ field() { sed -n "s/^ $1: //p" "$work/info"; }
 depends=$(field Depends)
 [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks the computed Qt libraries: $depends"
 [[ "$depends" == *libc6* ]] || fail "Depends lacks libc6: $depends"
-[[ "$depends" =~ (^|, )xdg-utils($|,) ]] || fail "Depends lacks xdg-utils: $depends"
-[[ "$depends" =~ (^|, )libqt6svg6($|,) ]] || fail "Depends lacks the SVG plugins: $depends"
+[[ "$depends" =~ (^|, )xdg-utils( |,|$) ]] || fail "Depends lacks xdg-utils: $depends"
+[[ "$depends" =~ (^|, )libqt6svg6( |,|$) ]] || fail "Depends lacks the SVG plugins: $depends"
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/bin/tradewick /usr/share/tradewick/javaTW.js /usr/share/applications/$id.desktop \
          /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/tradewick.svg \

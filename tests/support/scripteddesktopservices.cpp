@@ -17,15 +17,23 @@ void ScriptedDesktopServices::setClipboardText(const QString &text)
     clipboard = text;
 }
 
-void ScriptedDesktopServices::message(const QString &text, const QString &title, MessageIcon icon)
+void ScriptedDesktopServices::message(const QString &text, const QString &title, MessageIcon icon,
+                                      const QString &detail)
 {
-    calls.append({QStringLiteral("message"), text, title.isEmpty() ? applicationTitle() : title, icon});
+    calls.append({.kind = QStringLiteral("message"),
+                  .text = text,
+                  .title = title.isEmpty() ? applicationTitle() : title,
+                  .icon = icon,
+                  .detail = detail});
 }
 
-bool ScriptedDesktopServices::question(const QString &text, const QString &title)
+bool ScriptedDesktopServices::question(const QString &text, const QString &title, const QString &detail)
 {
-    calls.append(
-        {QStringLiteral("question"), text, title.isEmpty() ? applicationTitle() : title, MessageIcon::Question});
+    calls.append({.kind = QStringLiteral("question"),
+                  .text = text,
+                  .title = title.isEmpty() ? applicationTitle() : title,
+                  .icon = MessageIcon::Question,
+                  .detail = detail});
     if (answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
         return false;

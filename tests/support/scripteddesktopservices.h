@@ -19,6 +19,7 @@ public:
         QString title;
         MessageIcon icon = MessageIcon::None;
         QStringList buttons = {}; // a choice's buttons, the default first marked "*" and the escape one "^"
+        QString detail = {};      // what a message or question says under its text
     };
 
     // Answers, taken in order. A question with no answer queued fails the test and answers No; a file dialog with no
@@ -39,8 +40,8 @@ public:
 
     bool openWithDefaultHandler(const QString &target) override;
     void setClipboardText(const QString &text) override;
-    void message(const QString &text, const QString &title, MessageIcon icon) override;
-    bool question(const QString &text, const QString &title) override;
+    void message(const QString &text, const QString &title, MessageIcon icon, const QString &detail) override;
+    bool question(const QString &text, const QString &title, const QString &detail) override;
     bool askRetry(const QString &text, const QString &title) override;
     int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
                const QString &title) override;

@@ -1,6 +1,8 @@
 #include "testfiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -33,6 +35,62 @@ bool setImmutable(const QString &path, bool on)
     if (!chattr.waitForFinished(10000))
         return false;
     return chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+}
+
+FolderLock::FolderLock(const QString &folder) : path(folder)
+{
+    if (path.isEmpty())
+        return; // nothing to lock
+    if (geteuid() == 0) {
+        if (setImmutable(path, true))
+            how = How::Immutable;
+        return;
+    }
+    if (QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner))
+        how = How::Mode;
+}
+
+FolderLock::~FolderLock()
+{
+    release();
+}
+
+void FolderLock::release()
+{
+    if (how == How::Immutable)
+        setImmutable(path, false);
+    else if (how == How::Mode)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    how = How::None;
+}
+
+QString FolderLock::reason() const
+{
+    return how == How::Immutable ? QStringLiteral("Operation not permitted") : QStringLiteral("Permission denied");
+}
+
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
+    : variable(name), had(qEnvironmentVariableIsSet(name)), before(qgetenv(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (had)
+        qputenv(variable.constData(), before);
+    else
+        qunsetenv(variable.constData());
+}
+
+ScopedCurrentDir::ScopedCurrentDir(const QString &folder) : before(QDir::currentPath()), ok(QDir::setCurrent(folder)) {}
+
+ScopedCurrentDir::~ScopedCurrentDir()
+{
+    QDir::setCurrent(before);
 }
 
 int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work)

@@ -14,6 +14,57 @@ QByteArray readBytes(const QString &path);
 // or the file system does not support it. Undo with setImmutable(path, false).
 bool setImmutable(const QString &path, bool on);
 
+// A folder that cannot take a new file while this lives: chattr +i for root (whom no mode stops), else its write
+// permission taken away; put back as it was on leaving, whatever the test did. `locked()` is false when neither
+// works here (chattr on a file system without it) or the folder is empty (no lock wanted); `reason()` is the
+// system's words for a write refused in it.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString &folder);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool locked() const { return how != How::None; }
+    QString reason() const;
+    void release();
+
+private:
+    enum class How { None, Immutable, Mode };
+    QString path;
+    How how = How::None;
+};
+
+// Sets an environment variable (or unsets it, for a null value) while this lives; the old value comes back after.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    QByteArray variable;
+    bool had;
+    QByteArray before;
+};
+
+// Moves the process's current folder while this lives; the old one comes back after.
+class ScopedCurrentDir
+{
+public:
+    explicit ScopedCurrentDir(const QString &folder);
+    ~ScopedCurrentDir();
+    ScopedCurrentDir(const ScopedCurrentDir &) = delete;
+    ScopedCurrentDir &operator=(const ScopedCurrentDir &) = delete;
+    bool moved() const { return ok; }
+
+private:
+    QString before;
+    bool ok;
+};
+
 // Runs `work` in a child process whose file-size limit is `limitBytes` (SIGXFSZ ignored), so that writes fail as on a
 // full disk. Returns the child's exit status: work's return value, or -1 when the child could not run.
 int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work);

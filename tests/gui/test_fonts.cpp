@@ -1,0 +1,171 @@
+// A larger application font scales the designed layout: no caption of any window grows wider than its control,
+// and at the design font nothing moves.
+#include "app/mdiform1.h"
+#include "app/twips.h"
+#include "shopwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+namespace {
+
+// The application font at the given size for one test, the design font back afterwards.
+struct FontSize
+{
+    QFont before = QApplication::font();
+    explicit FontSize(qreal points)
+    {
+        QFont font = before;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~FontSize() { QApplication::setFont(before); }
+};
+
+// The control's caption, where it is wider (or, wrapped, taller) than the control shows.
+QString clipped(const QWidget *control)
+{
+    const QFontMetrics metrics(control->font());
+    const QWidget *form = control;
+    while (form->parentWidget() && !form->isWindow() && !qobject_cast<const QMdiSubWindow *>(form->parentWidget()))
+        form = form->parentWidget();
+    const QString where = form->objectName() + "/" + control->objectName();
+    if (auto *label = qobject_cast<const QLabel *>(control)) {
+        if (label->text().isEmpty())
+            return QString(); // a picture
+        const QRect room = label->contentsRect();
+        if (label->wordWrap()) {
+            // A wrapped label is judged by its wrapped height.
+            const int needed = label->heightForWidth(label->width());
+            return needed > label->height() ? where + QString(" needs %1 px of %2").arg(needed).arg(label->height())
+                                            : QString();
+        }
+        const int needed = metrics.horizontalAdvance(label->text());
+        return needed > room.width() ? where + QString(" needs %1 px of %2").arg(needed).arg(room.width()) : QString();
+    }
+    auto *button = qobject_cast<const QAbstractButton *>(control);
+    if (!button || button->text().isEmpty())
+        return QString();
+    int room = button->width();
+    if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button)) {
+        const QStyle *style = button->style();
+        const bool check = qobject_cast<const QCheckBox *>(button);
+        room -= style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr,
+                                   button) +
+                style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
+                                   nullptr, button);
+    } else {
+        // What the style leaves for the caption inside the button's frame.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        if (button->property("wordWrap").toBool()) {
+            // A button whose caption wraps is judged, as a wrapped label, by its wrapped height.
+            const QRect wrapped =
+                metrics.boundingRect(contents.adjusted(2, 0, -2, 0), Qt::TextWordWrap, button->text());
+            // The last line needs its letters, not the line gap after them: one pixel of it may fall outside.
+            return wrapped.height() > contents.height() + 1 || wrapped.width() > contents.width() - 4
+                       ? where + QString(" \"%1\" needs %2 px of %3 high")
+                                     .arg(button->text())
+                                     .arg(wrapped.height())
+                                     .arg(contents.height())
+                       : QString();
+        }
+        room = contents.width();
+    }
+    const int needed = metrics.horizontalAdvance(button->text());
+    return needed > room ? where + QString(" \"%1\" needs %2 px of %3").arg(button->text()).arg(needed).arg(room)
+                         : QString();
+}
+
+// Every window the merchant can open, open at once.
+void openevery(MDIForm1 &window)
+{
+    window.showaccount();
+    window.showproductlist();
+    window.newhtmlwizard();
+    window.newbuttonfoundry();
+    window.showjavascript();
+    window.newpage();
+    window.showhelp();
+    window.showstartpage();
+    window.showfloatingtools(QPoint(10, 10));
+}
+
+} // namespace
+
+class FontsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void designFontMovesNothing();
+    void largerFontScales();
+    void captionsFit_data();
+    void captionsFit();
+};
+
+void FontsTest::designFontMovesNothing()
+{
+    QCOMPARE(twips::scale(), 1.0);
+    QCOMPARE(twips::px(15), 1);
+    QCOMPARE(twips::rect(405, 525, 11835, 8700), QRect(27, 35, 789, 580));
+    QCOMPARE(twips::fromPx(789), 11835);
+}
+
+void FontsTest::largerFontScales()
+{
+    {
+        FontSize large(13);
+        QVERIFY2(twips::scale() > 1.3 && twips::scale() < 1.6, qPrintable(QString::number(twips::scale())));
+        QCOMPARE(twips::px(15000), qRound(1000 * twips::scale()));
+    }
+    {
+        FontSize small(7); // a smaller font keeps the design's size
+        QCOMPARE(twips::scale(), 1.0);
+    }
+    QCOMPARE(twips::scale(), 1.0);
+}
+
+void FontsTest::captionsFit_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::newRow("design font") << qreal(9);
+    QTest::newRow("13 pt") << qreal(13);
+    QTest::newRow("16 pt") << qreal(16);
+}
+
+void FontsTest::captionsFit()
+{
+    QFETCH(qreal, points);
+    FontSize size(points);
+    ShopWindow f;
+    openevery(f.window);
+    QCoreApplication::processEvents(); // the layouts, the status bar's among them, take their places
+    QStringList cut;
+    int measured = 0;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        const QList<QWidget *> controls = top->findChildren<QWidget *>();
+        for (const QWidget *control : controls) {
+            if (!control->isVisible() ||
+                !(qobject_cast<const QLabel *>(control) || qobject_cast<const QAbstractButton *>(control)))
+                continue;
+            ++measured;
+            const QString fault = clipped(control);
+            if (!fault.isEmpty())
+                cut << fault;
+        }
+    }
+    QVERIFY(measured > 50); // the windows really were open
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+}
+
+QTEST_MAIN(FontsTest)
+#include "test_fonts.moc"

@@ -1,0 +1,29 @@
+// The one shop fixture of the tests: a fresh start directory with the given files, a fresh shared state and the
+// scripted desktop, whose current directory the shop folder is. A test that needs more derives from it.
+#pragma once
+
+#include "app/twfunctions.h"
+#include "openshop.h"
+#include "scripteddesktopservices.h"
+#include "testfiles.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+
+struct Shop
+{
+    QTemporaryDir dir;
+    twfunctions::State state;
+    ScriptedDesktopServices services;
+
+    explicit Shop(const QMap<QString, QByteArray> &files = {});
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void write(const QString &name, const QByteArray &bytes) const { testfiles::writeBytes(path(name), bytes); }
+    QByteArray read(const QString &name) const { return testfiles::readBytes(path(name)); }
+    // What the folder holds: files and folders, sorted.
+    QStringList files() const;
+    // The start-up sequence on the folder, as the main window's load runs it.
+    void open(twfunctions::MissingFiles missing = twfunctions::MissingFiles::Create);
+};
