@@ -332,14 +332,16 @@ void MDIForm1::openhtmlfile()
     const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
     if (!path)
         return;
-    openhtmlpath(*path);
+    // The window holds the file: its name line names it, not the temp.html of a new page.
+    if (editorform *editor = openhtmlpath(*path))
+        editor->holdfile(*path);
 }
 
 void MDIForm1::openhtmlargument(const QString &path)
 {
     // Given on the command line (or dropped on the menu entry), the file-name line names the file opened.
     if (editorform *editor = openhtmlpath(path))
-        editor->setfilename(path);
+        editor->holdfile(path);
 }
 
 editorform *MDIForm1::openhtmlpath(const QString &path)
