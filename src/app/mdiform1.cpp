@@ -97,6 +97,8 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     statuspanel = new QLabel(StatusBar1);
     statuspanel->setObjectName(QStringLiteral("statuspanel"));
+    // A long status text is cut at the shop-folder panel instead of squeezing it away; its tool tip holds it whole.
+    statuspanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(statuspanel, 1);
     // The shop folder in a panel of its own: the caption stays "Tradewick", and the merchant still sees where the
     // product list and the profile are kept.
@@ -223,6 +225,7 @@ void MDIForm1::raisechild(QWidget *form)
 void MDIForm1::setstatustext(const QString &text)
 {
     statuspanel->setText(text);
+    statuspanel->setToolTip(text);
 }
 
 void MDIForm1::flashstatus(const QString &text)
