@@ -22,9 +22,11 @@
 #include "profile/profile.h"
 #include "wizard/builderform.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -33,6 +35,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -187,6 +190,14 @@ bool MDIForm1::load(const QString &directory)
     return true;
 }
 
+void MDIForm1::showonbackground(QMdiSubWindow *sub)
+{
+    // Where the background places it, moved back as far as its far edges need (a large scale or font makes the
+    // fixed windows large): the title bar first, the scroll bars for what is left.
+    sub->show();
+    keeponbackground(mdiArea, sub, sub->pos());
+}
+
 QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -215,6 +226,16 @@ void MDIForm1::setstatustext(const QString &text)
 {
     statuspanel->setText(text);
     statuspanel->setToolTip(text);
+}
+
+void MDIForm1::flashstatus(const QString &text)
+{
+    StatusBar1->showMessage(text, 6000);
+}
+
+QString MDIForm1::flashedstatus() const
+{
+    return StatusBar1->currentMessage();
 }
 
 QString MDIForm1::statustext() const
@@ -322,14 +343,16 @@ void MDIForm1::openhtmlfile()
     const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
     if (!path)
         return;
-    openhtmlpath(*path);
+    // The window holds the file: its name line names it, not the temp.html of a new page.
+    if (editorform *editor = openhtmlpath(*path))
+        editor->holdfile(*path);
 }
 
 void MDIForm1::openhtmlargument(const QString &path)
 {
     // Given on the command line (or dropped on the menu entry), the file-name line names the file opened.
     if (editorform *editor = openhtmlpath(path))
-        editor->setfilename(path);
+        editor->holdfile(path);
 }
 
 editorform *MDIForm1::openhtmlpath(const QString &path)
@@ -352,11 +375,18 @@ void MDIForm1::openeditor()
 editorform *MDIForm1::openeditorwindow(const TextFormat &format)
 {
     if (!twfunctions::claimeditorslot(shared)) {
-        setstatustext(QStringLiteral("Max Files Open"));
+        const QString full = QStringLiteral("Max Files Open");
+        setstatustext(full);
+        // Said also where the merchant looks: at the button pressed (under the mouse), else at New Page.
+        QWidget *pressed = qobject_cast<QAbstractButton *>(QApplication::widgetAt(QCursor::pos()));
+        if (!pressed)
+            pressed = Picture11;
+        QToolTip::showText(pressed->mapToGlobal(QPoint(0, pressed->height())), full, pressed);
         return nullptr;
     }
     auto *form = new editorform(shared, desktop, commandset->javaScript(), format);
     connect(form, &editorform::statustext, this, &MDIForm1::setstatustext);
+    connect(form, &editorform::outcome, this, &MDIForm1::flashstatus);
     QMdiSubWindow *sub = addchild(form, true);
     sub->resize(twips::size(7740, 6360));
     sub->show();
@@ -374,7 +404,7 @@ void MDIForm1::showaccount()
     }
     account = new authenticodeform(shared, desktop);
     connect(account, &authenticodeform::signuprequested, this, [this] { runshortcut(twfunctions::Shortcut::SignUp); });
-    addchild(account)->show();
+    showonbackground(addchild(account));
 }
 
 void MDIForm1::showproductlist()
@@ -386,7 +416,8 @@ void MDIForm1::showproductlist()
     productlist = new productlistform(shared, desktop);
     connect(productlist, &productlistform::uploadrequested, this,
             [this] { runshortcut(twfunctions::Shortcut::ProductUpload); });
-    addchild(productlist)->show();
+    connect(productlist, &productlistform::outcome, this, &MDIForm1::flashstatus);
+    showonbackground(addchild(productlist));
 }
 
 void MDIForm1::newhtmlwizard()
@@ -408,6 +439,7 @@ void MDIForm1::openwizard()
     connect(wizard, &builderform::editorrequested, this,
             [this](const TextFormat &format) { openeditorwindow(format); });
     connect(wizard, &builderform::statustext, this, &MDIForm1::setstatustext);
+    connect(wizard, &builderform::outcome, this, &MDIForm1::flashstatus);
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
     keeponbackground(mdiArea, sub, twips::point(1095, 1035));
@@ -422,7 +454,8 @@ void MDIForm1::showjavascript()
         return;
     }
     javascript = new javaform(shared, desktop);
-    addchild(javascript)->show();
+    connect(javascript, &javaform::outcome, this, &MDIForm1::flashstatus);
+    showonbackground(addchild(javascript));
 }
 
 void MDIForm1::openhomepage()

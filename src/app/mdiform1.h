@@ -44,11 +44,15 @@ public:
 
     // Puts a window into the main window as a child: fixed border unless sizable. The child is deleted on close.
     QMdiSubWindow *addchild(QWidget *form, bool sizable = false);
+    void showonbackground(QMdiSubWindow *sub);
     // Brings an open child to the front.
     void raisechild(QWidget *form);
 
     // The first panel of the status bar.
     void setstatustext(const QString &text);
+    // A short word on an outcome, shown over the status bar's first panel for a few seconds.
+    void flashstatus(const QString &text);
+    QString flashedstatus() const;
     QString statustext() const;
 
     // The background hint "Click background for Wizard.": shown when the start page closes, hidden by Timer1's

@@ -61,4 +61,5 @@ void javaform::copytoclipboard()
 {
     // The box is read only, so its text is the library text as read, CR LF line ends included.
     desktop.setClipboardText(librarytext);
+    emit outcome(QStringLiteral("JavaScript copied: paste it between the <HEAD></HEAD> tags of your page"));
 }

@@ -15,6 +15,10 @@ class javaform : public QWidget
 public:
     javaform(twfunctions::State &state, DesktopServices &services, QWidget *parent = nullptr);
 
+signals:
+    // A short word on an outcome that shows nothing else, for the main window's status bar.
+    void outcome(const QString &text);
+
 private:
     void copytoclipboard();
 

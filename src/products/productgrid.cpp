@@ -1,6 +1,7 @@
 #include "products/productgrid.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace twfunctions {
 
@@ -85,6 +86,7 @@ void ProductGrid::load(State &state)
     clearselection();
     current = 0;
     changed = false;
+    removed.clear();
 
     rows.fill(ProductRow());
     rows[0] = header;
@@ -149,7 +151,17 @@ ProductGrid::AddOutcome ProductGrid::add(State &state, DesktopServices &services
         return AddOutcome::Full;
     }
     if (entry.price.trimmed().isEmpty() || entry.itemid.trimmed().isEmpty() || entry.productid.trimmed().isEmpty()) {
-        services.message(QStringLiteral("You must enter all the required information"));
+        // The fields left empty, in the order the window shows them. The Item ID of a standard item is a copy of
+        // the Product ID, so it is named only when the Product ID is there.
+        QStringList empty;
+        if (entry.price.trimmed().isEmpty())
+            empty << QStringLiteral("Price");
+        if (entry.productid.trimmed().isEmpty())
+            empty << QStringLiteral("Product ID");
+        else if (entry.itemid.trimmed().isEmpty())
+            empty << QStringLiteral("Item ID");
+        services.message(QStringLiteral("You must enter all the required information"), QString(), MessageIcon::None,
+                         QStringLiteral("Still empty: %1.").arg(empty.join(QStringLiteral(", "))));
         return AddOutcome::Missing;
     }
 
@@ -160,8 +172,10 @@ ProductGrid::AddOutcome ProductGrid::add(State &state, DesktopServices &services
     for (int slot = 1; slot <= last; ++slot) {
         const QString &line = state.productlines.at(slot);
         if (!selected && !line.isEmpty() && splitproductline(line).productid == id) {
-            const bool useanyway = services.question(QStringLiteral("Duplicate Product code encountered. Use anyway?"),
-                                                     QStringLiteral("Duplicate Entry"));
+            // Slot n of productlines is line n of the product file.
+            const bool useanyway = services.question(
+                QStringLiteral("Duplicate Product code encountered. Use anyway?"), QStringLiteral("Duplicate Entry"),
+                QStringLiteral("The Product ID %1 is on line %2 of the product file already.").arg(id).arg(slot));
             if (stillopen && !stillopen())
                 return AddOutcome::Closed;
             if (!useanyway) {
@@ -190,6 +204,7 @@ ProductGrid::AddOutcome ProductGrid::add(State &state, DesktopServices &services
     }
     rows[target] = {entry.productid.trimmed(), entry.itemid.trimmed(), entry.description.trimmed(),
                     entry.price.trimmed()};
+    removed.clear(); // the places of rows removed earlier no longer hold
     touch(target);
     changed = true;
     return outcome;
@@ -202,6 +217,7 @@ bool ProductGrid::remove(State &state)
     --state.productcount;
     const int r = selection;
     clearselection();
+    removed.append({r, rows[r]});
     rows[r] = ProductRow();
     for (int i = r; i + 1 < rowcount; ++i) {
         touch(i);
@@ -213,6 +229,30 @@ bool ProductGrid::remove(State &state)
     }
     changed = true;
     return true;
+}
+
+bool ProductGrid::undoremove(State &state)
+{
+    if (removed.isEmpty() || walking || state.productcount >= maxproductlines)
+        return false;
+    const auto [r, row] = removed.takeLast();
+    clearselection();
+    // The rows from r to the last product move down by one, and the removed row takes its place again.
+    for (int i = state.productcount + 1; i > r; --i) {
+        rows[i] = rows[i - 1];
+        touch(i);
+    }
+    rows[r] = row;
+    touch(r);
+    ++state.productcount;
+    changed = true;
+    return true;
+}
+
+bool ProductGrid::isnumber(const QString &price)
+{
+    static const QRegularExpression number(QStringLiteral("^\\$?[0-9]+(\\.[0-9]+)?$"));
+    return number.match(price.trimmed()).hasMatch();
 }
 
 QList<ProductRow> ProductGrid::filerows(int count) const

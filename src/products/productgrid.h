@@ -75,6 +75,13 @@ public:
 
     // Remove Item: the selected row goes, the rows after it move up. False when no row is selected.
     bool remove(State &state);
+    // Undo of Remove Item: the last row removed comes back where it was, the rows from there move down. False when
+    // there is none to put back (an Add, an Update or the load forgets what was removed), or the list is full.
+    bool undoremove(State &state);
+    bool canundoremove() const { return !removed.isEmpty(); }
+
+    // Whether a price reads as a number: an optional "$", digits, and an optional "." with digits.
+    static bool isnumber(const QString &price);
 
     // Copy: the empty-cart line and the products joined by CR LF, without a final line end, onto the clipboard;
     // productlines is refreshed from the rows. Returns the text.
@@ -125,9 +132,10 @@ private:
     bool walking = false;
     void keepasloaded(State &state) const;
 
-    bool changed = false;     // a row was added, updated or removed since the load
-    LeftOut left;             // what the load left out of the list
-    QList<ProductRow> loaded; // the products as loaded, for a close that writes nothing
+    bool changed = false;                      // a row was added, updated or removed since the load
+    LeftOut left;                              // what the load left out of the list
+    QList<ProductRow> loaded;                  // the products as loaded, for a close that writes nothing
+    QList<std::pair<int, ProductRow>> removed; // the rows Remove Item took, the last one last, with their places
     int firstchanged = rowcount;
     int lastchanged = -1;
 };

@@ -332,15 +332,22 @@ void productlistform::addorupdate()
         return; // Enter in the description box, too, changes nothing here
     const ProductEntry entry{Text1->text(), Text2->text(), Text4->text(), Text3->text()};
     const QPointer<productlistform> guard(this);
-    const auto outcome = rows.add(shared, desktop, entry, [guard] { return guard && !guard->closed; });
-    if (outcome == ProductGrid::AddOutcome::Closed)
+    const auto done = rows.add(shared, desktop, entry, [guard] { return guard && !guard->closed; });
+    if (done == ProductGrid::AddOutcome::Closed)
         return; // the window closed during the duplicate walk
     showrows();
     showcount();
-    if (outcome == ProductGrid::AddOutcome::Added) // the new row is brought into view
+    if (done == ProductGrid::AddOutcome::Added) // the new row is brought into view
         Grid1->scrollToItem(Grid1->item(shared.productcount, 0));
-    if (outcome == ProductGrid::AddOutcome::Added || outcome == ProductGrid::AddOutcome::Updated)
+    if (done == ProductGrid::AddOutcome::Added || done == ProductGrid::AddOutcome::Updated) {
         rowschanged();
+        // The price stands in the page as it was entered; one that does not read as a number is said.
+        const QString price = Text3->text().trimmed();
+        if (!ProductGrid::isnumber(price))
+            emit outcome(QStringLiteral("The price \"%1\" is not a number (such as 45.95 or $45.95); it is kept "
+                                        "as it stands.")
+                             .arg(price));
+    }
 }
 
 void productlistform::removeitem()
@@ -399,6 +406,16 @@ void productlistform::restore(const QList<ProductRow> &kept)
 void productlistform::copylist()
 {
     Text5->setPlainText(rows.copy(shared, desktop));
+    emit outcome(QStringLiteral("Product list copied: paste it into the upload page"));
+}
+
+void productlistform::undoremove()
+{
+    if (shared.readonly || !rows.undoremove(shared))
+        return;
+    showrows();
+    showcount();
+    rowschanged();
 }
 
 void productlistform::entered(QLineEdit *box)
@@ -456,6 +473,10 @@ bool productlistform::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             gridclick(Grid1->currentRow());
+            return true;
+        }
+        if (key->matches(QKeySequence::Undo)) {
+            undoremove();
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonRelease && watched == Label24) {

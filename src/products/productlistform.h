@@ -31,6 +31,7 @@ public:
     void addorupdate(); // Command1, also Enter in Text4
     void removeitem();  // Command3
     void copylist();    // Command2
+    void undoremove();  // Ctrl+Z in the grid: the last row removed comes back
 
     // The end of the session: the changed rows are written when no question is needed, else kept in a recovery
     // file with the reason; nothing is asked.
@@ -42,6 +43,8 @@ public:
 
 signals:
     void uploadrequested(); // the highlighted upload icon was clicked
+    // A short word on an outcome that shows nothing else, for the main window's status bar.
+    void outcome(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -393,6 +395,7 @@ void builderform::clearall()
 void builderform::copytoclipboard()
 {
     desktop.setClipboardText(text7());
+    emit outcome(QStringLiteral("HTML code copied: paste it into your page"));
 }
 
 void builderform::javacode()
@@ -428,8 +431,11 @@ Result<QString> builderform::writetemppage()
 
 void builderform::webview()
 {
-    if (const Result<QString> path = writetemppage())
-        desktop.openWithDefaultHandler(*path);
+    if (const Result<QString> path = writetemppage()) {
+        if (!desktop.openWithDefaultHandler(*path))
+            emit outcome(QStringLiteral("The page was not shown: no web browser could be started for %1")
+                             .arg(QDir::toNativeSeparators(*path)));
+    }
 }
 
 void builderform::codeview()
@@ -463,7 +469,11 @@ void builderform::save()
     if (!written->atomic)
         desktop.message(atomicfile::inplacemessage(*path), QString(), MessageIcon::Warning);
     items.savedflag = true;
-    tellforms(page.carthostwarning);
+    const QString warned = tellforms(page.carthostwarning);
+    const QFileInfo saved(*path);
+    emit outcome(
+        QStringLiteral("Saved %1 in %2").arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath())) +
+        (warned.isEmpty() ? QString() : QStringLiteral(" \u2014 ") + warned));
 }
 
 void builderform::itembutton()
@@ -507,7 +517,7 @@ void builderform::tellcarthost(const std::optional<QString> &warning)
     emit statustext(*warning);
 }
 
-void builderform::tellforms(const std::optional<QString> &carthost)
+QString builderform::tellforms(const std::optional<QString> &carthost)
 {
     // The empty Authenticode for every page or snippet made; the cart host once per run.
     // The one-time warning comes first, so that it is not the one a narrow status bar cuts off.
@@ -520,6 +530,7 @@ void builderform::tellforms(const std::optional<QString> &carthost)
         said << *authcode;
     if (!said.isEmpty())
         emit statustext(said.join(QStringLiteral("  ")));
+    return said.join(QStringLiteral("  "));
 }
 
 void builderform::closeEvent(QCloseEvent *event)

@@ -47,6 +47,8 @@ signals:
     void editorrequested(const TextFormat &format);
     // A text for the main window's status bar: what the merchant should know about a page or button just made.
     void statustext(const QString &text);
+    // A short word on an outcome that shows nothing else (a page saved, code copied, a browser that did not start).
+    void outcome(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -67,7 +69,7 @@ private:
     // Writes the preview page to "temp.html" in the current directory; its path, or nothing after the message.
     Result<QString> writetemppage();
     // The warnings of the forms just made: an empty Authenticode each time, another cart host once per run.
-    void tellforms(const std::optional<QString> &carthost);
+    QString tellforms(const std::optional<QString> &carthost);
     void tellcarthost(const std::optional<QString> &warning);
     std::optional<QString> librarywarning() const;
 

@@ -316,7 +316,7 @@ void EditorTest::saveCancelled()
 
 void EditorTest::saveRefused()
 {
-    // The spec's words first, then the file and the system's reason for the failing call.
+    // The fixed words, and under them the file and the system's reason for the failing call.
     const auto refused = [](const QString &target, const QString &reason) {
         return QString("saved=0 name=temp.html messages=Error Saving file. / File Error / %1\n%2")
             .arg(QDir::toNativeSeparators(target), reason);
@@ -564,6 +564,7 @@ void EditorTest::mainOpenFile()
     const auto message = f.services.callsOf("message").value(0);
     QCOMPARE(message.text, QString("Error opening file."));
     QCOMPARE(message.title, QString("File Error"));
+    QVERIFY2(message.detail.startsWith(f.path("folder.html") + "\n"), qPrintable(message.detail)); // the file, why
     QCOMPARE(f.subs().size(), 0);
     QCOMPARE(int(f.state.editorcount), 0);
 
@@ -572,7 +573,8 @@ void EditorTest::mainOpenFile()
     QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(f.subs().size(), 1);
     QCOMPARE(f.editor()->pagetext(), QString("<HTML>\r\n<BODY>\r\n</HTML>\r\n"));
-    QCOMPARE(Fixture::text2(f.editor()), QString("temp.html"));
+    // The window holds the file opened: its name line names it, not a new page's temp.html.
+    QCOMPARE(Fixture::text2(f.editor()), f.path("shop.html"));
 }
 
 void EditorTest::editorNewAndUndo()
