@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +27,7 @@ private slots:
     void htmlArgument();
     void sessionCommitKeepsWindowsOpen();
     void keptOnDiskGoesToRecovery();
+    void restoredPageAsksBeforeClosing();
 };
 
 void WindowStartTest::shopFolderPanel()
@@ -40,6 +42,20 @@ void WindowStartTest::shopFolderPanel()
     QCOMPARE(w.window.statustext(), QString("New File: Unsaved"));
     QVERIFY(panel->text().startsWith("Shop folder: "));
     QCOMPARE(w.window.windowTitle(), QString("Tradewick"));
+    // A status text wider than the bar (the wizard's warnings) is cut, not the panel pushed past the window's edge;
+    // the whole text stays in the tool tip.
+    const QString warning = QString("The Authenticode is empty: every form carries autoid=\"\" and cannot reach your "
+                                    "cart. Enter it in the Register window. ")
+                                .repeated(2);
+    const int width = w.window.width();
+    w.window.setstatustext(warning);
+    QTest::qWait(50); // the layout settles
+    QCOMPARE(w.window.width(), width);
+    QVERIFY(w.window.minimumSizeHint().width() <= width);
+    auto *bar = w.child<QStatusBar>("StatusBar1");
+    QVERIFY(panel->geometry().right() < bar->width());
+    QCOMPARE(panel->width(), panel->sizeHint().width());
+    QCOMPARE(w.child<QLabel>("statuspanel")->toolTip(), warning);
 }
 
 void WindowStartTest::htmlArgument_data()
@@ -155,6 +171,40 @@ void WindowStartTest::keptOnDiskGoesToRecovery()
         recovery::remove(recovery::leftover(w.dir.path()));
     }
     QCOMPARE(restoredfile, QByteArray(products + "B200,B200,Teapot,20.00\r\n"));
+}
+
+void WindowStartTest::restoredPageAsksBeforeClosing()
+{
+    // A page restored from the last run's recovery file is unsaved work: closing it asks first, and a No keeps both
+    // the window and its recovery file.
+    QStandardPaths::setTestModeEnabled(true);
+    ShopWindow w;
+    QDir(recovery::shopfolder(w.dir.path())).removeRecursively();
+    {
+        recovery::Run crashed(w.dir.path());
+        recovery::Entry entry;
+        entry.name = "page.html";
+        entry.text = "<HTML>\r\nKEPT\r\n</HTML>\r\n";
+        QVERIFY(crashed.keep("editor-1", entry));
+    } // its lock goes, as a crashed run's does
+    w.services.choices.enqueue("Restore");
+    w.window.startrecovery();
+    const QList<editorform *> editors = w.window.findChildren<editorform *>();
+    QCOMPARE(editors.size(), 1);
+    const auto keptpages = [&w] { return recovery::shopfolder(w.dir.path()); };
+    auto *sub = qobject_cast<QMdiSubWindow *>(editors.first()->parentWidget());
+
+    w.services.answers.enqueue(false); // "Quit without saving?" No
+    QVERIFY(!sub->close());
+    QCOMPARE(w.services.callsOf("question").size(), 1);
+    QCOMPARE(w.window.findChildren<editorform *>().size(), 1);
+    QVERIFY(QDirIterator(keptpages(), {"*.json"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+
+    w.services.answers.enqueue(true); // Yes: closed without saving, by the merchant's choice
+    QVERIFY(sub->close());
+    QVERIFY(!QDirIterator(keptpages(), {"*.json"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+    w.services.answers.enqueue(true);
+    QVERIFY(w.window.close());
 }
 
 QTEST_MAIN(WindowStartTest)
