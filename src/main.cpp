@@ -79,6 +79,8 @@ int main(int argc, char *argv[])
     window.show();
     if (!window.load(QDir::currentPath()))
         return 0; // the shop is open in another window, and the merchant chose to quit
+    if (window.sessionended())
+        return 0; // ended while start-up still showed a message: the work kept from before waits for the next start
     window.startrecovery();
     if (!start.htmlfile.isEmpty())
         window.openhtmlargument(start.htmlfile);

@@ -97,6 +97,8 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     statuspanel = new QLabel(StatusBar1);
     statuspanel->setObjectName(QStringLiteral("statuspanel"));
+    // A long status text is cut at the shop-folder panel instead of squeezing it away; its tool tip holds it whole.
+    statuspanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(statuspanel, 1);
     // The shop folder in a panel of its own: the caption stays "Tradewick", and the merchant still sees where the
     // product list and the profile are kept.
@@ -188,6 +190,14 @@ bool MDIForm1::load(const QString &directory)
     return true;
 }
 
+void MDIForm1::showonbackground(QMdiSubWindow *sub)
+{
+    // Where the background places it, moved back as far as its far edges need (a large scale or font makes the
+    // fixed windows large): the title bar first, the scroll bars for what is left.
+    sub->show();
+    keeponbackground(mdiArea, sub, sub->pos());
+}
+
 QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -215,6 +225,7 @@ void MDIForm1::raisechild(QWidget *form)
 void MDIForm1::setstatustext(const QString &text)
 {
     statuspanel->setText(text);
+    statuspanel->setToolTip(text);
 }
 
 void MDIForm1::flashstatus(const QString &text)
@@ -332,14 +343,16 @@ void MDIForm1::openhtmlfile()
     const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
     if (!path)
         return;
-    openhtmlpath(*path);
+    // The window holds the file: its name line names it, not the temp.html of a new page.
+    if (editorform *editor = openhtmlpath(*path))
+        editor->holdfile(*path);
 }
 
 void MDIForm1::openhtmlargument(const QString &path)
 {
     // Given on the command line (or dropped on the menu entry), the file-name line names the file opened.
     if (editorform *editor = openhtmlpath(path))
-        editor->setfilename(path);
+        editor->holdfile(path);
 }
 
 editorform *MDIForm1::openhtmlpath(const QString &path)
@@ -391,7 +404,7 @@ void MDIForm1::showaccount()
     }
     account = new authenticodeform(shared, desktop);
     connect(account, &authenticodeform::signuprequested, this, [this] { runshortcut(twfunctions::Shortcut::SignUp); });
-    addchild(account)->show();
+    showonbackground(addchild(account));
 }
 
 void MDIForm1::showproductlist()
@@ -404,7 +417,7 @@ void MDIForm1::showproductlist()
     connect(productlist, &productlistform::uploadrequested, this,
             [this] { runshortcut(twfunctions::Shortcut::ProductUpload); });
     connect(productlist, &productlistform::outcome, this, &MDIForm1::flashstatus);
-    addchild(productlist)->show();
+    showonbackground(addchild(productlist));
 }
 
 void MDIForm1::newhtmlwizard()
@@ -442,7 +455,7 @@ void MDIForm1::showjavascript()
     }
     javascript = new javaform(shared, desktop);
     connect(javascript, &javaform::outcome, this, &MDIForm1::flashstatus);
-    addchild(javascript)->show();
+    showonbackground(addchild(javascript));
 }
 
 void MDIForm1::openhomepage()

@@ -44,6 +44,7 @@ public:
 
     // Puts a window into the main window as a child: fixed border unless sizable. The child is deleted on close.
     QMdiSubWindow *addchild(QWidget *form, bool sizable = false);
+    void showonbackground(QMdiSubWindow *sub);
     // Brings an open child to the front.
     void raisechild(QWidget *form);
 

@@ -61,6 +61,7 @@ editorform::editorform(twfunctions::State &state, DesktopServices &services, QAc
     Text2->setFocusPolicy(Qt::NoFocus);
     Text2->setFrame(false);
     twips::yellowpanel(Text2);
+    buildfindbar();
 
     // Loading: the page handed over through editortext.
     plaintextbox::keeplineends(Text1);
@@ -109,7 +110,7 @@ void editorform::buildtoolstrip(QAction *javascript)
          QStringLiteral("Create a new blank file")},
         {Picture8, "Picture8", 600, own(icons::Picture::OpenFile, QKeySequence::Open, &editorform::openfile),
          QStringLiteral("Open HTML File")},
-        {Picture1, "Picture1", 1080, own(icons::Picture::Save, QKeySequence::Save, &editorform::savefile),
+        {Picture1, "Picture1", 1080, own(icons::Picture::Save, {}, &editorform::savefile),
          QStringLiteral("Save Current Page")},
         {Picture5, "Picture5", 1560, javascript, QStringLiteral("Paste in JavaScript JavaScript")},
         {Picture3, "Picture3", 2040, own(icons::Picture::ViewInBrowser, {}, &editorform::viewinbrowser),
@@ -119,6 +120,55 @@ void editorform::buildtoolstrip(QAction *javascript)
     };
     for (const auto &b : buttons)
         b.member = twips::picturebutton(Toolbar1, b.name, twips::rect(b.left, 60, 375, 360), b.action, b.tooltip);
+    // Keys without a button: Ctrl+S saves to the file held (Save Current Page keeps its dialog), Ctrl+F finds.
+    own(icons::Picture::Save, QKeySequence::Save, &editorform::savetofile);
+    own(icons::Picture::Save, QKeySequence::Find, &editorform::showfind);
+}
+
+void editorform::buildfindbar()
+{
+    findtext = new QLineEdit(this);
+    findtext->setObjectName(QStringLiteral("findtext"));
+    findtext->setAccessibleName(QStringLiteral("Find in the page"));
+    findtext->setPlaceholderText(QStringLiteral("Find in the page: Enter for the next, Escape to close"));
+    findtext->setClearButtonEnabled(true);
+    findtext->hide();
+    connect(findtext, &QLineEdit::returnPressed, this, &editorform::findnext);
+    auto *close = new QAction(findtext);
+    close->setShortcut(Qt::Key_Escape);
+    close->setShortcutContext(Qt::WidgetShortcut);
+    findtext->addAction(close);
+    connect(close, &QAction::triggered, this, &editorform::hidefind);
+}
+
+void editorform::showfind()
+{
+    findtext->setGeometry(Text2->geometry());
+    Text2->hide();
+    findtext->show();
+    findtext->raise();
+    findtext->setFocus();
+    findtext->selectAll();
+}
+
+void editorform::hidefind()
+{
+    findtext->hide();
+    Text2->show();
+    Text1->setFocus();
+}
+
+void editorform::findnext()
+{
+    const QString wanted = findtext->text();
+    if (wanted.isEmpty())
+        return;
+    if (!Text1->find(wanted)) {
+        // From the top again, once.
+        Text1->moveCursor(QTextCursor::Start);
+        if (!Text1->find(wanted))
+            emit outcome(QStringLiteral("\"%1\" is not in the page").arg(wanted));
+    }
 }
 
 QString editorform::pagetext() const
@@ -129,6 +179,12 @@ QString editorform::pagetext() const
 void editorform::setfilename(const QString &name)
 {
     Text2->setText(name);
+}
+
+void editorform::holdfile(const QString &path)
+{
+    page.opened(path, TextFile{pagetext(), page.format()});
+    Text2->setText(path);
 }
 
 void editorform::showtext(const QString &text)
@@ -167,21 +223,37 @@ void editorform::openfile()
 
 void editorform::savefile()
 {
-    const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
+    const Result<QString> path = twfunctions::choosesavefile(shared, desktop, page.file());
     if (!path)
         return; // the dialog was cancelled
+    writeto(*path);
+}
+
+void editorform::savetofile()
+{
+    if (page.file().isEmpty()) {
+        savefile();
+        return;
+    }
+    writeto(page.file());
+    if (page.saved())
+        emit outcome(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(page.file())));
+}
+
+void editorform::writeto(const QString &path)
+{
     const Result<atomicfile::Stored> written =
-        twfunctions::writetext(*path, pagetext(), page.format(), atomicfile::Target::Chosen);
+        twfunctions::writetext(path, pagetext(), page.format(), atomicfile::Target::Chosen);
     if (!written) {
         if (written.error().kind != FailureKind::Cancelled)
             desktop.message(QStringLiteral("Error Saving file."), fileerror, MessageIcon::None,
-                            failuredetail(written.error(), QDir::toNativeSeparators(*path)));
+                            failuredetail(written.error(), QDir::toNativeSeparators(path)));
         return;
     }
     if (!written->atomic)
-        desktop.message(atomicfile::inplacemessage(*path), fileerror, MessageIcon::Warning);
-    Text2->setText(*path);
-    page.savedas(*path, pagetext());
+        desktop.message(atomicfile::inplacemessage(path), fileerror, MessageIcon::Warning);
+    Text2->setText(path);
+    page.savedas(path, pagetext());
     restoredtext = false;
     keeprecovery(); // saved: the recovery file goes
 }
@@ -284,6 +356,7 @@ void editorform::placecontrols()
     const auto place = [](const QRect &r) { return twips::rect(r.x(), r.y(), r.width(), r.height()); };
     Text1->setGeometry(place(layout->text1));
     Text2->setGeometry(place(layout->text2));
+    findtext->setGeometry(Text2->geometry());
     Toolbar1->resize(outer->width(), Toolbar1->height());
     Picture2->move(twips::px(layout->picture2left), Picture2->y());
 }

@@ -28,6 +28,8 @@ public:
     // The page text as it leaves the box: CR LF between lines.
     QString pagetext() const;
     void setfilename(const QString &name);
+    // The window holds the file it was opened from: the name line shows it, Ctrl+S writes to it.
+    void holdfile(const QString &path);
 
     // The text differs from what the window last loaded or saved (a restored text differs until it is saved).
     bool differs() const;
@@ -49,6 +51,8 @@ public slots:
     void newfile();       // Picture4
     void openfile();      // Picture8
     void savefile();      // Picture1
+    void savetofile();    // Ctrl+S: to the file held, without the dialog; the dialog when there is none
+    void showfind();      // Ctrl+F: the find bar over the name line
     void viewinbrowser(); // Picture3
     void exitwindow();    // Picture2
 
@@ -60,6 +64,10 @@ private:
     void buildtoolstrip(QAction *javascript);
     void placecontrols();
     void showtext(const QString &text);
+    void buildfindbar();
+    void findnext();
+    void hidefind();
+    void writeto(const QString &path);
 
     twfunctions::State &shared;
     DesktopServices &desktop;
@@ -78,4 +86,5 @@ private:
     QToolButton *Picture2 = nullptr;
     QPlainTextEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;
+    QLineEdit *findtext = nullptr; // the find bar: Enter finds the next match, Escape closes it
 };

@@ -24,10 +24,10 @@ Result<QString> chooseopenfile(State &state, DesktopServices &services)
     return runopenfile(state, services, FileDialogMode::Open);
 }
 
-Result<QString> choosesavefile(State &state, DesktopServices &services)
+Result<QString> choosesavefile(State &state, DesktopServices &services, const QString &proposed)
 {
     state.openfile.title = QStringLiteral("Save File");
-    state.openfile.fileName = QStringLiteral("*.html");
+    state.openfile.fileName = proposed.isEmpty() ? QStringLiteral("*.html") : proposed;
     state.openfile.confirmOverwrite = true;
     return runopenfile(state, services, FileDialogMode::Save);
 }

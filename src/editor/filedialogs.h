@@ -13,7 +13,8 @@ Result<QString> chooseopenfile(State &state, DesktopServices &services);
 
 // Sets the title "Save File", the name "*.html" and the overwrite question, then shows the save-file dialog.
 // The chosen path or Cancelled, as chooseopenfile.
-Result<QString> choosesavefile(State &state, DesktopServices &services);
+// `proposed`: the file the page was opened from or saved to, which the dialog then starts at.
+Result<QString> choosesavefile(State &state, DesktopServices &services, const QString &proposed = QString());
 
 // The same with the spec's answers: the chosen path, or "Fail".
 QString askopenfile(State &state, DesktopServices &services);

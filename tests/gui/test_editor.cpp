@@ -564,6 +564,7 @@ void EditorTest::mainOpenFile()
     const auto message = f.services.callsOf("message").value(0);
     QCOMPARE(message.text, QString("Error opening file."));
     QCOMPARE(message.title, QString("File Error"));
+    QVERIFY2(message.detail.startsWith(f.path("folder.html") + "\n"), qPrintable(message.detail)); // the file, why
     QCOMPARE(f.subs().size(), 0);
     QCOMPARE(int(f.state.editorcount), 0);
 
@@ -572,7 +573,8 @@ void EditorTest::mainOpenFile()
     QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(f.subs().size(), 1);
     QCOMPARE(f.editor()->pagetext(), QString("<HTML>\r\n<BODY>\r\n</HTML>\r\n"));
-    QCOMPARE(Fixture::text2(f.editor()), QString("temp.html"));
+    // The window holds the file opened: its name line names it, not a new page's temp.html.
+    QCOMPARE(Fixture::text2(f.editor()), f.path("shop.html"));
 }
 
 void EditorTest::editorNewAndUndo()

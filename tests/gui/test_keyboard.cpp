@@ -1,17 +1,21 @@
 // The keyboard in the windows: Tab never gets stuck in a text box, Enter accepts the account window.
 #include "app/commands.h"
 #include "app/mdiform1.h"
+#include "editor/editorform.h"
 #include "profile/authenticodeform.h"
 #include "shopwindow.h"
 #include "wizard/builderform.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
+#include <QToolButton>
 
 class KeyboardTest : public QObject
 {
@@ -25,6 +29,8 @@ private slots:
     void commandKeysNeverCollide();
     void commandKeysFromAnEditorWindow_data();
     void commandKeysFromAnEditorWindow();
+    void editorSaveKeyWritesTheFileHeld();
+    void editorFindBar();
 };
 
 namespace {
@@ -134,6 +140,81 @@ void KeyboardTest::commandKeysFromAnEditorWindow()
     QTest::keySequence(page, keys);
     QVERIFY2(f.window.findChild<QWidget *>(opens), qPrintable(opens));
     QCOMPARE(page->toPlainText(), before); // the key went to the command, not into the page
+}
+
+namespace {
+editorform *openfile(ShopWindow &f, const QString &name, const QByteArray &bytes)
+{
+    testfiles::writeBytes(f.path(name), bytes);
+    f.services.dialogAnswers.enqueue(f.path(name));
+    f.window.openhtmlfile();
+    return f.window.findChild<editorform *>("editorform");
+}
+} // namespace
+
+void KeyboardTest::editorSaveKeyWritesTheFileHeld()
+{
+    ShopWindow f;
+    editorform *editor = openfile(f, "shop.html", "<HTML>\r\n</HTML>\r\n");
+    QVERIFY(editor);
+    QApplication::setActiveWindow(&f.window);
+    auto *page = editor->findChild<QPlainTextEdit *>("Text1");
+    page->setFocus();
+    page->moveCursor(QTextCursor::End);
+    QTest::keyClicks(page, "<!-- x -->");
+    const int dialogs = f.services.dialogSettings.size();
+    QTest::keySequence(page, QKeySequence::Save);
+    QCOMPARE(f.services.dialogSettings.size(), dialogs); // no dialog
+    QCOMPARE(testfiles::readBytes(f.path("shop.html")), QByteArray("<HTML>\r\n</HTML>\r\n<!-- x -->\r\n"));
+    QVERIFY(editor->saved());
+    QCOMPARE(f.window.flashedstatus(), "Saved " + QDir::toNativeSeparators(f.path("shop.html")));
+
+    // Save Current Page keeps its dialog, which starts at that name.
+    f.services.dialogAnswers.enqueue(std::nullopt);
+    QTest::mouseClick(editor->findChild<QToolButton *>("Picture1"), Qt::LeftButton);
+    QCOMPARE(f.services.dialogSettings.size(), dialogs + 1);
+    QCOMPARE(f.services.dialogSettings.last().fileName, f.path("shop.html"));
+
+    // A new page holds no file: Ctrl+S asks for a name.
+    f.window.newpage();
+    auto *fresh = qobject_cast<editorform *>(f.window.mdiarea()->activeSubWindow()->widget());
+    auto *freshpage = fresh->findChild<QPlainTextEdit *>("Text1");
+    freshpage->setFocus();
+    f.services.dialogAnswers.enqueue(std::nullopt);
+    QTest::keySequence(freshpage, QKeySequence::Save);
+    QCOMPARE(f.services.dialogSettings.size(), dialogs + 2);
+    QCOMPARE(f.services.dialogSettings.last().fileName, QString("*.html"));
+}
+
+void KeyboardTest::editorFindBar()
+{
+    ShopWindow f;
+    editorform *editor = openfile(f, "find.html", "<HTML>\r\nmug\r\nshirt\r\nmug\r\n</HTML>\r\n");
+    QApplication::setActiveWindow(&f.window);
+    auto *page = editor->findChild<QPlainTextEdit *>("Text1");
+    auto *bar = editor->findChild<QLineEdit *>("findtext");
+    auto *name = editor->findChild<QLineEdit *>("Text2");
+    page->setFocus();
+    QVERIFY(!bar->isVisible());
+    QTest::keySequence(page, QKeySequence::Find);
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->hasFocus());
+    QTest::keyClicks(bar, "mug");
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(page->textCursor().selectedText(), QString("mug"));
+    const int first = page->textCursor().position();
+    QTest::keyClick(bar, Qt::Key_Return);
+    QVERIFY(page->textCursor().position() > first); // the next one
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(page->textCursor().position(), first); // round from the top again
+    bar->setText("hat");
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(f.window.flashedstatus(), QString("\"hat\" is not in the page"));
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(name->isVisible());
+    QVERIFY(page->hasFocus());
+    QCOMPARE(editor->pagetext(), QString("<HTML>\r\nmug\r\nshirt\r\nmug\r\n</HTML>\r\n")); // nothing typed into it
 }
 
 QTEST_MAIN(KeyboardTest)

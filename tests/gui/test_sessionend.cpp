@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,11 +30,11 @@ struct Session
         testfiles::writeBytes(shop.filePath("profile.dbo"), profile);
     }
     QString product() const { return shop.filePath("productfile.txt"); }
-    void start(QProcess &helper, const QStringList &arguments) const
+    void start(QProcess &helper, const QStringList &arguments, const QString &program = SESSIONHELPER) const
     {
         helper.setProcessEnvironment(testfiles::childEnvironment(user.path()));
         helper.setWorkingDirectory(shop.path());
-        helper.start(SESSIONHELPER, QStringList{shop.path()} + arguments);
+        helper.start(program, QStringList{shop.path()} + arguments);
     }
     // Runs the helper to its end; its standard output.
     QString run(const QStringList &arguments) const
@@ -90,6 +91,8 @@ private slots:
     void sigkillThenOffer_data();
     void sigkillThenOffer();
     void cleanExitLeavesNone();
+    void sigtermBeforeOfferKeepsWork_data();
+    void sigtermBeforeOfferKeepsWork();
 };
 
 void SessionEndTest::sigterm_data()
@@ -214,6 +217,39 @@ void SessionEndTest::cleanExitLeavesNone()
     QCOMPARE(testfiles::readBytes(session.product()), productsWithTeapot);
     QCOMPARE(session.kept().size(), 0);
     QVERIFY(QDir(session.user.filePath("data/Tradewick/recovery")).isEmpty());
+}
+
+void SessionEndTest::sigtermBeforeOfferKeepsWork_data()
+{
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("during the offer") << false;
+    QTest::newRow("during a start-up notice") << true;
+}
+
+// The program itself, ended while its start still shows a message: the work kept by the crash before was never
+// offered, so it stays for the next start instead of being taken for a No.
+void SessionEndTest::sigtermBeforeOfferKeepsWork()
+{
+    QFETCH(bool, notice);
+    Session session;
+    QProcess crashed;
+    session.start(crashed, {"edit"});
+    QVERIFY(waitForLine(crashed, "ready"));
+    QTRY_COMPARE_WITH_TIMEOUT(session.kept().size(), 2, 15000);
+    crashed.kill();
+    QVERIFY(crashed.waitForFinished(10000));
+    QVERIFY(QFile::remove(session.shop.filePath(".tradewick.lock"))); // the crashed window's, so the next one shows
+    if (notice) // a line longer than 64 KiB: the start tells so in a message before the offer
+        testfiles::writeBytes(session.product(), products + "B1,B1," + QByteArray(70000, 'x') + ",1.00\r\n");
+
+    QProcess window;
+    session.start(window, {}, TRADEWICK_BINARY);
+    // The shop's lock is taken as the start begins; the signal waits for the first message's event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(session.shop.filePath(".tradewick.lock")), 15000);
+    ::kill(window.processId(), SIGTERM);
+    QVERIFY(window.waitForFinished(30000));
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.kept().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(SessionEndTest)

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +41,20 @@ void WindowStartTest::shopFolderPanel()
     QCOMPARE(w.window.statustext(), QString("New File: Unsaved"));
     QVERIFY(panel->text().startsWith("Shop folder: "));
     QCOMPARE(w.window.windowTitle(), QString("Tradewick"));
+    // A status text wider than the bar (the wizard's warnings) is cut, not the panel pushed past the window's edge;
+    // the whole text stays in the tool tip.
+    const QString warning = QString("The Authenticode is empty: every form carries autoid=\"\" and cannot reach your "
+                                    "cart. Enter it in the Register window. ")
+                                .repeated(2);
+    const int width = w.window.width();
+    w.window.setstatustext(warning);
+    QTest::qWait(50); // the layout settles
+    QCOMPARE(w.window.width(), width);
+    QVERIFY(w.window.minimumSizeHint().width() <= width);
+    auto *bar = w.child<QStatusBar>("StatusBar1");
+    QVERIFY(panel->geometry().right() < bar->width());
+    QCOMPARE(panel->width(), panel->sizeHint().width());
+    QCOMPARE(w.child<QLabel>("statuspanel")->toolTip(), warning);
 }
 
 void WindowStartTest::htmlArgument_data()
