@@ -70,15 +70,14 @@ private:
     bool valid = true;
 };
 
-QString decodeline(const QByteArray &line, TextEncoding encoding)
+// One decoder for all the lines of a file, started afresh at each line (opening a Windows-1252 decoder is dear).
+QStringDecoder linedecoder(TextEncoding encoding)
 {
     if (encoding == TextEncoding::Utf8) {
         // A U+FEFF inside the text is a character of it, never a mark to drop.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        return decoder.decode(line);
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     }
-    QStringDecoder decoder("windows-1252");
-    return decoder.decode(line);
+    return QStringDecoder("windows-1252");
 }
 
 bool isblank(const QByteArray &line)
@@ -283,8 +282,12 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         if (result.format.bom)
             kept[0].remove(0, 3);
     }
-    for (const QByteArray &raw : kept)
-        result.lines.append(decodeline(raw, result.format.encoding));
+    QStringDecoder decoder = linedecoder(result.format.encoding);
+    result.lines.reserve(kept.size());
+    for (const QByteArray &raw : kept) {
+        decoder.resetState(); // a character cut by a line end is not completed by the next line
+        result.lines.append(decoder.decode(raw));
+    }
     return result;
 }
 

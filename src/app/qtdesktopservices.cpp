@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 // The text and the detail under it: a text given whole, its first paragraph then the rest, is split so.
@@ -26,13 +29,18 @@ void settexts(QMessageBox &box, const QString &text, const QString &detail)
     box.setInformativeText(detail);
 }
 
-// A message box as wide as its title needs, with room for the frame's icon and buttons: a narrow box's title
-// reads "Fil... or".
+// A message box as wide as its title needs, with room for the frame's icon and buttons (a narrow box's title reads
+// "Fil... or"), and as its detail's longest line (a file's path), within half the screen.
 void widenfortitle(QMessageBox &box)
 {
     QFont titlefont = box.font();
     titlefont.setBold(true);
-    const int wanted = QFontMetrics(titlefont).horizontalAdvance(box.windowTitle()) + 120;
+    int wanted = QFontMetrics(titlefont).horizontalAdvance(box.windowTitle()) + 120;
+    const QFontMetrics metrics(box.font());
+    for (const QString &line : box.informativeText().split(u'\n'))
+        wanted = std::max(wanted, metrics.horizontalAdvance(line) + 100); // the icon's column and the margins
+    if (const QScreen *screen = box.screen())
+        wanted = std::min(wanted, screen->availableGeometry().width() / 2);
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
         grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());

@@ -288,6 +288,7 @@ void editorform::restore(const QString &filename)
 {
     setfilename(filename);
     restoredtext = true;
+    page = twfunctions::EditorPage(QString(), page.format()); // nothing on disk holds it: closing asks first
     keeprecovery();
 }
 

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -110,6 +111,8 @@ private slots:
     void largerFontScales();
     void captionsFit_data();
     void captionsFit();
+    void toolStripPicturesApart_data();
+    void toolStripPicturesApart();
 };
 
 void FontsTest::designFontMovesNothing()
@@ -165,6 +168,32 @@ void FontsTest::captionsFit()
     }
     QVERIFY(measured > 50); // the windows really were open
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+}
+
+void FontsTest::toolStripPicturesApart_data()
+{
+    captionsFit_data();
+}
+
+void FontsTest::toolStripPicturesApart()
+{
+    // No picture of the tool strip overlaps another, at the narrowest main window too; each is whole on the strip.
+    QFETCH(qreal, points);
+    FontSize size(points);
+    ShopWindow f;
+    for (const int width : {f.window.width(), f.window.minimumWidth()}) {
+        f.window.resize(width, f.window.height());
+        QCoreApplication::processEvents();
+        const QList<QToolButton *> pictures = f.window.findChild<QWidget *>("CoolBar1")->findChildren<QToolButton *>();
+        QCOMPARE(pictures.size(), 10);
+        for (int i = 0; i < pictures.size(); ++i) {
+            QVERIFY(pictures[i]->parentWidget()->rect().contains(pictures[i]->geometry()));
+            QVERIFY(pictures[i]->iconSize().height() <= pictures[i]->height());
+            for (int j = i + 1; j < pictures.size(); ++j)
+                QVERIFY2(!pictures[i]->geometry().intersects(pictures[j]->geometry()),
+                         qPrintable(pictures[i]->objectName() + " overlaps " + pictures[j]->objectName()));
+        }
+    }
 }
 
 QTEST_MAIN(FontsTest)

@@ -27,6 +27,7 @@ private slots:
     void htmlArgument();
     void sessionCommitKeepsWindowsOpen();
     void keptOnDiskGoesToRecovery();
+    void restoredPageAsksBeforeClosing();
 };
 
 void WindowStartTest::shopFolderPanel()
@@ -170,6 +171,40 @@ void WindowStartTest::keptOnDiskGoesToRecovery()
         recovery::remove(recovery::leftover(w.dir.path()));
     }
     QCOMPARE(restoredfile, QByteArray(products + "B200,B200,Teapot,20.00\r\n"));
+}
+
+void WindowStartTest::restoredPageAsksBeforeClosing()
+{
+    // A page restored from the last run's recovery file is unsaved work: closing it asks first, and a No keeps both
+    // the window and its recovery file.
+    QStandardPaths::setTestModeEnabled(true);
+    ShopWindow w;
+    QDir(recovery::shopfolder(w.dir.path())).removeRecursively();
+    {
+        recovery::Run crashed(w.dir.path());
+        recovery::Entry entry;
+        entry.name = "page.html";
+        entry.text = "<HTML>\r\nKEPT\r\n</HTML>\r\n";
+        QVERIFY(crashed.keep("editor-1", entry));
+    } // its lock goes, as a crashed run's does
+    w.services.choices.enqueue("Restore");
+    w.window.startrecovery();
+    const QList<editorform *> editors = w.window.findChildren<editorform *>();
+    QCOMPARE(editors.size(), 1);
+    const auto keptpages = [&w] { return recovery::shopfolder(w.dir.path()); };
+    auto *sub = qobject_cast<QMdiSubWindow *>(editors.first()->parentWidget());
+
+    w.services.answers.enqueue(false); // "Quit without saving?" No
+    QVERIFY(!sub->close());
+    QCOMPARE(w.services.callsOf("question").size(), 1);
+    QCOMPARE(w.window.findChildren<editorform *>().size(), 1);
+    QVERIFY(QDirIterator(keptpages(), {"*.json"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+
+    w.services.answers.enqueue(true); // Yes: closed without saving, by the merchant's choice
+    QVERIFY(sub->close());
+    QVERIFY(!QDirIterator(keptpages(), {"*.json"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+    w.services.answers.enqueue(true);
+    QVERIFY(w.window.close());
 }
 
 QTEST_MAIN(WindowStartTest)
