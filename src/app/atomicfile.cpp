@@ -126,6 +126,12 @@ QByteArray ContentHash::of(QByteArrayView bytes)
     return hash.result();
 }
 
+bool absent(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+}
+
 Result<> checkregular(const QString &path)
 {
     const QFileInfo info(path);
@@ -140,8 +146,7 @@ Result<> checkregular(const QString &path)
 
 Result<QByteArray> readAll(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    if (absent(path))
         return fail(FailureKind::Missing, path);
     if (Result<> kind = checkregular(path); !kind)
         return tl::unexpected(kind.error());
@@ -157,8 +162,7 @@ Result<QByteArray> readAll(const QString &path)
 Result<LineRead> readlines(const QString &path, const LineLimits &limits)
 {
     LineRead result;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
+    if (absent(path)) {
         result.missing = true;
         result.whole = true;
         return result;
@@ -290,11 +294,9 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
 Result<Stored> store(const QString &path, const QByteArray &bytes, Target target)
 {
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        if (info.isDir())
-            return fail(FailureKind::IsFolder, path);
-        if (target != Target::Stream)
-            return fail(FailureKind::NotRegular, path);
+    if (Result<> kind = checkregular(path); !kind) {
+        if (kind.error().kind != FailureKind::NotRegular || target != Target::Stream)
+            return tl::unexpected(kind.error());
         QFile direct(path);
         if (!direct.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return fail(FailureKind::WriteFailed, path, systemreason(direct, errno));
@@ -357,8 +359,7 @@ Result<> write(const QString &path, const QByteArray &bytes)
 
 Result<> createIfMissing(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
+    if (!absent(path))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -93,5 +94,9 @@ std::optional<QByteArray> runInChild(const std::function<QByteArray()> &work, lo
 // system call stops twice: before it runs and once it has run). Returns the number of stops the child made: less
 // than `stop` when work ended first; -1 when the child could not be traced.
 int killAtStop(int stop, const std::function<void()> &work);
+
+// The environment of a child process of the program whose home, configuration and data folders lie in `home`, so
+// that it meets no other test's stored shop folder or recovery files; offscreen.
+QProcessEnvironment childEnvironment(const QString &home);
 
 } // namespace testfiles
