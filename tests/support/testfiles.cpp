@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +122,102 @@ QProcessEnvironment childEnvironment(const QString &home)
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
+}
+
+Immutable::Immutable(const QString &folder) : path(folder), set(setImmutable(folder, true)) {}
+
+Immutable::~Immutable()
+{
+    if (set)
+        setImmutable(path, false);
+}
+
+std::optional<QByteArray> runInChild(const std::function<QByteArray()> &work, long limitBytes)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return std::nullopt;
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        close(channel[0]);
+        if (limitBytes >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit;
+            limit.rlim_cur = static_cast<rlim_t>(limitBytes);
+            limit.rlim_max = static_cast<rlim_t>(limitBytes);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const QByteArray report = work();
+        qsizetype done = 0;
+        while (done < report.size()) {
+            const ssize_t n = ::write(channel[1], report.constData() + done, size_t(report.size() - done));
+            if (n <= 0)
+                _exit(3);
+            done += n;
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(channel[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        report.append(buffer, n);
+    }
+    close(channel[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return report;
+}
+
+int killAtStop(int stop, const std::function<void()> &work)
+{
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFSTOPPED(status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void *>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    int stops = 0;
+    int deliver = 0;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void *>(static_cast<long>(deliver))) != 0)
+            break;
+        deliver = 0;
+        if (waitpid(pid, &status, 0) < 0 || WIFEXITED(status) || WIFSIGNALED(status))
+            return stops;
+        if (!WIFSTOPPED(status))
+            continue;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            deliver = WSTOPSIG(status); // a signal of the child's own goes on to it
+            continue;
+        }
+        if (++stops == stop) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return stops;
+        }
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
 }
 
 } // namespace testfiles

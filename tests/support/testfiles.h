@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace testfiles {
 
@@ -73,5 +74,29 @@ int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work);
 // The environment of a child process of the program whose home, configuration and data folders lie in `home`, so
 // that it meets no other test's stored shop folder or recovery files; offscreen.
 QProcessEnvironment childEnvironment(const QString &home);
+
+// chattr +i for as long as the guard lives: undone by its destructor, so also when a test fails half-way.
+class Immutable
+{
+public:
+    explicit Immutable(const QString &folder);
+    ~Immutable();
+    Immutable(const Immutable &) = delete;
+    Immutable &operator=(const Immutable &) = delete;
+    bool on() const { return set; }
+
+private:
+    QString path;
+    bool set = false;
+};
+
+// Runs `work` in a child process (with a file-size limit of `limitBytes` and SIGXFSZ ignored when it is 0 or more)
+// and returns what work returned, passed back through a pipe; nothing when the child did not end normally.
+std::optional<QByteArray> runInChild(const std::function<QByteArray()> &work, long limitBytes = -1);
+
+// Runs `work` in a child process traced at its system calls and kills it with SIGKILL at the `stop`-th stop (each
+// system call stops twice: before it runs and once it has run). Returns the number of stops the child made: less
+// than `stop` when work ended first; -1 when the child could not be traced.
+int killAtStop(int stop, const std::function<void()> &work);
 
 } // namespace testfiles
