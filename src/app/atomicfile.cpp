@@ -144,15 +144,26 @@ Result<> checkregular(const QString &path)
     return {};
 }
 
+namespace {
+// Opens a path that is there for reading, as a file of the program's own: a folder or a pipe standing there is
+// refused before anything waits on it.
+Result<> openforreading(QFile &file)
+{
+    if (Result<> kind = checkregular(file.fileName()); !kind)
+        return kind;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(FailureKind::ReadFailed, file.fileName(), systemreason(file, errno));
+    return {};
+}
+} // namespace
+
 Result<QByteArray> readAll(const QString &path)
 {
     if (absent(path))
         return fail(FailureKind::Missing, path);
-    if (Result<> kind = checkregular(path); !kind)
-        return tl::unexpected(kind.error());
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
+    if (Result<> opened = openforreading(file); !opened)
+        return tl::unexpected(opened.error());
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
@@ -167,11 +178,9 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         result.whole = true;
         return result;
     }
-    if (Result<> kind = checkregular(path); !kind)
-        return tl::unexpected(kind.error());
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
+    if (Result<> opened = openforreading(file); !opened)
+        return tl::unexpected(opened.error());
 
     // The first pass chooses the encoding from the whole file (and takes its hash); the second reads the lines.
     if (limits.wholeencoding) {

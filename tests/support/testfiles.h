@@ -71,6 +71,10 @@ private:
 // full disk. Returns the child's exit status: work's return value, or -1 when the child could not run.
 int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work);
 
+// The environment of a child process of the program whose home, configuration and data folders lie in `home`, so
+// that it meets no other test's stored shop folder or recovery files; offscreen.
+QProcessEnvironment childEnvironment(const QString &home);
+
 // chattr +i for as long as the guard lives: undone by its destructor, so also when a test fails half-way.
 class Immutable
 {
@@ -94,9 +98,5 @@ std::optional<QByteArray> runInChild(const std::function<QByteArray()> &work, lo
 // system call stops twice: before it runs and once it has run). Returns the number of stops the child made: less
 // than `stop` when work ended first; -1 when the child could not be traced.
 int killAtStop(int stop, const std::function<void()> &work);
-
-// The environment of a child process of the program whose home, configuration and data folders lie in `home`, so
-// that it meets no other test's stored shop folder or recovery files; offscreen.
-QProcessEnvironment childEnvironment(const QString &home);
 
 } // namespace testfiles
