@@ -283,8 +283,13 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         // The encoding of the lines kept, a byte-order mark at the start of the first one taken off.
         bool bom = !kept.isEmpty() && result.numbers.constFirst() == 1 && kept.constFirst().startsWith(utf8bom);
         Utf8Check check;
-        for (qsizetype k = 0; k < kept.size(); ++k)
+        // Each line is checked as a whole of its own: a line end between them, so that the end of one line and the
+        // start of the next never pass as one character.
+        for (qsizetype k = 0; k < kept.size(); ++k) {
+            if (k > 0)
+                check.add(QByteArrayView("\n", 1));
             check.add(k == 0 && bom ? QByteArrayView(kept.at(k)).sliced(3) : QByteArrayView(kept.at(k)));
+        }
         const bool utf8 = check.finish();
         result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
         result.format.bom = utf8 && bom;
