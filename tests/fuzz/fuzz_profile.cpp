@@ -72,14 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Values read2 = load(path, &format2);
     // Four lines that are each not UTF-8 but run together as UTF-8 (a lead byte ending one line, a continuation byte
     // beginning the next) are taken for UTF-8 and lose characters: waiting for its mend (tests/fuzz/pending/profile/).
-    bool linesutf8 = true;
-    for (const QByteArray &line : input.split('\n').mid(0, 4)) {
-        QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        [[maybe_unused]] const QString decoded = check.decode(QByteArray(line).replace('\r', '\n'));
-        linesutf8 = linesutf8 && !check.hasError();
-    }
-    const bool pending =
-        first.profileformat.encoding == TextEncoding::Utf8 && !linesutf8 && !fuzz::checked("profilelines");
+    const auto linesutf8 = [](const QByteArray &bytes) {
+        for (const QByteArray &line : bytes.split('\n').mid(0, 4)) {
+            QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            [[maybe_unused]] const QString decoded = check.decode(QByteArray(line).replace('\r', '\n'));
+            if (check.hasError())
+                return false;
+        }
+        return true;
+    };
+    const bool pending = ((first.profileformat.encoding == TextEncoding::Utf8 && !linesutf8(input)) ||
+                          (format2.encoding == TextEncoding::Utf8 && !linesutf8(written1))) &&
+                         !fuzz::checked("profilelines");
     if (!pending)
         FUZZ_PROPERTY(read2 == read1, fuzz::shown(input) + QStringLiteral(": ") + read1.shown() +
                                           QStringLiteral(" read back as ") + read2.shown());

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const TextFile &read2 = *result2;
     FUZZ_PROPERTY(read2.text == read1.text,
                   fuzz::shown(input) + QStringLiteral(" read back as ") + fuzz::shown(read2.text));
-    FUZZ_PROPERTY(read2.format.encoding == read1.format.encoding && read2.format.bom == read1.format.bom,
-                  fuzz::shown(input));
+    // (A text that begins with U+FEFF is written behind a mark, so the mark may be new; the text is the same.)
+    FUZZ_PROPERTY(read2.format.encoding == read1.format.encoding, fuzz::shown(input));
     FUZZ_PROPERTY(writetextfile(path, read2.text, read2.format) == QLatin1String("Pass"), fuzz::shown(input));
     const QByteArray written2 = fuzz::readfile(path);
     FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));

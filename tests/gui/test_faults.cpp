@@ -22,6 +22,9 @@
 #include <climits>
 #include <memory>
 
+#include <grp.h>
+#include <unistd.h>
+
 namespace {
 const QByteArray profile = "AUTH\r\nU1\r\nE1\r\n 0 \r\n";
 const QByteArray products = "0,0,Your cart is Empty,--\r\nA100,A100,Coffee mug,$7.50\r\nB200,B200,Tea pot,12.00\r\n";
@@ -206,6 +209,12 @@ void FaultsTest::writeUnderFault_data()
             QTest::addRow("%s, %s", w.write, fault) << w.write << fault << w.told;
         }
     }
+    // A file the merchant chose, in a folder that takes no new file from this user but lets the file be written:
+    // the save goes through in place, and says that it was not atomic.
+    for (const char *write : {"saved page", "editor save"})
+        QTest::addRow("%s, folder takes no file from this user", write)
+            << write << "folder takes no file from this user"
+            << "%1 was saved, but not atomically.";
 }
 
 void FaultsTest::writeUnderFault()
@@ -257,6 +266,30 @@ void FaultsTest::writeUnderFault()
         qInfo("%d kill points: the old file after %d, the new one after %d", oldseen + newseen, oldseen, newseen);
         // The kill points reach from before the write began to after it was complete.
         QVERIFY2(oldseen > 0 && newseen > 0, qPrintable(QString("old %1, new %2").arg(oldseen).arg(newseen)));
+        return;
+    }
+
+    if (fault == QLatin1String("folder takes no file from this user")) {
+        // The folder stays root's (0755), the file is the other user's to write: no new file can be made beside it.
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(s.target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                    QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+        const std::optional<QByteArray> report = testfiles::runInChild([&s] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                return QByteArray("no other user");
+            s.write();
+            return (s.told() + QChar(0x1F) + s.kept()).toUtf8();
+        });
+        QVERIFY(report);
+        if (*report == "no other user")
+            QSKIP("this test needs root, to write as another user");
+        const QString shown = QString::fromUtf8(report->left(report->indexOf('\x1f')));
+        qInfo("told: %s", qPrintable(QString(shown).replace(QLatin1String("\n\n"), QLatin1String(" / "))));
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+        QVERIFY(testfiles::readBytes(s.target) != old); // saved
+        QVERIFY2(report->mid(report->indexOf('\x1f') + 1).startsWith("saved=1"), report->constData());
         return;
     }
 
