@@ -277,14 +277,11 @@ void productlistform::showrows()
     for (int r = std::max(first, 1); r <= last; ++r) {
         const ProductRow &cells = rows.row(r);
         for (int c = 0; c < ProductGrid::columncount; ++c) {
-            QTableWidgetItem *item = Grid1->item(r, c);
-            if (!item) {
-                if (cells[c].isEmpty())
-                    continue;
-                item = new QTableWidgetItem;
-                Grid1->setItem(r, c, item);
-            }
-            item->setText(cells[c]);
+            // A new cell is given its text before it joins the table: the table is then told of it once.
+            if (QTableWidgetItem *item = Grid1->item(r, c))
+                item->setText(cells[c]);
+            else if (!cells[c].isEmpty())
+                Grid1->setItem(r, c, new QTableWidgetItem(cells[c]));
         }
     }
     // The selected row's four cells are light yellow.

@@ -7,6 +7,7 @@
 #include "editor/javafile.h"
 #include "editor/plaintextbox.h"
 #include "editor/textfiles.h"
+#include "wizard/measureddelegate.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pagewarnings.h"
 #include "wizard/snippets.h"
@@ -90,6 +91,7 @@ void builderform::buildcontrols()
     tv->setAccessibleName(QStringLiteral("Products"));
     tv->setHeaderHidden(true);
     tv->setColumnCount(1);
+    tv->setItemDelegate(new MeasuredDelegate(tv));
     // A long description is reached whole: the column grows past the view with a scroll bar, and the item's tool
     // tip holds its full text. The column is sized once the tree is built (sizing it at every added node during
     // the build would cost seconds on a long list).

@@ -8,4 +8,5 @@ list(APPEND TRADEWICK_CORE_SOURCES
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/wizard/builderform.cpp
+    src/wizard/measureddelegate.cpp
 )

@@ -22,10 +22,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -146,6 +148,8 @@ private slots:
     void javaformSingleAndNotReloaded();
     void javaformWithoutLibrary();
     void longDescriptionsReachedWhole();
+    void rowSizesAsTheStandardDelegate_data();
+    void rowSizesAsTheStandardDelegate();
     void formWarnings();
 };
 
@@ -916,6 +920,73 @@ void BuilderFormTest::longDescriptionsReachedWhole()
     const QRect leaf = tv->visualItemRect(shortgroup->child(0));
     QVERIFY(tv->columnWidth(0) >=
             leaf.left() + tv->horizontalScrollBar()->value() + 16 + tv->fontMetrics().horizontalAdvance(longcode));
+}
+
+void BuilderFormTest::rowSizesAsTheStandardDelegate_data()
+{
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::newRow("plain") << QStringList{"Coffee mug", "Cotton shirt model 2399", "W", "iiii", "Two  spaces"};
+    QTest::newRow("accents and symbols") << QStringList{"Cr\u00e8me br\u00fbl\u00e9e set",
+                                                        "Tasse \u2013 250 ml \u00bd \u20ac", "\ufb01ne flour"};
+    QTest::newRow("blanks and tabs") << QStringList{" Leading", "Trailing ", "In\ttab", "Soft\u00adhyphen"};
+    QTest::newRow("right to left, marks, emoji")
+        << QStringList{"\u05e7\u05e4\u05d4", "e\u0301te\u0301", "Mug \U0001F600", "Zero\u200bwidth"};
+}
+
+void BuilderFormTest::rowSizesAsTheStandardDelegate()
+{
+    // The tree's rows are measured from their texts' widths: every row, with its picture or without, in the
+    // window's font and in a large one, is as wide and as high as the standard delegate makes it, and so is the
+    // column sized to them.
+    QFETCH(QStringList, descriptions);
+    WizardShop s;
+    int line = 2;
+    for (const QString &description : descriptions) {
+        s.state.productlines[line] = QString("P%1,S,%2,2").arg(line).arg(description);
+        s.state.productlines[line + 1] = QString("P%1,%2 long,%3,2").arg(line).arg(description, description);
+        line += 2;
+    }
+    s.state.productcount = qint16(line);
+    builderform form(s.state, s.services);
+    form.show();
+    form.load();
+    QApplication::processEvents();
+    auto *tv = form.findChild<QTreeWidget *>("tv");
+    tv->expandAll();
+    QApplication::processEvents();
+
+    QStyledItemDelegate standard;
+    QList<QModelIndex> rows;
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int r = 0; r < tv->model()->rowCount(parent); ++r) {
+            const QModelIndex index = tv->model()->index(r, 0, parent);
+            rows << index;
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    QCOMPARE(rows.size(), 1 + 3 * descriptions.size()); // the root, each group and its two price codes
+    for (const int points : {0, 20}) {
+        if (points)
+            tv->setFont(QFont(tv->font().family(), points));
+        QStyleOptionViewItem option;
+        option.initFrom(tv);
+        option.font = tv->font();
+        option.decorationSize = tv->iconSize().isValid()
+                                    ? tv->iconSize()
+                                    : QSize(1, 1) * tv->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tv);
+        option.showDecorationSelected = true;
+        for (const QModelIndex &index : rows)
+            QCOMPARE(tv->itemDelegate()->sizeHint(option, index), standard.sizeHint(option, index));
+
+        tv->resizeColumnToContents(0);
+        const int measured = tv->columnWidth(0);
+        QAbstractItemDelegate *own = tv->itemDelegate();
+        tv->setItemDelegate(&standard);
+        tv->resizeColumnToContents(0);
+        QCOMPARE(measured, tv->columnWidth(0));
+        tv->setItemDelegate(own);
+    }
 }
 
 void BuilderFormTest::formWarnings()

@@ -1,0 +1,34 @@
+#pragma once
+
+// The product tree's item delegate: it draws as the standard one does, and answers a plain one-line row's size from
+// the width of its text alone. The standard answer lays the text out afresh for every row, and sizing the column of
+// a 2400-group tree to its widest description asks it for every row.
+
+#include <QFont>
+#include <QHash>
+#include <QSize>
+#include <QStyledItemDelegate>
+
+class MeasuredDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Whether the text's width alone decides the row's width: one line of Latin-1 letters and signs with no tab,
+    // control character, soft hyphen or blank at either end (other scripts may fall back on other fonts, whose
+    // widths add up differently). Other rows are measured by the standard delegate.
+    static bool plain(const QString &text);
+
+private:
+    // What a row adds to its text's width (margins, the picture), and its height, for one picture and font.
+    struct Frame
+    {
+        int extra = 0;
+        int height = 0;
+    };
+    mutable QHash<qint64, Frame> frames;
+    mutable QFont framesfont;
+    mutable QSize framesdecoration;
+};
