@@ -126,6 +126,12 @@ QByteArray ContentHash::of(QByteArrayView bytes)
     return hash.result();
 }
 
+bool absent(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+}
+
 Result<> checkregular(const QString &path)
 {
     const QFileInfo info(path);
@@ -138,16 +144,26 @@ Result<> checkregular(const QString &path)
     return {};
 }
 
+namespace {
+// Opens a path that is there for reading, as a file of the program's own: a folder or a pipe standing there is
+// refused before anything waits on it.
+Result<> openforreading(QFile &file)
+{
+    if (Result<> kind = checkregular(file.fileName()); !kind)
+        return kind;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(FailureKind::ReadFailed, file.fileName(), systemreason(file, errno));
+    return {};
+}
+} // namespace
+
 Result<QByteArray> readAll(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    if (absent(path))
         return fail(FailureKind::Missing, path);
-    if (Result<> kind = checkregular(path); !kind)
-        return tl::unexpected(kind.error());
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
+    if (Result<> opened = openforreading(file); !opened)
+        return tl::unexpected(opened.error());
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
@@ -157,17 +173,14 @@ Result<QByteArray> readAll(const QString &path)
 Result<LineRead> readlines(const QString &path, const LineLimits &limits)
 {
     LineRead result;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
+    if (absent(path)) {
         result.missing = true;
         result.whole = true;
         return result;
     }
-    if (Result<> kind = checkregular(path); !kind)
-        return tl::unexpected(kind.error());
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
+    if (Result<> opened = openforreading(file); !opened)
+        return tl::unexpected(opened.error());
 
     // The first pass chooses the encoding from the whole file (and takes its hash); the second reads the lines.
     if (limits.wholeencoding) {
@@ -270,8 +283,13 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         // The encoding of the lines kept, a byte-order mark at the start of the first one taken off.
         bool bom = !kept.isEmpty() && result.numbers.constFirst() == 1 && kept.constFirst().startsWith(utf8bom);
         Utf8Check check;
-        for (qsizetype k = 0; k < kept.size(); ++k)
+        // Each line is checked as a whole of its own: a line end between them, so that the end of one line and the
+        // start of the next never pass as one character.
+        for (qsizetype k = 0; k < kept.size(); ++k) {
+            if (k > 0)
+                check.add(QByteArrayView("\n", 1));
             check.add(k == 0 && bom ? QByteArrayView(kept.at(k)).sliced(3) : QByteArrayView(kept.at(k)));
+        }
         const bool utf8 = check.finish();
         result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
         result.format.bom = utf8 && bom;
@@ -290,11 +308,9 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
 Result<Stored> store(const QString &path, const QByteArray &bytes, Target target)
 {
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        if (info.isDir())
-            return fail(FailureKind::IsFolder, path);
-        if (target != Target::Stream)
-            return fail(FailureKind::NotRegular, path);
+    if (Result<> kind = checkregular(path); !kind) {
+        if (kind.error().kind != FailureKind::NotRegular || target != Target::Stream)
+            return tl::unexpected(kind.error());
         QFile direct(path);
         if (!direct.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return fail(FailureKind::WriteFailed, path, systemreason(direct, errno));
@@ -357,8 +373,7 @@ Result<> write(const QString &path, const QByteArray &bytes)
 
 Result<> createIfMissing(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
+    if (!absent(path))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))

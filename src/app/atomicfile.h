@@ -11,6 +11,9 @@
 
 namespace atomicfile {
 
+// Nothing stands at the path, not even a link that leads nowhere: a file made there is new.
+bool absent(const QString &path);
+
 // A path the program reads or writes as a file of its own: one that does not exist yet, or a regular file. A folder
 // (IsFolder) or a pipe, a device, a socket (NotRegular) standing there is refused: opening a pipe would wait for a
 // writer forever.

@@ -2,8 +2,6 @@
 
 #include "app/atomicfile.h"
 
-#include <QFileInfo>
-
 namespace twfunctions {
 
 namespace {
@@ -45,7 +43,7 @@ Result<TextFile> readtextfilewithformat(const QString &path)
 {
     if (nofile(path))
         return fail(FailureKind::Cancelled, path, QStringLiteral("No file was chosen."));
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+    if (atomicfile::absent(path)) {
         // A new name typed into the open dialog: an empty file on disk and an empty page.
         return atomicfile::createIfMissing(path).map([] { return TextFile(); });
     }

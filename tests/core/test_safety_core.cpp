@@ -420,6 +420,10 @@ void SafetyCore::encodingCycles_data()
     QTest::newRow("product file, Windows-1252 only in a line over 64 KiB")
         << "product" << cart + "1,1,Caf\xC3\xA9,2.00\r\n" + QByteArray(70000, '\xE9') + "\r\n"
         << cart + "1,1,Caf\xC3\x83\xC2\xA9,2.00\r\n";
+    QTest::newRow("profile, Windows-1252 whose lines would join into UTF-8") << "profile"
+                                                                             << QByteArray("BC\r\n\xDF\r\n\xB9"
+                                                                                           "ABCA\r\n 0 \r\n")
+                                                                             << QByteArray();
     QTest::newRow("profile, Windows-1252 that would read back as UTF-8")
         << "profile"
         << QByteArray("\xEF\xBB\xBF"

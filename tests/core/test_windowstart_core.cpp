@@ -19,15 +19,7 @@ namespace {
 struct Child
 {
     QTemporaryDir home;
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        return env;
-    }
+    QProcessEnvironment environment() const { return testfiles::childEnvironment(home.path()); }
     QString settingsFile() const { return home.filePath("config/Tradewick/tradewick.conf"); }
     QString stored() const
     {

@@ -32,11 +32,7 @@ struct Session
     QString product() const { return shop.filePath("productfile.txt"); }
     void start(QProcess &helper, const QStringList &arguments, const QString &program = SESSIONHELPER) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", user.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", user.filePath("config"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        helper.setProcessEnvironment(env);
+        helper.setProcessEnvironment(testfiles::childEnvironment(user.path()));
         helper.setWorkingDirectory(shop.path());
         helper.start(program, QStringList{shop.path()} + arguments);
     }

@@ -114,6 +114,16 @@ int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work)
     return WEXITSTATUS(status);
 }
 
+QProcessEnvironment childEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 Immutable::Immutable(const QString &folder) : path(folder), set(setImmutable(folder, true)) {}
 
 Immutable::~Immutable()

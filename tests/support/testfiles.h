@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -69,6 +70,10 @@ private:
 // Runs `work` in a child process whose file-size limit is `limitBytes` (SIGXFSZ ignored), so that writes fail as on a
 // full disk. Returns the child's exit status: work's return value, or -1 when the child could not run.
 int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work);
+
+// The environment of a child process of the program whose home, configuration and data folders lie in `home`, so
+// that it meets no other test's stored shop folder or recovery files; offscreen.
+QProcessEnvironment childEnvironment(const QString &home);
 
 // chattr +i for as long as the guard lives: undone by its destructor, so also when a test fails half-way.
 class Immutable
