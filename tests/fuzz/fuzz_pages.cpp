@@ -20,10 +20,10 @@ struct Tag
 {
     QString name; // lower case, "/" first for an end tag
     QList<std::pair<QString, QString>> attributes;
-    QString attribute(const QString &name) const
+    QString attribute(const QString &wanted) const
     {
         for (const auto &[key, value] : attributes)
-            if (key.compare(name, Qt::CaseInsensitive) == 0)
+            if (key.compare(wanted, Qt::CaseInsensitive) == 0)
                 return value;
         return QString();
     }

@@ -70,33 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     TextFormat format2;
     const Values read2 = load(path, &format2);
-    // Four lines that are each not UTF-8 but run together as UTF-8 (a lead byte ending one line, a continuation byte
-    // beginning the next) are taken for UTF-8 and lose characters: waiting for its mend (tests/fuzz/pending/profile/).
-    const auto linesutf8 = [](const QByteArray &bytes) {
-        for (const QByteArray &line : bytes.split('\n').mid(0, 4)) {
-            QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            [[maybe_unused]] const QString decoded = check.decode(QByteArray(line).replace('\r', '\n'));
-            if (check.hasError())
-                return false;
-        }
-        return true;
-    };
-    const bool pending = ((first.profileformat.encoding == TextEncoding::Utf8 && !linesutf8(input)) ||
-                          (format2.encoding == TextEncoding::Utf8 && !linesutf8(written1))) &&
-                         !fuzz::checked("profilelines");
-    if (!pending)
-        FUZZ_PROPERTY(read2 == read1, fuzz::shown(input) + QStringLiteral(": ") + read1.shown() +
-                                          QStringLiteral(" read back as ") + read2.shown());
+    FUZZ_PROPERTY(read2 == read1, fuzz::shown(input) + QStringLiteral(": ") + read1.shown() +
+                                      QStringLiteral(" read back as ") + read2.shown());
 
     State second;
     second.profilefile = path;
     FUZZ_PROPERTY(loadprofile(second).has_value(), fuzz::shown(written1));
     FUZZ_PROPERTY(saveprofile(second, services).has_value(), fuzz::shown(written1));
     const QByteArray written2 = fuzz::readfile(path);
-    if (!pending)
-        FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));
+    FUZZ_PROPERTY(written2 == written1, fuzz::shown(written1) + QStringLiteral(" became ") + fuzz::shown(written2));
 
-    if (nothingtonormalise(input) && !pending)
+    if (nothingtonormalise(input))
         FUZZ_PROPERTY(written1 == input, fuzz::shown(input) + QStringLiteral(" became ") + fuzz::shown(written1));
 
     // Accept: the three boxes (single-line, so without line ends) come back as typed; the fourth value stays.

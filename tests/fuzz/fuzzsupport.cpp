@@ -16,12 +16,6 @@ void broken(const char *condition, const QString &detail, const char *file, int 
     abort();
 }
 
-bool checked(const char *mend)
-{
-    const QByteArray wanted = qgetenv("TRADEWICK_FUZZ_PENDING");
-    return wanted == "all" || wanted.split(',').contains(QByteArray(mend));
-}
-
 QString shown(const QByteArray &bytes)
 {
     QString out;

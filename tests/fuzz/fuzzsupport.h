@@ -21,10 +21,6 @@ namespace fuzz {
 
 [[noreturn]] void broken(const char *condition, const QString &detail, const char *file, int line);
 
-// A property whose mend has not landed yet is checked only when TRADEWICK_FUZZ_PENDING names it (or says "all"),
-// so that a long run can try it while ./test stays green.
-bool checked(const char *mend);
-
 // Shows bytes for a failure message: printable ASCII as it is, everything else as \xNN.
 QString shown(const QByteArray &bytes);
 QString shown(const QString &text);
