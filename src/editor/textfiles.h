@@ -33,7 +33,8 @@ QString readtextfile(const QString &path);
 // place when its folder takes no new file; the result says so.
 Result<atomicfile::Stored> writetext(const QString &path, const QString &text, const TextFormat &format = TextFormat(),
                                      atomicfile::Target target = atomicfile::Target::Own);
-// The same with the spec's answers: "Pass" after writing, "Fail" when the write failed, "" when nothing was written.
+// The same with the answers its old callers see: "Pass" after writing, "Fail" when the write failed, "" when nothing
+// was written.
 QString writetextfile(const QString &path, const QString &text, const TextFormat &format = TextFormat());
 
 // A text on its way into a plain-text box. setPlainText makes a U+2029 of the text a paragraph break that cannot be
