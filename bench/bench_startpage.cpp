@@ -2,14 +2,13 @@
 // and the explanations redrawn over the picture as the mouse runs down the seven buttons. Each beside a baseline:
 // a plain main window of the same size drawn, and the same page drawn as often without a hover.
 #include "app/mdiform1.h"
-#include "scripteddesktopservices.h"
+#include "windows.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -19,14 +18,8 @@ const char *const buttons[] = {"Command4", "Command3", "Command2", "Command7", "
 void openWithStartPage(benchmark::State &bench)
 {
     for (auto _ : bench) {
-        QTemporaryDir dir;
-        twfunctions::State state;
-        ScriptedDesktopServices services;
-        services.currentDir = dir.path();
-        MDIForm1 window(state, services);
-        window.show();
-        window.load(dir.path());
-        benchmark::DoNotOptimize(window.grab());
+        benchkit::Shop shop{QByteArray()};
+        benchmark::DoNotOptimize(shop.window.grab());
     }
 }
 BENCHMARK(openWithStartPage)->Unit(benchmark::kMillisecond);
@@ -36,7 +29,7 @@ void bareMainWindow(benchmark::State &bench)
     for (auto _ : bench) {
         QMainWindow window;
         window.setCentralWidget(new QMdiArea);
-        window.resize(789, 580);
+        window.resize(1024, 768); // the size the shop window is given
         window.show();
         benchmark::DoNotOptimize(window.grab());
     }
@@ -45,14 +38,8 @@ BENCHMARK(bareMainWindow)->Unit(benchmark::kMillisecond);
 
 void hoverSevenButtons(benchmark::State &bench)
 {
-    QTemporaryDir dir;
-    twfunctions::State state;
-    ScriptedDesktopServices services;
-    services.currentDir = dir.path();
-    MDIForm1 window(state, services);
-    window.show();
-    window.load(dir.path());
-    QWidget *page = window.findChild<QWidget *>("startup");
+    benchkit::Shop shop{QByteArray()};
+    QWidget *page = shop.window.findChild<QWidget *>("startup");
     for (auto _ : bench) {
         for (const char *name : buttons) {
             auto *button = page->findChild<QPushButton *>(name);
@@ -68,14 +55,8 @@ BENCHMARK(hoverSevenButtons)->Unit(benchmark::kMillisecond);
 // The same page drawn seven times with no hover: what the explanations add to the drawing.
 void drawPageSevenTimes(benchmark::State &bench)
 {
-    QTemporaryDir dir;
-    twfunctions::State state;
-    ScriptedDesktopServices services;
-    services.currentDir = dir.path();
-    MDIForm1 window(state, services);
-    window.show();
-    window.load(dir.path());
-    QWidget *page = window.findChild<QWidget *>("startup");
+    benchkit::Shop shop{QByteArray()};
+    QWidget *page = shop.window.findChild<QWidget *>("startup");
     for (auto _ : bench) {
         for (int i = 0; i < 7; ++i)
             benchmark::DoNotOptimize(page->grab());
