@@ -296,9 +296,9 @@ void FaultsTest::writeUnderFault()
     QString shown;
     QString keptafter;
     if (fault == QLatin1String("folder takes no file")) {
-        testfiles::Immutable locked(folder);
-        if (!locked.on())
-            QSKIP("chattr +i is not available here");
+        testfiles::FolderLock locked(folder);
+        if (!locked.locked())
+            QSKIP("no way to make a folder refuse a new file here");
         s.write();
         shown = s.told();
         keptafter = s.kept();

@@ -96,22 +96,8 @@ ScopedCurrentDir::~ScopedCurrentDir()
 
 int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work)
 {
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit;
-        limit.rlim_cur = static_cast<rlim_t>(limitBytes);
-        limit.rlim_max = static_cast<rlim_t>(limitBytes);
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(work());
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    const std::optional<QByteArray> status = runInChild([&] { return QByteArray::number(work()); }, limitBytes);
+    return status ? status->toInt() : -1;
 }
 
 QProcessEnvironment childEnvironment(const QString &home)
@@ -122,14 +108,6 @@ QProcessEnvironment childEnvironment(const QString &home)
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
-}
-
-Immutable::Immutable(const QString &folder) : path(folder), set(setImmutable(folder, true)) {}
-
-Immutable::~Immutable()
-{
-    if (set)
-        setImmutable(path, false);
 }
 
 std::optional<QByteArray> runInChild(const std::function<QByteArray()> &work, long limitBytes)

@@ -75,21 +75,6 @@ int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work);
 // that it meets no other test's stored shop folder or recovery files; offscreen.
 QProcessEnvironment childEnvironment(const QString &home);
 
-// chattr +i for as long as the guard lives: undone by its destructor, so also when a test fails half-way.
-class Immutable
-{
-public:
-    explicit Immutable(const QString &folder);
-    ~Immutable();
-    Immutable(const Immutable &) = delete;
-    Immutable &operator=(const Immutable &) = delete;
-    bool on() const { return set; }
-
-private:
-    QString path;
-    bool set = false;
-};
-
 // Runs `work` in a child process (with a file-size limit of `limitBytes` and SIGXFSZ ignored when it is 0 or more)
 // and returns what work returned, passed back through a pipe; nothing when the child did not end normally.
 std::optional<QByteArray> runInChild(const std::function<QByteArray()> &work, long limitBytes = -1);
