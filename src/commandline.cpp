@@ -222,7 +222,8 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     }
     if (const Result<atomicfile::Stored> written = writepage(options.output, page, atomicfile::Target::Stream);
         !written) {
-        err << "tradewick: " << pagewritemessage(options.output, written.error()).replace(QStringLiteral("\r\n"), " ")
+        err << "tradewick: "
+            << atomicfile::pagewritemessage(options.output, written.error()).replace(QStringLiteral("\r\n"), " ")
             << "\n";
         return 1;
     }

@@ -355,6 +355,11 @@ Result<Stored> store(const QString &path, const QByteArray &bytes, Target target
     return fail(FailureKind::WriteFailed, path, reason);
 }
 
+QString pagewritemessage(const QString &path, const Failure &failure)
+{
+    return QStringLiteral("The page could not be written to %1.\r\n%2").arg(path, failurereason(failure));
+}
+
 QString inplacemessage(const QString &path)
 {
     return QStringLiteral("%1 was saved, but not atomically.\n\nIts folder takes no new file, so Tradewick wrote "

@@ -83,6 +83,9 @@ struct Stored
 // writes it directly since a rename would replace it. A failure carries the system's reason for the failing call.
 Result<Stored> store(const QString &path, const QByteArray &bytes, Target target = Target::Own);
 
+// What the merchant is told when a page (a saved page, temp.html, edit_temp.html) could not be written.
+QString pagewritemessage(const QString &path, const Failure &failure);
+
 // What the merchant is told after a save that was written in place (Stored::atomic false).
 QString inplacemessage(const QString &path);
 

@@ -296,9 +296,7 @@ void editorform::viewinbrowser()
 {
     const QString path = desktop.fullPath(twfunctions::editortempfilename);
     if (const Result<atomicfile::Stored> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
-        desktop.message(
-            QStringLiteral("The page could not be written to %1: %2").arg(path, failurereason(written.error())),
-            fileerror);
+        desktop.message(atomicfile::pagewritemessage(path, written.error()), fileerror);
         return; // an old copy of the page is not shown in its place
     }
     // There is no fallback; a browser that could not be started is said in the status bar, not in a box.

@@ -424,7 +424,7 @@ Result<QString> builderform::writetemppage()
         twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview));
     if (const Result<atomicfile::Stored> written = twfunctions::writepage(path, page, atomicfile::Target::Own);
         !written) {
-        desktop.message(twfunctions::pagewritemessage(path, written.error()));
+        desktop.message(atomicfile::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
     }
     tellforms(page.carthostwarning);
@@ -465,7 +465,7 @@ void builderform::save()
     const Result<atomicfile::Stored> written = twfunctions::writepage(*path, page, atomicfile::Target::Chosen);
     if (!written) {
         // The page is not on disk, so it still counts as unsaved and the close question still protects it.
-        desktop.message(twfunctions::pagewritemessage(*path, written.error()));
+        desktop.message(atomicfile::pagewritemessage(*path, written.error()));
         return;
     }
     if (!written->atomic)

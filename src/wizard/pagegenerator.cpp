@@ -343,11 +343,6 @@ Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atom
     return atomicfile::store(path, page.bytes(), target);
 }
 
-QString pagewritemessage(const QString &path, const Failure &failure)
-{
-    return QStringLiteral("The page could not be written to %1.\r\n%2").arg(path, failurereason(failure));
-}
-
 QString pagereadmessage(const QString &path, const Failure &failure)
 {
     return QStringLiteral("The page %1 could not be read back.\r\n%2").arg(path, failurereason(failure));

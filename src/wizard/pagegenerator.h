@@ -91,8 +91,7 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
 // directly); a page the merchant chose to save may be written in place when its folder takes no new file.
 Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atomicfile::Target target);
 
-// The messages of a page that could not be written or read back: the file and the reason.
-QString pagewritemessage(const QString &path, const Failure &failure);
+// The message of a page that could not be read back (Code View): the file and the reason.
 QString pagereadmessage(const QString &path, const Failure &failure);
 
 // Code View's read-back of "temp.html": every line that is not empty, followed by CR LF (a line of blanks stays),

@@ -840,8 +840,9 @@ void WizardCore::writeFailures()
     });
     QCOMPARE(status, 7);
     QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
-    QCOMPARE(pagewritemessage("/x/temp.html", Failure{FailureKind::WriteFailed, "/x/temp.html", "Disk full"}),
-             QString("The page could not be written to /x/temp.html.\r\nDisk full"));
+    QCOMPARE(
+        atomicfile::pagewritemessage("/x/temp.html", Failure{FailureKind::WriteFailed, "/x/temp.html", "Disk full"}),
+        QString("The page could not be written to /x/temp.html.\r\nDisk full"));
 }
 
 void WizardCore::codeViewReadBack()
