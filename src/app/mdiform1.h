@@ -36,8 +36,6 @@ public:
     // page. False when the shop is open in another window and the merchant chose to quit.
     bool load(const QString &directory);
 
-    twfunctions::State &state() { return shared; }
-    DesktopServices &services() { return desktop; }
     QMdiArea *mdiarea() const { return mdiArea; }
     // The main window's commands, for every window that offers one of them.
     Commands &commands() const { return *commandset; }
@@ -83,7 +81,7 @@ public slots:
     // Runs a shortcut to the service's pages; when neither the page nor its local copy opens, the status line says so.
     void runshortcut(twfunctions::Shortcut shortcut);
 
-    // Opens a new editor window showing state().editortext, within the limit of five.
+    // Opens a new editor window showing the shared editortext, within the limit of five.
     void openeditor();
     // Opens an HTML file in a new editor window (the file-name line as openeditor sets it); nullptr when not opened.
     editorform *openhtmlpath(const QString &path);
