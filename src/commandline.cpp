@@ -76,15 +76,15 @@ int finish(QTextStream &out, QTextStream &err)
     return 1;
 }
 
-// A description or price code in the products listing: a backslash, a tab, a line break and a NUL written as "\\",
-// "\t", "\n" and "\0", so that the tab between the two columns is the only tab of a line.
-QString listed(const QString &text)
+// A description or price code in the products listing, onto its end: a backslash, a tab, a line break and a NUL
+// written as "\\", "\t", "\n" and "\0", so that the tab between the two columns is the only tab of a line.
+void appendlisted(QString &out, const QString &text)
 {
     const auto plain = [](QChar c) { return c != u'\\' && c != u'\t' && c != u'\0' && c != u'\r' && c != u'\n'; };
-    if (std::all_of(text.cbegin(), text.cend(), plain))
-        return text;
-    QString out;
-    out.reserve(text.size());
+    if (std::all_of(text.cbegin(), text.cend(), plain)) {
+        out += text;
+        return;
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == u'\\')
@@ -100,7 +100,24 @@ QString listed(const QString &text)
         } else
             out += c;
     }
-    return out;
+}
+
+// The products listing: one line per group, its description, a tab and its price codes joined by ", ".
+QString productslisting(const ProductTree &tree)
+{
+    QString listing;
+    for (int group : tree.groups()) {
+        const TreeNode &node = tree.node(group);
+        appendlisted(listing, node.text);
+        listing += u'\t';
+        for (qsizetype k = 0; k < node.children.size(); ++k) {
+            if (k > 0)
+                listing += QLatin1String(", ");
+            appendlisted(listing, tree.node(node.children.at(k)).text);
+        }
+        listing += u'\n';
+    }
+    return listing;
 }
 
 // What the merchant should know about the forms just written: said once per command on standard error.
@@ -175,12 +192,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     buildproducttree(tree, state, services);
 
     if (options.command == QLatin1String("products")) {
-        for (int group : tree.groups()) {
-            QStringList codes = tree.childtexts(group);
-            for (QString &code : codes)
-                code = listed(code);
-            out << listed(tree.node(group).text) << '\t' << codes.join(QStringLiteral(", ")) << '\n';
-        }
+        out << productslisting(tree);
         return finish(out, err);
     }
 

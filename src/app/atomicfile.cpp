@@ -34,6 +34,23 @@ bool validutf8(QByteArrayView bytes)
     return !decoder.hasError();
 }
 
+// Plain ASCII, the usual case, eight bytes at a time.
+bool allascii(QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    const qsizetype n = bytes.size();
+    quint64 seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        seen |= word;
+    }
+    for (; i < n; ++i)
+        seen |= static_cast<uchar>(data[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
 // Checks UTF-8 in pieces, each cut before a byte that starts a character, so that no character is split between
 // two pieces and only one piece is held at a time.
 class Utf8Check
@@ -44,8 +61,7 @@ public:
         if (!valid)
             return;
         // Plain ASCII, the usual case, needs no decoding.
-        if (carry.isEmpty() &&
-            std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uchar>(c) < 0x80; }))
+        if (carry.isEmpty() && allascii(bytes))
             return;
         carry.append(bytes);
         qsizetype cut = carry.size();
@@ -80,9 +96,19 @@ QStringDecoder linedecoder(TextEncoding encoding)
     return QStringDecoder("windows-1252");
 }
 
-bool isblank(const QByteArray &line)
+bool isblank(QByteArrayView line)
 {
     return line.isEmpty() || line == " ";
+}
+
+// The first CR or LF from `from`, else `end`.
+const char *linebreak(const char *from, const char *end)
+{
+    const auto size = size_t(end - from);
+    const void *lf = std::memchr(from, '\n', size);
+    const char *stop = lf ? static_cast<const char *>(lf) : end;
+    const void *cr = std::memchr(from, '\r', size_t(stop - from));
+    return cr ? static_cast<const char *>(cr) : stop;
 }
 } // namespace
 
@@ -204,8 +230,11 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         file.seek(result.format.bom ? 3 : 0);
     }
 
-    QList<QByteArray> kept; // the raw lines, decoded once the encoding is known
-    QByteArray line;
+    // The raw lines kept, one after another in one buffer, decoded once the encoding is known; the line being read
+    // is the tail of the buffer from `linestart`.
+    QByteArray kept;
+    QList<qsizetype> starts;
+    qsizetype linestart = 0;
     bool overflow = false;
     bool pendingcr = false;
     int number = 0;
@@ -214,30 +243,32 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
     ContentHash hash;
     auto endline = [&]() {
         ++number;
+        const QByteArrayView line = QByteArrayView(kept).sliced(linestart);
         if (overflow) {
             result.toolong.append(number);
         } else if (!(limits.skipblank && isblank(line))) {
             if (limits.keep < 0 || keptcount < limits.keep) {
-                kept.append(line);
+                starts.append(linestart);
                 result.numbers.append(number);
                 ++keptcount;
+                linestart = kept.size();
             } else {
                 ++result.beyond;
             }
         }
-        line.clear();
+        kept.truncate(linestart);
         overflow = false;
         stopped = limits.stopafter >= 0 && number >= limits.stopafter;
     };
     auto append = [&](const char *from, qsizetype size) {
         if (overflow || size == 0)
             return;
-        if (line.size() + size > limits.maxlength) {
+        if (kept.size() - linestart + size > limits.maxlength) {
             overflow = true;
-            line.clear();
+            kept.truncate(linestart);
             return;
         }
-        line.append(from, size);
+        kept.append(from, size);
     };
     bool atend = true;
     while (!stopped) {
@@ -250,57 +281,73 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         if (!limits.wholeencoding)
             hash.add(piece);
         const char *data = piece.constData();
-        const qsizetype n = piece.size();
-        qsizetype i = 0;
-        while (i < n && !stopped) {
+        const char *end = data + piece.size();
+        const char *at = data;
+        while (at < end && !stopped) {
             if (pendingcr) {
                 pendingcr = false;
-                if (data[i] == '\n') {
-                    ++i;
+                if (*at == '\n') {
+                    ++at;
                     continue;
                 }
             }
-            const char *end = data + n;
-            const char *brk = std::find_if(data + i, end, [](char c) { return c == '\r' || c == '\n'; });
-            append(data + i, brk - (data + i));
+            const char *brk = linebreak(at, end);
+            append(at, brk - at);
             if (brk == end) {
-                i = n;
+                at = end;
                 break;
             }
             pendingcr = *brk == '\r';
-            i = brk - data + 1;
+            at = brk + 1;
             endline();
         }
-        if (stopped && (i < n || !file.atEnd()))
+        if (stopped && (at < end || !file.atEnd()))
             atend = false;
     }
-    if (!stopped && (!line.isEmpty() || overflow))
+    if (!stopped && (kept.size() > linestart || overflow))
         endline(); // a last line without its line end
+    kept.truncate(linestart);
+    starts.append(kept.size());
+    const auto rawline = [&](qsizetype k) { return QByteArrayView(kept).sliced(starts[k], starts[k + 1] - starts[k]); };
     if (!limits.wholeencoding) {
         result.whole = atend;
         if (atend)
             result.hash = hash.result();
         // The encoding of the lines kept, a byte-order mark at the start of the first one taken off.
-        bool bom = !kept.isEmpty() && result.numbers.constFirst() == 1 && kept.constFirst().startsWith(utf8bom);
+        const bool bom = keptcount > 0 && result.numbers.constFirst() == 1 && rawline(0).startsWith(utf8bom);
         Utf8Check check;
         // Each line is checked as a whole of its own: a line end between them, so that the end of one line and the
         // start of the next never pass as one character.
-        for (qsizetype k = 0; k < kept.size(); ++k) {
+        for (qsizetype k = 0; k < keptcount; ++k) {
             if (k > 0)
                 check.add(QByteArrayView("\n", 1));
-            check.add(k == 0 && bom ? QByteArrayView(kept.at(k)).sliced(3) : QByteArrayView(kept.at(k)));
+            check.add(k == 0 && bom ? rawline(k).sliced(3) : rawline(k));
         }
         const bool utf8 = check.finish();
         result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
         result.format.bom = utf8 && bom;
         if (result.format.bom)
-            kept[0].remove(0, 3);
+            starts[0] += 3;
     }
-    QStringDecoder decoder = linedecoder(result.format.encoding);
-    result.lines.reserve(kept.size());
-    for (const QByteArray &raw : kept) {
-        decoder.resetState(); // a character cut by a line end is not completed by the next line
-        result.lines.append(decoder.decode(raw));
+    result.lines.reserve(keptcount);
+    if (result.format.encoding == TextEncoding::Utf8) {
+        // The lines are known to be whole UTF-8; a U+FEFF at the start of one is a character of it, never a mark.
+        QStringDecoder decoder = linedecoder(TextEncoding::Utf8);
+        for (qsizetype k = 0; k < keptcount; ++k) {
+            const QByteArrayView raw = rawline(k);
+            if (raw.startsWith(utf8bom)) {
+                decoder.resetState();
+                result.lines.append(decoder.decode(raw));
+            } else {
+                result.lines.append(QString::fromUtf8(raw));
+            }
+        }
+    } else {
+        QStringDecoder decoder = linedecoder(result.format.encoding);
+        for (qsizetype k = 0; k < keptcount; ++k) {
+            decoder.resetState(); // a character cut by a line end is not completed by the next line
+            result.lines.append(decoder.decode(rawline(k)));
+        }
     }
     return result;
 }
