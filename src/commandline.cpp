@@ -51,14 +51,14 @@ private:
 };
 
 // Writes bytes to the stream's device as they are, or as text when the stream has no device (a string).
-void writebytes(QTextStream &out, const QByteArray &bytes, const QString &text)
+template <typename Text> void writebytes(QTextStream &out, const QByteArray &bytes, Text text)
 {
     out.flush();
     if (QIODevice *device = out.device()) {
         if (device->write(bytes) != bytes.size())
             out.setStatus(QTextStream::WriteFailed);
     } else {
-        out << text;
+        out << text();
     }
 }
 
@@ -80,7 +80,8 @@ int finish(QTextStream &out, QTextStream &err)
 // written as "\\", "\t", "\n" and "\0", so that the tab between the two columns is the only tab of a line.
 void appendlisted(QString &out, const QString &text)
 {
-    const auto plain = [](QChar c) { return c != u'\\' && c != u'\t' && c != u'\0' && c != u'\r' && c != u'\n'; };
+    // The four characters to write otherwise are a backslash and three below a blank.
+    const auto plain = [](QChar c) { return c.unicode() >= u' ' && c != u'\\'; };
     if (std::all_of(text.cbegin(), text.cend(), plain)) {
         out += text;
         return;
@@ -106,6 +107,7 @@ void appendlisted(QString &out, const QString &text)
 QString productslisting(const ProductTree &tree)
 {
     QString listing;
+    listing.reserve(qsizetype(tree.count()) * 24);
     for (int group : tree.groups()) {
         const TreeNode &node = tree.node(group);
         appendlisted(listing, node.text);
@@ -192,7 +194,8 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     buildproducttree(tree, state, services);
 
     if (options.command == QLatin1String("products")) {
-        out << productslisting(tree);
+        const QString listing = productslisting(tree);
+        writebytes(out, listing.toUtf8(), [&listing] { return listing; });
         return finish(out, err);
     }
 
@@ -229,7 +232,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     const Page page = buildpage(state, services, items.List3, pageoptions);
     warnforms(err, state, page.carthostwarning);
     if (options.output.isEmpty()) {
-        writebytes(out, page.bytes(), page.text);
+        writebytes(out, page.bytes(), [&page] { return page.text(); });
         return finish(out, err);
     }
     if (const Result<atomicfile::Stored> written = writepage(options.output, page, atomicfile::Target::Stream);

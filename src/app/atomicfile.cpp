@@ -101,6 +101,13 @@ bool isblank(QByteArrayView line)
     return line.isEmpty() || line == " ";
 }
 
+// The next piece of a file into `buffer`: empty at its end or on a failure (see the file's error).
+QByteArrayView readpiece(QFile &file, QByteArray &buffer)
+{
+    const qint64 got = file.read(buffer.data(), buffer.size());
+    return got > 0 ? QByteArrayView(buffer.constData(), got) : QByteArrayView();
+}
+
 // The first CR or LF from `from`, else `end`.
 const char *linebreak(const char *from, const char *end)
 {
@@ -208,17 +215,18 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
     if (Result<> opened = openforreading(file); !opened)
         return tl::unexpected(opened.error());
 
+    QByteArray buffer(chunksize, Qt::Uninitialized); // one piece of the file at a time, for both passes
     // The first pass chooses the encoding from the whole file (and takes its hash); the second reads the lines.
     if (limits.wholeencoding) {
         Utf8Check check;
         ContentHash hash;
         QByteArray head;
         while (!file.atEnd()) {
-            const QByteArray piece = file.read(chunksize);
+            const QByteArrayView piece = readpiece(file, buffer);
             if (piece.isEmpty() && file.error() != QFileDevice::NoError)
                 return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
             if (head.size() < 3)
-                head += piece.left(3 - head.size());
+                head += piece.first(qMin(piece.size(), 3 - head.size()));
             hash.add(piece);
             check.add(piece);
         }
@@ -233,6 +241,7 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
     // The raw lines kept, one after another in one buffer, decoded once the encoding is known; the line being read
     // is the tail of the buffer from `linestart`.
     QByteArray kept;
+    kept.reserve(qBound(qint64(0), file.size(), qint64(chunksize) * 16)); // most product files are read without a move
     QList<qsizetype> starts;
     qsizetype linestart = 0;
     bool overflow = false;
@@ -272,7 +281,7 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
     };
     bool atend = true;
     while (!stopped) {
-        const QByteArray piece = file.read(chunksize);
+        const QByteArrayView piece = readpiece(file, buffer);
         if (piece.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
                 return fail(FailureKind::ReadFailed, path, systemreason(file, errno));

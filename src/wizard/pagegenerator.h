@@ -74,14 +74,15 @@ QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKin
 QString pagetext(const QStringList &entries, const QString &javatext, const HtmlParts &parts, const QString &authcode,
                  const PageOptions &options);
 
-// A page ready to be written: its text and the encoding to write it in (the library's own, so that its bytes stay
-// exactly as read; everything else of the page is ASCII).
+// A page ready to be written: its bytes in the encoding of the library (so that the library's bytes stay exactly
+// as read; everything else of the page is ASCII).
 struct Page
 {
-    QString text;
+    QByteArray encoded;
     TextFormat format;
     std::optional<QString> carthostwarning; // the library it holds sends orders to another cart host
-    QByteArray bytes() const;
+    const QByteArray &bytes() const { return encoded; }
+    QString text() const; // the page as text, read back from its bytes
 };
 
 // The page for the entries with the library read afresh (its message shown through services when it cannot be read).

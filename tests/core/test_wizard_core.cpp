@@ -234,6 +234,8 @@ private slots:
     void emptyAndUnchecked();
     void nonAsciiAndAttributes();
     void libraryBytesKept();
+    void pageBytesAreItsText_data();
+    void pageBytesAreItsText();
     void writeFailures();
     void codeViewReadBack();
 
@@ -814,6 +816,40 @@ void WizardCore::libraryBytesKept()
     }
 }
 
+void WizardCore::pageBytesAreItsText_data()
+{
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<QString>("authcode");
+    QTest::newRow("ASCII library") << QByteArray("<script>x()</script>\r\n") << "AUTH";
+    QTest::newRow("UTF-8 library, a pair of surrogates")
+        << QByteArray("<script>'\xC3\xA9 \xF0\x9F\x9B\x92'</script>") << QString::fromUtf8("A&\"\xC3\xA9");
+    QTest::newRow("Windows-1252 library") << QByteArray("<script>'Qt\xE9 \x80'</script>\r\n") << "AUTH";
+    QTest::newRow("no library") << QByteArray() << "AUTH";
+}
+
+void WizardCore::pageBytesAreItsText()
+{
+    // The page's bytes are written piece by piece; they are its text in the library's encoding, byte for byte.
+    QFETCH(QByteArray, library);
+    QFETCH(QString, authcode);
+    PageShop shop({}, authcode);
+    if (!library.isEmpty())
+        shop.javafile(library);
+    const QStringList entries{
+        QString::fromUtf8("P&1,x,Caf\xC3\xA9 <i>cr\xC3\xA8me</i> \xF0\x9F\x9B\x92,$5~o,S&M, \"L\",#2"),
+        "T1,S1,Cotton shirt,$10.95~s,,#1", "odd~entry#"};
+    for (const PageKind kind : {PageKind::Preview, PageKind::Save}) {
+        PageOptions options;
+        options.kind = kind;
+        const Page built = buildpage(shop.state, shop.services, entries, options);
+        TextFormat format;
+        const QString javatext = loadjavafile(shop.state, shop.services, &format);
+        const QString text = pagetext(entries, javatext, shop.state.htmlparts, authcode, options);
+        QCOMPARE(built.bytes(), textcodec::encode(text, built.format));
+        QCOMPARE(built.text(), text);
+    }
+}
+
 void WizardCore::writeFailures()
 {
     PageShop shop;
@@ -923,7 +959,7 @@ void WizardCore::loadjavafileMissingAndFallback()
                          "program."});
     // A page is still written, with an empty line for the library.
     const Page page = buildpage(shop.state, shop.services, {}, PageOptions{});
-    QVERIFY(page.text.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n\r\n</HEAD>\r\n"));
+    QVERIFY(page.text().startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n\r\n</HEAD>\r\n"));
     QCOMPARE(shop.services.callsOf("message").size(), 2);
 }
 
