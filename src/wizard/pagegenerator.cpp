@@ -376,95 +376,89 @@ PageEntry parseentry(const QString &entry)
 }
 
 namespace {
-// The item block and the item row, written onto the end of `out` piece by piece; `autoid` is the Authenticode as
-// an attribute value.
-template <typename Sink>
-void additemblock(Sink &out, const EntryParts &entry, const HtmlParts &parts, QStringView autoid)
+// The text between the merchant's data in an item block (or an item row around it), worked out once for a page:
+// the same for every item, the Authenticode included.
+struct ItemRuns
 {
-    const auto line = [&out](QStringView piece) {
-        out.add(piece);
-        out.add(crlf);
-    };
-    const auto textlines = [&] {
-        out.add(QLatin1String("Item #: "));
-        addhtmltext(out, entry.itemnumber);
-        out.add(QLatin1String(" <BR>\r\nPrice :$ "));
-        addhtmltext(out, entry.price);
-        out.add(QLatin1String(" <BR>\r\nProduct Description : "));
+    ItemRuns(const HtmlParts &parts, const QString &authcode, bool row) : inrow(row)
+    {
+        const QString autoid = htmlattribute(authcode);
+        const QString rowopen = crlf + parts.rowopen + parts.cellopen + crlf;
+        const QString blockopen = row ? parts.cellclose + parts.cellopen + crlf : QString();
+        const QString blockclose = row ? parts.cellclose + parts.rowclose : QString();
+        const QString autoidline = parts.autoidopen + autoid + parts.valueclose + crlf;
+        const QString beforeproduct =
+            parts.wherefield + crlf + parts.spare1field + crlf + parts.spare2field + crlf + parts.productopen;
+        const QString afterproduct = parts.valueclose + crlf + parts.buymefield + crlf;
+        itemopen = rowopen;
+        single = blockopen + QStringLiteral("Item #: ");
+        multi = blockopen + parts.itemformopen + crlf + QStringLiteral("Item #: ");
+        singleforms = QStringLiteral(" <BR>\r\n") + parts.itemformopen + crlf + parts.peachesna + crlf + autoidline +
+                      beforeproduct;
+        singleclose = afterproduct + parts.buyfixed + crlf + parts.formclose + blockclose;
+        multiforms = QStringLiteral(" <BR>\r\n") + autoidline + parts.selectopen + crlf;
+        multiproduct = parts.selectclose + crlf + beforeproduct;
+        multiclose = afterproduct + parts.buyselect + crlf + parts.formclose + blockclose;
+    }
+    bool inrow;
+    QString itemopen;     // an item row only: its opening, before the description
+    QString single;       // a single-price block up to the item number
+    QString multi;        // a multi-price block: the form's start up to the item number
+    QString singleforms;  // after the description: the form up to the product field's value
+    QString singleclose;  // after the product field's value
+    QString multiforms;   // after the description: the Authenticode and the list's start
+    QString multiproduct; // after the options: the list's end up to the product field's value
+    QString multiclose;   // after the product field's value
+};
+
+// One item block (or item row) onto the end of `out`.
+template <typename Sink> void additem(Sink &out, const EntryParts &entry, const ItemRuns &runs)
+{
+    if (runs.inrow) {
+        out.add(runs.itemopen);
         addhtmltext(out, entry.description);
-        out.add(QLatin1String(" <BR>\r\n"));
-    };
-    const auto autoidline = [&] {
-        out.add(parts.autoidopen);
-        out.add(autoid);
-        line(parts.valueclose);
-    };
-    const auto tail = [&] {
-        line(parts.wherefield);
-        line(parts.spare1field);
-        line(parts.spare2field);
-        out.add(parts.productopen);
-        addhtmlattribute(out, entry.itemnumber);
-        line(parts.valueclose);
-        line(parts.buymefield);
-    };
-    if (entry.single()) {
-        textlines();
-        line(parts.itemformopen);
-        line(parts.peachesna);
-        autoidline();
-        tail();
-        line(parts.buyfixed);
-        out.add(parts.formclose);
-        return;
     }
-    line(parts.itemformopen);
-    textlines();
-    autoidline();
-    line(parts.selectopen);
-    for (QStringView code : entry.pricecodes) {
-        out.add(QLatin1String("<OPTION value=\""));
-        addhtmlattribute(out, code);
-        out.add(QLatin1String("\">"));
-        addhtmltext(out, code);
-        out.add(crlf);
+    const bool single = entry.single();
+    out.add(single ? runs.single : runs.multi);
+    addhtmltext(out, entry.itemnumber);
+    out.add(QLatin1String(" <BR>\r\nPrice :$ "));
+    addhtmltext(out, entry.price);
+    out.add(QLatin1String(" <BR>\r\nProduct Description : "));
+    addhtmltext(out, entry.description);
+    if (single) {
+        out.add(runs.singleforms);
+    } else {
+        out.add(runs.multiforms);
+        for (QStringView code : entry.pricecodes) {
+            out.add(QLatin1String("<OPTION value=\""));
+            addhtmlattribute(out, code);
+            out.add(QLatin1String("\">"));
+            addhtmltext(out, code);
+            out.add(crlf);
+        }
+        out.add(runs.multiproduct);
     }
-    line(parts.selectclose);
-    tail();
-    line(parts.buyselect);
-    out.add(parts.formclose);
+    addhtmlattribute(out, entry.itemnumber);
+    out.add(single ? runs.singleclose : runs.multiclose);
 }
 
-template <typename Sink> void additemrow(Sink &out, const EntryParts &entry, const HtmlParts &parts, QStringView autoid)
+QString itemtext(const PageEntry &entry, const HtmlParts &parts, const QString &authcode, bool row)
 {
-    out.add(crlf);
-    out.add(parts.rowopen);
-    out.add(parts.cellopen);
-    out.add(crlf);
-    addhtmltext(out, entry.description);
-    out.add(parts.cellclose);
-    out.add(parts.cellopen);
-    out.add(crlf);
-    additemblock(out, entry, parts, autoid);
-    out.add(parts.cellclose);
-    out.add(parts.rowclose);
+    QString text;
+    TextSink sink(text);
+    additem(sink, partsof(entry), ItemRuns(parts, authcode, row));
+    return text;
 }
 } // namespace
 
 QString itemblock(const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
 {
-    QString block;
-    TextSink sink(block);
-    additemblock(sink, partsof(entry), parts, htmlattribute(authcode));
-    return block;
+    return itemtext(entry, parts, authcode, false);
 }
 
 QString itemrow(const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
 {
-    QString row;
-    TextSink sink(row);
-    additemrow(sink, partsof(entry), parts, htmlattribute(authcode));
-    return row;
+    return itemtext(entry, parts, authcode, true);
 }
 
 QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKind kind, bool listempty,
@@ -503,9 +497,9 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
     if (options.kind == PageKind::Save)
         part(u"<BR><BR>");
     part(options.noborder ? parts.tablenoborder : parts.tableborder);
-    const QString autoid = htmlattribute(authcode);
+    const ItemRuns runs(parts, authcode, true);
     for (const QString &entry : entries)
-        additemrow(out, parseparts(entry), parts, autoid);
+        additem(out, parseparts(entry), runs);
     out.add(crlf);
     part(u"</table>");
     part(u"</BODY>");
