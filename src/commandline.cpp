@@ -229,14 +229,30 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     pageoptions.kind = options.preview ? PageKind::Preview : PageKind::Save;
     pageoptions.cartbuttons = options.cartbuttons;
     pageoptions.noborder = options.noborder;
-    const Page page = buildpage(state, services, items.List3, pageoptions);
-    warnforms(err, state, page.carthostwarning);
+    // The page is written while it is made: a pipe or a file takes each piece as it comes.
+    MadePage made;
+    const auto warnpage = [&] { warnforms(err, state, made.begun ? made.carthostwarning : librarywarning()); };
     if (options.output.isEmpty()) {
-        writebytes(out, page.bytes(), [&page] { return page.text(); });
+        out.flush();
+        QIODevice *device = out.device();
+        if (!device) {
+            const Page page = buildpage(state, services, items.List3, pageoptions);
+            warnforms(err, state, page.carthostwarning);
+            out << page.text();
+            return finish(out, err);
+        }
+        if (!makepage(
+                state, services, items.List3, pageoptions,
+                [device](QByteArrayView piece) { return device->write(piece.data(), piece.size()) == piece.size(); },
+                made))
+            out.setStatus(QTextStream::WriteFailed);
+        warnpage();
         return finish(out, err);
     }
-    if (const Result<atomicfile::Stored> written = writepage(options.output, page, atomicfile::Target::Stream);
-        !written) {
+    const Result<atomicfile::Stored> written =
+        writepage(options.output, state, services, items.List3, pageoptions, atomicfile::Target::Stream, made);
+    warnpage();
+    if (!written) {
         err << "tradewick: "
             << atomicfile::pagewritemessage(options.output, written.error()).replace(QStringLiteral("\r\n"), " ")
             << "\n";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 
 namespace atomicfile {
 
@@ -363,6 +364,36 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
 
 Result<Stored> store(const QString &path, const QByteArray &bytes, Target target)
 {
+    return store(
+        path, [&bytes](const Put &put) { return put(bytes); }, target);
+}
+
+namespace {
+// Writes the pieces to an open file, each checked whole (the file is unbuffered, so a short write shows in the
+// count); the disk is set to work on each piece at once, so that little is left to wait for at the end.
+Result<> writepieces(QFileDevice &file, const QString &path, const Pieces &pieces, bool startdisk)
+{
+    QString reason;
+    qint64 written = 0;
+    const Put put = [&](QByteArrayView piece) {
+        errno = 0;
+        if (file.write(piece.data(), piece.size()) != piece.size()) {
+            reason = systemreason(file, errno);
+            return false;
+        }
+        if (startdisk && file.handle() >= 0)
+            (void)::sync_file_range(file.handle(), written, piece.size(), SYNC_FILE_RANGE_WRITE);
+        written += piece.size();
+        return true;
+    };
+    if (!pieces(put))
+        return fail(FailureKind::WriteFailed, path, reason.isEmpty() ? systemreason(file, errno) : reason);
+    return {};
+}
+} // namespace
+
+Result<Stored> store(const QString &path, const Pieces &pieces, Target target)
+{
     const QFileInfo info(path);
     if (Result<> kind = checkregular(path); !kind) {
         if (kind.error().kind != FailureKind::NotRegular || target != Target::Stream)
@@ -370,19 +401,16 @@ Result<Stored> store(const QString &path, const QByteArray &bytes, Target target
         QFile direct(path);
         if (!direct.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return fail(FailureKind::WriteFailed, path, systemreason(direct, errno));
-        errno = 0;
-        if (direct.write(bytes) != bytes.size())
-            return fail(FailureKind::WriteFailed, path, systemreason(direct, errno));
+        if (Result<> done = writepieces(direct, path, pieces, false); !done)
+            return tl::unexpected(done.error());
         return Stored{false};
     }
     // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered QSaveFile loses it in
     // the flush and would commit a truncated file.
     auto attempt = [&](QSaveFile &file) -> Result<> {
-        errno = 0;
-        if (file.write(bytes) != bytes.size()) {
-            const QString reason = systemreason(file, errno);
+        if (Result<> done = writepieces(file, path, pieces, true); !done) {
             file.cancelWriting();
-            return fail(FailureKind::WriteFailed, path, reason);
+            return done;
         }
         errno = 0;
         if (!file.commit())

@@ -39,10 +39,12 @@ private:
 class Utf8Sink
 {
 public:
-    // Writes onto the end of `bytes`, in room made ahead; finish() gives the bytes their length.
-    explicit Utf8Sink(QByteArray &bytes) : out(bytes), used(bytes.size())
+    // Writes onto the end of `bytes`, in room made ahead; finish() gives the bytes their length. With `put`, the
+    // bytes are handed over a piece at a time instead, each about a quarter of a mebibyte.
+    explicit Utf8Sink(QByteArray &bytes, const atomicfile::Put *put = nullptr)
+        : out(bytes), used(put ? 0 : bytes.size()), hand(put)
     {
-        out.resize(qMax(out.capacity(), used + 4096));
+        out.resize(qMax(out.capacity(), used + (hand ? piecesize : 4096)));
     }
     void add(QStringView piece)
     {
@@ -68,17 +70,39 @@ public:
         used += piece.size();
     }
     void add(QChar c) { add(QStringView(&c, 1)); }
-    void finish() { out.resize(used); }
+    // True when every byte was taken.
+    bool finish()
+    {
+        if (hand) {
+            handover();
+            return taken;
+        }
+        out.resize(used);
+        return true;
+    }
 
 private:
+    static constexpr qsizetype piecesize = 256 * 1024;
     char *room(qsizetype size)
     {
-        if (used + size > out.size())
-            out.resize(qMax(out.size() * 2, used + size));
+        if (used + size > out.size()) {
+            if (hand)
+                handover();
+            if (used + size > out.size())
+                out.resize(qMax(out.size() * 2, used + size));
+        }
         return out.data() + used;
+    }
+    void handover()
+    {
+        if (used > 0 && taken)
+            taken = (*hand)(QByteArrayView(out.constData(), used));
+        used = 0;
     }
     QByteArray &out;
     qsizetype used;
+    const atomicfile::Put *hand;
+    bool taken = true;
 };
 
 // A character outside ASCII as a decimal character reference ("&#233;"); `i` moves past a surrogate pair.
@@ -528,28 +552,51 @@ QString Page::text() const
     return textcodec::decode(encoded);
 }
 
+bool makepage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options,
+              const atomicfile::Put &put, MadePage &made)
+{
+    const QString javatext = loadjavafile(state, services, &made.format);
+    made.begun = true;
+    made.format.bom = false; // the library stands inside the page, not at its start
+    made.carthostwarning = carthostwarning(javatext);
+    if (made.format.encoding == TextEncoding::Utf8) {
+        // The page starts with "<HTML>", never with a mark: its bytes are its text in UTF-8, made straight away.
+        QByteArray buffer;
+        Utf8Sink sink(buffer, &put);
+        addpage(sink, entries, javatext, state.htmlparts, state.authcode, options);
+        return sink.finish();
+    }
+    return put(textcodec::encode(pagetext(entries, javatext, state.htmlparts, state.authcode, options), made.format));
+}
+
 Page buildpage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options)
 {
     Page page;
-    const QString javatext = loadjavafile(state, services, &page.format);
-    page.format.bom = false; // the library stands inside the page, not at its start
-    if (page.format.encoding == TextEncoding::Utf8) {
-        // The page starts with "<HTML>", never with a mark: its bytes are its text in UTF-8, written straight away.
-        page.encoded.reserve(pagesize(entries, javatext) + javatext.size() * 2);
-        Utf8Sink sink(page.encoded);
-        addpage(sink, entries, javatext, state.htmlparts, state.authcode, options);
-        sink.finish();
-    } else {
-        page.encoded =
-            textcodec::encode(pagetext(entries, javatext, state.htmlparts, state.authcode, options), page.format);
-    }
-    page.carthostwarning = carthostwarning(javatext);
+    MadePage made;
+    makepage(
+        state, services, entries, options,
+        [&page](QByteArrayView piece) {
+            page.encoded.append(piece);
+            return true;
+        },
+        made);
+    page.format = made.format;
+    page.carthostwarning = made.carthostwarning;
     return page;
 }
 
 Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atomicfile::Target target)
 {
     return atomicfile::store(path, page.bytes(), target);
+}
+
+Result<atomicfile::Stored> writepage(const QString &path, const State &state, DesktopServices &services,
+                                     const QStringList &entries, const PageOptions &options, atomicfile::Target target,
+                                     MadePage &made)
+{
+    return atomicfile::store(
+        path, [&](const atomicfile::Put &put) { return makepage(state, services, entries, options, put, made); },
+        target);
 }
 
 QString pagereadmessage(const QString &path, const Failure &failure)

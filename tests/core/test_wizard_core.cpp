@@ -237,6 +237,7 @@ private slots:
     void pageBytesAreItsText_data();
     void pageBytesAreItsText();
     void writeFailures();
+    void pageWrittenWhileMade();
     void codeViewReadBack();
 
     void snippets();
@@ -879,6 +880,36 @@ void WizardCore::writeFailures()
     QCOMPARE(
         atomicfile::pagewritemessage("/x/temp.html", Failure{FailureKind::WriteFailed, "/x/temp.html", "Disk full"}),
         QString("The page could not be written to /x/temp.html.\r\nDisk full"));
+}
+
+void WizardCore::pageWrittenWhileMade()
+{
+    // A page of many pieces, written while it is made: the same bytes as the page made first; a disk that fills up
+    // after the first pieces leaves the old file whole and says why.
+    PageShop shop;
+    shop.javafile("<script>'\xC3\xA9'</script>\r\n");
+    QStringList entries;
+    for (int i = 1; i <= 1500; ++i)
+        entries << QStringLiteral("T%1,S,Shirt %1 <b>&amp;</b> caf\u00E9,$%1~o,S, M, L,#3").arg(i);
+    const QByteArray whole = buildpage(shop.state, shop.services, entries, PageOptions{}).bytes();
+    QVERIFY(whole.size() > 1024 * 1024);
+
+    const QString path = shop.dir.filePath("shop.html");
+    MadePage made;
+    QVERIFY(writepage(path, shop.state, shop.services, entries, PageOptions{}, atomicfile::Target::Chosen, made));
+    QVERIFY(made.begun && made.format.encoding == TextEncoding::Utf8);
+    QCOMPARE(testfiles::readBytes(path), whole);
+
+    testfiles::writeBytes(path, "old page\r\n");
+    const int status = testfiles::runWithFileSizeLimit(600 * 1024, [&] {
+        MadePage cut;
+        const Result<atomicfile::Stored> stored =
+            writepage(path, shop.state, shop.services, entries, PageOptions{}, atomicfile::Target::Chosen, cut);
+        return stored ? 0 : stored.error().reason == QLatin1String("File too large") ? 7 : 8;
+    });
+    QCOMPARE(status, 7);
+    QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
+    QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files | QDir::Hidden).filter("shop.html"), QStringList{"shop.html"});
 }
 
 void WizardCore::codeViewReadBack()
