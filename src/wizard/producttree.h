@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <functional>
 
 namespace twfunctions {
@@ -35,7 +36,7 @@ struct TreeNode
     QString text;
     QString image;
     bool expanded = false;
-    QList<int> children; // indexes, in order of addition
+    QVarLengthArray<int, 1> children; // indexes, in order of addition (most groups have one price code)
 };
 
 class ProductTree
