@@ -27,7 +27,9 @@ const QString q = QStringLiteral("\"");
 class TextSink
 {
 public:
+    using Text = QString; // how it keeps the text it writes again and again
     explicit TextSink(QString &text) : out(text) {}
+    const QString &own(const QString &text) const { return text; }
     void add(QStringView piece) { out.append(piece); }
     void add(QLatin1String piece) { out.append(piece); }
     void add(QChar c) { out.append(c); }
@@ -64,12 +66,11 @@ public:
         std::memcpy(room(encoded.size()), encoded.constData(), size_t(encoded.size()));
         used += encoded.size();
     }
-    void add(QLatin1String piece)
-    {
-        std::memcpy(room(piece.size()), piece.data(), size_t(piece.size()));
-        used += piece.size();
-    }
+    void add(QLatin1String piece) { add(QByteArrayView(piece.data(), piece.size())); }
+    void add(const QByteArray &bytes) { add(QByteArrayView(bytes)); }
     void add(QChar c) { add(QStringView(&c, 1)); }
+    using Text = QByteArray; // how it keeps the text it writes again and again
+    QByteArray own(const QString &text) const { return text.toUtf8(); }
     // True when every byte was taken.
     bool finish()
     {
@@ -83,6 +84,11 @@ public:
 
 private:
     static constexpr qsizetype piecesize = 256 * 1024;
+    void add(QByteArrayView bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        used += bytes.size();
+    }
     char *room(qsizetype size)
     {
         if (used + size > out.size()) {
@@ -435,8 +441,23 @@ struct ItemRuns
     QString multiclose;   // after the product field's value
 };
 
+// The same runs as a sink keeps them: the text itself, or its UTF-8 bytes made once for the page.
+template <typename Text> struct SinkRuns
+{
+    template <typename Sink>
+    SinkRuns(const ItemRuns &runs, const Sink &sink)
+        : inrow(runs.inrow), itemopen(sink.own(runs.itemopen)), single(sink.own(runs.single)),
+          multi(sink.own(runs.multi)), singleforms(sink.own(runs.singleforms)), singleclose(sink.own(runs.singleclose)),
+          multiforms(sink.own(runs.multiforms)), multiproduct(sink.own(runs.multiproduct)),
+          multiclose(sink.own(runs.multiclose))
+    {
+    }
+    bool inrow;
+    Text itemopen, single, multi, singleforms, singleclose, multiforms, multiproduct, multiclose;
+};
+
 // One item block (or item row) onto the end of `out`.
-template <typename Sink> void additem(Sink &out, const EntryParts &entry, const ItemRuns &runs)
+template <typename Sink, typename Runs> void additem(Sink &out, const EntryParts &entry, const Runs &runs)
 {
     if (runs.inrow) {
         out.add(runs.itemopen);
@@ -470,7 +491,7 @@ QString itemtext(const PageEntry &entry, const HtmlParts &parts, const QString &
 {
     QString text;
     TextSink sink(text);
-    additem(sink, partsof(entry), ItemRuns(parts, authcode, row));
+    additem(sink, partsof(entry), SinkRuns<QString>(ItemRuns(parts, authcode, row), sink));
     return text;
 }
 } // namespace
@@ -521,7 +542,7 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
     if (options.kind == PageKind::Save)
         part(u"<BR><BR>");
     part(options.noborder ? parts.tablenoborder : parts.tableborder);
-    const ItemRuns runs(parts, authcode, true);
+    const SinkRuns<typename Sink::Text> runs(ItemRuns(parts, authcode, true), out);
     for (const QString &entry : entries)
         additem(out, parseparts(entry), runs);
     out.add(crlf);
