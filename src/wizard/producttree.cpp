@@ -130,7 +130,9 @@ TreeBuild buildproducttree(ProductTree &tree, const State &state, DesktopService
     const int last = qMin(int(state.productcount) + 1, maxproductlines);
     tree.reserve(2 * qMax(last - 1, 0) + 1);
     for (int i = 2; i <= last; ++i) {
-        const QString &line = state.productlines.at(i);
+        // A copy of the line, not a reference: the yields below may let another window write productlines, and
+        // the fields are views into this line.
+        const QString line = state.productlines.at(i);
         if (line.isEmpty())
             break;
         const ProductFieldViews fields = splitproductlineviews(line);
