@@ -343,6 +343,23 @@ void WizardCore::buildtree()
     QVERIFY(tree.node(1).expanded);
     for (int group : tree.groups())
         QVERIFY(!tree.node(group).expanded);
+
+    // The groups the command line lists come from the same rules: the same groups, codes and messages.
+    PageShop listed(lines);
+    ProductGroups groups;
+    QCOMPARE(buildproductgroups(groups, listed.state, listed.services), TreeBuild::Complete);
+    QCOMPARE(listed.services.textsOf("message"), messages);
+    const auto grouprows = [](const auto &from, const QList<int> &which) {
+        QStringList out;
+        for (int group : which) {
+            QStringList codes;
+            for (int child : from.node(group).children)
+                codes << QStringView(from.node(child).text).toString();
+            out << QStringView(from.node(group).text).toString() + "|" + codes.join(",");
+        }
+        return out;
+    };
+    QCOMPARE(grouprows(groups, groups.groups()), grouprows(tree, tree.groups()));
 }
 
 void WizardCore::buildtreeYieldsAndBounds()
