@@ -51,14 +51,14 @@ private:
 };
 
 // Writes bytes to the stream's device as they are, or as text when the stream has no device (a string).
-void writebytes(QTextStream &out, const QByteArray &bytes, const QString &text)
+template <typename Text> void writebytes(QTextStream &out, const QByteArray &bytes, Text text)
 {
     out.flush();
     if (QIODevice *device = out.device()) {
         if (device->write(bytes) != bytes.size())
             out.setStatus(QTextStream::WriteFailed);
     } else {
-        out << text;
+        out << text();
     }
 }
 
@@ -76,15 +76,16 @@ int finish(QTextStream &out, QTextStream &err)
     return 1;
 }
 
-// A description or price code in the products listing: a backslash, a tab, a line break and a NUL written as "\\",
-// "\t", "\n" and "\0", so that the tab between the two columns is the only tab of a line.
-QString listed(const QString &text)
+// A description or price code in the products listing, onto its end: a backslash, a tab, a line break and a NUL
+// written as "\\", "\t", "\n" and "\0", so that the tab between the two columns is the only tab of a line.
+void appendlisted(QString &out, const QString &text)
 {
-    const auto plain = [](QChar c) { return c != u'\\' && c != u'\t' && c != u'\0' && c != u'\r' && c != u'\n'; };
-    if (std::all_of(text.cbegin(), text.cend(), plain))
-        return text;
-    QString out;
-    out.reserve(text.size());
+    // The four characters to write otherwise are a backslash and three below a blank.
+    const auto plain = [](QChar c) { return c.unicode() >= u' ' && c != u'\\'; };
+    if (std::all_of(text.cbegin(), text.cend(), plain)) {
+        out += text;
+        return;
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == u'\\')
@@ -100,7 +101,25 @@ QString listed(const QString &text)
         } else
             out += c;
     }
-    return out;
+}
+
+// The products listing: one line per group, its description, a tab and its price codes joined by ", ".
+QString productslisting(const ProductTree &tree)
+{
+    QString listing;
+    listing.reserve(qsizetype(tree.count()) * 24);
+    for (int group : tree.groups()) {
+        const TreeNode &node = tree.node(group);
+        appendlisted(listing, node.text);
+        listing += u'\t';
+        for (qsizetype k = 0; k < node.children.size(); ++k) {
+            if (k > 0)
+                listing += QLatin1String(", ");
+            appendlisted(listing, tree.node(node.children.at(k)).text);
+        }
+        listing += u'\n';
+    }
+    return listing;
 }
 
 // What the merchant should know about the forms just written: said once per command on standard error.
@@ -175,12 +194,8 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     buildproducttree(tree, state, services);
 
     if (options.command == QLatin1String("products")) {
-        for (int group : tree.groups()) {
-            QStringList codes = tree.childtexts(group);
-            for (QString &code : codes)
-                code = listed(code);
-            out << listed(tree.node(group).text) << '\t' << codes.join(QStringLiteral(", ")) << '\n';
-        }
+        const QString listing = productslisting(tree);
+        writebytes(out, listing.toUtf8(), [&listing] { return listing; });
         return finish(out, err);
     }
 
@@ -214,14 +229,30 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     pageoptions.kind = options.preview ? PageKind::Preview : PageKind::Save;
     pageoptions.cartbuttons = options.cartbuttons;
     pageoptions.noborder = options.noborder;
-    const Page page = buildpage(state, services, items.List3, pageoptions);
-    warnforms(err, state, page.carthostwarning);
+    // The page is written while it is made: a pipe or a file takes each piece as it comes.
+    MadePage made;
+    const auto warnpage = [&] { warnforms(err, state, made.begun ? made.carthostwarning : librarywarning()); };
     if (options.output.isEmpty()) {
-        writebytes(out, page.bytes(), page.text);
+        out.flush();
+        QIODevice *device = out.device();
+        if (!device) {
+            const Page page = buildpage(state, services, items.List3, pageoptions);
+            warnforms(err, state, page.carthostwarning);
+            out << page.text();
+            return finish(out, err);
+        }
+        if (!makepage(
+                state, services, items.List3, pageoptions,
+                [device](QByteArrayView piece) { return device->write(piece.data(), piece.size()) == piece.size(); },
+                made))
+            out.setStatus(QTextStream::WriteFailed);
+        warnpage();
         return finish(out, err);
     }
-    if (const Result<atomicfile::Stored> written = writepage(options.output, page, atomicfile::Target::Stream);
-        !written) {
+    const Result<atomicfile::Stored> written =
+        writepage(options.output, state, services, items.List3, pageoptions, atomicfile::Target::Stream, made);
+    warnpage();
+    if (!written) {
         err << "tradewick: "
             << atomicfile::pagewritemessage(options.output, written.error()).replace(QStringLiteral("\r\n"), " ")
             << "\n";

@@ -9,7 +9,7 @@
 #include <optional>
 
 // Runs what the parsed command line asks for without a window; its exit status, or nothing when the window is to
-// open. A sub-command needs a QCoreApplication.
+// open. No Qt application is needed.
 std::optional<int> runwithoutwindow(const StartArguments &start, QTextStream &out, QTextStream &err);
 
 // Runs a sub-command (its word first); the exit status.

@@ -13,25 +13,38 @@
 #include <QDir>
 #include <QTextStream>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <optional>
+
+namespace {
+// The system's messages (a failed write's reason) in the merchant's language and character set, as an application
+// would set it up: the two parts of the locale that they depend on.
+void setlocales()
+{
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
     const auto started = std::chrono::steady_clock::now();
+    // The arguments as text: Qt reads the system's 8-bit text as UTF-8 on Linux, whatever the locale, and
+    // QString::fromUtf8 is the short way there (a page command names every group it holds).
     QStringList arguments;
+    arguments.reserve(argc);
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QString::fromUtf8(argv[i]);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     const StartArguments start = parsestartarguments(arguments);
     if (start.kind != StartArguments::Kind::Window) {
-        // --help, --version and a wrong argument answer before any Qt application exists: what they cost is the
-        // program's start alone (the benchmarks' baseline for it).
-        std::optional<QCoreApplication> app;
+        // No Qt application exists for these: --help, --version and a wrong argument cost the program's start
+        // alone (the benchmarks' baseline for it), and a sub-command needs no event loop.
         if (start.kind == StartArguments::Kind::SubCommand)
-            app.emplace(argc, argv);
+            setlocales();
         return *runwithoutwindow(start, out, err);
     }
 

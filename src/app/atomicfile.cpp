@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 
 namespace atomicfile {
 
@@ -34,6 +35,23 @@ bool validutf8(QByteArrayView bytes)
     return !decoder.hasError();
 }
 
+// Plain ASCII, the usual case, eight bytes at a time.
+bool allascii(QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    const qsizetype n = bytes.size();
+    quint64 seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        seen |= word;
+    }
+    for (; i < n; ++i)
+        seen |= static_cast<uchar>(data[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
 // Checks UTF-8 in pieces, each cut before a byte that starts a character, so that no character is split between
 // two pieces and only one piece is held at a time.
 class Utf8Check
@@ -44,8 +62,7 @@ public:
         if (!valid)
             return;
         // Plain ASCII, the usual case, needs no decoding.
-        if (carry.isEmpty() &&
-            std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uchar>(c) < 0x80; }))
+        if (carry.isEmpty() && allascii(bytes))
             return;
         carry.append(bytes);
         qsizetype cut = carry.size();
@@ -80,9 +97,26 @@ QStringDecoder linedecoder(TextEncoding encoding)
     return QStringDecoder("windows-1252");
 }
 
-bool isblank(const QByteArray &line)
+bool isblank(QByteArrayView line)
 {
     return line.isEmpty() || line == " ";
+}
+
+// The next piece of a file into `buffer`: empty at its end or on a failure (see the file's error).
+QByteArrayView readpiece(QFile &file, QByteArray &buffer)
+{
+    const qint64 got = file.read(buffer.data(), buffer.size());
+    return got > 0 ? QByteArrayView(buffer.constData(), got) : QByteArrayView();
+}
+
+// The first CR or LF from `from`, else `end`.
+const char *linebreak(const char *from, const char *end)
+{
+    const auto size = size_t(end - from);
+    const void *lf = std::memchr(from, '\n', size);
+    const char *stop = lf ? static_cast<const char *>(lf) : end;
+    const void *cr = std::memchr(from, '\r', size_t(stop - from));
+    return cr ? static_cast<const char *>(cr) : stop;
 }
 } // namespace
 
@@ -182,17 +216,18 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
     if (Result<> opened = openforreading(file); !opened)
         return tl::unexpected(opened.error());
 
+    QByteArray buffer(chunksize, Qt::Uninitialized); // one piece of the file at a time, for both passes
     // The first pass chooses the encoding from the whole file (and takes its hash); the second reads the lines.
     if (limits.wholeencoding) {
         Utf8Check check;
         ContentHash hash;
         QByteArray head;
         while (!file.atEnd()) {
-            const QByteArray piece = file.read(chunksize);
+            const QByteArrayView piece = readpiece(file, buffer);
             if (piece.isEmpty() && file.error() != QFileDevice::NoError)
                 return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
             if (head.size() < 3)
-                head += piece.left(3 - head.size());
+                head += piece.first(qMin(piece.size(), 3 - head.size()));
             hash.add(piece);
             check.add(piece);
         }
@@ -204,8 +239,12 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         file.seek(result.format.bom ? 3 : 0);
     }
 
-    QList<QByteArray> kept; // the raw lines, decoded once the encoding is known
-    QByteArray line;
+    // The raw lines kept, one after another in one buffer, decoded once the encoding is known; the line being read
+    // is the tail of the buffer from `linestart`.
+    QByteArray kept;
+    kept.reserve(qBound(qint64(0), file.size(), qint64(chunksize) * 16)); // most product files are read without a move
+    QList<qsizetype> starts;
+    qsizetype linestart = 0;
     bool overflow = false;
     bool pendingcr = false;
     int number = 0;
@@ -214,34 +253,36 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
     ContentHash hash;
     auto endline = [&]() {
         ++number;
+        const QByteArrayView line = QByteArrayView(kept).sliced(linestart);
         if (overflow) {
             result.toolong.append(number);
         } else if (!(limits.skipblank && isblank(line))) {
             if (limits.keep < 0 || keptcount < limits.keep) {
-                kept.append(line);
+                starts.append(linestart);
                 result.numbers.append(number);
                 ++keptcount;
+                linestart = kept.size();
             } else {
                 ++result.beyond;
             }
         }
-        line.clear();
+        kept.truncate(linestart);
         overflow = false;
         stopped = limits.stopafter >= 0 && number >= limits.stopafter;
     };
     auto append = [&](const char *from, qsizetype size) {
         if (overflow || size == 0)
             return;
-        if (line.size() + size > limits.maxlength) {
+        if (kept.size() - linestart + size > limits.maxlength) {
             overflow = true;
-            line.clear();
+            kept.truncate(linestart);
             return;
         }
-        line.append(from, size);
+        kept.append(from, size);
     };
     bool atend = true;
     while (!stopped) {
-        const QByteArray piece = file.read(chunksize);
+        const QByteArrayView piece = readpiece(file, buffer);
         if (piece.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
                 return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
@@ -250,62 +291,108 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         if (!limits.wholeencoding)
             hash.add(piece);
         const char *data = piece.constData();
-        const qsizetype n = piece.size();
-        qsizetype i = 0;
-        while (i < n && !stopped) {
+        const char *end = data + piece.size();
+        const char *at = data;
+        while (at < end && !stopped) {
             if (pendingcr) {
                 pendingcr = false;
-                if (data[i] == '\n') {
-                    ++i;
+                if (*at == '\n') {
+                    ++at;
                     continue;
                 }
             }
-            const char *end = data + n;
-            const char *brk = std::find_if(data + i, end, [](char c) { return c == '\r' || c == '\n'; });
-            append(data + i, brk - (data + i));
+            const char *brk = linebreak(at, end);
+            append(at, brk - at);
             if (brk == end) {
-                i = n;
+                at = end;
                 break;
             }
             pendingcr = *brk == '\r';
-            i = brk - data + 1;
+            at = brk + 1;
             endline();
         }
-        if (stopped && (i < n || !file.atEnd()))
+        if (stopped && (at < end || !file.atEnd()))
             atend = false;
     }
-    if (!stopped && (!line.isEmpty() || overflow))
+    if (!stopped && (kept.size() > linestart || overflow))
         endline(); // a last line without its line end
+    kept.truncate(linestart);
+    starts.append(kept.size());
+    const auto rawline = [&](qsizetype k) { return QByteArrayView(kept).sliced(starts[k], starts[k + 1] - starts[k]); };
     if (!limits.wholeencoding) {
         result.whole = atend;
         if (atend)
             result.hash = hash.result();
         // The encoding of the lines kept, a byte-order mark at the start of the first one taken off.
-        bool bom = !kept.isEmpty() && result.numbers.constFirst() == 1 && kept.constFirst().startsWith(utf8bom);
+        const bool bom = keptcount > 0 && result.numbers.constFirst() == 1 && rawline(0).startsWith(utf8bom);
         Utf8Check check;
         // Each line is checked as a whole of its own: a line end between them, so that the end of one line and the
         // start of the next never pass as one character.
-        for (qsizetype k = 0; k < kept.size(); ++k) {
+        for (qsizetype k = 0; k < keptcount; ++k) {
             if (k > 0)
                 check.add(QByteArrayView("\n", 1));
-            check.add(k == 0 && bom ? QByteArrayView(kept.at(k)).sliced(3) : QByteArrayView(kept.at(k)));
+            check.add(k == 0 && bom ? rawline(k).sliced(3) : rawline(k));
         }
         const bool utf8 = check.finish();
         result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
         result.format.bom = utf8 && bom;
         if (result.format.bom)
-            kept[0].remove(0, 3);
+            starts[0] += 3;
     }
-    QStringDecoder decoder = linedecoder(result.format.encoding);
-    result.lines.reserve(kept.size());
-    for (const QByteArray &raw : kept) {
-        decoder.resetState(); // a character cut by a line end is not completed by the next line
-        result.lines.append(decoder.decode(raw));
+    result.lines.reserve(keptcount);
+    if (result.format.encoding == TextEncoding::Utf8) {
+        // The lines are known to be whole UTF-8; a U+FEFF at the start of one is a character of it, never a mark.
+        QStringDecoder decoder = linedecoder(TextEncoding::Utf8);
+        for (qsizetype k = 0; k < keptcount; ++k) {
+            const QByteArrayView raw = rawline(k);
+            if (raw.startsWith(utf8bom)) {
+                decoder.resetState();
+                result.lines.append(decoder.decode(raw));
+            } else {
+                result.lines.append(QString::fromUtf8(raw));
+            }
+        }
+    } else {
+        QStringDecoder decoder = linedecoder(result.format.encoding);
+        for (qsizetype k = 0; k < keptcount; ++k) {
+            decoder.resetState(); // a character cut by a line end is not completed by the next line
+            result.lines.append(decoder.decode(rawline(k)));
+        }
     }
     return result;
 }
 
 Result<Stored> store(const QString &path, const QByteArray &bytes, Target target)
+{
+    return store(
+        path, [&bytes](const Put &put) { return put(bytes); }, target);
+}
+
+namespace {
+// Writes the pieces to an open file, each checked whole (the file is unbuffered, so a short write shows in the
+// count); the disk is set to work on each piece at once, so that little is left to wait for at the end.
+Result<> writepieces(QFileDevice &file, const QString &path, const Pieces &pieces, bool startdisk)
+{
+    QString reason;
+    qint64 written = 0;
+    const Put put = [&](QByteArrayView piece) {
+        errno = 0;
+        if (file.write(piece.data(), piece.size()) != piece.size()) {
+            reason = systemreason(file, errno);
+            return false;
+        }
+        if (startdisk && file.handle() >= 0)
+            (void)::sync_file_range(file.handle(), written, piece.size(), SYNC_FILE_RANGE_WRITE);
+        written += piece.size();
+        return true;
+    };
+    if (!pieces(put))
+        return fail(FailureKind::WriteFailed, path, reason.isEmpty() ? systemreason(file, errno) : reason);
+    return {};
+}
+} // namespace
+
+Result<Stored> store(const QString &path, const Pieces &pieces, Target target)
 {
     const QFileInfo info(path);
     if (Result<> kind = checkregular(path); !kind) {
@@ -314,19 +401,16 @@ Result<Stored> store(const QString &path, const QByteArray &bytes, Target target
         QFile direct(path);
         if (!direct.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return fail(FailureKind::WriteFailed, path, systemreason(direct, errno));
-        errno = 0;
-        if (direct.write(bytes) != bytes.size())
-            return fail(FailureKind::WriteFailed, path, systemreason(direct, errno));
+        if (Result<> done = writepieces(direct, path, pieces, false); !done)
+            return tl::unexpected(done.error());
         return Stored{false};
     }
     // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered QSaveFile loses it in
     // the flush and would commit a truncated file.
     auto attempt = [&](QSaveFile &file) -> Result<> {
-        errno = 0;
-        if (file.write(bytes) != bytes.size()) {
-            const QString reason = systemreason(file, errno);
+        if (Result<> done = writepieces(file, path, pieces, true); !done) {
             file.cancelWriting();
-            return fail(FailureKind::WriteFailed, path, reason);
+            return done;
         }
         errno = 0;
         if (!file.commit())

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace atomicfile {
 
@@ -82,6 +83,16 @@ struct Stored
 // whole until the new one is complete. Anything else that exists is refused, unless the target is Stream, which
 // writes it directly since a rename would replace it. A failure carries the system's reason for the failing call.
 Result<Stored> store(const QString &path, const QByteArray &bytes, Target target = Target::Own);
+
+// Takes one piece of what is written; false when it could not be written (the write then stops).
+using Put = std::function<bool(QByteArrayView piece)>;
+// Hands every piece of what is to be written to `put`, in order; false when it stopped because `put` refused one.
+using Pieces = std::function<bool(const Put &put)>;
+
+// store() for bytes made while they are written (a large page), so that they never stand in memory whole and the
+// disk starts on the first pieces while the later ones are made. The pieces are asked for once, after the file is
+// open; the old file stays whole until the last piece is on disk.
+Result<Stored> store(const QString &path, const Pieces &pieces, Target target = Target::Own);
 
 // What the merchant is told when a page (a saved page, temp.html, edit_temp.html) could not be written.
 QString pagewritemessage(const QString &path, const Failure &failure);

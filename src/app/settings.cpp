@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <QStringList>
@@ -140,8 +141,12 @@ QStringList shareDirs()
     // source tree's share/ serves only a program that runs from the build folder (the program and its tests), so an
     // installed copy never reads files of a checkout that happens to lie on the machine.
     bool inbuildtree = false;
-    if (QCoreApplication::instance()) {
-        const QString appdir = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    // The command line runs without a Qt application: the program's folder then comes from where the system says
+    // the running program is, as the application would find it.
+    const QString appdir =
+        QDir::cleanPath(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                     : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
+    if (!appdir.isEmpty()) {
         dirs << QDir::cleanPath(appdir + "/../share/tradewick");
         const QString builddir = QDir::cleanPath(QString::fromUtf8(TRADEWICK_BUILD_DIR));
         inbuildtree = appdir == builddir || appdir.startsWith(builddir + u'/');

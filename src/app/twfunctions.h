@@ -46,8 +46,10 @@ struct State
     // worked out again when productlines has changed since (see firstgroupline).
     struct FirstLines
     {
-        quint64 at = 0;           // productlines.changes() when it was worked out; 0: never
-        QHash<QString, int> slot; // the first slot of each description before the first slot shorter than 2
+        quint64 at = 0; // productlines.changes() when it was worked out; 0: never
+        // The first slot of each description before the first slot shorter than 2. The descriptions are views into
+        // productlines: any write there moves the change count, and the table is worked out again before it is read.
+        QHash<QStringView, int> slot;
     };
     mutable FirstLines firstlines;
 

@@ -4,31 +4,50 @@
 
 namespace twfunctions {
 
-ProductFields splitproductline(const QString &line, CostLength cost)
+namespace {
+// The next comma from `from`, else -1: a short scan, most fields are a few characters long.
+qsizetype commaat(QStringView line, qsizetype from)
 {
-    ProductFields fields;
-    const qsizetype c1 = line.indexOf(u',');
+    const char16_t *data = line.utf16();
+    for (qsizetype i = from; i < line.size(); ++i) {
+        if (data[i] == u',')
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+ProductFieldViews splitproductlineviews(QStringView line, CostLength cost)
+{
+    ProductFieldViews fields;
+    const qsizetype c1 = commaat(line, 0);
     if (c1 < 0) {
         fields.productid = line;
         return fields;
     }
-    fields.productid = line.left(c1);
-    const qsizetype c2 = line.indexOf(u',', c1 + 1);
+    fields.productid = line.first(c1);
+    const qsizetype c2 = commaat(line, c1 + 1);
     if (c2 < 0) {
-        fields.itemid = line.mid(c1 + 1);
+        fields.itemid = line.sliced(c1 + 1);
         return fields;
     }
-    fields.itemid = line.mid(c1 + 1, c2 - c1 - 1);
-    const qsizetype c3 = line.indexOf(u',', c2 + 1);
+    fields.itemid = line.sliced(c1 + 1, c2 - c1 - 1);
+    const qsizetype c3 = commaat(line, c2 + 1);
     if (c3 < 0) {
-        fields.description = line.mid(c2 + 1);
+        fields.description = line.sliced(c2 + 1);
         return fields;
     }
-    fields.description = line.mid(c2 + 1, c3 - c2 - 1);
-    fields.cost = line.mid(c3 + 1);
-    if (cost == CostLength::First10)
+    fields.description = line.sliced(c2 + 1, c3 - c2 - 1);
+    fields.cost = line.sliced(c3 + 1);
+    if (cost == CostLength::First10 && fields.cost.size() > 10)
         fields.cost.truncate(10);
     return fields;
+}
+
+ProductFields splitproductline(const QString &line, CostLength cost)
+{
+    const ProductFieldViews views = splitproductlineviews(line, cost);
+    return {views.productid.toString(), views.itemid.toString(), views.description.toString(), views.cost.toString()};
 }
 
 bool isblankproductline(const QString &line)

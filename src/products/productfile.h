@@ -22,12 +22,23 @@ struct ProductFields
     QString cost;        // field 4
 };
 
+// The same four fields as views into the line they were split from (valid while that line is).
+struct ProductFieldViews
+{
+    QStringView productid;
+    QStringView itemid;
+    QStringView description;
+    QStringView cost;
+};
+
 // Which readers keep the whole Cost: the page generator and the snippets; every other reader keeps 10 characters.
 enum class CostLength { First10, Whole };
 
 // The split rule: fields 1 to 3 end at the first three commas, field 4 is the rest of the line. A line with fewer
 // than three commas gives its missing fields as empty. No field is trimmed.
 ProductFields splitproductline(const QString &line, CostLength cost = CostLength::First10);
+// The split rule without copying: for the readers that look at every line and keep little of it.
+ProductFieldViews splitproductlineviews(QStringView line, CostLength cost = CostLength::First10);
 
 // A blank line of the product file: empty, or exactly one space.
 bool isblankproductline(const QString &line);

@@ -420,9 +420,10 @@ twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) co
 Result<QString> builderform::writetemppage()
 {
     const QString path = desktop.fullPath(twfunctions::temppagename);
-    const twfunctions::Page page =
-        twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview));
-    if (const Result<atomicfile::Stored> written = twfunctions::writepage(path, page, atomicfile::Target::Own);
+    twfunctions::MadePage page;
+    if (const Result<atomicfile::Stored> written =
+            twfunctions::writepage(path, shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview),
+                                   atomicfile::Target::Own, page);
         !written) {
         desktop.message(atomicfile::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
@@ -460,9 +461,10 @@ void builderform::save()
     const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
     if (!path || *path == QLatin1String(" "))
         return;
-    const twfunctions::Page page =
-        twfunctions::buildpage(shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Save));
-    const Result<atomicfile::Stored> written = twfunctions::writepage(*path, page, atomicfile::Target::Chosen);
+    twfunctions::MadePage page;
+    const Result<atomicfile::Stored> written =
+        twfunctions::writepage(*path, shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Save),
+                               atomicfile::Target::Chosen, page);
     if (!written) {
         // The page is not on disk, so it still counts as unsaved and the close question still protects it.
         desktop.message(atomicfile::pagewritemessage(*path, written.error()));

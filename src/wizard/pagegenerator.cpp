@@ -10,7 +10,11 @@
 #include "wizard/htmlparts.h"
 #include "wizard/pagewarnings.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 
 namespace twfunctions {
 
@@ -18,8 +22,91 @@ namespace {
 const QString crlf = QStringLiteral("\r\n");
 const QString q = QStringLiteral("\"");
 
+// Where the page goes, piece by piece: its text, or its UTF-8 bytes straight away (a 2 MB page then never stands
+// in memory twice). The literals given as Latin-1 are all ASCII.
+class TextSink
+{
+public:
+    explicit TextSink(QString &text) : out(text) {}
+    void add(QStringView piece) { out.append(piece); }
+    void add(QLatin1String piece) { out.append(piece); }
+    void add(QChar c) { out.append(c); }
+
+private:
+    QString &out;
+};
+
+class Utf8Sink
+{
+public:
+    // Writes onto the end of `bytes`, in room made ahead; finish() gives the bytes their length. With `put`, the
+    // bytes are handed over a piece at a time instead, each about a quarter of a mebibyte.
+    explicit Utf8Sink(QByteArray &bytes, const atomicfile::Put *put = nullptr)
+        : out(bytes), used(put ? 0 : bytes.size()), hand(put)
+    {
+        out.resize(qMax(out.capacity(), used + (hand ? piecesize : 4096)));
+    }
+    void add(QStringView piece)
+    {
+        // Merchant data comes escaped, all ASCII: copied byte for byte; the library and the settings may hold more.
+        char *to = room(piece.size());
+        const char16_t *from = piece.utf16();
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            seen |= from[i];
+            to[i] = char(from[i]);
+        }
+        if (seen < 0x80) {
+            used += piece.size();
+            return;
+        }
+        const QByteArray encoded = piece.toUtf8();
+        std::memcpy(room(encoded.size()), encoded.constData(), size_t(encoded.size()));
+        used += encoded.size();
+    }
+    void add(QLatin1String piece)
+    {
+        std::memcpy(room(piece.size()), piece.data(), size_t(piece.size()));
+        used += piece.size();
+    }
+    void add(QChar c) { add(QStringView(&c, 1)); }
+    // True when every byte was taken.
+    bool finish()
+    {
+        if (hand) {
+            handover();
+            return taken;
+        }
+        out.resize(used);
+        return true;
+    }
+
+private:
+    static constexpr qsizetype piecesize = 256 * 1024;
+    char *room(qsizetype size)
+    {
+        if (used + size > out.size()) {
+            if (hand)
+                handover();
+            if (used + size > out.size())
+                out.resize(qMax(out.size() * 2, used + size));
+        }
+        return out.data() + used;
+    }
+    void handover()
+    {
+        if (used > 0 && taken)
+            taken = (*hand)(QByteArrayView(out.constData(), used));
+        used = 0;
+    }
+    QByteArray &out;
+    qsizetype used;
+    const atomicfile::Put *hand;
+    bool taken = true;
+};
+
 // A character outside ASCII as a decimal character reference ("&#233;"); `i` moves past a surrogate pair.
-void appendreference(QString &out, const QString &text, qsizetype &i)
+template <typename Sink> void addreference(Sink &out, QStringView text, qsizetype &i)
 {
     const QChar c = text.at(i);
     char32_t code = c.unicode();
@@ -29,7 +116,11 @@ void appendreference(QString &out, const QString &text, qsizetype &i)
     } else if (c.isSurrogate()) {
         code = 0xFFFD; // a lone half of a pair names no character
     }
-    out += QLatin1String("&#") + QString::number(quint32(code)) + u';';
+    char digits[16];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), quint32(code));
+    out.add(QLatin1String("&#"));
+    out.add(QLatin1String(digits, written.ptr - digits));
+    out.add(u';');
 }
 
 bool asciiletter(QChar c)
@@ -46,7 +137,7 @@ bool hexdigit(QChar c)
 }
 
 // The length of the simple inline tag that starts at `at` ("<b>", "</em>", "<br />", any letter case), else 0.
-qsizetype inlinetaglength(const QString &text, qsizetype at)
+qsizetype inlinetaglength(QStringView text, qsizetype at)
 {
     static const QLatin1String tags[] = {
         QLatin1String("<b>"),      QLatin1String("</b>"),      QLatin1String("<i>"),     QLatin1String("</i>"),
@@ -54,7 +145,7 @@ qsizetype inlinetaglength(const QString &text, qsizetype at)
         QLatin1String("<strong>"), QLatin1String("</strong>"), QLatin1String("<small>"), QLatin1String("</small>"),
         QLatin1String("<sup>"),    QLatin1String("</sup>"),    QLatin1String("<sub>"),   QLatin1String("</sub>"),
         QLatin1String("<br>"),     QLatin1String("<br/>"),     QLatin1String("<br />")};
-    const QStringView rest = QStringView(text).mid(at);
+    const QStringView rest = text.mid(at);
     for (const QLatin1String &tag : tags) {
         if (rest.startsWith(tag, Qt::CaseInsensitive))
             return tag.size();
@@ -63,7 +154,7 @@ qsizetype inlinetaglength(const QString &text, qsizetype at)
 }
 
 // The length of the character reference that starts at `at` ("&amp;", "&#233;", "&#xE9;"), else 0.
-qsizetype referencelength(const QString &text, qsizetype at)
+qsizetype referencelength(QStringView text, qsizetype at)
 {
     qsizetype i = at + 1;
     const qsizetype n = text.size();
@@ -83,70 +174,102 @@ qsizetype referencelength(const QString &text, qsizetype at)
         return 0;
     return i + 1 - at;
 }
+
+bool plaintext(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && c != u'<' && c != u'>' && c != u'&'; });
+}
+
+bool plainattribute(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && c != u'&' && c != u'"'; });
+}
+
+template <typename Sink> void addhtmltext(Sink &out, QStringView text)
+{
+    // Most merchant data needs nothing replaced, and then it is the text itself.
+    if (plaintext(text)) {
+        out.add(text);
+        return;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= 0x80) {
+            addreference(out, text, i);
+        } else if (c == u'<') {
+            // A simple inline tag the merchant wrote on purpose stays markup; any other "<" is text.
+            if (const qsizetype tag = inlinetaglength(text, i)) {
+                out.add(text.mid(i, tag));
+                i += tag - 1;
+            } else {
+                out.add(QLatin1String("&lt;"));
+            }
+        } else if (c == u'>') {
+            out.add(QLatin1String("&gt;"));
+        } else if (c == u'&') {
+            // A character reference stays one; a bare "&" is text.
+            if (const qsizetype reference = referencelength(text, i)) {
+                out.add(text.mid(i, reference));
+                i += reference - 1;
+            } else {
+                out.add(QLatin1String("&amp;"));
+            }
+        } else {
+            out.add(c);
+        }
+    }
+}
+
+template <typename Sink> void addhtmlattribute(Sink &out, QStringView text)
+{
+    if (plainattribute(text)) {
+        out.add(text);
+        return;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= 0x80)
+            addreference(out, text, i);
+        else if (c == u'&')
+            out.add(QLatin1String("&amp;"));
+        else if (c == u'"')
+            out.add(QLatin1String("&quot;"));
+        else
+            out.add(c);
+    }
+}
+} // namespace
+
+namespace {
+// Merchant data escaped by `add`; the text itself when `plain` says nothing in it is replaced.
+QString escaped(const QString &text, bool (*plain)(QStringView), void (*add)(TextSink &, QStringView))
+{
+    if (plain(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    TextSink sink(out);
+    add(sink, text);
+    return out;
+}
 } // namespace
 
 QString htmltext(const QString &text)
 {
-    // Most merchant data needs nothing replaced, and then it is the text itself.
-    const auto plain = [](QChar c) { return c.unicode() < 0x80 && c != u'<' && c != u'>' && c != u'&'; };
-    if (std::all_of(text.cbegin(), text.cend(), plain))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() >= 0x80) {
-            appendreference(out, text, i);
-        } else if (c == u'<') {
-            // A simple inline tag the merchant wrote on purpose stays markup; any other "<" is text.
-            if (const qsizetype tag = inlinetaglength(text, i)) {
-                out += QStringView(text).mid(i, tag);
-                i += tag - 1;
-            } else {
-                out += QLatin1String("&lt;");
-            }
-        } else if (c == u'>') {
-            out += QLatin1String("&gt;");
-        } else if (c == u'&') {
-            // A character reference stays one; a bare "&" is text.
-            if (const qsizetype reference = referencelength(text, i)) {
-                out += QStringView(text).mid(i, reference);
-                i += reference - 1;
-            } else {
-                out += QLatin1String("&amp;");
-            }
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return escaped(text, plaintext, addhtmltext<TextSink>);
 }
 
 QString htmlattribute(const QString &text)
 {
-    const auto plain = [](QChar c) { return c.unicode() < 0x80 && c != u'&' && c != u'"'; };
-    if (std::all_of(text.cbegin(), text.cend(), plain))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() >= 0x80)
-            appendreference(out, text, i);
-        else if (c == u'&')
-            out += QLatin1String("&amp;");
-        else if (c == u'"')
-            out += QLatin1String("&quot;");
-        else
-            out += c;
-    }
-    return out;
+    return escaped(text, plainattribute, addhtmlattribute<TextSink>);
 }
 
 namespace {
 // The number after "#" at `at`: every digit counts (120 codes are 120 options). A number too large for any
 // group is held at a bound; the codes run out long before it.
-int countat(const QString &text, qsizetype at, qsizetype *end = nullptr)
+int countat(QStringView text, qsizetype at, qsizetype *end = nullptr)
 {
     int count = 0;
     qsizetype i = at;
@@ -163,7 +286,7 @@ int countat(const QString &text, qsizetype at, qsizetype *end = nullptr)
 // from the right: price codes hold no comma, so the count after the last "#" tells how many commas back "~o,"
 // stands. A "~" or "#" in the product line or in a code is then data, not a separator. -1 when the entry does
 // not end that way.
-qsizetype codepartstart(const QString &entry)
+qsizetype codepartstart(QStringView entry)
 {
     const qsizetype hash = entry.lastIndexOf(u'#');
     if (hash < 1 || entry.at(hash - 1) != u',')
@@ -175,7 +298,7 @@ qsizetype codepartstart(const QString &entry)
     const qsizetype codesend = hash - 1; // the codes stop before ",#"
     if (count == 1) {
         const qsizetype start = codesend - 3;
-        return start >= 0 && QStringView(entry).mid(start, 3) == QLatin1String("~s,") ? start + 1 : -1;
+        return start >= 0 && entry.mid(start, 3) == QLatin1String("~s,") ? start + 1 : -1;
     }
     qsizetype comma = codesend;
     for (int k = 0; k < count; ++k) {
@@ -185,11 +308,25 @@ qsizetype codepartstart(const QString &entry)
     }
     return comma >= 2 && entry.at(comma - 1) == u'o' && entry.at(comma - 2) == u'~' ? comma - 1 : -1;
 }
-} // namespace
 
-PageEntry parseentry(const QString &entry)
+// An entry taken apart as views into it: what the page is written from.
+struct EntryParts
 {
-    PageEntry e;
+    QStringView productpart;
+    QStringView itemnumber;
+    QStringView priceidentifier;
+    QStringView description;
+    QStringView price;
+    QStringView codepart;
+    QChar kind;
+    int codecount = 0;
+    QVarLengthArray<QStringView, 16> pricecodes;
+    bool single() const { return kind == u's'; }
+};
+
+EntryParts parseparts(QStringView entry)
+{
+    EntryParts e;
     // An entry of another shape is read from the left, at its first "~" and the first "#" after it.
     qsizetype codestart = codepartstart(entry);
     const bool wizardshape = codestart >= 0;
@@ -197,19 +334,19 @@ PageEntry parseentry(const QString &entry)
         const qsizetype tilde = entry.indexOf(u'~');
         codestart = tilde < 0 ? -1 : tilde + 1;
     }
-    e.productpart = codestart < 0 ? entry : entry.left(codestart - 1);
-    e.codepart = codestart < 0 ? QString() : entry.mid(codestart);
+    e.productpart = codestart < 0 ? entry : entry.first(codestart - 1);
+    e.codepart = codestart < 0 ? QStringView() : entry.sliced(codestart);
     e.kind = e.codepart.isEmpty() ? QChar() : e.codepart.at(0);
 
     const qsizetype hash = wizardshape ? e.codepart.lastIndexOf(u'#') : e.codepart.indexOf(u'#');
     if (hash >= 0)
         e.codecount = countat(e.codepart, hash + 1);
 
-    const ProductFields fields = splitproductline(e.productpart, CostLength::Whole);
+    const ProductFieldViews fields = splitproductlineviews(e.productpart, CostLength::Whole);
     e.itemnumber = fields.productid;
     e.priceidentifier = fields.itemid;
     e.description = fields.description;
-    e.price = fields.cost.startsWith(u'$') ? fields.cost.mid(1) : fields.cost;
+    e.price = fields.cost.startsWith(u'$') ? fields.cost.sliced(1) : fields.cost;
 
     if (!e.single()) {
         qsizetype from = 0;
@@ -220,65 +357,132 @@ PageEntry parseentry(const QString &entry)
             const qsizetype second = e.codepart.indexOf(u',', first + 1);
             if (second < 0)
                 break;
-            e.pricecodes << e.codepart.mid(first + 1, second - first - 1);
+            e.pricecodes.append(e.codepart.sliced(first + 1, second - first - 1));
             from = first + 1;
         }
     }
     return e;
 }
 
-namespace {
-// The item block and the item row, written onto the end of `out` piece by piece.
-void appenditemblock(QString &out, const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
+// The views of an entry already taken apart.
+EntryParts partsof(const PageEntry &entry)
 {
-    const QString autoid = htmlattribute(authcode);
-    const auto textlines = [&] {
-        out += QLatin1String("Item #: ") + htmltext(entry.itemnumber) + QLatin1String(" <BR>") + crlf +
-               QLatin1String("Price :$ ") + htmltext(entry.price) + QLatin1String(" <BR>") + crlf +
-               QLatin1String("Product Description : ") + htmltext(entry.description) + QLatin1String(" <BR>") + crlf;
-    };
-    const auto tail = [&] {
-        out += parts.wherefield + crlf + parts.spare1field + crlf + parts.spare2field + crlf + parts.productopen +
-               htmlattribute(entry.itemnumber) + parts.valueclose + crlf + parts.buymefield + crlf;
-    };
-    if (entry.single()) {
-        textlines();
-        out += parts.itemformopen + crlf + parts.peachesna + crlf + parts.autoidopen + autoid + parts.valueclose + crlf;
-        tail();
-        out += parts.buyfixed + crlf + parts.formclose;
-        return;
-    }
-    out += parts.itemformopen + crlf;
-    textlines();
-    out += parts.autoidopen + autoid + parts.valueclose + crlf + parts.selectopen + crlf;
+    EntryParts e;
+    e.productpart = entry.productpart;
+    e.itemnumber = entry.itemnumber;
+    e.priceidentifier = entry.priceidentifier;
+    e.description = entry.description;
+    e.price = entry.price;
+    e.codepart = entry.codepart;
+    e.kind = entry.kind;
+    e.codecount = entry.codecount;
     for (const QString &code : entry.pricecodes)
-        out += QLatin1String("<OPTION value=") + q + htmlattribute(code) + q + u'>' + htmltext(code) + crlf;
-    out += parts.selectclose + crlf;
-    tail();
-    out += parts.buyselect + crlf + parts.formclose;
+        e.pricecodes.append(code);
+    return e;
+}
+} // namespace
+
+PageEntry parseentry(const QString &entry)
+{
+    const EntryParts parts = parseparts(entry);
+    PageEntry e;
+    e.productpart = parts.productpart.toString();
+    e.itemnumber = parts.itemnumber.toString();
+    e.priceidentifier = parts.priceidentifier.toString();
+    e.description = parts.description.toString();
+    e.price = parts.price.toString();
+    e.codepart = parts.codepart.toString();
+    e.kind = parts.kind;
+    e.codecount = parts.codecount;
+    for (QStringView code : parts.pricecodes)
+        e.pricecodes << code.toString();
+    return e;
 }
 
-void appenditemrow(QString &out, const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
+namespace {
+// The text between the merchant's data in an item block (or an item row around it), worked out once for a page:
+// the same for every item, the Authenticode included.
+struct ItemRuns
 {
-    out += crlf + parts.rowopen + parts.cellopen + crlf + htmltext(entry.description) + parts.cellclose +
-           parts.cellopen + crlf;
-    appenditemblock(out, entry, parts, authcode);
-    out += parts.cellclose + parts.rowclose;
+    ItemRuns(const HtmlParts &parts, const QString &authcode, bool row) : inrow(row)
+    {
+        const QString autoid = htmlattribute(authcode);
+        const QString rowopen = crlf + parts.rowopen + parts.cellopen + crlf;
+        const QString blockopen = row ? parts.cellclose + parts.cellopen + crlf : QString();
+        const QString blockclose = row ? parts.cellclose + parts.rowclose : QString();
+        const QString autoidline = parts.autoidopen + autoid + parts.valueclose + crlf;
+        const QString beforeproduct =
+            parts.wherefield + crlf + parts.spare1field + crlf + parts.spare2field + crlf + parts.productopen;
+        const QString afterproduct = parts.valueclose + crlf + parts.buymefield + crlf;
+        itemopen = rowopen;
+        single = blockopen + QStringLiteral("Item #: ");
+        multi = blockopen + parts.itemformopen + crlf + QStringLiteral("Item #: ");
+        singleforms = QStringLiteral(" <BR>\r\n") + parts.itemformopen + crlf + parts.peachesna + crlf + autoidline +
+                      beforeproduct;
+        singleclose = afterproduct + parts.buyfixed + crlf + parts.formclose + blockclose;
+        multiforms = QStringLiteral(" <BR>\r\n") + autoidline + parts.selectopen + crlf;
+        multiproduct = parts.selectclose + crlf + beforeproduct;
+        multiclose = afterproduct + parts.buyselect + crlf + parts.formclose + blockclose;
+    }
+    bool inrow;
+    QString itemopen;     // an item row only: its opening, before the description
+    QString single;       // a single-price block up to the item number
+    QString multi;        // a multi-price block: the form's start up to the item number
+    QString singleforms;  // after the description: the form up to the product field's value
+    QString singleclose;  // after the product field's value
+    QString multiforms;   // after the description: the Authenticode and the list's start
+    QString multiproduct; // after the options: the list's end up to the product field's value
+    QString multiclose;   // after the product field's value
+};
+
+// One item block (or item row) onto the end of `out`.
+template <typename Sink> void additem(Sink &out, const EntryParts &entry, const ItemRuns &runs)
+{
+    if (runs.inrow) {
+        out.add(runs.itemopen);
+        addhtmltext(out, entry.description);
+    }
+    const bool single = entry.single();
+    out.add(single ? runs.single : runs.multi);
+    addhtmltext(out, entry.itemnumber);
+    out.add(QLatin1String(" <BR>\r\nPrice :$ "));
+    addhtmltext(out, entry.price);
+    out.add(QLatin1String(" <BR>\r\nProduct Description : "));
+    addhtmltext(out, entry.description);
+    if (single) {
+        out.add(runs.singleforms);
+    } else {
+        out.add(runs.multiforms);
+        for (QStringView code : entry.pricecodes) {
+            out.add(QLatin1String("<OPTION value=\""));
+            addhtmlattribute(out, code);
+            out.add(QLatin1String("\">"));
+            addhtmltext(out, code);
+            out.add(crlf);
+        }
+        out.add(runs.multiproduct);
+    }
+    addhtmlattribute(out, entry.itemnumber);
+    out.add(single ? runs.singleclose : runs.multiclose);
+}
+
+QString itemtext(const PageEntry &entry, const HtmlParts &parts, const QString &authcode, bool row)
+{
+    QString text;
+    TextSink sink(text);
+    additem(sink, partsof(entry), ItemRuns(parts, authcode, row));
+    return text;
 }
 } // namespace
 
 QString itemblock(const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
 {
-    QString block;
-    appenditemblock(block, entry, parts, authcode);
-    return block;
+    return itemtext(entry, parts, authcode, false);
 }
 
 QString itemrow(const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
 {
-    QString row;
-    appenditemrow(row, entry, parts, authcode);
-    return row;
+    return itemtext(entry, parts, authcode, true);
 }
 
 QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKind kind, bool listempty,
@@ -296,51 +500,103 @@ QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKin
            parts.cellopen + crlf + emptycartform(parts, autoid) + parts.cellclose + parts.rowclose + parts.tableclose;
 }
 
+namespace {
+// The whole page onto the end of `out`.
+template <typename Sink>
+void addpage(Sink &out, const QStringList &entries, const QString &javatext, const HtmlParts &parts,
+             const QString &authcode, const PageOptions &options)
+{
+    const auto part = [&out](QStringView text) {
+        out.add(text);
+        out.add(crlf);
+    };
+    part(u"<HTML>");
+    part(u"<HEAD>");
+    part(u"<TITLE>");
+    part(u"</TITLE>");
+    part(javatext);
+    part(u"</HEAD>");
+    part(u"<BODY  bgcolor=\"#ffffff\">");
+    part(cartbuttonblock(parts, authcode, options.kind, entries.isEmpty(), options.cartbuttons));
+    if (options.kind == PageKind::Save)
+        part(u"<BR><BR>");
+    part(options.noborder ? parts.tablenoborder : parts.tableborder);
+    const ItemRuns runs(parts, authcode, true);
+    for (const QString &entry : entries)
+        additem(out, parseparts(entry), runs);
+    out.add(crlf);
+    part(u"</table>");
+    part(u"</BODY>");
+    part(u"</HTML>");
+}
+
+// About how long a page is, so that it is written into one piece of memory.
+qsizetype pagesize(const QStringList &entries, const QString &javatext)
+{
+    return javatext.size() + 4096 + entries.size() * 900;
+}
+} // namespace
+
 QString pagetext(const QStringList &entries, const QString &javatext, const HtmlParts &parts, const QString &authcode,
                  const PageOptions &options)
 {
-    // One string for the whole page, the rows written straight into it: a 2 MB page is not copied from part to part.
     QString page;
-    page.reserve(javatext.size() + 4096 + entries.size() * 900);
-    const auto part = [&page](const QString &text) { page += text + crlf; };
-    part(QStringLiteral("<HTML>"));
-    part(QStringLiteral("<HEAD>"));
-    part(QStringLiteral("<TITLE>"));
-    part(QStringLiteral("</TITLE>"));
-    part(javatext);
-    part(QStringLiteral("</HEAD>"));
-    part(QStringLiteral("<BODY  bgcolor=") + q + QStringLiteral("#ffffff") + q + u'>');
-    part(cartbuttonblock(parts, authcode, options.kind, entries.isEmpty(), options.cartbuttons));
-    if (options.kind == PageKind::Save)
-        part(QStringLiteral("<BR><BR>"));
-    part(options.noborder ? parts.tablenoborder : parts.tableborder);
-    for (const QString &entry : entries)
-        appenditemrow(page, parseentry(entry), parts, authcode);
-    page += crlf;
-    part(QStringLiteral("</table>"));
-    part(QStringLiteral("</BODY>"));
-    part(QStringLiteral("</HTML>"));
+    page.reserve(pagesize(entries, javatext));
+    TextSink sink(page);
+    addpage(sink, entries, javatext, parts, authcode, options);
     return page;
 }
 
-QByteArray Page::bytes() const
+QString Page::text() const
 {
-    return textcodec::encode(text, format);
+    return textcodec::decode(encoded);
+}
+
+bool makepage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options,
+              const atomicfile::Put &put, MadePage &made)
+{
+    const QString javatext = loadjavafile(state, services, &made.format);
+    made.begun = true;
+    made.format.bom = false; // the library stands inside the page, not at its start
+    made.carthostwarning = carthostwarning(javatext);
+    if (made.format.encoding == TextEncoding::Utf8) {
+        // The page starts with "<HTML>", never with a mark: its bytes are its text in UTF-8, made straight away.
+        QByteArray buffer;
+        Utf8Sink sink(buffer, &put);
+        addpage(sink, entries, javatext, state.htmlparts, state.authcode, options);
+        return sink.finish();
+    }
+    return put(textcodec::encode(pagetext(entries, javatext, state.htmlparts, state.authcode, options), made.format));
 }
 
 Page buildpage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options)
 {
     Page page;
-    const QString javatext = loadjavafile(state, services, &page.format);
-    page.format.bom = false; // the library stands inside the page, not at its start
-    page.text = pagetext(entries, javatext, state.htmlparts, state.authcode, options);
-    page.carthostwarning = carthostwarning(javatext);
+    MadePage made;
+    makepage(
+        state, services, entries, options,
+        [&page](QByteArrayView piece) {
+            page.encoded.append(piece);
+            return true;
+        },
+        made);
+    page.format = made.format;
+    page.carthostwarning = made.carthostwarning;
     return page;
 }
 
 Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atomicfile::Target target)
 {
     return atomicfile::store(path, page.bytes(), target);
+}
+
+Result<atomicfile::Stored> writepage(const QString &path, const State &state, DesktopServices &services,
+                                     const QStringList &entries, const PageOptions &options, atomicfile::Target target,
+                                     MadePage &made)
+{
+    return atomicfile::store(
+        path, [&](const atomicfile::Put &put) { return makepage(state, services, entries, options, put, made); },
+        target);
 }
 
 QString pagereadmessage(const QString &path, const Failure &failure)

@@ -74,22 +74,41 @@ QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKin
 QString pagetext(const QStringList &entries, const QString &javatext, const HtmlParts &parts, const QString &authcode,
                  const PageOptions &options);
 
-// A page ready to be written: its text and the encoding to write it in (the library's own, so that its bytes stay
-// exactly as read; everything else of the page is ASCII).
+// A page ready to be written: its bytes in the encoding of the library (so that the library's bytes stay exactly
+// as read; everything else of the page is ASCII).
 struct Page
 {
-    QString text;
+    QByteArray encoded;
     TextFormat format;
     std::optional<QString> carthostwarning; // the library it holds sends orders to another cart host
-    QByteArray bytes() const;
+    const QByteArray &bytes() const { return encoded; }
+    QString text() const; // the page as text, read back from its bytes
 };
 
 // The page for the entries with the library read afresh (its message shown through services when it cannot be read).
 Page buildpage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options);
 
+// What a page made piece by piece turned out to be.
+struct MadePage
+{
+    bool begun = false; // the library was read and the page begun
+    TextFormat format;
+    std::optional<QString> carthostwarning;
+};
+
+// The same page's bytes handed to `put` a piece at a time while they are made (a large page never stands in memory
+// whole); false when `put` refused a piece.
+bool makepage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options,
+              const atomicfile::Put &put, MadePage &made);
+
 // Writes a page to a file: atomically for temp.html and the command line (which writes a pipe or a device
 // directly); a page the merchant chose to save may be written in place when its folder takes no new file.
 Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atomicfile::Target target);
+// Makes the page while it is written, as writepage does with the page made first; `made` is filled once the file is
+// open (a failure before that leaves it as it was).
+Result<atomicfile::Stored> writepage(const QString &path, const State &state, DesktopServices &services,
+                                     const QStringList &entries, const PageOptions &options, atomicfile::Target target,
+                                     MadePage &made);
 
 // The message of a page that could not be read back (Code View): the file and the reason.
 QString pagereadmessage(const QString &path, const Failure &failure);

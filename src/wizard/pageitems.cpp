@@ -5,11 +5,40 @@
 
 namespace twfunctions {
 
+namespace {
+// The code part onto the end of `out`, for price codes given by count and by place.
+template <typename CodeAt> void appendcodepart(QString &out, qsizetype count, CodeAt codeat)
+{
+    if (count == 1) {
+        out += QLatin1String("s,");
+    } else {
+        out += QLatin1String("o,");
+        for (qsizetype k = 0; k < count; ++k) {
+            if (k > 0)
+                out += QLatin1String(", ");
+            out += codeat(k);
+        }
+    }
+    out += QLatin1String(",#");
+    out += QString::number(count);
+}
+
+// The texts of a node's children joined by ", ", onto the end of `out`.
+void appendchildtexts(QString &out, const ProductTree &tree, const TreeNode &node)
+{
+    for (qsizetype k = 0; k < node.children.size(); ++k) {
+        if (k > 0)
+            out += QLatin1String(", ");
+        out += tree.node(node.children.at(k)).text;
+    }
+}
+} // namespace
+
 QString codepart(const QStringList &pricecodes)
 {
-    const QString codes =
-        pricecodes.size() == 1 ? QStringLiteral("s,") : QStringLiteral("o,") + pricecodes.join(QStringLiteral(", "));
-    return codes + QStringLiteral(",#") + QString::number(pricecodes.size());
+    QString out;
+    appendcodepart(out, pricecodes.size(), [&](qsizetype k) { return pricecodes.at(k); });
+    return out;
 }
 
 Result<QString> firstgroupline(const State &state, const QString &description)
@@ -19,13 +48,16 @@ Result<QString> firstgroupline(const State &state, const QString &description)
     State::FirstLines &index = state.firstlines;
     if (index.at != state.productlines.changes()) {
         index.slot.clear();
+        index.slot.reserve(maxproductlines);
         for (int i = 1; i <= maxproductlines; ++i) {
             const QString &line = state.productlines.at(i);
             if (line.size() < 2)
                 break;
-            const QString described = splitproductline(line).description;
-            if (!index.slot.contains(described))
-                index.slot.insert(described, i);
+            // One look-up: a description seen before keeps its first slot.
+            const qsizetype known = index.slot.size();
+            int &first = index.slot[splitproductlineviews(line).description];
+            if (index.slot.size() != known)
+                first = i;
         }
         index.at = state.productlines.changes();
     }
@@ -39,8 +71,14 @@ Result<QString> pageitementry(const ProductTree &tree, int group, const State &s
 {
     if (!tree.contains(group))
         return fail(FailureKind::NotFound);
-    return firstgroupline(state, tree.node(group).text).map([&](const QString &line) {
-        return line + QStringLiteral("~") + codepart(tree.childtexts(group));
+    const TreeNode &node = tree.node(group);
+    return firstgroupline(state, node.text).map([&](const QString &line) {
+        QString entry;
+        entry.reserve(line.size() + 16 + node.children.size() * 8);
+        entry += line;
+        entry += u'~';
+        appendcodepart(entry, node.children.size(), [&](qsizetype k) { return tree.node(node.children.at(k)).text; });
+        return entry;
     });
 }
 
@@ -56,7 +94,8 @@ std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected
     }
     const QString text = node.text;
     tree.setimage(selected, imageused);
-    const QString hint = text + containshint + tree.childtexts(selected).join(QStringLiteral(", "));
+    QString hint = text + containshint;
+    appendchildtexts(hint, tree, tree.node(selected));
     if (const Result<QString> entry = pageitementry(tree, selected, state)) {
         items.List2.append(text);
         items.List3.append(*entry);

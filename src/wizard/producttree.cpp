@@ -7,22 +7,26 @@ namespace twfunctions {
 
 int ProductTree::add(int parent, const QString &key, const QString &text, const QString &image)
 {
-    if (!key.isEmpty() && keys.contains(key))
-        return 0;
-    TreeNode node;
-    node.index = count() + 1;
-    node.parent = contains(parent) ? parent : 0;
-    node.key = key;
-    node.text = text;
-    node.image = image;
-    if (!key.isEmpty())
-        keys.insert(key, node.index);
-    const int index = node.index;
-    const int parentindex = node.parent;
-    nodes.append(std::move(node));
+    const int index = count() + 1;
+    if (!key.isEmpty()) {
+        // One look-up: the slot is made for the key, and a key already there keeps its node.
+        const qsizetype before = keys.size();
+        int &slot = keys[key];
+        if (keys.size() == before)
+            return 0;
+        slot = index;
+    }
+    const int parentindex = contains(parent) ? parent : 0;
+    nodes.emplaceBack(index, parentindex, key, text, image, false, QVarLengthArray<int, 1>());
     if (parentindex != 0)
         nodes[parentindex - 1].children.append(index);
     return index;
+}
+
+void ProductTree::reserve(qsizetype nodecount)
+{
+    nodes.reserve(nodecount);
+    keys.reserve(nodecount);
 }
 
 void ProductTree::clear()
@@ -119,30 +123,31 @@ TreeBuild buildproducttree(ProductTree &tree, const State &state, DesktopService
     QString previous;
     int current = 0;
     const int last = qMin(int(state.productcount) + 1, maxproductlines);
+    tree.reserve(2 * qMax(last - 1, 0) + 1);
     for (int i = 2; i <= last; ++i) {
-        const QString line = state.productlines.value(i);
+        const QString &line = state.productlines.at(i);
         if (line.isEmpty())
             break;
-        const ProductFields fields = splitproductline(line);
+        const ProductFieldViews fields = splitproductlineviews(line);
         services.processEvents();
         if (gone())
             return TreeBuild::Abandoned;
 
         if (fields.description != previous || current == 0) {
-            const int group = tree.add(root, fields.description, fields.description, imageclosed);
+            previous = fields.description.toString();
+            const int group = tree.add(root, previous, previous, imageclosed);
             if (group != 0) {
                 added(group);
                 current = group;
             } else {
                 // The description already names a node: an earlier run, or the root's "d".
-                services.message(duplicatemessage(fields.description, fields.itemid), duplicatetitle);
+                services.message(duplicatemessage(previous, fields.itemid.toString()), duplicatetitle);
                 if (gone())
                     return TreeBuild::Abandoned;
-                current = tree.findkey(fields.description);
+                current = tree.findkey(previous);
             }
         }
-        added(tree.add(current, QString(), fields.itemid, imageleaf));
-        previous = fields.description;
+        added(tree.add(current, QString(), fields.itemid.toString(), imageleaf));
         services.processEvents();
         if (gone())
             return TreeBuild::Abandoned;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <functional>
 
 namespace twfunctions {
@@ -35,7 +36,7 @@ struct TreeNode
     QString text;
     QString image;
     bool expanded = false;
-    QList<int> children; // indexes, in order of addition
+    QVarLengthArray<int, 1> children; // indexes, in order of addition (most groups have one price code)
 };
 
 class ProductTree
@@ -44,6 +45,8 @@ public:
     // Adds a node under `parent` (0: a root); the new node's index, or 0 when a non-empty key is already taken.
     int add(int parent, const QString &key, const QString &text, const QString &image);
     void clear();
+    // Room for that many nodes, so that a build adds them without moving the ones before.
+    void reserve(qsizetype nodecount);
 
     int count() const { return int(nodes.size()); }
     bool contains(int index) const { return index >= 1 && index <= count(); }

@@ -2,14 +2,12 @@
 // command line and the sub-commands, run as a process of its own with real standard streams.
 #include "commandline.h"
 
-#include <QCoreApplication>
-
 int main(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    QCoreApplication app(argc, argv);
+        arguments << QString::fromUtf8(argv[i]);
+    // As in the program, no Qt application exists.
     QTextStream out(stdout);
     QTextStream err(stderr);
     const StartArguments start = parsestartarguments(arguments);

@@ -234,7 +234,10 @@ private slots:
     void emptyAndUnchecked();
     void nonAsciiAndAttributes();
     void libraryBytesKept();
+    void pageBytesAreItsText_data();
+    void pageBytesAreItsText();
     void writeFailures();
+    void pageWrittenWhileMade();
     void codeViewReadBack();
 
     void snippets();
@@ -814,6 +817,40 @@ void WizardCore::libraryBytesKept()
     }
 }
 
+void WizardCore::pageBytesAreItsText_data()
+{
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<QString>("authcode");
+    QTest::newRow("ASCII library") << QByteArray("<script>x()</script>\r\n") << "AUTH";
+    QTest::newRow("UTF-8 library, a pair of surrogates")
+        << QByteArray("<script>'\xC3\xA9 \xF0\x9F\x9B\x92'</script>") << QString::fromUtf8("A&\"\xC3\xA9");
+    QTest::newRow("Windows-1252 library") << QByteArray("<script>'Qt\xE9 \x80'</script>\r\n") << "AUTH";
+    QTest::newRow("no library") << QByteArray() << "AUTH";
+}
+
+void WizardCore::pageBytesAreItsText()
+{
+    // The page's bytes are written piece by piece; they are its text in the library's encoding, byte for byte.
+    QFETCH(QByteArray, library);
+    QFETCH(QString, authcode);
+    PageShop shop({}, authcode);
+    if (!library.isEmpty())
+        shop.javafile(library);
+    const QStringList entries{
+        QString::fromUtf8("P&1,x,Caf\xC3\xA9 <i>cr\xC3\xA8me</i> \xF0\x9F\x9B\x92,$5~o,S&M, \"L\",#2"),
+        "T1,S1,Cotton shirt,$10.95~s,,#1", "odd~entry#"};
+    for (const PageKind kind : {PageKind::Preview, PageKind::Save}) {
+        PageOptions options;
+        options.kind = kind;
+        const Page built = buildpage(shop.state, shop.services, entries, options);
+        TextFormat format;
+        const QString javatext = loadjavafile(shop.state, shop.services, &format);
+        const QString text = pagetext(entries, javatext, shop.state.htmlparts, authcode, options);
+        QCOMPARE(built.bytes(), textcodec::encode(text, built.format));
+        QCOMPARE(built.text(), text);
+    }
+}
+
 void WizardCore::writeFailures()
 {
     PageShop shop;
@@ -843,6 +880,36 @@ void WizardCore::writeFailures()
     QCOMPARE(
         atomicfile::pagewritemessage("/x/temp.html", Failure{FailureKind::WriteFailed, "/x/temp.html", "Disk full"}),
         QString("The page could not be written to /x/temp.html.\r\nDisk full"));
+}
+
+void WizardCore::pageWrittenWhileMade()
+{
+    // A page of many pieces, written while it is made: the same bytes as the page made first; a disk that fills up
+    // after the first pieces leaves the old file whole and says why.
+    PageShop shop;
+    shop.javafile("<script>'\xC3\xA9'</script>\r\n");
+    QStringList entries;
+    for (int i = 1; i <= 1500; ++i)
+        entries << QStringLiteral("T%1,S,Shirt %1 <b>&amp;</b> caf\u00E9,$%1~o,S, M, L,#3").arg(i);
+    const QByteArray whole = buildpage(shop.state, shop.services, entries, PageOptions{}).bytes();
+    QVERIFY(whole.size() > 1024 * 1024);
+
+    const QString path = shop.dir.filePath("shop.html");
+    MadePage made;
+    QVERIFY(writepage(path, shop.state, shop.services, entries, PageOptions{}, atomicfile::Target::Chosen, made));
+    QVERIFY(made.begun && made.format.encoding == TextEncoding::Utf8);
+    QCOMPARE(testfiles::readBytes(path), whole);
+
+    testfiles::writeBytes(path, "old page\r\n");
+    const int status = testfiles::runWithFileSizeLimit(600 * 1024, [&] {
+        MadePage cut;
+        const Result<atomicfile::Stored> stored =
+            writepage(path, shop.state, shop.services, entries, PageOptions{}, atomicfile::Target::Chosen, cut);
+        return stored ? 0 : stored.error().reason == QLatin1String("File too large") ? 7 : 8;
+    });
+    QCOMPARE(status, 7);
+    QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
+    QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files | QDir::Hidden).filter("shop.html"), QStringList{"shop.html"});
 }
 
 void WizardCore::codeViewReadBack()
@@ -923,7 +990,7 @@ void WizardCore::loadjavafileMissingAndFallback()
                          "program."});
     // A page is still written, with an empty line for the library.
     const Page page = buildpage(shop.state, shop.services, {}, PageOptions{});
-    QVERIFY(page.text.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n\r\n</HEAD>\r\n"));
+    QVERIFY(page.text().startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n\r\n</HEAD>\r\n"));
     QCOMPARE(shop.services.callsOf("message").size(), 2);
 }
 
