@@ -103,10 +103,13 @@ void makeshop(const QString &folder, int groups)
     QFile::copy(QStringLiteral(TRADEWICK_SHARE "/javaTW.js"), QDir(folder).filePath(QStringLiteral("javaTW.js")));
 }
 
+// The page command; without an output file the page goes to standard output.
 QStringList pagecommand(const QString &folder, int groups, const QString &output)
 {
-    QStringList arguments{program(), QStringLiteral("page"), QStringLiteral("--dir"), folder, QStringLiteral("-o"),
-                          output,    QStringLiteral("--")};
+    QStringList arguments{program(), QStringLiteral("page"), QStringLiteral("--dir"), folder};
+    if (!output.isEmpty())
+        arguments << QStringLiteral("-o") << output;
+    arguments << QStringLiteral("--");
     for (int g = 1; g <= groups; ++g)
         arguments << description(g);
     return arguments;
@@ -119,7 +122,8 @@ void fail(benchmark::State &state, const Run &r, const char *what)
 }
 
 // `tradewick page` of every group, against --version and cp of the page; the time above process start from 1000 to
-// 2399 groups gives the growth exponent (1 is linear).
+// 2399 groups gives the growth exponent (1 is linear). The same page into /dev/null through standard output shows
+// what the file's own writing costs (the disk's work before the file may replace the old one).
 void pageCommand(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -131,11 +135,14 @@ void pageCommand(benchmark::State &state)
     const QString copy = dir.filePath(QStringLiteral("copy.html"));
     fail(state, run(pagecommand(full, 2399, page)), "the page command failed");
     const qint64 bytes = QFileInfo(page).size();
-    double version = 0, cp = 0, page1000 = 0, page2399 = 0, cpu2399 = 0;
+    double version = 0, cp = 0, page1000 = 0, page2399 = 0, cpu2399 = 0, stdout2399 = 0;
     for (auto _ : state) {
         version += run({program(), QStringLiteral("--version")}).wall;
         const Run r1000 = run(pagecommand(small, 1000, page));
         const Run r2399 = run(pagecommand(full, 2399, page));
+        const Run nofile = run(pagecommand(full, 2399, QString()));
+        fail(state, nofile, "the page command failed");
+        stdout2399 += nofile.wall;
         cp += run({QStringLiteral("/bin/cp"), page, copy}).wall;
         fail(state, r1000, "the page command failed");
         fail(state, r2399, "the page command failed");
@@ -151,6 +158,8 @@ void pageCommand(benchmark::State &state)
     state.counters["cp_ms"] = cp / n * 1e3;
     state.counters["x_version"] = page2399 / version;
     state.counters["x_cp"] = page2399 / cp;
+    state.counters["stdout_ms"] = stdout2399 / n * 1e3;
+    state.counters["stdout_x_version"] = stdout2399 / version;
     const double above1000 = (page1000 - version) / n;
     const double above2399 = (page2399 - version) / n;
     state.counters["growth"] = above1000 > 0 && above2399 > 0 ? std::log(above2399 / above1000) / std::log(2.399) : 0;

@@ -206,7 +206,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
         const bool found = node != 0;
         const qsizetype before = items.List3.size();
         if (found)
-            additem(items, tree, node, state);
+            additem(items, tree, node, state, HintText::NotMade);
         if (!found || items.notselectable) {
             const QString why = found ? QStringLiteral("\"%1\" is the root of the product tree, not a product group")
                                       : QStringLiteral("no product group is described as \"%1\"");

@@ -242,7 +242,8 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
     // The raw lines kept, one after another in one buffer, decoded once the encoding is known; the line being read
     // is the tail of the buffer from `linestart`.
     QByteArray kept;
-    kept.reserve(qBound(qint64(0), file.size(), qint64(chunksize) * 16)); // most product files are read without a move
+    if (limits.stopafter < 0) // a file read to its end: most product files then go in without a move
+        kept.reserve(qBound(qint64(0), file.size(), qint64(chunksize) * 16));
     QList<qsizetype> starts;
     qsizetype linestart = 0;
     bool overflow = false;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 enum class TextEncoding { Utf8, Windows1252 };
 
@@ -33,6 +34,28 @@ QByteArray encode(const QString &text, const TextFormat &format);
 // Splits text into lines: a line ends at CR LF, a lone CR or a lone LF. The line ends are not part of the lines;
 // a final line end does not start another (empty) line.
 QStringList splitLines(const QString &text);
+
+// Where a character stands in a short text (a field, an entry) from `from` on, else -1: a plain scan, which a text
+// of a few dozen characters answers sooner than a search made for long ones.
+inline qsizetype charat(QStringView text, char16_t c, qsizetype from = 0)
+{
+    const char16_t *data = text.utf16();
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+}
+// The same from `from` back to the start (-1: from the end).
+inline qsizetype lastcharat(QStringView text, char16_t c, qsizetype from = -1)
+{
+    const char16_t *data = text.utf16();
+    for (qsizetype i = from < 0 ? text.size() - 1 : qMin(from, text.size() - 1); i >= 0; --i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+}
 
 // Joins lines, each followed by CR LF (the last one included).
 QString joinCrLf(const QStringList &lines);

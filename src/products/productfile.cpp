@@ -4,35 +4,22 @@
 
 namespace twfunctions {
 
-namespace {
-// The next comma from `from`, else -1: a short scan, most fields are a few characters long.
-qsizetype commaat(QStringView line, qsizetype from)
-{
-    const char16_t *data = line.utf16();
-    for (qsizetype i = from; i < line.size(); ++i) {
-        if (data[i] == u',')
-            return i;
-    }
-    return -1;
-}
-} // namespace
-
 ProductFieldViews splitproductlineviews(QStringView line, CostLength cost)
 {
     ProductFieldViews fields;
-    const qsizetype c1 = commaat(line, 0);
+    const qsizetype c1 = textcodec::charat(line, u',');
     if (c1 < 0) {
         fields.productid = line;
         return fields;
     }
     fields.productid = line.first(c1);
-    const qsizetype c2 = commaat(line, c1 + 1);
+    const qsizetype c2 = textcodec::charat(line, u',', c1 + 1);
     if (c2 < 0) {
         fields.itemid = line.sliced(c1 + 1);
         return fields;
     }
     fields.itemid = line.sliced(c1 + 1, c2 - c1 - 1);
-    const qsizetype c3 = commaat(line, c2 + 1);
+    const qsizetype c3 = textcodec::charat(line, u',', c2 + 1);
     if (c3 < 0) {
         fields.description = line.sliced(c2 + 1);
         return fields;

@@ -12,6 +12,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -27,7 +28,11 @@ const QString q = QStringLiteral("\"");
 class TextSink
 {
 public:
+    using Text = QString; // how it keeps the text it writes again and again
     explicit TextSink(QString &text) : out(text) {}
+    const QString &own(const QString &text) const { return text; }
+    // Writes text that needs nothing replaced (see plain()); false, and nothing written, for any other.
+    bool addplain(QStringView piece, const std::array<bool, 128> &stops);
     void add(QStringView piece) { out.append(piece); }
     void add(QLatin1String piece) { out.append(piece); }
     void add(QChar c) { out.append(c); }
@@ -64,12 +69,27 @@ public:
         std::memcpy(room(encoded.size()), encoded.constData(), size_t(encoded.size()));
         used += encoded.size();
     }
-    void add(QLatin1String piece)
-    {
-        std::memcpy(room(piece.size()), piece.data(), size_t(piece.size()));
-        used += piece.size();
-    }
+    void add(QLatin1String piece) { add(QByteArrayView(piece.data(), piece.size())); }
+    void add(const QByteArray &bytes) { add(QByteArrayView(bytes)); }
     void add(QChar c) { add(QStringView(&c, 1)); }
+    // Writes text that needs nothing replaced, checked while it is copied; false, and nothing written, for any other.
+    bool addplain(QStringView piece, const std::array<bool, 128> &stops)
+    {
+        char *to = room(piece.size());
+        const char16_t *from = piece.utf16();
+        bool stop = false;
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            const char16_t c = from[i];
+            stop |= (c >= 0x80) | stops[c & 0x7F];
+            to[i] = char(c);
+        }
+        if (stop)
+            return false;
+        used += piece.size();
+        return true;
+    }
+    using Text = QByteArray; // how it keeps the text it writes again and again
+    QByteArray own(const QString &text) const { return text.toUtf8(); }
     // True when every byte was taken.
     bool finish()
     {
@@ -83,6 +103,11 @@ public:
 
 private:
     static constexpr qsizetype piecesize = 256 * 1024;
+    void add(QByteArrayView bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        used += bytes.size();
+    }
     char *room(qsizetype size)
     {
         if (used + size > out.size()) {
@@ -175,25 +200,47 @@ qsizetype referencelength(QStringView text, qsizetype at)
     return i + 1 - at;
 }
 
+// The ASCII characters that merchant data in page text, or in an attribute value, does not keep as they are.
+using Stops = std::array<bool, 128>;
+constexpr Stops textstops = [] {
+    Stops stops{};
+    stops['<'] = stops['>'] = stops['&'] = true;
+    return stops;
+}();
+constexpr Stops attributestops = [] {
+    Stops stops{};
+    stops['&'] = stops['"'] = true;
+    return stops;
+}();
+
+// Text that needs nothing replaced: all ASCII, none of the stops.
+bool plain(QStringView text, const Stops &stops)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [&stops](QChar c) { return c.unicode() < 0x80 && !stops[c.unicode()]; });
+}
 bool plaintext(QStringView text)
 {
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.unicode() < 0x80 && c != u'<' && c != u'>' && c != u'&'; });
+    return plain(text, textstops);
 }
-
 bool plainattribute(QStringView text)
 {
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.unicode() < 0x80 && c != u'&' && c != u'"'; });
+    return plain(text, attributestops);
+}
+
+bool TextSink::addplain(QStringView piece, const Stops &stops)
+{
+    if (!plain(piece, stops))
+        return false;
+    add(piece);
+    return true;
 }
 
 template <typename Sink> void addhtmltext(Sink &out, QStringView text)
 {
     // Most merchant data needs nothing replaced, and then it is the text itself.
-    if (plaintext(text)) {
-        out.add(text);
+    if (out.addplain(text, textstops))
         return;
-    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.unicode() >= 0x80) {
@@ -224,10 +271,8 @@ template <typename Sink> void addhtmltext(Sink &out, QStringView text)
 
 template <typename Sink> void addhtmlattribute(Sink &out, QStringView text)
 {
-    if (plainattribute(text)) {
-        out.add(text);
+    if (out.addplain(text, attributestops))
         return;
-    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.unicode() >= 0x80)
@@ -288,7 +333,7 @@ int countat(QStringView text, qsizetype at, qsizetype *end = nullptr)
 // not end that way.
 qsizetype codepartstart(QStringView entry)
 {
-    const qsizetype hash = entry.lastIndexOf(u'#');
+    const qsizetype hash = textcodec::lastcharat(entry, u'#');
     if (hash < 1 || entry.at(hash - 1) != u',')
         return -1;
     qsizetype end = 0;
@@ -302,7 +347,7 @@ qsizetype codepartstart(QStringView entry)
     }
     qsizetype comma = codesend;
     for (int k = 0; k < count; ++k) {
-        comma = comma > 0 ? entry.lastIndexOf(u',', comma - 1) : -1;
+        comma = comma > 0 ? textcodec::lastcharat(entry, u',', comma - 1) : -1;
         if (comma < 0)
             return -1;
     }
@@ -331,14 +376,14 @@ EntryParts parseparts(QStringView entry)
     qsizetype codestart = codepartstart(entry);
     const bool wizardshape = codestart >= 0;
     if (!wizardshape) {
-        const qsizetype tilde = entry.indexOf(u'~');
+        const qsizetype tilde = textcodec::charat(entry, u'~');
         codestart = tilde < 0 ? -1 : tilde + 1;
     }
     e.productpart = codestart < 0 ? entry : entry.first(codestart - 1);
     e.codepart = codestart < 0 ? QStringView() : entry.sliced(codestart);
     e.kind = e.codepart.isEmpty() ? QChar() : e.codepart.at(0);
 
-    const qsizetype hash = wizardshape ? e.codepart.lastIndexOf(u'#') : e.codepart.indexOf(u'#');
+    const qsizetype hash = wizardshape ? textcodec::lastcharat(e.codepart, u'#') : textcodec::charat(e.codepart, u'#');
     if (hash >= 0)
         e.codecount = countat(e.codepart, hash + 1);
 
@@ -351,10 +396,10 @@ EntryParts parseparts(QStringView entry)
     if (!e.single()) {
         qsizetype from = 0;
         for (int k = 1; k <= e.codecount; ++k) {
-            const qsizetype first = e.codepart.indexOf(u',', from);
+            const qsizetype first = textcodec::charat(e.codepart, u',', from);
             if (first < 0)
                 break;
-            const qsizetype second = e.codepart.indexOf(u',', first + 1);
+            const qsizetype second = textcodec::charat(e.codepart, u',', first + 1);
             if (second < 0)
                 break;
             e.pricecodes.append(e.codepart.sliced(first + 1, second - first - 1));
@@ -435,8 +480,23 @@ struct ItemRuns
     QString multiclose;   // after the product field's value
 };
 
+// The same runs as a sink keeps them: the text itself, or its UTF-8 bytes made once for the page.
+template <typename Text> struct SinkRuns
+{
+    template <typename Sink>
+    SinkRuns(const ItemRuns &runs, const Sink &sink)
+        : inrow(runs.inrow), itemopen(sink.own(runs.itemopen)), single(sink.own(runs.single)),
+          multi(sink.own(runs.multi)), singleforms(sink.own(runs.singleforms)), singleclose(sink.own(runs.singleclose)),
+          multiforms(sink.own(runs.multiforms)), multiproduct(sink.own(runs.multiproduct)),
+          multiclose(sink.own(runs.multiclose))
+    {
+    }
+    bool inrow;
+    Text itemopen, single, multi, singleforms, singleclose, multiforms, multiproduct, multiclose;
+};
+
 // One item block (or item row) onto the end of `out`.
-template <typename Sink> void additem(Sink &out, const EntryParts &entry, const ItemRuns &runs)
+template <typename Sink, typename Runs> void additem(Sink &out, const EntryParts &entry, const Runs &runs)
 {
     if (runs.inrow) {
         out.add(runs.itemopen);
@@ -470,7 +530,7 @@ QString itemtext(const PageEntry &entry, const HtmlParts &parts, const QString &
 {
     QString text;
     TextSink sink(text);
-    additem(sink, partsof(entry), ItemRuns(parts, authcode, row));
+    additem(sink, partsof(entry), SinkRuns<QString>(ItemRuns(parts, authcode, row), sink));
     return text;
 }
 } // namespace
@@ -521,7 +581,7 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
     if (options.kind == PageKind::Save)
         part(u"<BR><BR>");
     part(options.noborder ? parts.tablenoborder : parts.tableborder);
-    const ItemRuns runs(parts, authcode, true);
+    const SinkRuns<typename Sink::Text> runs(ItemRuns(parts, authcode, true), out);
     for (const QString &entry : entries)
         additem(out, parseparts(entry), runs);
     out.add(crlf);

@@ -3,6 +3,9 @@
 #include "app/twfunctions.h"
 #include "products/productfile.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace twfunctions {
 
 namespace {
@@ -19,8 +22,10 @@ template <typename CodeAt> void appendcodepart(QString &out, qsizetype count, Co
             out += codeat(k);
         }
     }
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), count);
     out += QLatin1String(",#");
-    out += QString::number(count);
+    out += QLatin1String(digits, written.ptr - digits);
 }
 
 // The texts of a node's children joined by ", ", onto the end of `out`.
@@ -82,7 +87,7 @@ Result<QString> pageitementry(const ProductTree &tree, int group, const State &s
     });
 }
 
-std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected, const State &state)
+std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected, const State &state, HintText hinttext)
 {
     items.savedflag = false;
     if (!tree.contains(selected))
@@ -94,8 +99,11 @@ std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected
     }
     const QString text = node.text;
     tree.setimage(selected, imageused);
-    QString hint = text + containshint;
-    appendchildtexts(hint, tree, tree.node(selected));
+    QString hint;
+    if (hinttext == HintText::Made) {
+        hint = text + containshint;
+        appendchildtexts(hint, tree, tree.node(selected));
+    }
     if (const Result<QString> entry = pageitementry(tree, selected, state)) {
         items.List2.append(text);
         items.List3.append(*entry);

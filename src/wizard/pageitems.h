@@ -42,7 +42,10 @@ Result<QString> pageitementry(const ProductTree &tree, int group, const State &s
 // place, so that a group described "Products" can be added) or a leaf: notselectable is set and the hint names it as
 // not selectable. A group: it turns "used", the hint lists its codes joined by ", ", and its description and entry are
 // appended. The new hint box text, or nothing when the hint box stays as it is.
-std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected, const State &state);
+// The command line, which shows no hint box, asks for no hint: a group then gives an empty text.
+enum class HintText { Made, NotMade };
+std::optional<QString> additem(PageItems &items, ProductTree &tree, int selected, const State &state,
+                               HintText hinttext = HintText::Made);
 
 // "<Remove" on a row of List2 (-1: none): the first group with the row's text turns "closed" (a leaf of the same
 // text keeps its picture), and the row goes from both lists.

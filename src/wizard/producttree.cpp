@@ -17,7 +17,12 @@ int ProductTree::add(int parent, const QString &key, const QString &text, const 
         slot = index;
     }
     const int parentindex = contains(parent) ? parent : 0;
-    nodes.emplaceBack(index, parentindex, key, text, image, false, QVarLengthArray<int, 1>());
+    TreeNode &node = nodes.emplaceBack();
+    node.index = index;
+    node.parent = parentindex;
+    node.key = key;
+    node.text = text;
+    node.image = image;
     if (parentindex != 0)
         nodes[parentindex - 1].children.append(index);
     return index;
