@@ -163,13 +163,10 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont noticefont(QStringLiteral("Arial"));
-    noticefont.setPointSizeF(8);
-    Text1->setFont(noticefont);
-    Text1->document()->setDocumentMargin(2);
+    // The notice's font, margin and height come the first time it shows (shownotice): set here, the hidden box
+    // would lay its text out in a font of its own before the page is first drawn.
     Text1->setPlainText(startpagenotice);
     Text1->setEnabled(false);
-    fitnotice(Text1);
     twips::yellowpanel(Text1, twips::paleyellow); // black on yellow, readable though the box takes no input
     Text1->setAccessibleName(QStringLiteral("Internet notice"));
     Text1->hide();
@@ -233,9 +230,22 @@ void startup::explain(const FeatureButton &button)
     Label1->setText(button.explanation);
     Label1->show();
     if (button.notice == NoticeChange::Shown)
-        Text1->show();
+        shownotice();
     else if (button.notice == NoticeChange::Hidden)
         Text1->hide();
+}
+
+void startup::shownotice()
+{
+    if (!noticeready) {
+        QFont noticefont(QStringLiteral("Arial"));
+        noticefont.setPointSizeF(8);
+        Text1->setFont(noticefont);
+        Text1->document()->setDocumentMargin(2);
+        fitnotice(Text1);
+        noticeready = true;
+    }
+    Text1->show();
 }
 
 QAction *startup::commandof(const FeatureButton &button) const

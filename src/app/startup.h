@@ -45,6 +45,7 @@ protected:
 
 private:
     void explain(const twfunctions::FeatureButton &button);
+    void shownotice(); // the yellow Internet notice, in its own font and height from its first showing on
     QAction *commandof(const twfunctions::FeatureButton &button) const; // none for a shortcut
     void setpagewidth(int twipsWidth);
 
@@ -58,6 +59,7 @@ private:
     QWidget *Picture2;
     QLabel *Label1;
     QPlainTextEdit *Text1;
+    bool noticeready = false; // the notice has its font, margin and height
     QPushButton *Command8;
     QPushButton *Command9;
 };

@@ -17,7 +17,9 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -62,6 +64,8 @@ private slots:
     void hover_data();
     void hover();
     void noticeHiddenByPanelLabelAndClick();
+    void noticeShowsWhole_data();
+    void noticeShowsWhole();
     void keyboardExplainsToo();
     void collapseAndExpand();
     void startsCollapsedFromProfile_data();
@@ -201,6 +205,47 @@ void StartPageTest::noticeHiddenByPanelLabelAndClick()
     check([&] { moveover(f.on("Picture1"), QPoint(4, 2)); });
     check([&] { moveover(f.on("Label1")); });
     check([&] { QTest::mouseClick(f.on("Picture2"), Qt::LeftButton, {}, QPoint(20, 5)); });
+}
+
+void StartPageTest::noticeShowsWhole_data()
+{
+    QTest::addColumn<qreal>("points"); // the application font
+    QTest::newRow("design font") << qreal(9);
+    QTest::newRow("16 pt") << qreal(16);
+}
+
+void StartPageTest::noticeShowsWhole()
+{
+    // Shown, the notice has its own small font and margin, keeps its bottom edge and is tall enough for its two
+    // lines: with a large application font it grows upwards instead of cutting them off.
+    QFETCH(qreal, points);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    Fixture f;
+    QPlainTextEdit *notice = f.notice();
+    const QRect designed = twips::rect(0, 4770, 3615, 555);
+    for (int shown = 0; shown < 2; ++shown) { // the first showing and a later one look the same
+        moveover(f.on("Command1"));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->font().family(), QString("Arial"));
+        QCOMPARE(notice->font().pointSizeF(), 8.0);
+        QCOMPARE(notice->document()->documentMargin(), 2.0);
+        QCOMPARE(notice->geometry().bottom(), designed.bottom());
+        QCOMPARE(notice->width(), designed.width());
+        QVERIFY(notice->height() >= designed.height());
+        const QFontMetrics metrics(notice->font());
+        int needed = 2 * 2 + 2;
+        for (const QString &line :
+             {QString("This feature requires for your computer to be  "), QString("connected to the Internet.")})
+            needed +=
+                metrics.boundingRect(QRect(0, 0, notice->width() - 2 * 2 - 4, 10000), Qt::TextWordWrap, line).height();
+        QVERIFY2(notice->height() >= needed, qPrintable(QString("%1 of %2 px").arg(notice->height()).arg(needed)));
+        moveover(f.on("Command7")); // Button Foundry hides it
+        QVERIFY(!notice->isVisible());
+    }
 }
 
 void StartPageTest::keyboardExplainsToo()
