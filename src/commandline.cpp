@@ -78,7 +78,7 @@ int finish(QTextStream &out, QTextStream &err)
 
 // A description or price code in the products listing, onto its end: a backslash, a tab, a line break and a NUL
 // written as "\\", "\t", "\n" and "\0", so that the tab between the two columns is the only tab of a line.
-void appendlisted(QString &out, const QString &text)
+void appendlisted(QString &out, QStringView text)
 {
     // The four characters to write otherwise are a backslash and three below a blank.
     const auto plain = [](QChar c) { return c.unicode() >= u' ' && c != u'\\'; };
@@ -104,18 +104,17 @@ void appendlisted(QString &out, const QString &text)
 }
 
 // The products listing: one line per group, its description, a tab and its price codes joined by ", ".
-QString productslisting(const ProductTree &tree)
+QString productslisting(const ProductGroups &groups)
 {
     QString listing;
-    listing.reserve(qsizetype(tree.count()) * 24);
-    for (int group : tree.groups()) {
-        const TreeNode &node = tree.node(group);
+    for (int group : groups.groups()) {
+        const ProductGroups::Node &node = groups.node(group);
         appendlisted(listing, node.text);
         listing += u'\t';
         for (qsizetype k = 0; k < node.children.size(); ++k) {
             if (k > 0)
                 listing += QLatin1String(", ");
-            appendlisted(listing, tree.node(node.children.at(k)).text);
+            appendlisted(listing, groups.node(node.children.at(k)).text);
         }
         listing += u'\n';
     }
@@ -190,14 +189,16 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
         return finish(out, err);
     }
 
-    ProductTree tree;
-    buildproducttree(tree, state, services);
-
     if (options.command == QLatin1String("products")) {
-        const QString listing = productslisting(tree);
+        ProductGroups groups;
+        buildproductgroups(groups, state, services);
+        const QString listing = productslisting(groups);
         writebytes(out, listing.toUtf8(), [&listing] { return listing; });
         return finish(out, err);
     }
+
+    ProductTree tree;
+    buildproducttree(tree, state, services);
 
     // Each description is "Add >" on its group, as the wizard does it; nothing is written unless all are groups.
     PageItems items;

@@ -5,17 +5,27 @@
 
 namespace twfunctions {
 
+namespace {
+// Gives a non-empty key to the node at `index` with one look-up; false when the key already names a node (which
+// keeps it). An empty key names no node and is always taken.
+template <typename Keys, typename Key> bool takekey(Keys &keys, const Key &key, int index)
+{
+    if (key.isEmpty())
+        return true;
+    const qsizetype before = keys.size();
+    int &slot = keys[key];
+    if (keys.size() == before)
+        return false;
+    slot = index;
+    return true;
+}
+} // namespace
+
 int ProductTree::add(int parent, const QString &key, const QString &text, const QString &image)
 {
     const int index = count() + 1;
-    if (!key.isEmpty()) {
-        // One look-up: the slot is made for the key, and a key already there keeps its node.
-        const qsizetype before = keys.size();
-        int &slot = keys[key];
-        if (keys.size() == before)
-            return 0;
-        slot = index;
-    }
+    if (!takekey(keys, key, index))
+        return 0;
     const int parentindex = contains(parent) ? parent : 0;
     TreeNode &node = nodes.emplaceBack();
     node.index = index;
@@ -26,6 +36,13 @@ int ProductTree::add(int parent, const QString &key, const QString &text, const 
     if (parentindex != 0)
         nodes[parentindex - 1].children.append(index);
     return index;
+}
+
+int ProductTree::add(int parent, QStringView key, QStringView text, const QString &image)
+{
+    // A group's key is its text: one copy serves both.
+    const QString kept = text.toString();
+    return add(parent, key == text ? kept : key.toString(), kept, image);
 }
 
 void ProductTree::reserve(qsizetype nodecount)
@@ -109,8 +126,11 @@ QString duplicatemessage(const QString &description, const QString &itemid)
            description + QStringLiteral("\r\nThe product id is: ") + itemid;
 }
 
-TreeBuild buildproducttree(ProductTree &tree, const State &state, DesktopServices &services,
-                           const TreeBuildHooks &hooks)
+namespace {
+// The build's rules, for the tree a window shows and for the groups the command line lists alike. The texts go to
+// the tree as views into the line being read; the tree keeps what it needs of them.
+template <typename Tree>
+TreeBuild buildtree(Tree &tree, const State &state, DesktopServices &services, const TreeBuildHooks &hooks)
 {
     const auto gone = [&hooks] { return hooks.abandoned && hooks.abandoned(); };
     const auto added = [&hooks](int index) {
@@ -125,12 +145,15 @@ TreeBuild buildproducttree(ProductTree &tree, const State &state, DesktopService
 
     // The leaves of a line whose description equals the previous one go where the previous line's leaf went: the
     // node holding that description as key (a line without a description starts a group of its own).
-    QString previous;
+    QString previousline; // holds the text that `previous` looks at
+    QStringView previous;
     int current = 0;
     const int last = qMin(int(state.productcount) + 1, maxproductlines);
     tree.reserve(2 * qMax(last - 1, 0) + 1);
     for (int i = 2; i <= last; ++i) {
-        const QString &line = state.productlines.at(i);
+        // A copy of the line, not a reference: the yields below may let another window write productlines, and
+        // the fields are views into this line.
+        const QString line = state.productlines.at(i);
         if (line.isEmpty())
             break;
         const ProductFieldViews fields = splitproductlineviews(line);
@@ -139,25 +162,82 @@ TreeBuild buildproducttree(ProductTree &tree, const State &state, DesktopService
             return TreeBuild::Abandoned;
 
         if (fields.description != previous || current == 0) {
-            previous = fields.description.toString();
-            const int group = tree.add(root, previous, previous, imageclosed);
+            const int group = tree.add(root, fields.description, fields.description, imageclosed);
             if (group != 0) {
                 added(group);
                 current = group;
             } else {
                 // The description already names a node: an earlier run, or the root's "d".
-                services.message(duplicatemessage(previous, fields.itemid.toString()), duplicatetitle);
+                services.message(duplicatemessage(fields.description.toString(), fields.itemid.toString()),
+                                 duplicatetitle);
                 if (gone())
                     return TreeBuild::Abandoned;
-                current = tree.findkey(previous);
+                current = tree.findkey(fields.description);
             }
         }
-        added(tree.add(current, QString(), fields.itemid.toString(), imageleaf));
+        added(tree.add(current, QStringView(), fields.itemid, imageleaf));
+        previousline = line;
+        previous = fields.description;
         services.processEvents();
         if (gone())
             return TreeBuild::Abandoned;
     }
     return TreeBuild::Complete;
+}
+} // namespace
+
+TreeBuild buildproducttree(ProductTree &tree, const State &state, DesktopServices &services,
+                           const TreeBuildHooks &hooks)
+{
+    return buildtree(tree, state, services, hooks);
+}
+
+void ProductGroups::clear()
+{
+    nodes.clear();
+    keys.clear();
+}
+
+void ProductGroups::reserve(qsizetype nodecount)
+{
+    nodes.reserve(nodecount);
+    keys.reserve(nodecount / 2 + 1);
+}
+
+int ProductGroups::add(int parent, QStringView key, QStringView text, const QString &)
+{
+    const int index = int(nodes.size()) + 1;
+    if (!takekey(keys, key, index))
+        return 0;
+    const int parentindex = parent >= 1 && parent <= int(nodes.size()) ? parent : 0;
+    Node &node = nodes.emplaceBack();
+    node.parent = parentindex;
+    node.text = text;
+    if (parentindex != 0)
+        nodes[parentindex - 1].children.append(index);
+    return index;
+}
+
+int ProductGroups::findkey(QStringView key) const
+{
+    return key.isEmpty() ? 0 : keys.value(key, 0);
+}
+
+QList<int> ProductGroups::groups() const
+{
+    QList<int> result;
+    if (nodes.isEmpty())
+        return result;
+    for (int child : nodes.first().children) {
+        if (!node(child).children.isEmpty())
+            result << child;
+    }
+    return result;
+}
+
+TreeBuild buildproductgroups(ProductGroups &groups, const State &state, DesktopServices &services)
+{
+    return buildtree(groups, state, services, {});
 }
 
 } // namespace twfunctions

@@ -44,6 +44,7 @@ class ProductTree
 public:
     // Adds a node under `parent` (0: a root); the new node's index, or 0 when a non-empty key is already taken.
     int add(int parent, const QString &key, const QString &text, const QString &image);
+    int add(int parent, QStringView key, QStringView text, const QString &image);
     void clear();
     // Room for that many nodes, so that a build adds them without moving the ones before.
     void reserve(qsizetype nodecount);
@@ -54,6 +55,7 @@ public:
     const TreeNode &node(int index) const { return nodes.at(index - 1); }
     // The node holding a key, or 0.
     int findkey(const QString &key) const;
+    int findkey(QStringView key) const { return findkey(key.toString()); }
     // The root is the node without a parent, whatever its text; a group is a child of the root that has price codes (a
     // leaf of the description "d" hangs under the root too, but is no group).
     bool isroot(int index) const { return contains(index) && node(index).parent == 0; }
@@ -81,6 +83,33 @@ private:
     QHash<QString, int> keys; // the node of each key
 };
 
+// The groups of the product tree and their price codes, built by the same rules as the tree but holding its texts as
+// views into productlines: for a reader that only lists them (the command line). Valid while productlines holds the
+// same lines.
+class ProductGroups
+{
+public:
+    struct Node
+    {
+        int parent = 0; // 0 for the root
+        QStringView text;
+        QVarLengthArray<int, 1> children;
+    };
+    int add(int parent, QStringView key, QStringView text, const QString &image);
+    void clear();
+    void reserve(qsizetype nodecount);
+    void expand(int) {}
+    int findkey(QStringView key) const;
+    // The node at an index from 1; the index must be valid.
+    const Node &node(int index) const { return nodes.at(index - 1); }
+    // The group nodes (the root's children that have children), in order.
+    QList<int> groups() const;
+
+private:
+    QList<Node> nodes;
+    QHash<QStringView, int> keys;
+};
+
 // The message of a description met again after another one came between (or the description "d").
 QString duplicatemessage(const QString &description, const QString &itemid);
 
@@ -104,5 +133,7 @@ enum class TreeBuild { Complete, Abandoned };
 // A line with fewer than three commas has its missing fields empty.
 TreeBuild buildproducttree(ProductTree &tree, const State &state, DesktopServices &services,
                            const TreeBuildHooks &hooks = {});
+// The same build into the groups alone (see ProductGroups), with the same messages.
+TreeBuild buildproductgroups(ProductGroups &groups, const State &state, DesktopServices &services);
 
 } // namespace twfunctions

@@ -214,6 +214,7 @@ private slots:
     void buildtree();
     void buildtreeYieldsAndBounds();
     void buildtreeAbandoned();
+    void buildtreeLinesRewrittenMeanwhile();
     void clickhints_data();
     void clickhints();
 
@@ -342,6 +343,23 @@ void WizardCore::buildtree()
     QVERIFY(tree.node(1).expanded);
     for (int group : tree.groups())
         QVERIFY(!tree.node(group).expanded);
+
+    // The groups the command line lists come from the same rules: the same groups, codes and messages.
+    PageShop listed(lines);
+    ProductGroups groups;
+    QCOMPARE(buildproductgroups(groups, listed.state, listed.services), TreeBuild::Complete);
+    QCOMPARE(listed.services.textsOf("message"), messages);
+    const auto grouprows = [](const auto &from, const QList<int> &which) {
+        QStringList out;
+        for (int group : which) {
+            QStringList codes;
+            for (int child : from.node(group).children)
+                codes << QStringView(from.node(child).text).toString();
+            out << QStringView(from.node(group).text).toString() + "|" + codes.join(",");
+        }
+        return out;
+    };
+    QCOMPARE(grouprows(groups, groups.groups()), grouprows(tree, tree.groups()));
 }
 
 void WizardCore::buildtreeYieldsAndBounds()
@@ -388,6 +406,25 @@ void WizardCore::buildtreeAbandoned()
     QCOMPARE(shop.services.processEventsCount, 1);
     QCOMPARE(tree.count(), 1);
     QCOMPARE(added, 1);
+}
+
+void WizardCore::buildtreeLinesRewrittenMeanwhile()
+{
+    // Another window writes productlines during a yield (the product list closing): the line being built from
+    // stays as it was read, and the next lines are read as they now stand.
+    PageShop shop({"0,0,Your cart is Empty,--", "T1,S1,Cotton shirt,$10.95", "T2,S2,Coffee mug,$7.50"});
+    bool rewritten = false;
+    shop.services.onProcessEvents = [&] {
+        if (rewritten)
+            return;
+        rewritten = true;
+        shop.state.productlines[2] = QString("X1,X,Replaced shirt,$1");
+        shop.state.productlines[3] = QString("X2,Y,Replaced mug,$2");
+    };
+    ProductTree tree;
+    QCOMPARE(buildproducttree(tree, shop.state, shop.services), TreeBuild::Complete);
+    QCOMPARE(treerows(tree), QStringList({"0|Products|open", "1|Cotton shirt|closed", "2|S1|leaf",
+                                          "1|Replaced mug|closed", "2|Y|leaf"}));
 }
 
 void WizardCore::clickhints_data()
