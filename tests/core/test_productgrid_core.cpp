@@ -18,11 +18,7 @@ using AddOutcome = ProductGrid::AddOutcome;
 
 namespace {
 const QByteArray emptycart("0,0,Your cart is Empty,--\r\n");
-const QByteArray shirts("0,0,Your cart is Empty,--\r\n"
-                        "A100,A100,Coffee mug,$7.50\r\n"
-                        "T200,S,Cotton shirt,10.95\r\n"
-                        "T200,M,Cotton shirt,10.95\r\n"
-                        "C300,C300,Canvas tote bag,14.00\r\n");
+const QByteArray &shirts = sampleproductfile;
 
 QByteArray productsfile(int count)
 {

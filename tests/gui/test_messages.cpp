@@ -16,11 +16,7 @@
 #include <QToolTip>
 
 namespace {
-const QByteArray sample("0,0,Your cart is Empty,--\r\n"
-                        "A100,A100,Coffee mug,$7.50\r\n"
-                        "T200,S,Cotton shirt,10.95\r\n"
-                        "T200,M,Cotton shirt,10.95\r\n"
-                        "C300,C300,Canvas tote bag,14.00\r\n");
+const QByteArray &sample = sampleproductfile;
 const QByteArray library("<script>\r\nfunction addToCart(){}\r\n</script>\r\n");
 
 struct ProductList : ShopWindow

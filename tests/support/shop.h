@@ -7,9 +7,17 @@
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
+
+// A product file of four products, one of them a group of two sizes: the tests' usual shop.
+inline const QByteArray sampleproductfile("0,0,Your cart is Empty,--\r\n"
+                                          "A100,A100,Coffee mug,$7.50\r\n"
+                                          "T200,S,Cotton shirt,10.95\r\n"
+                                          "T200,M,Cotton shirt,10.95\r\n"
+                                          "C300,C300,Canvas tote bag,14.00\r\n");
 
 struct Shop
 {
