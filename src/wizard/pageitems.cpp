@@ -9,25 +9,6 @@
 namespace twfunctions {
 
 namespace {
-// The code part onto the end of `out`, for price codes given by count and by place.
-template <typename CodeAt> void appendcodepart(QString &out, qsizetype count, CodeAt codeat)
-{
-    if (count == 1) {
-        out += QLatin1String("s,");
-    } else {
-        out += QLatin1String("o,");
-        for (qsizetype k = 0; k < count; ++k) {
-            if (k > 0)
-                out += QLatin1String(", ");
-            out += codeat(k);
-        }
-    }
-    char digits[24];
-    const auto written = std::to_chars(std::begin(digits), std::end(digits), count);
-    out += QLatin1String(",#");
-    out += QLatin1String(digits, written.ptr - digits);
-}
-
 // The texts of a node's children joined by ", ", onto the end of `out`.
 void appendchildtexts(QString &out, const ProductTree &tree, const TreeNode &node)
 {
@@ -37,14 +18,24 @@ void appendchildtexts(QString &out, const ProductTree &tree, const TreeNode &nod
         out += tree.node(node.children.at(k)).text;
     }
 }
-} // namespace
 
-QString codepart(const QStringList &pricecodes)
+// The code part of a group onto the end of `out`: "s," for one price code, else "o," and the codes joined by ", ";
+// then ",#" and the number of codes.
+void appendcodepart(QString &out, const ProductTree &tree, const TreeNode &group)
 {
-    QString out;
-    appendcodepart(out, pricecodes.size(), [&](qsizetype k) { return pricecodes.at(k); });
-    return out;
+    const qsizetype count = group.children.size();
+    if (count == 1) {
+        out += QLatin1String("s,");
+    } else {
+        out += QLatin1String("o,");
+        appendchildtexts(out, tree, group);
+    }
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), count);
+    out += QLatin1String(",#");
+    out += QLatin1String(digits, written.ptr - digits);
 }
+} // namespace
 
 Result<QString> firstgroupline(const State &state, const QString &description)
 {
@@ -82,7 +73,7 @@ Result<QString> pageitementry(const ProductTree &tree, int group, const State &s
         entry.reserve(line.size() + 16 + node.children.size() * 8);
         entry += line;
         entry += u'~';
-        appendcodepart(entry, node.children.size(), [&](qsizetype k) { return tree.node(node.children.at(k)).text; });
+        appendcodepart(entry, tree, node);
         return entry;
     });
 }

@@ -25,15 +25,12 @@ struct PageItems
     bool notselectable = false;
 };
 
-// The code part of a page item entry: "s," for one price code, else "o," and the codes joined by ", "; then ",#"
-// and the number of codes.
-QString codepart(const QStringList &pricecodes);
-
 // The first product line, from entry 1 up to productcount at most, whose description is exactly `description`;
 // the search ends at the first entry shorter than 2 characters. NotFound when there is none.
 Result<QString> firstgroupline(const State &state, const QString &description);
 
-// The page item entry of a group node: its first product line, "~" and the code part of its children.
+// The page item entry of a group node: its first product line, "~" and the code part of its children ("s," for one
+// price code, else "o," and the codes joined by ", "; then ",#" and the number of codes).
 // "T200,S,Cotton shirt,10.95~o,S, M, L,#3". NotFound when no product line has the group's description.
 // The wizard's "Add >", the Item Button and the command line all build their entries here.
 Result<QString> pageitementry(const ProductTree &tree, int group, const State &state);
