@@ -645,11 +645,6 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
     return page;
 }
 
-Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atomicfile::Target target)
-{
-    return atomicfile::store(path, page.bytes(), target);
-}
-
 Result<atomicfile::Stored> writepage(const QString &path, const State &state, DesktopServices &services,
                                      const QStringList &entries, const PageOptions &options, atomicfile::Target target,
                                      MadePage &made)

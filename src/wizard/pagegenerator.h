@@ -101,11 +101,9 @@ struct MadePage
 bool makepage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options,
               const atomicfile::Put &put, MadePage &made);
 
-// Writes a page to a file: atomically for temp.html and the command line (which writes a pipe or a device
-// directly); a page the merchant chose to save may be written in place when its folder takes no new file.
-Result<atomicfile::Stored> writepage(const QString &path, const Page &page, atomicfile::Target target);
-// Makes the page while it is written, as writepage does with the page made first; `made` is filled once the file is
-// open (a failure before that leaves it as it was).
+// Writes the page for the entries to a file while it is made: atomically for temp.html and the command line (which
+// writes a pipe or a device directly); a page the merchant chose to save may be written in place when its folder
+// takes no new file. `made` is filled once the file is open (a failure before that leaves it as it was).
 Result<atomicfile::Stored> writepage(const QString &path, const State &state, DesktopServices &services,
                                      const QStringList &entries, const PageOptions &options, atomicfile::Target target,
                                      MadePage &made);

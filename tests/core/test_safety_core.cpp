@@ -323,9 +323,13 @@ void SafetyCore::fileKinds()
         QCOMPARE(twfunctions::loadjavafile(shop.state, shop.services), QString());
         QCOMPARE(shop.services.textsOf("message"), QStringList{twfunctions::nojavafilemessage});
     } else {
+        const auto temppage = [&shop](const QString &target) {
+            twfunctions::MadePage made;
+            return twfunctions::writepage(target, shop.state, shop.services, {}, twfunctions::PageOptions{},
+                                          atomicfile::Target::Own, made);
+        };
         const Result<atomicfile::Stored> written =
-            name == "temp.html" ? twfunctions::writepage(path, twfunctions::Page{}, atomicfile::Target::Own)
-                                : twfunctions::writetext(path, "page", {}, atomicfile::Target::Own);
+            name == "temp.html" ? temppage(path) : twfunctions::writetext(path, "page", {}, atomicfile::Target::Own);
         QVERIFY(!written);
         QCOMPARE(failurereason(written.error()), expected);
     }

@@ -771,7 +771,8 @@ void WizardCore::workedExample()
 
     // Written and read back as Code View reads it: the file keeps its empty lines, the editor text has none.
     const QString path = shop.dir.filePath(temppagename);
-    QVERIFY(writepage(path, built, atomicfile::Target::Own));
+    MadePage made;
+    QVERIFY(writepage(path, shop.state, shop.services, workedentries, options, atomicfile::Target::Own, made));
     QCOMPARE(testfiles::readBytes(path), page);
     const Result<TextFile> code = readcodeview(path);
     QVERIFY(code);
@@ -891,14 +892,18 @@ void WizardCore::pageBytesAreItsText()
 void WizardCore::writeFailures()
 {
     PageShop shop;
-    const Page page = buildpage(shop.state, shop.services, workedentries, PageOptions{});
+    const auto writeto = [&shop](const QString &target) {
+        MadePage made;
+        return writepage(target, shop.state, shop.services, workedentries, PageOptions{}, atomicfile::Target::Chosen,
+                         made);
+    };
 
     // A folder without write access: the reason comes back, the old file stays whole.
     QTemporaryDir locked;
     const QString path = locked.filePath("shop.html");
     testfiles::writeBytes(path, "old page\r\n");
     if (testfiles::FolderLock lock(locked.path()); lock.locked()) {
-        const Result<atomicfile::Stored> failed = writepage(path, page, atomicfile::Target::Chosen);
+        const Result<atomicfile::Stored> failed = writeto(path);
         lock.release();
         QVERIFY(!failed && !failed.error().reason.isEmpty());
         QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
@@ -906,10 +911,10 @@ void WizardCore::writeFailures()
 
     // A path under a regular file, and a full disk.
     testfiles::writeBytes(shop.dir.filePath("file"), "x");
-    QVERIFY(!writepage(shop.dir.filePath("file/x.html"), page, atomicfile::Target::Chosen));
+    QVERIFY(!writeto(shop.dir.filePath("file/x.html")));
     // The system's reason for the failing call, never "Unknown error".
     const int status = testfiles::runWithFileSizeLimit(1000, [&] {
-        const Result<atomicfile::Stored> stored = writepage(path, page, atomicfile::Target::Chosen);
+        const Result<atomicfile::Stored> stored = writeto(path);
         return stored ? 0 : stored.error().reason == QLatin1String("File too large") ? 7 : 8;
     });
     QCOMPARE(status, 7);
