@@ -51,14 +51,14 @@ private:
 };
 
 // Writes bytes to the stream's device as they are, or as text when the stream has no device (a string).
-template <typename Text> void writebytes(QTextStream &out, const QByteArray &bytes, Text text)
+void writebytes(QTextStream &out, const QByteArray &bytes, const QString &text)
 {
     out.flush();
     if (QIODevice *device = out.device()) {
         if (device->write(bytes) != bytes.size())
             out.setStatus(QTextStream::WriteFailed);
     } else {
-        out << text();
+        out << text;
     }
 }
 
@@ -193,7 +193,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
         ProductGroups groups;
         buildproductgroups(groups, state, services);
         const QString listing = productslisting(groups);
-        writebytes(out, listing.toUtf8(), [&listing] { return listing; });
+        writebytes(out, listing.toUtf8(), listing);
         return finish(out, err);
     }
 
