@@ -10,6 +10,7 @@ namespace settings {
 QString siteHost();        // TRADEWICK_SITE_HOST
 QString orderHost();       // TRADEWICK_ORDER_HOST
 QString cartHost();        // TRADEWICK_CART_HOST, a host with an optional ":port"
+QString cartScheme();      // TRADEWICK_CART_SCHEME, "http" or "https"
 QString supportEmail();    // TRADEWICK_SUPPORT_EMAIL
 QString fallbackDir1();    // TRADEWICK_FALLBACK_DIR1, the first installation folder of the local pages
 QString fallbackDir2();    // TRADEWICK_FALLBACK_DIR2, the second

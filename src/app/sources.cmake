@@ -12,6 +12,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/sessionsignals.cpp
     src/app/shortcuts.cpp
     src/app/startpage.cpp
+    src/app/shopsettings.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/app/qtdesktopservices.cpp

@@ -30,7 +30,8 @@ QString cartform(const HtmlParts &parts, const QString &autoid, const QString &b
 
 QString cartendpointurl()
 {
-    return QStringLiteral("http://") + settings::cartHost() + QStringLiteral("/cgi-bin/tradewick_shop.cmd");
+    return settings::cartScheme() + QStringLiteral("://") + settings::cartHost() +
+           QStringLiteral("/cgi-bin/tradewick_shop.cmd");
 }
 
 HtmlParts buildhtmlparts()

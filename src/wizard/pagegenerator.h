@@ -6,6 +6,7 @@
 #include "app/desktopservices.h"
 #include "app/htmlfragments.h"
 #include "app/result.h"
+#include "app/shopsettings.h"
 #include "app/textcodec.h"
 
 #include <QString>
@@ -63,6 +64,7 @@ struct PageOptions
     PageKind kind = PageKind::Preview;
     bool cartbuttons = true; // Check1 "Place View Cart/Empty Cart buttons on page"
     bool noborder = false;   // Check2 "Create No Border Tables"
+    ShopSettings shop = {};  // the page style, and for the modern page its name, language and currency
 };
 
 // The cart-button block: the one-row borderless table for the preview (also for an empty list), the two forms one

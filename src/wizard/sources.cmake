@@ -5,6 +5,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/wizard/pagegenerator.cpp
     src/wizard/snippets.cpp
     src/wizard/pagewarnings.cpp
+    src/wizard/modernpage.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/wizard/builderform.cpp
