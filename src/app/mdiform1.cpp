@@ -440,6 +440,11 @@ void MDIForm1::openwizard()
             [this](const TextFormat &format) { openeditorwindow(format); });
     connect(wizard, &builderform::statustext, this, &MDIForm1::setstatustext);
     connect(wizard, &builderform::outcome, this, &MDIForm1::flashstatus);
+    // The shop's page settings are the shop's: every wizard window shows what one of them wrote.
+    connect(wizard, &builderform::shopsettingschanged, this, [this](const twfunctions::ShopSettings &settings) {
+        for (builderform *other : findChildren<builderform *>())
+            other->showshopsettings(settings);
+    });
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
     keeponbackground(mdiArea, sub, twips::point(1095, 1035));

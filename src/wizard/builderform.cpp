@@ -9,6 +9,7 @@
 #include "editor/textfiles.h"
 #include "wizard/measureddelegate.h"
 #include "wizard/pagegenerator.h"
+#include "wizard/pagesettingsform.h"
 #include "wizard/pagewarnings.h"
 #include "wizard/snippets.h"
 
@@ -49,8 +50,14 @@ builderform::builderform(twfunctions::State &state, DesktopServices &services, Q
     : QWidget(parent), shared(state), desktop(services)
 {
     setObjectName(QStringLiteral("builderform"));
-    setFixedSize(twips::size(9750, 6840));
+    // The page style strip below the controls of the designed window.
+    setFixedSize(twips::size(9750, 7320));
 
+    const Result<twfunctions::ShopSettings> read = twfunctions::readshopsettings(shopsettingspath());
+    if (read)
+        shop = *read;
+    else
+        shopunread = read.error();
     buildcontrols();
     fitcaptions();
     // Load: the page starts saved and nothing refused; then the mode.
@@ -130,6 +137,16 @@ void builderform::buildcontrols()
     Command7 = twips::pushbutton(this, "Command7", QStringLiteral("Copy to Clip Board"),
                                  twips::rect(5280, 6300, 3855, 435), QStringLiteral("Copy "));
 
+    // The page style, below the designed controls, in both modes.
+    Check3 = new QCheckBox(QStringLiteral("Modern page (phones, screen readers)"), this);
+    Check3->setObjectName(QStringLiteral("Check3"));
+    Check3->setAccessibleName(Check3->text());
+    Check3->setGeometry(twips::rect(120, 6840, 4095, 360));
+    Check3->setChecked(shop.style == twfunctions::PageStyle::Modern);
+    Command13 =
+        twips::pushbutton(this, "Command13", QStringLiteral("Page settings\u2026"), twips::rect(5280, 6825, 1800, 390),
+                          QStringLiteral("The shop's name, language and currency for the modern page"));
+
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
     List2->setAccessibleName(QStringLiteral("Page items"));
@@ -156,6 +173,8 @@ void builderform::buildcontrols()
     Text8->hide();
 
     connect(Check1, &QCheckBox::clicked, this, [this] { settext9(checkhint1); });
+    connect(Check3, &QCheckBox::clicked, this, &builderform::modernclicked);
+    connect(Command13, &QPushButton::clicked, this, &builderform::pagesettings);
     connect(tv, &QTreeWidget::itemClicked, this, &builderform::treeclicked);
     connect(tv, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *item) { treeexpandedorcollapsed(item, true); });
@@ -218,6 +237,11 @@ void builderform::load()
 {
     if (busy)
         return;
+    if (shopunread) {
+        desktop.message(twfunctions::shopsettingsreadmessage(), QString(), MessageIcon::Warning,
+                        failuredetail(*shopunread, shopsettingspath()));
+        shopunread.reset();
+    }
     busy = true;
     QPointer<builderform> self(this);
     twfunctions::TreeBuildHooks hooks;
@@ -414,6 +438,8 @@ twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) co
     options.kind = kind;
     options.cartbuttons = Check1->isChecked();
     options.noborder = Check2->isChecked();
+    options.shop = shop;
+    options.shop.style = Check3->isChecked() ? twfunctions::PageStyle::Modern : twfunctions::PageStyle::Classic;
     return options;
 }
 
@@ -484,7 +510,8 @@ void builderform::itembutton()
 {
     if (busy)
         return;
-    const twfunctions::ItemButtonResult result = twfunctions::itembutton(items, tree, selectednode(), shared);
+    const twfunctions::ItemButtonResult result =
+        twfunctions::itembutton(items, tree, selectednode(), shared, pageoptions(twfunctions::PageKind::Save).shop);
     if (result.hint)
         settext9(*result.hint);
     plaintextbox::settext(Text7, result.text7);
@@ -496,13 +523,15 @@ void builderform::itembutton()
 
 void builderform::viewcart()
 {
-    plaintextbox::settext(Text7, twfunctions::viewcartsnippet(shared.htmlparts, shared.authcode));
+    plaintextbox::settext(Text7,
+                          twfunctions::viewcartsnippet(shared, pageoptions(twfunctions::PageKind::Save).shop.style));
     tellforms(librarywarning());
 }
 
 void builderform::emptycart()
 {
-    plaintextbox::settext(Text7, twfunctions::emptycartsnippet(shared.htmlparts, shared.authcode));
+    plaintextbox::settext(Text7,
+                          twfunctions::emptycartsnippet(shared, pageoptions(twfunctions::PageKind::Save).shop.style));
     tellforms(librarywarning());
 }
 
@@ -535,6 +564,56 @@ QString builderform::tellforms(const std::optional<QString> &carthost)
     if (!said.isEmpty())
         emit statustext(said.join(QStringLiteral("  ")));
     return said.join(QStringLiteral("  "));
+}
+
+QString builderform::shopsettingspath() const
+{
+    return QDir(shared.apppath).filePath(twfunctions::shopsettingsname);
+}
+
+bool builderform::saveshopsettings(const twfunctions::ShopSettings &settings)
+{
+    if (shared.readonly) {
+        desktop.message(twfunctions::shopsettingswritemessage(), QString(), MessageIcon::Warning,
+                        QStringLiteral("This window opened the shop read-only: shop.ini is not written. The setting "
+                                       "holds for this window's pages until it closes."));
+        return false;
+    }
+    if (const Result<> written = twfunctions::writeshopsettings(shopsettingspath(), settings); !written) {
+        desktop.message(twfunctions::shopsettingswritemessage(), QString(), MessageIcon::Warning,
+                        failuredetail(written.error(), shopsettingspath()));
+        return false;
+    }
+    emit shopsettingschanged(settings);
+    return true;
+}
+
+void builderform::modernclicked(bool checked)
+{
+    twfunctions::ShopSettings settings = shop;
+    settings.style = checked ? twfunctions::PageStyle::Modern : twfunctions::PageStyle::Classic;
+    if (saveshopsettings(settings) || shared.readonly)
+        shop = settings;
+    else
+        Check3->setChecked(!checked); // not saved: the box shows what shop.ini still holds
+}
+
+void builderform::pagesettings()
+{
+    auto *window = new pagesettingsform(pageoptions(twfunctions::PageKind::Save).shop, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QDialog::accepted, this, [this, window] {
+        const twfunctions::ShopSettings settings = window->settings();
+        if (saveshopsettings(settings) || shared.readonly)
+            shop = settings;
+    });
+    window->open();
+}
+
+void builderform::showshopsettings(const twfunctions::ShopSettings &settings)
+{
+    shop = settings;
+    Check3->setChecked(settings.style == twfunctions::PageStyle::Modern);
 }
 
 void builderform::closeEvent(QCloseEvent *event)

@@ -10,4 +10,5 @@ list(APPEND TRADEWICK_CORE_SOURCES
 list(APPEND TRADEWICK_GUI_SOURCES
     src/wizard/builderform.cpp
     src/wizard/measureddelegate.cpp
+    src/wizard/pagesettingsform.cpp
 )
