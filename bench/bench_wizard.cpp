@@ -10,6 +10,9 @@
 #include "wizard/producttree.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -65,6 +68,45 @@ void largestPage(benchmark::State &bench)
     }
     bench.counters["items"] = double(items.List3.size());
     bench.counters["page_bytes"] = double(bytes);
+}
+
+// Save of the largest page in the modern style, as the merchant waits for it (the page made and written to its
+// file, the library read), against the classic page saved the same way in the same iteration. With a currency, the
+// modern page carries the microdata too.
+void modernSavedPage(benchmark::State &bench)
+{
+    QTemporaryDir dir;
+    State state = fullshop();
+    state.javafile = dir.filePath(QStringLiteral("javaTW.js"));
+    QFile library(state.javafile);
+    if (!library.open(QIODevice::WriteOnly) ||
+        library.write("<script type=\"text/javascript\">\r\nvar tradewickCartUrl = "
+                      "\"http://cart.tradewick.com/cgi-bin/tradewick_shop.cmd\";\r\nfunction addToCart() {}\r\n"
+                      "</script>\r\n") < 0)
+        bench.SkipWithError("the library could not be written");
+    library.close();
+    ScriptedDesktopServices services;
+    ProductTree tree;
+    buildproducttree(tree, state, services);
+    PageItems items;
+    const QList<int> groups = tree.groups();
+    for (int i = 0; items.List3.size() < maxproductlines - 1; ++i)
+        additem(items, tree, groups.at(i % groups.size()), state);
+    PageOptions classic;
+    classic.kind = PageKind::Save;
+    PageOptions modern = classic;
+    modern.shop = {PageStyle::Modern, QStringLiteral("Ann's shop"), QStringLiteral("en"),
+                   bench.range(0) ? QStringLiteral("EUR") : QString()};
+    const auto save = [&](const PageOptions &options, const QString &name) {
+        MadePage made;
+        if (!writepage(dir.filePath(name), state, services, items.List3, options, atomicfile::Target::Chosen, made))
+            bench.SkipWithError("the page could not be written");
+    };
+    benchkit::paired(
+        bench, [&] { save(modern, QStringLiteral("modern.html")); },
+        [&] { save(classic, QStringLiteral("classic.html")); });
+    bench.counters["modern_bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("modern.html"))).size());
+    bench.counters["classic_bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("classic.html"))).size());
 }
 
 // A bare QTreeWidget of the wizard tree's size with the same items and pictures, filled, shown and drawn.
@@ -127,3 +169,11 @@ BENCHMARK(wizardOpened)
     ->ReportAggregatesOnly(true);
 BENCHMARK(largestTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(largestPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(modernSavedPage)
+    ->ArgName("currency")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libexpected-dev libgl-d
 if [ "$purpose" = run ]; then
     packages+=(xdg-utils adwaita-icon-theme)
 else
-    packages+=(libbenchmark-dev chromium e2fsprogs util-linux clang-format-14 clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
+    packages+=(libbenchmark-dev chromium e2fsprogs util-linux clang-format-14 clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file default-jre-headless openssl)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

@@ -39,10 +39,10 @@ const QLatin1String stylesheet("<style>\r\n"
 const QLatin1String quantitybox("<label>Quantity\r\n"
                                 "<input type=\"text\" name=\"q\" value=\"1\" inputmode=\"numeric\" "
                                 "pattern=\"0{0,2}[1-9]|0?[1-9][0-9]|[1-9][0-9]{2}\" required></label>\r\n"
-                                "<input type=\"hidden\" name=\"buyme\" value=\"\">\r\n"
-                                "<input type=\"hidden\" name=\"where\" value=\"\">\r\n"
-                                "<input type=\"hidden\" name=\"spare1\" value=\"\">\r\n"
-                                "<input type=\"hidden\" name=\"spare2\" value=\"\">\r\n"
+                                "<input type=\"hidden\" name=\"buyme\">\r\n"
+                                "<input type=\"hidden\" name=\"where\">\r\n"
+                                "<input type=\"hidden\" name=\"spare1\">\r\n"
+                                "<input type=\"hidden\" name=\"spare2\">\r\n"
                                 "<button type=\"submit\" aria-label=\"Add Item To Cart: ");
 const QLatin1String articleclose("\">Add Item To Cart</button>\r\n</form>\r\n</article>");
 
@@ -147,18 +147,30 @@ template <typename Sink> void addstripped(Sink &out, QStringView text)
 {
     if (out.addplain(text, strippedstops))
         return;
+    QVarLengthArray<int, 8> open;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.unicode() >= 0x80) {
             addreference(out, text, i);
         } else if (c == u'<') {
-            if (const qsizetype length = inlinetaglength(text, i)) {
-                if (readtag(text.sliced(i, length)).name == brtag)
-                    out.add(u' ');
-                i += length - 1;
-            } else {
+            // The tags go as on the page: a closing tag that closes nothing open is text there, and here.
+            const qsizetype length = inlinetaglength(text, i);
+            const InlineTag tag = length ? readtag(text.sliced(i, length)) : InlineTag();
+            qsizetype at = -1;
+            if (tag.closing)
+                for (qsizetype k = open.size() - 1; k >= 0 && at < 0; --k)
+                    at = open.at(k) == tag.name ? k : -1;
+            if (tag.name < 0 || (tag.closing && at < 0)) {
                 out.add(QLatin1String("&lt;"));
+                continue;
             }
+            if (tag.name == brtag)
+                out.add(u' ');
+            else if (tag.closing)
+                open.resize(at);
+            else
+                open.append(tag.name);
+            i += length - 1;
         } else if (c == u'>') {
             out.add(QLatin1String("&gt;"));
         } else if (c == u'"') {
@@ -230,13 +242,13 @@ QString formopen(const QString &authcode)
 }
 
 // One article with its buy form onto the end of `out`, without a line break after it.
-template <typename Sink>
-void addarticle(Sink &out, const EntryParts &e, const QString &form, const CodePrices &prices, const QString &currency)
+template <typename Sink, typename Text>
+void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePrices &prices, const QString &currency)
 {
     const bool micro = !currency.isEmpty();
-    out.add(micro ? QLatin1String("<article class=\"item\" itemscope itemtype=\"https://schema.org/Product\">\r\n"
+    out.add(micro ? QLatin1String("<article itemscope itemtype=\"https://schema.org/Product\">\r\n"
                                   "<h2 itemprop=\"name\">")
-                  : QLatin1String("<article class=\"item\">\r\n<h2>"));
+                  : QLatin1String("<article>\r\n<h2>"));
     addbalanced(out, e.description);
     out.add(QLatin1String("</h2>\r\n<p>Item #: "));
     if (micro)
@@ -248,7 +260,7 @@ void addarticle(Sink &out, const EntryParts &e, const QString &form, const CodeP
 
     // A group's codes each take their own price; the article shows it when they all cost the same.
     const bool single = e.single();
-    QVarLengthArray<QString, 8> codeprices;
+    QVarLengthArray<QStringView, 8> codeprices;
     if (!single)
         for (qsizetype k = 0; k < e.pricecodes.size(); ++k)
             codeprices.append(prices.price(e.description, k, e.pricecodes.at(k), e.price));
@@ -262,7 +274,7 @@ void addarticle(Sink &out, const EntryParts &e, const QString &form, const CodeP
             lowest = k;
     }
     if (same) {
-        addprice(out, codeprices.isEmpty() ? e.price : QStringView(codeprices.at(0)), currency, addbalanced<Sink>);
+        addprice(out, codeprices.isEmpty() ? e.price : codeprices.at(0), currency, addbalanced<Sink>);
     } else if (decimal) {
         out.add(QLatin1String("from "));
         addprice(out, codeprices.at(lowest), currency, addbalanced<Sink>);
@@ -339,7 +351,7 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
         out.add(QLatin1String("\r\n</div>\r\n"));
     }
     out.add(QLatin1String("</header>\r\n<main>\r\n"));
-    const QString form = formopen(state.authcode);
+    const typename Sink::Text form = out.own(formopen(state.authcode));
     const CodePrices prices(state);
     for (const QString &entry : entries) {
         addarticle(out, parseparts(entry), form, prices, shop.currency);
@@ -352,6 +364,7 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
 void CodePrices::index() const
 {
     indexed = true;
+    groups.reserve(maxproductlines);
     const int last = qMin(int(state.productcount), maxproductlines);
     for (int slot = 2; slot <= last; ++slot) {
         const QString &line = state.productlines.at(slot);
@@ -361,25 +374,29 @@ void CodePrices::index() const
     }
 }
 
-QString CodePrices::price(QStringView description, qsizetype k, QStringView code, QStringView price) const
+QStringView CodePrices::price(QStringView description, qsizetype k, QStringView code, QStringView price) const
 {
     if (!indexed)
         index();
     const auto found = groups.constFind(description);
     if (found == groups.cend())
-        return price.toString();
+        return price;
     const QStringView id = k > 0 && code.startsWith(u' ') ? code.sliced(1) : code;
-    const auto cost = [this](int slot) {
-        const QStringView whole = splitproductlineviews(state.productlines.at(slot), CostLength::Whole).cost;
-        return (whole.startsWith(u'$') ? whole.sliced(1) : whole).toString();
+    // The line's Cost when its Item ID is the code.
+    const auto costof = [this, id](int slot) -> std::optional<QStringView> {
+        const ProductFieldViews fields = splitproductlineviews(state.productlines.at(slot), CostLength::Whole);
+        if (fields.itemid != id)
+            return std::nullopt;
+        return fields.cost.startsWith(u'$') ? fields.cost.sliced(1) : fields.cost;
     };
     const QList<int> &group = *found;
-    if (k < group.size() && splitproductlineviews(state.productlines.at(group.at(k))).itemid == id)
-        return cost(group.at(k));
+    if (k < group.size())
+        if (const std::optional<QStringView> cost = costof(group.at(k)))
+            return *cost;
     for (int slot : group)
-        if (splitproductlineviews(state.productlines.at(slot)).itemid == id)
-            return cost(slot);
-    return price.toString();
+        if (const std::optional<QStringView> cost = costof(slot))
+            return *cost;
+    return price;
 }
 
 QString modernpagetext(const QStringList &entries, const QString &javatext, const State &state, const ModernPage &page)
