@@ -1,7 +1,7 @@
 // The product list on a full shop: opening the window on 2399 products, and Add / Update with the duplicate walk
 // letting real window events run after each of its 2400 slots.
-#include "app/qtdesktopservices.h"
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
+#include "kit/qtdesktopservices.h"
 #include "openshop.h"
 #include "paired.h"
 #include "products/productlistform.h"

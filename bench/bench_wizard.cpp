@@ -1,6 +1,6 @@
 // The HTML Wizard at its limits: the largest page (2399 items) and the largest product tree (2400 lines).
-#include "app/icons.h"
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
+#include "kit/icons.h"
 #include "paired.h"
 #include "scripteddesktopservices.h"
 #include "windows.h"

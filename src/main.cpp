@@ -1,13 +1,13 @@
 // The entry: the window by default, page and button generation with a sub-command.
-#include "app/firstpaint.h"
-#include "app/icons.h"
 #include "app/mdiform1.h"
-#include "app/qtdesktopservices.h"
-#include "app/sessionsignals.h"
-#include "app/settings.h"
-#include "app/shopfolder.h"
-#include "app/startarguments.h"
+#include "base/sessionsignals.h"
+#include "base/settings.h"
+#include "base/shopfolder.h"
+#include "base/startarguments.h"
 #include "commandline.h"
+#include "kit/firstpaint.h"
+#include "kit/icons.h"
+#include "kit/qtdesktopservices.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "openshop.h"
 
-#include "app/atomicfile.h"
+#include "base/atomicfile.h"
 #include "products/productfile.h"
 #include "profile/profile.h"
 #include "wizard/htmlparts.h"

@@ -1,8 +1,8 @@
 // Opening a shop: the start-up sequence of the main window's load and of the command line.
 #pragma once
 
-#include "app/desktopservices.h"
-#include "app/twfunctions.h"
+#include "base/desktopservices.h"
+#include "base/twfunctions.h"
 
 namespace twfunctions {
 

@@ -1,9 +1,9 @@
 #include "app/helpform.h"
 
-#include "app/controls.h"
-#include "app/linkicon.h"
-#include "app/settings.h"
-#include "app/twips.h"
+#include "base/settings.h"
+#include "kit/controls.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 
 #include <QAction>
 #include <QLabel>

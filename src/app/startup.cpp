@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "app/controls.h"
-#include "app/settings.h"
-#include "app/twips.h"
+#include "base/settings.h"
+#include "kit/controls.h"
+#include "kit/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -2,9 +2,9 @@
 // it collapses to the button column and expands again, and remembers that in the profile.
 #pragma once
 
-#include "app/shortcuts.h"
-#include "app/startpage.h"
-#include "app/twfunctions.h"
+#include "base/shortcuts.h"
+#include "base/startpage.h"
+#include "base/twfunctions.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "app/toolbar.h"
 
-#include "app/commands.h"
-#include "app/controls.h"
-#include "app/twips.h"
+#include "kit/commands.h"
+#include "kit/controls.h"
+#include "kit/twips.h"
 
 #include <QEvent>
 #include <QGuiApplication>

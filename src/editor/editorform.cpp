@@ -1,12 +1,12 @@
 #include "editor/editorform.h"
 
-#include "app/controls.h"
-#include "app/icons.h"
-#include "app/recovery.h"
-#include "app/twips.h"
+#include "base/recovery.h"
+#include "base/textfiles.h"
 #include "editor/filedialogs.h"
-#include "editor/plaintextbox.h"
-#include "editor/textfiles.h"
+#include "kit/controls.h"
+#include "kit/icons.h"
+#include "kit/plaintextbox.h"
+#include "kit/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 // Exit. Up to five are open at once.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "editor/editorpage.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 // was last loaded or saved, and the quit decision. The window shows it and reports the merchant's edits to it.
 #pragma once
 
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // askopenfile and asksavefile: the main window's shared open/save dialog, as every window asks for a file.
 #pragma once
 
-#include "app/result.h"
-#include "app/twfunctions.h"
+#include "base/result.h"
+#include "base/twfunctions.h"
 
 namespace twfunctions {
 

@@ -1,9 +1,9 @@
 #include "editor/javaform.h"
 
-#include "app/controls.h"
-#include "app/twips.h"
-#include "editor/javafile.h"
-#include "wizard/pagewarnings.h"
+#include "base/javafile.h"
+#include "base/pagewarnings.h"
+#include "kit/controls.h"
+#include "kit/twips.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

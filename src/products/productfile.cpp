@@ -1,6 +1,6 @@
 #include "products/productfile.h"
 
-#include "app/atomicfile.h"
+#include "base/atomicfile.h"
 
 namespace twfunctions {
 

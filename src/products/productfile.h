@@ -2,9 +2,9 @@
 // the writer and the refresh of productlines from the editor's rows.
 #pragma once
 
-#include "app/datafile.h"
-#include "app/result.h"
-#include "app/twfunctions.h"
+#include "base/datafile.h"
+#include "base/result.h"
+#include "base/twfunctions.h"
 
 #include <QList>
 #include <array>

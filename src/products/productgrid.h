@@ -2,7 +2,7 @@
 // the write on close), with the two text cleaners of the entry fields.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 
 #include <QList>

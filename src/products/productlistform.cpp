@@ -1,9 +1,9 @@
 #include "products/productlistform.h"
 
-#include "app/controls.h"
-#include "app/linkicon.h"
-#include "app/recovery.h"
-#include "app/twips.h"
+#include "base/recovery.h"
+#include "kit/controls.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 // The product list window: entry fields, the grid of products, Add/Update, Remove Item and Copy.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "products/productgrid.h"
 
 #include <QWidget>

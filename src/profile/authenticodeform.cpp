@@ -1,8 +1,8 @@
 #include "profile/authenticodeform.h"
 
-#include "app/controls.h"
-#include "app/linkicon.h"
-#include "app/twips.h"
+#include "kit/controls.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 #include "profile/profile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "profile/profile.h"
 
-#include "app/atomicfile.h"
+#include "base/atomicfile.h"
 
 namespace twfunctions {
 

@@ -1,8 +1,8 @@
 // The merchant profile file profile.dbo: its reader, its writer and the account window's Accept.
 #pragma once
 
-#include "app/datafile.h"
-#include "app/twfunctions.h"
+#include "base/datafile.h"
+#include "base/twfunctions.h"
 
 namespace twfunctions {
 

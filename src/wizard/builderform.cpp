@@ -1,15 +1,15 @@
 #include "wizard/builderform.h"
 
-#include "app/controls.h"
-#include "app/icons.h"
-#include "app/twips.h"
+#include "base/javafile.h"
+#include "base/pagewarnings.h"
+#include "base/textfiles.h"
 #include "editor/filedialogs.h"
-#include "editor/javafile.h"
-#include "editor/plaintextbox.h"
-#include "editor/textfiles.h"
+#include "kit/controls.h"
+#include "kit/icons.h"
+#include "kit/plaintextbox.h"
+#include "kit/twips.h"
 #include "wizard/measureddelegate.h"
 #include "wizard/pagegenerator.h"
-#include "wizard/pagewarnings.h"
 #include "wizard/snippets.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // chosen by pagemode when the window opens. A thin window over the product tree, the page items and the generators.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/producttree.h"

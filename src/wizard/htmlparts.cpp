@@ -1,6 +1,6 @@
 #include "wizard/htmlparts.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 namespace twfunctions {
 

@@ -1,7 +1,7 @@
 // The fixed HTML fragments every page and button is made of, and the two cart forms assembled from them.
 #pragma once
 
-#include "app/htmlfragments.h"
+#include "base/htmlfragments.h"
 
 #include <QString>
 

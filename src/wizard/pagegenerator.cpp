@@ -2,13 +2,13 @@
 #define QT_USE_QSTRINGBUILDER
 #include "wizard/pagegenerator.h"
 
-#include "app/atomicfile.h"
-#include "app/twfunctions.h"
-#include "editor/javafile.h"
-#include "editor/textfiles.h"
+#include "base/atomicfile.h"
+#include "base/javafile.h"
+#include "base/pagewarnings.h"
+#include "base/textfiles.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
-#include "wizard/pagewarnings.h"
 
 #include <QVarLengthArray>
 #include <algorithm>

@@ -2,11 +2,11 @@
 // byte for byte as Save, Web View and Code View write them. The wizard window and the command line both use it.
 #pragma once
 
-#include "app/atomicfile.h"
-#include "app/desktopservices.h"
-#include "app/htmlfragments.h"
-#include "app/result.h"
-#include "app/textcodec.h"
+#include "base/atomicfile.h"
+#include "base/desktopservices.h"
+#include "base/htmlfragments.h"
+#include "base/result.h"
+#include "base/textcodec.h"
 
 #include <QString>
 #include <QStringList>

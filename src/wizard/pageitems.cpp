@@ -1,6 +1,6 @@
 #include "wizard/pageitems.h"
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 
 #include <charconv>

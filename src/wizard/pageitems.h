@@ -1,8 +1,8 @@
 // The page item list of a wizard window as data, and its add, remove and clear operations.
 #pragma once
 
-#include "app/desktopservices.h"
-#include "app/result.h"
+#include "base/desktopservices.h"
+#include "base/result.h"
 #include "wizard/producttree.h"
 
 #include <QStringList>

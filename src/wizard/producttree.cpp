@@ -1,6 +1,6 @@
 #include "wizard/producttree.h"
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 
 namespace twfunctions {

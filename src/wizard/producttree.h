@@ -2,7 +2,7 @@
 // the price codes (Item IDs) as leaves. The window's tree view mirrors it node for node.
 #pragma once
 
-#include "app/desktopservices.h"
+#include "base/desktopservices.h"
 
 #include <QHash>
 #include <QList>

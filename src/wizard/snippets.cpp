@@ -1,6 +1,6 @@
 #include "wizard/snippets.h"
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "wizard/pagegenerator.h"
 
 namespace twfunctions {

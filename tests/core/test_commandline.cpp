@@ -1,6 +1,6 @@
 // Page and button generation from the command line: the sub-commands in-process, and the built program's exit
 // statuses and output files.
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "commandline.h"
 #include "scripteddesktopservices.h"
 #include "shop.h"

@@ -1,6 +1,6 @@
 // The editor's text file procedures, templates and window rules, on exact bytes.
+#include "base/textfiles.h"
 #include "editor/editorpage.h"
-#include "editor/textfiles.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 

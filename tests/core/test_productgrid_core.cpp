@@ -1,5 +1,5 @@
 // The product list's rows and row operations, the cleaners and the write on close, on exact bytes.
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "openshop.h"
 #include "products/productfile.h"
 #include "products/productgrid.h"

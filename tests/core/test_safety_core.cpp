@@ -1,10 +1,10 @@
 // A shop kept whole: the lock on the shop folder, data files changed on disk, files that are not files, hostile
 // sizes and encodings that must survive every cycle.
-#include "app/atomicfile.h"
-#include "app/datafile.h"
-#include "app/shoplock.h"
-#include "editor/javafile.h"
-#include "editor/textfiles.h"
+#include "base/atomicfile.h"
+#include "base/datafile.h"
+#include "base/javafile.h"
+#include "base/shoplock.h"
+#include "base/textfiles.h"
 #include "openshop.h"
 #include "products/productfile.h"
 #include "products/productgrid.h"

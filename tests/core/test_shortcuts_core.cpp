@@ -1,5 +1,5 @@
 // The shortcuts to the service's pages: the four targets of every shortcut, the account query, the fallback order.
-#include "app/shortcuts.h"
+#include "base/shortcuts.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 

@@ -1,7 +1,7 @@
 // The window start's shop folder: the command line's --last-shop and HTML file, the remembered folder with the
 // first start's choice, and the built program remembering (and a sub-command not).
-#include "app/shopfolder.h"
-#include "app/startarguments.h"
+#include "base/shopfolder.h"
+#include "base/startarguments.h"
 #include "commandline.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"

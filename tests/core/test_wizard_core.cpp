@@ -1,7 +1,7 @@
 // The HTML Wizard's core: fragments, product tree, page item list, page generator and snippets, on exact bytes.
-#include "app/settings.h"
-#include "app/twfunctions.h"
-#include "editor/javafile.h"
+#include "base/javafile.h"
+#include "base/settings.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "scripteddesktopservices.h"
 #include "shop.h"

@@ -1,6 +1,6 @@
 // The text codec: whatever the bytes, decoding and encoding them again in the format found gives the same bytes,
 // and splitting into lines loses no character but the line ends.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,9 +1,9 @@
 // The JavaScript library: any file is read as its lines without the empty ones, each ended by CR LF, and the
 // cart endpoint it names (tradewickCartUrl) is a host, with its port, or nothing.
-#include "app/textcodec.h"
-#include "editor/javafile.h"
+#include "base/javafile.h"
+#include "base/pagewarnings.h"
+#include "base/textcodec.h"
 #include "fuzzsupport.h"
-#include "wizard/pagewarnings.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 // The host settings: whatever the environment holds, the host that goes into addresses and forms is a host name,
 // an IPv4 address or a bracketed IPv6 address, with at most a port of 1 to 65535.
-#include "app/settings.h"
+#include "base/settings.h"
 #include "fuzzsupport.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 // The product file: the start-up read, the product list's reader and the close's writer. No product line is lost
 // without a notice, and after one close a second load and close gives the same bytes.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "fuzzsupport.h"
 #include "products/productfile.h"
 #include "products/productgrid.h"

@@ -1,7 +1,7 @@
 // The HTML text file reader and writer: read, write, read gives the same text in the same encoding, and after one
 // write further cycles change no byte.
-#include "app/textcodec.h"
-#include "editor/textfiles.h"
+#include "base/textcodec.h"
+#include "base/textfiles.h"
 #include "fuzzsupport.h"
 
 using namespace twfunctions;

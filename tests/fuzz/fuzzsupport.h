@@ -2,7 +2,7 @@
 // and one scratch folder per process.
 #pragma once
 
-#include "app/desktopservices.h"
+#include "base/desktopservices.h"
 
 #include <QByteArray>
 #include <QString>

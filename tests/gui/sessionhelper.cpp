@@ -5,8 +5,8 @@
 //   sessionhelper SHOP offer yes|no restores or discards at the start's offer and prints what the windows hold, then
 //   ends as killed
 #include "app/mdiform1.h"
-#include "app/recovery.h"
-#include "app/sessionsignals.h"
+#include "base/recovery.h"
+#include "base/sessionsignals.h"
 #include "editor/editorform.h"
 #include "products/productlistform.h"
 #include "scripteddesktopservices.h"

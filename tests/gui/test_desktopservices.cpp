@@ -1,6 +1,6 @@
 // The Qt desktop services: the open with the default handler, against a stand-in xdg-open first on PATH, and the
 // choice among named buttons.
-#include "app/qtdesktopservices.h"
+#include "kit/qtdesktopservices.h"
 #include "testfiles.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The editor windows and the main window's new-page and open-file commands, driven through the scripted desktop.
 #include "app/mdiform1.h"
-#include "app/twips.h"
+#include "base/textfiles.h"
 #include "editor/editorform.h"
 #include "editor/javaform.h"
-#include "editor/textfiles.h"
+#include "kit/twips.h"
 #include "scripteddesktopservices.h"
 #include "shopwindow.h"
 #include "testfiles.h"

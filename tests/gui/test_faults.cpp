@@ -2,7 +2,7 @@
 // no file, a regular file standing where the folder should be, a full disk (a file-size limit) and SIGKILL at every
 // system call of the write. Afterwards the file is the old one or the new one, whole, and the merchant was told; what
 // the window held is still there.
-#include "app/recovery.h"
+#include "base/recovery.h"
 #include "editor/editorform.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"

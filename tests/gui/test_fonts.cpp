@@ -1,7 +1,7 @@
 // A larger application font scales the designed layout: no caption of any window grows wider than its control,
 // and at the design font nothing moves.
 #include "app/mdiform1.h"
-#include "app/twips.h"
+#include "kit/twips.h"
 #include "shopwindow.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The keyboard in the windows: Tab never gets stuck in a text box, Enter accepts the account window.
-#include "app/commands.h"
 #include "app/mdiform1.h"
 #include "editor/editorform.h"
+#include "kit/commands.h"
 #include "profile/authenticodeform.h"
 #include "shopwindow.h"
 #include "wizard/builderform.h"

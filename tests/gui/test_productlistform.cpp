@@ -1,7 +1,7 @@
 // The Product List window inside the main window, driven by keys and clicks through the scripted desktop.
-#include "app/linkicon.h"
 #include "app/mdiform1.h"
-#include "app/twips.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "scripteddesktopservices.h"

@@ -1,9 +1,9 @@
 // Where the windows go on the screen: the main window and the floating tools wholly on it, the background
 // scrolling to a child that reaches past it, and the floating tools' window-manager behaviour.
 #include "app/mdiform1.h"
-#include "app/qtdesktopservices.h"
 #include "app/toolbar.h"
-#include "app/twips.h"
+#include "kit/qtdesktopservices.h"
+#include "kit/twips.h"
 #include "shopwindow.h"
 
 #include <QApplication>

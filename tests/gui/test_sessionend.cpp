@@ -1,6 +1,6 @@
 // The end of the session and crash recovery, on a real process: SIGTERM with unsaved work, SIGKILL after the idle
 // time and the next start's offer, and a clean exit that leaves no recovery file.
-#include "app/recovery.h"
+#include "base/recovery.h"
 #include "testfiles.h"
 
 #include <QDir>

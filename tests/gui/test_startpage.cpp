@@ -1,9 +1,9 @@
 // The start page, the help window and the shortcuts behind their buttons and link icons, in the main window.
-#include "app/linkicon.h"
 #include "app/mdiform1.h"
-#include "app/settings.h"
 #include "app/toolbar.h"
-#include "app/twips.h"
+#include "base/settings.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "scripteddesktopservices.h"

@@ -1,6 +1,6 @@
 // The main window's start on a shop folder: the status bar's shop-folder panel and the HTML file of the command line.
 #include "app/mdiform1.h"
-#include "app/recovery.h"
+#include "base/recovery.h"
 #include "editor/editorform.h"
 #include "products/productlistform.h"
 #include "shopwindow.h"

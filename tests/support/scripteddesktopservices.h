@@ -2,7 +2,7 @@
 // No test ever waits on a real dialog.
 #pragma once
 
-#include "app/desktopservices.h"
+#include "base/desktopservices.h"
 
 #include <QList>
 #include <QQueue>

@@ -2,7 +2,7 @@
 // scripted desktop, whose current directory the shop folder is. A test that needs more derives from it.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "openshop.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
