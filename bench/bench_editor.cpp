@@ -79,7 +79,7 @@ void editorOpened(benchmark::State &st)
     benchkit::paired(
         st,
         [&] {
-            services.dialogAnswers.enqueue(path);
+            services.dialoganswers.enqueue(path);
             window.openhtmlfile();
             QCoreApplication::processEvents();
         },

@@ -25,7 +25,7 @@ struct Shop
         QByteArray bytes("0,0,Your cart is Empty,--\r\n");
         for (int i = 1; i <= products; ++i)
             bytes += "P" + QByteArray::number(i) + ",P" + QByteArray::number(i) + ",A product of the shop,12.50\r\n";
-        testfiles::writeBytes(dir.filePath("productfile.txt"), bytes);
+        testfiles::writebytes(dir.filePath("productfile.txt"), bytes);
         twfunctions::openshop(state, services, dir.path());
     }
 };
@@ -43,7 +43,7 @@ void openOnFullList(benchmark::State &bench)
 BENCHMARK(openOnFullList)->Unit(benchmark::kMillisecond);
 
 // A bare QTableWidget of 2500 rows and 4 columns of the grid's size, filled with the same texts, shown and drawn.
-void bareTable(int products)
+void baretable(int products)
 {
     QTableWidget table(2500, 4);
     table.resize(508, 186);
@@ -73,7 +73,7 @@ void productListOpened(benchmark::State &bench)
             QCoreApplication::processEvents();
             benchmark::DoNotOptimize(form.grid().row(2400));
         },
-        [] { bareTable(twfunctions::maxproducts); });
+        [] { baretable(twfunctions::maxproducts); });
 }
 BENCHMARK(productListOpened)
     ->UseManualTime()

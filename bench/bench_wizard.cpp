@@ -68,7 +68,7 @@ void largestPage(benchmark::State &bench)
 }
 
 // A bare QTreeWidget of the wizard tree's size with the same items and pictures, filled, shown and drawn.
-std::unique_ptr<QTreeWidget> bareTree(int groups)
+std::unique_ptr<QTreeWidget> baretree(int groups)
 {
     const QIcon open = icons::picture(icons::Picture::FolderOpen);
     const QIcon closed = icons::picture(icons::Picture::FolderClosed);
@@ -106,7 +106,7 @@ void wizardOpened(benchmark::State &bench)
             shop.window.newhtmlwizard();
             QCoreApplication::processEvents();
         },
-        [&] { bare = bareTree(groups); },
+        [&] { bare = baretree(groups); },
         [&] {
             const auto *tv = shop.window.mdiarea()->subWindowList().constLast()->findChild<QTreeWidget *>("tv");
             if (!tv || tv->topLevelItemCount() != 1 || tv->topLevelItem(0)->childCount() != groups || !drawn.paints)

@@ -29,8 +29,8 @@ class CommandLineServices : public DesktopServices
 public:
     explicit CommandLineServices(QTextStream &errors) : err(errors) {}
 
-    bool openWithDefaultHandler(const QString &) override { return false; }
-    void setClipboardText(const QString &) override {}
+    bool openwithdefaulthandler(const QString &) override { return false; }
+    void setclipboardtext(const QString &) override {}
     void message(const QString &text, const QString &title, MessageIcon, const QString &detail = QString()) override
     {
         QStringList lines = (detail.isEmpty() ? text : text + QStringLiteral("\r\n") + detail)
@@ -42,8 +42,8 @@ public:
         err.flush();
     }
     bool question(const QString &, const QString &, const QString &) override { return false; }
-    bool askRetry(const QString &, const QString &) override { return false; }
-    std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
+    bool askretry(const QString &, const QString &) override { return false; }
+    std::optional<QString> runfiledialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
     void processEvents() override {}
 
 private:

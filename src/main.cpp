@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     if (start.lastshop) {
         // From the desktop's menu the current folder is the home folder: the shop folder used last is opened
         // instead, and the first time the merchant chooses one.
-        const Result<QString> folder = shopfolder::forLastShop(services);
+        const Result<QString> folder = shopfolder::forlastshop(services);
         if (!folder)
             return 0; // the merchant cancelled the choice
         directory = *folder;

@@ -23,8 +23,8 @@ void openshop(State &state, DesktopServices &services, const QString &directory,
 
     // A missing product file or profile is created empty; a step that fails is skipped.
     if (missing == MissingFiles::Create) {
-        (void)atomicfile::createIfMissing(state.productfile);
-        (void)atomicfile::createIfMissing(state.profilefile);
+        (void)atomicfile::createifmissing(state.productfile);
+        (void)atomicfile::createifmissing(state.profilefile);
     }
 
     state.htmlparts = buildhtmlparts();

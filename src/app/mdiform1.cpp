@@ -77,15 +77,15 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
         QAction *action;
         void (MDIForm1::*handler)();
     } handlers[] = {
-        {commandset->newPage(), &MDIForm1::newpage},
-        {commandset->openHtmlFile(), &MDIForm1::openhtmlfile},
-        {commandset->registerAccount(), &MDIForm1::showaccount},
-        {commandset->buildProductList(), &MDIForm1::showproductlist},
-        {commandset->generateHtml(), &MDIForm1::newhtmlwizard},
-        {commandset->generateButtons(), &MDIForm1::newbuttonfoundry},
-        {commandset->javaScript(), &MDIForm1::showjavascript},
-        {commandset->homePage(), &MDIForm1::openhomepage},
-        {commandset->exitProgram(), &MDIForm1::exitprogram},
+        {commandset->newpage(), &MDIForm1::newpage},
+        {commandset->openhtmlfile(), &MDIForm1::openhtmlfile},
+        {commandset->registeraccount(), &MDIForm1::showaccount},
+        {commandset->buildproductlist(), &MDIForm1::showproductlist},
+        {commandset->generatehtml(), &MDIForm1::newhtmlwizard},
+        {commandset->generatebuttons(), &MDIForm1::newbuttonfoundry},
+        {commandset->javascript(), &MDIForm1::showjavascript},
+        {commandset->homepage(), &MDIForm1::openhomepage},
+        {commandset->exitprogram(), &MDIForm1::exitprogram},
         {commandset->help(), &MDIForm1::showhelp},
     };
     for (const auto &h : handlers)
@@ -138,22 +138,22 @@ void MDIForm1::buildtoolstrip()
         QString tooltip;
     };
     const Button buttons[] = {
-        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), commandset->newPage(), QStringLiteral("New Page")},
-        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), commandset->openHtmlFile(),
+        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), commandset->newpage(), QStringLiteral("New Page")},
+        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), commandset->openhtmlfile(),
          QStringLiteral("Open HTML File")},
-        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), commandset->registerAccount(),
+        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), commandset->registeraccount(),
          QStringLiteral("Register")},
-        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), commandset->buildProductList(),
+        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), commandset->buildproductlist(),
          QStringLiteral("Build Product List")},
-        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), commandset->generateHtml(),
+        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), commandset->generatehtml(),
          QStringLiteral("Generate HTML")},
-        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), commandset->generateButtons(),
+        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), commandset->generatebuttons(),
          QStringLiteral("Generate Buttons")},
-        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), commandset->javaScript(),
+        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), commandset->javascript(),
          QStringLiteral("JavaScript")},
-        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), commandset->homePage(),
+        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), commandset->homepage(),
          QStringLiteral("Take me to the Tradewick Web site.")},
-        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), commandset->exitProgram(),
+        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), commandset->exitprogram(),
          QStringLiteral("Exit Program")},
         {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), commandset->help(), QStringLiteral("Help")},
     };
@@ -384,7 +384,7 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
         QToolTip::showText(pressed->mapToGlobal(QPoint(0, pressed->height())), full, pressed);
         return nullptr;
     }
-    auto *form = new editorform(shared, desktop, commandset->javaScript(), format);
+    auto *form = new editorform(shared, desktop, commandset->javascript(), format);
     connect(form, &editorform::statustext, this, &MDIForm1::setstatustext);
     connect(form, &editorform::outcome, this, &MDIForm1::flashstatus);
     QMdiSubWindow *sub = addchild(form, true);
@@ -496,7 +496,7 @@ void MDIForm1::showhelp()
         raisechild(helpwindow);
         return;
     }
-    helpwindow = new helpform(commandset->homePage());
+    helpwindow = new helpform(commandset->homepage());
     connect(helpwindow, &helpform::shortcutrequested, this, &MDIForm1::runshortcut);
     QMdiSubWindow *sub = addchild(helpwindow);
     keeponbackground(mdiArea, sub, twips::point(45, 330));
@@ -509,8 +509,8 @@ void MDIForm1::showstartpage()
         raisechild(startpage); // already open: to the front, nothing else changes
         return;
     }
-    startpage = new startup(shared, {commandset->registerAccount(), commandset->buildProductList(),
-                                     commandset->generateHtml(), commandset->generateButtons()});
+    startpage = new startup(shared, {commandset->registeraccount(), commandset->buildproductlist(),
+                                     commandset->generatehtml(), commandset->generatebuttons()});
     connect(startpage, &startup::loaded, this, &MDIForm1::hidebackgroundhint);
     connect(startpage, &startup::unloaded, this, &MDIForm1::showbackgroundhint);
     connect(startpage, &startup::shortcutrequested, this, &MDIForm1::runshortcut);
@@ -574,8 +574,8 @@ void MDIForm1::offerrecovery()
             continue;
         bool read = false;
         if (entry.kind == recovery::Kind::Products) {
-            if (const Result<twfunctions::EditorRead> products = twfunctions::readproductsforeditor(entry.origin)) {
-                entry.rows = {QStringList{"0", "0", "Your cart is Empty", "--"}};
+            if (const Result<twfunctions::ProductListRead> products = twfunctions::readproductlist(entry.origin)) {
+                entry.rows = {QStringList(twfunctions::emptycart.begin(), twfunctions::emptycart.end())};
                 for (const twfunctions::ProductRow &row : products->products)
                     entry.rows.append(QStringList(row.begin(), row.end()));
                 read = true;

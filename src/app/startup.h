@@ -47,7 +47,7 @@ private:
     void explain(const twfunctions::FeatureButton &button);
     void shownotice(); // the yellow Internet notice, in its own font and height from its first showing on
     QAction *commandof(const twfunctions::FeatureButton &button) const; // none for a shortcut
-    void setpagewidth(int twipsWidth);
+    void setpagewidth(int twipswidth);
 
     twfunctions::State &shared;
     Actions commands;

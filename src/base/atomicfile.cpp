@@ -191,7 +191,7 @@ Result<> openforreading(QFile &file)
 }
 } // namespace
 
-Result<QByteArray> readAll(const QString &path)
+Result<QByteArray> readall(const QString &path)
 {
     if (absent(path))
         return fail(FailureKind::Missing, path);
@@ -461,7 +461,7 @@ Result<> write(const QString &path, const QByteArray &bytes)
     return {};
 }
 
-Result<> createIfMissing(const QString &path)
+Result<> createifmissing(const QString &path)
 {
     if (!absent(path))
         return {};

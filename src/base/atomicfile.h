@@ -22,7 +22,7 @@ Result<> checkregular(const QString &path);
 
 // Reads a whole file. A path that does not exist fails as Missing; a folder standing there as IsFolder, a pipe or
 // a device as NotRegular; a file the system refuses to read as ReadFailed with the system's reason.
-Result<QByteArray> readAll(const QString &path);
+Result<QByteArray> readall(const QString &path);
 
 // A fingerprint of a file's bytes to tell whether it changed, fed in pieces of any size: the same bytes give the
 // same fingerprint within one run of the program, however they are cut. Not a cryptographic hash.
@@ -104,6 +104,6 @@ QString inplacemessage(const QString &path);
 Result<> write(const QString &path, const QByteArray &bytes);
 
 // Creates an empty file when the path does not exist; leaves an existing one untouched.
-Result<> createIfMissing(const QString &path);
+Result<> createifmissing(const QString &path);
 
 } // namespace atomicfile

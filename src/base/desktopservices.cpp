@@ -9,20 +9,20 @@ int DesktopServices::choose(const QString &, const QStringList &, int, int escap
     return escapeButton;
 }
 
-QString DesktopServices::currentDirectory() const
+QString DesktopServices::currentdirectory() const
 {
     return QDir::currentPath();
 }
 
-bool DesktopServices::setCurrentDirectory(const QString &dir)
+bool DesktopServices::setcurrentdirectory(const QString &dir)
 {
     return QDir::setCurrent(dir);
 }
 
-QString DesktopServices::fullPath(const QString &bareName) const
+QString DesktopServices::fullpath(const QString &barename) const
 {
-    QString dir = currentDirectory();
+    QString dir = currentdirectory();
     if (!dir.endsWith(u'/'))
         dir += u'/';
-    return dir + bareName;
+    return dir + barename;
 }

@@ -10,13 +10,13 @@
 struct FileDialogSettings
 {
     QString title = QStringLiteral("Tradewick ");
-    QString defaultSuffix = QStringLiteral("html");
-    QString fileName = QStringLiteral("*.html");
+    QString defaultsuffix = QStringLiteral("html");
+    QString filename = QStringLiteral("*.html");
     QString filter = QStringLiteral("HTML files (*.html *.htm);;All files (*)");
-    bool confirmOverwrite = false;
+    bool confirmoverwrite = false;
 };
 
-// Folder: a folder is chosen; the settings' fileName is the folder proposed (it need not exist yet).
+// Folder: a folder is chosen; the settings' filename is the folder proposed (it need not exist yet).
 enum class FileDialogMode { Open, Save, Folder };
 
 enum class MessageIcon { None, Information, Question, Warning };
@@ -28,10 +28,10 @@ public:
 
     // Opens a web address or a file with the desktop's default handler; true when the open succeeded.
     // A file target that does not exist fails without asking the desktop.
-    virtual bool openWithDefaultHandler(const QString &target) = 0;
+    virtual bool openwithdefaulthandler(const QString &target) = 0;
 
     // Clears the clipboard and puts a plain text on it.
-    virtual void setClipboardText(const QString &text) = 0;
+    virtual void setclipboardtext(const QString &text) = 0;
 
     // A message with an OK button; the title "Tradewick" when none is given. The detail (the file, the reason,
     // what to do) stands under the text, which keeps its fixed wording.
@@ -42,7 +42,7 @@ public:
     virtual bool question(const QString &text, const QString &title = QString(), const QString &detail = QString()) = 0;
 
     // A failed write: Retry or Cancel, Retry the default; true for Retry.
-    virtual bool askRetry(const QString &text, const QString &title = QString()) = 0;
+    virtual bool askretry(const QString &text, const QString &title = QString()) = 0;
 
     // A choice among buttons of the given captions, with the warning icon: `defaultButton` is the default and
     // `escapeButton` answers Escape and the close box. Returns the index of the button chosen. A desktop that cannot
@@ -51,19 +51,19 @@ public:
                        const QString &title = QString());
 
     // Shows the shared file dialog with its settings; the chosen path, or nothing when cancelled or failed.
-    virtual std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) = 0;
+    virtual std::optional<QString> runfiledialog(FileDialogMode mode, const FileDialogSettings &settings) = 0;
 
     // Lets the window events waiting at this moment run.
     virtual void processEvents() = 0;
 
     // The process's current directory, and moving it.
-    virtual QString currentDirectory() const;
-    virtual bool setCurrentDirectory(const QString &dir);
+    virtual QString currentdirectory() const;
+    virtual bool setcurrentdirectory(const QString &dir);
 
     // The full path of a bare file name: the current directory, a separator and the name.
-    QString fullPath(const QString &bareName) const;
+    QString fullpath(const QString &barename) const;
 
-    static QString applicationTitle() { return QStringLiteral("Tradewick"); }
+    static QString applicationtitle() { return QStringLiteral("Tradewick"); }
 };
 
 // The desktop when nobody can answer (the end of the session): nothing is shown or opened, a question answers No, a
@@ -71,11 +71,11 @@ public:
 class UnattendedServices : public DesktopServices
 {
 public:
-    bool openWithDefaultHandler(const QString &) override { return false; }
-    void setClipboardText(const QString &) override {}
+    bool openwithdefaulthandler(const QString &) override { return false; }
+    void setclipboardtext(const QString &) override {}
     void message(const QString &, const QString &, MessageIcon, const QString &) override {}
     bool question(const QString &, const QString &, const QString &) override { return false; }
-    bool askRetry(const QString &, const QString &) override { return false; }
-    std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
+    bool askretry(const QString &, const QString &) override { return false; }
+    std::optional<QString> runfiledialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
     void processEvents() override {}
 };

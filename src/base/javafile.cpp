@@ -10,7 +10,7 @@ namespace twfunctions {
 
 QString installedjavafile()
 {
-    for (const QString &dir : settings::shareDirs()) {
+    for (const QString &dir : settings::sharedirs()) {
         const QString path = dir + QStringLiteral("/") + javafilename;
         if (QFileInfo(path).isFile())
             return path;
@@ -20,15 +20,15 @@ QString installedjavafile()
 
 Result<QString> readjavafile(const State &state, TextFormat *format)
 {
-    Result<QByteArray> read = atomicfile::readAll(state.javafile);
+    Result<QByteArray> read = atomicfile::readall(state.javafile);
     if (!read && read.error().kind == FailureKind::Missing) {
         const QString installed = installedjavafile();
         if (!installed.isEmpty())
-            read = atomicfile::readAll(installed);
+            read = atomicfile::readall(installed);
     }
     if (!read)
         return tl::unexpected(read.error());
-    return textcodec::nonEmptyLinesCrLf(*read, format);
+    return textcodec::nonemptylinescrlf(*read, format);
 }
 
 QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)

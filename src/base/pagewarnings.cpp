@@ -33,7 +33,7 @@ QString librarycarthost(const QString &javatext)
 std::optional<QString> carthostwarning(const QString &javatext)
 {
     const QString library = librarycarthost(javatext);
-    const QString setting = settings::cartHost();
+    const QString setting = settings::carthost();
     if (library.isEmpty() || withoutdefaultport(library).compare(withoutdefaultport(setting), Qt::CaseInsensitive) == 0)
         return std::nullopt;
     return QStringLiteral("The JavaScript library javaTW.js sends Buy orders to %1, but the cart buttons post to %2 "

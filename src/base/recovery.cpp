@@ -231,7 +231,7 @@ Leftover leftover(const QString &shopdir)
         const QStringList files = QDir(folder).entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name);
         for (const QString &file : files) {
             const QString path = folder + u'/' + file;
-            const Result<QByteArray> read = atomicfile::readAll(path);
+            const Result<QByteArray> read = atomicfile::readall(path);
             Result<Entry> entry = read ? decode(*read) : Result<Entry>(tl::unexpected(read.error()));
             if (!entry) {
                 left.unreadable << path;

@@ -11,7 +11,7 @@
 namespace settings {
 
 namespace {
-QString fromEnv(const char *name, const char *fallback)
+QString fromenv(const char *name, const char *fallback)
 {
     const QString value = qEnvironmentVariable(name);
     return value.isEmpty() ? QString::fromUtf8(fallback) : value;
@@ -19,9 +19,9 @@ QString fromEnv(const char *name, const char *fallback)
 
 // A host setting goes into web addresses and page attributes: only a host with an optional ":port" is taken
 // (see checkhost); anything else falls back to the built-in host with a warning.
-QString hostFromEnv(const char *name, const char *fallback)
+QString hostfromenv(const char *name, const char *fallback)
 {
-    const QString value = fromEnv(name, fallback);
+    const QString value = fromenv(name, fallback);
     const Result<QString> host = checkhost(value);
     if (host)
         return *host;
@@ -105,36 +105,36 @@ Result<QString> checkhost(const QString &value)
     return value;
 }
 
-QString siteHost()
+QString sitehost()
 {
-    return hostFromEnv("TRADEWICK_SITE_HOST", TRADEWICK_DEFAULT_SITE_HOST);
+    return hostfromenv("TRADEWICK_SITE_HOST", TRADEWICK_DEFAULT_SITE_HOST);
 }
-QString orderHost()
+QString orderhost()
 {
-    return hostFromEnv("TRADEWICK_ORDER_HOST", TRADEWICK_DEFAULT_ORDER_HOST);
+    return hostfromenv("TRADEWICK_ORDER_HOST", TRADEWICK_DEFAULT_ORDER_HOST);
 }
-QString cartHost()
+QString carthost()
 {
-    return hostFromEnv("TRADEWICK_CART_HOST", TRADEWICK_DEFAULT_CART_HOST);
+    return hostfromenv("TRADEWICK_CART_HOST", TRADEWICK_DEFAULT_CART_HOST);
 }
-QString supportEmail()
+QString supportemail()
 {
-    return fromEnv("TRADEWICK_SUPPORT_EMAIL", TRADEWICK_DEFAULT_SUPPORT_EMAIL);
+    return fromenv("TRADEWICK_SUPPORT_EMAIL", TRADEWICK_DEFAULT_SUPPORT_EMAIL);
 }
-QString fallbackDir1()
+QString fallbackdir1()
 {
-    return fromEnv("TRADEWICK_FALLBACK_DIR1", TRADEWICK_DEFAULT_FALLBACK_DIR1);
+    return fromenv("TRADEWICK_FALLBACK_DIR1", TRADEWICK_DEFAULT_FALLBACK_DIR1);
 }
-QString fallbackDir2()
+QString fallbackdir2()
 {
-    return fromEnv("TRADEWICK_FALLBACK_DIR2", TRADEWICK_DEFAULT_FALLBACK_DIR2);
+    return fromenv("TRADEWICK_FALLBACK_DIR2", TRADEWICK_DEFAULT_FALLBACK_DIR2);
 }
-QString defaultCartHost()
+QString defaultcarthost()
 {
     return QString::fromUtf8(TRADEWICK_DEFAULT_CART_HOST);
 }
 
-QStringList shareDirs()
+QStringList sharedirs()
 {
     QStringList dirs;
     // An installed program finds ../share/tradewick beside its bin folder; the configured prefix comes next. The

@@ -7,17 +7,17 @@
 
 namespace settings {
 
-QString siteHost();        // TRADEWICK_SITE_HOST
-QString orderHost();       // TRADEWICK_ORDER_HOST
-QString cartHost();        // TRADEWICK_CART_HOST, a host with an optional ":port"
-QString supportEmail();    // TRADEWICK_SUPPORT_EMAIL
-QString fallbackDir1();    // TRADEWICK_FALLBACK_DIR1, the first installation folder of the local pages
-QString fallbackDir2();    // TRADEWICK_FALLBACK_DIR2, the second
-QString defaultCartHost(); // the built-in value, before the environment is consulted
+QString sitehost();        // TRADEWICK_SITE_HOST
+QString orderhost();       // TRADEWICK_ORDER_HOST
+QString carthost();        // TRADEWICK_CART_HOST, a host with an optional ":port"
+QString supportemail();    // TRADEWICK_SUPPORT_EMAIL
+QString fallbackdir1();    // TRADEWICK_FALLBACK_DIR1, the first installation folder of the local pages
+QString fallbackdir2();    // TRADEWICK_FALLBACK_DIR2, the second
+QString defaultcarthost(); // the built-in value, before the environment is consulted
 
 // Folders where the files installed beside the program (javaTW.js, the local fallback pages) are found, in order:
 // the installation's share folder, then the source tree's share/ when the program runs from its build folder.
-QStringList shareDirs();
+QStringList sharedirs();
 
 QString version();
 

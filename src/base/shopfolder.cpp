@@ -8,7 +8,7 @@
 namespace shopfolder {
 
 namespace {
-const QString lastShopKey = QStringLiteral("lastShopFolder");
+const QString lastshopkey = QStringLiteral("lastShopFolder");
 
 QString clean(const QString &folder)
 {
@@ -16,27 +16,27 @@ QString clean(const QString &folder)
 }
 } // namespace
 
-QString settingsPath()
+QString settingspath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/tradewick.conf");
 }
 
 QString remembered()
 {
-    QSettings stored(settingsPath(), QSettings::IniFormat);
-    return stored.value(lastShopKey).toString();
+    QSettings stored(settingspath(), QSettings::IniFormat);
+    return stored.value(lastshopkey).toString();
 }
 
 Result<> remember(const QString &folder)
 {
     const QString path = clean(folder);
-    QSettings stored(settingsPath(), QSettings::IniFormat);
-    if (stored.value(lastShopKey).toString() == path)
+    QSettings stored(settingspath(), QSettings::IniFormat);
+    if (stored.value(lastshopkey).toString() == path)
         return {};
-    stored.setValue(lastShopKey, path);
+    stored.setValue(lastshopkey, path);
     stored.sync();
     if (stored.status() != QSettings::NoError)
-        return fail(FailureKind::WriteFailed, settingsPath());
+        return fail(FailureKind::WriteFailed, settingspath());
     return {};
 }
 
@@ -45,7 +45,7 @@ QString proposed()
     return QDir::homePath() + QStringLiteral("/Tradewick");
 }
 
-Result<QString> forLastShop(DesktopServices &services)
+Result<QString> forlastshop(DesktopServices &services)
 {
     const QString last = remembered();
     if (!last.isEmpty() && QFileInfo(last).isDir())
@@ -58,12 +58,12 @@ Result<QString> forLastShop(DesktopServices &services)
 
     FileDialogSettings dialog;
     dialog.title = QStringLiteral("Choose the shop folder");
-    dialog.fileName = proposed();
+    dialog.filename = proposed();
     dialog.filter.clear();
-    dialog.defaultSuffix.clear();
+    dialog.defaultsuffix.clear();
     // A folder that cannot be made is said, and the dialog comes back until one is made or the merchant cancels.
     for (;;) {
-        const std::optional<QString> chosen = services.runFileDialog(FileDialogMode::Folder, dialog);
+        const std::optional<QString> chosen = services.runfiledialog(FileDialogMode::Folder, dialog);
         if (!chosen || chosen->isEmpty())
             return fail(FailureKind::Cancelled);
         const QString folder = clean(*chosen);
@@ -71,7 +71,7 @@ Result<QString> forLastShop(DesktopServices &services)
             return folder;
         services.message(
             QStringLiteral("The shop folder could not be made:\n%1").arg(QDir::toNativeSeparators(folder)));
-        dialog.fileName = folder;
+        dialog.filename = folder;
     }
 }
 

@@ -9,7 +9,7 @@
 namespace shopfolder {
 
 // The settings file that holds it (in the user's configuration folder of Tradewick).
-QString settingsPath();
+QString settingspath();
 
 // The shop folder remembered by the last window start, as stored; "" when none is.
 QString remembered();
@@ -23,6 +23,6 @@ QString proposed();
 // The shop folder for --last-shop: the remembered one when it is still a folder, else the folder the merchant
 // chooses in the folder dialog (proposing ~/Tradewick), created when it does not exist yet. Cancelled when the
 // merchant cancels the dialog; a failure when the chosen folder cannot be made.
-Result<QString> forLastShop(DesktopServices &services);
+Result<QString> forlastshop(DesktopServices &services);
 
 } // namespace shopfolder

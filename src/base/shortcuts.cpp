@@ -9,7 +9,7 @@ namespace twfunctions {
 
 ShortcutPlaces ShortcutPlaces::fromsettings()
 {
-    return {settings::siteHost(), settings::orderHost(), settings::fallbackDir1(), settings::fallbackDir2()};
+    return {settings::sitehost(), settings::orderhost(), settings::fallbackdir1(), settings::fallbackdir2()};
 }
 
 const QList<ShortcutRow> &shortcuttable()
@@ -65,20 +65,20 @@ QStringList shortcuttargets(Shortcut shortcut, const State &state, const Desktop
 {
     const ShortcutRow &row = shortcutrow(shortcut);
     QString address =
-        row.orderEndpoint ? QStringLiteral("https://") + places.orderHost : QStringLiteral("http://") + places.siteHost;
+        row.orderendpoint ? QStringLiteral("https://") + places.orderhost : QStringLiteral("http://") + places.sitehost;
     address += row.path;
-    if (row.accountQuery)
+    if (row.accountquery)
         address += accountquery(state);
     // The bare name is resolved against the current folder of this moment, not the start directory.
-    return {address, services.fullPath(row.fallback), infolder(places.fallbackDir1, row.fallback),
-            infolder(places.fallbackDir2, row.fallback)};
+    return {address, services.fullpath(row.fallback), infolder(places.fallbackdir1, row.fallback),
+            infolder(places.fallbackdir2, row.fallback)};
 }
 
 Result<QString> runshortcut(Shortcut shortcut, const State &state, DesktopServices &services,
                             const ShortcutPlaces &places)
 {
     for (const QString &target : shortcuttargets(shortcut, state, services, places)) {
-        if (services.openWithDefaultHandler(target))
+        if (services.openwithdefaulthandler(target))
             return target;
     }
     return fail(FailureKind::NotFound, shortcutrow(shortcut).fallback);

@@ -24,10 +24,10 @@ enum class Shortcut {
 // Where the shortcuts lead: the two hosts and the two installation folders of the local pages.
 struct ShortcutPlaces
 {
-    QString siteHost;  // the web site, over http
-    QString orderHost; // the order-retrieval endpoint, over https
-    QString fallbackDir1;
-    QString fallbackDir2;
+    QString sitehost;  // the web site, over http
+    QString orderhost; // the order-retrieval endpoint, over https
+    QString fallbackdir1;
+    QString fallbackdir2;
 
     static ShortcutPlaces fromsettings();
 };
@@ -36,9 +36,9 @@ struct ShortcutPlaces
 struct ShortcutRow
 {
     Shortcut shortcut;
-    bool orderEndpoint; // the order-retrieval host over https, else the web site over http
+    bool orderendpoint; // the order-retrieval host over https, else the web site over http
     QString path;
-    bool accountQuery; // the address carries the merchant's account values
+    bool accountquery; // the address carries the merchant's account values
     QString fallback;  // the local page's file name
 };
 

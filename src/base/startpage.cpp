@@ -2,7 +2,7 @@
 
 namespace twfunctions {
 
-QList<FeatureButton> startpagebuttons(const QString &supportEmail)
+QList<FeatureButton> startpagebuttons(const QString &supportemail)
 {
     return {
         {QStringLiteral("Command4"), QStringLiteral("Authenticode"),
@@ -28,7 +28,7 @@ QList<FeatureButton> startpagebuttons(const QString &supportEmail)
         {QStringLiteral("Command5"), QStringLiteral("Contact Tradewick"),
          QStringLiteral("This connects you to the Tradewick web site contact page.  Where you can send e-mail to "
                         "Tradewick at ") +
-             supportEmail,
+             supportemail,
          NoticeChange::Shown, StartCommand::Shortcut, Shortcut::Contact},
         {QStringLiteral("Command6"), QStringLiteral("Personal Information"),
          QStringLiteral("This connects you to the Tradewick Web site's Personal Information Manager.  From there you "

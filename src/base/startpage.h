@@ -28,7 +28,7 @@ struct FeatureButton
 };
 
 // The seven buttons from top to bottom, with the given support e-mail address in the contact explanation.
-QList<FeatureButton> startpagebuttons(const QString &supportEmail);
+QList<FeatureButton> startpagebuttons(const QString &supportemail);
 
 inline const QString startpagewelcome =
     QStringLiteral("Welcome to the Tradewick Internet Kioskary development software. ");

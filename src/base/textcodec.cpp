@@ -6,9 +6,9 @@
 namespace textcodec {
 
 namespace {
-const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
+const QByteArray utf8bom("\xEF\xBB\xBF", 3);
 
-bool isValidUtf8(const QByteArray &bytes)
+bool isvalidutf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
@@ -20,12 +20,12 @@ QString decode(const QByteArray &bytes, TextFormat *format)
 {
     TextFormat found;
     QByteArray body = bytes;
-    if (body.startsWith(utf8Bom) && isValidUtf8(body.mid(3))) {
+    if (body.startsWith(utf8bom) && isvalidutf8(body.mid(3))) {
         found.bom = true;
         body = body.mid(3);
     }
     QString text;
-    if (isValidUtf8(body)) {
+    if (isvalidutf8(body)) {
         found.encoding = TextEncoding::Utf8;
         // A second mark after the first one is a character of the text, not dropped.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
@@ -53,12 +53,12 @@ QByteArray encode(const QString &text, const TextFormat &format)
             return bytes;
     }
     // A text that starts with U+FEFF gets a mark in front, or the next read would take its first character for one.
-    QByteArray out = format.bom || text.startsWith(QChar(0xFEFF)) ? utf8Bom : QByteArray();
+    QByteArray out = format.bom || text.startsWith(QChar(0xFEFF)) ? utf8bom : QByteArray();
     out += text.toUtf8();
     return out;
 }
 
-QStringList splitLines(const QString &text)
+QStringList splitlines(const QString &text)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -77,7 +77,7 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-QString joinCrLf(const QStringList &lines)
+QString joincrlf(const QStringList &lines)
 {
     QString out;
     for (const QString &line : lines) {
@@ -87,11 +87,11 @@ QString joinCrLf(const QStringList &lines)
     return out;
 }
 
-QString nonEmptyLinesCrLf(const QByteArray &bytes, TextFormat *format)
+QString nonemptylinescrlf(const QByteArray &bytes, TextFormat *format)
 {
-    QStringList lines = splitLines(decode(bytes, format));
+    QStringList lines = splitlines(decode(bytes, format));
     lines.removeIf([](const QString &line) { return line.isEmpty(); });
-    return joinCrLf(lines);
+    return joincrlf(lines);
 }
 
 } // namespace textcodec

@@ -33,7 +33,7 @@ QByteArray encode(const QString &text, const TextFormat &format);
 
 // Splits text into lines: a line ends at CR LF, a lone CR or a lone LF. The line ends are not part of the lines;
 // a final line end does not start another (empty) line.
-QStringList splitLines(const QString &text);
+QStringList splitlines(const QString &text);
 
 // Where a character stands in a short text (a field, an entry) from `from` on, else -1: a plain scan, which a text
 // of a few dozen characters answers sooner than a search made for long ones.
@@ -58,10 +58,10 @@ inline qsizetype lastcharat(QStringView text, char16_t c, qsizetype from = -1)
 }
 
 // Joins lines, each followed by CR LF (the last one included).
-QString joinCrLf(const QStringList &lines);
+QString joincrlf(const QStringList &lines);
 
 // Decodes bytes into their lines without the empty ones, each followed by CR LF; a line of blanks stays. This is how
 // the JavaScript library and the HTML files are read.
-QString nonEmptyLinesCrLf(const QByteArray &bytes, TextFormat *format = nullptr);
+QString nonemptylinescrlf(const QByteArray &bytes, TextFormat *format = nullptr);
 
 } // namespace textcodec

@@ -45,7 +45,7 @@ Result<TextFile> readtextfilewithformat(const QString &path)
         return fail(FailureKind::Cancelled, path, QStringLiteral("No file was chosen."));
     if (atomicfile::absent(path)) {
         // A new name typed into the open dialog: an empty file on disk and an empty page.
-        return atomicfile::createIfMissing(path).map([] { return TextFile(); });
+        return atomicfile::createifmissing(path).map([] { return TextFile(); });
     }
     // Never an empty page for a file that cannot be read: a later Save would write it over the real file.
     return readexistingtextfile(path);
@@ -53,9 +53,9 @@ Result<TextFile> readtextfilewithformat(const QString &path)
 
 Result<TextFile> readexistingtextfile(const QString &path)
 {
-    return atomicfile::readAll(path).map([](const QByteArray &bytes) {
+    return atomicfile::readall(path).map([](const QByteArray &bytes) {
         TextFile file;
-        file.text = textcodec::nonEmptyLinesCrLf(bytes, &file.format);
+        file.text = textcodec::nonemptylinescrlf(bytes, &file.format);
         return file;
     });
 }
@@ -101,11 +101,11 @@ EditorBoxText toeditorbox(const QString &text, QChar paragraph)
     return {boxed, paragraph};
 }
 
-QString fromeditorbox(const QString &rawText, QChar paragraph)
+QString fromeditorbox(const QString &rawtext, QChar paragraph)
 {
     QString out;
-    out.reserve(rawText.size() + rawText.size() / 16);
-    for (const QChar c : rawText) {
+    out.reserve(rawtext.size() + rawtext.size() / 16);
+    for (const QChar c : rawtext) {
         if (c == QChar::ParagraphSeparator || c == u'\n')
             out += crlf;
         else if (c == paragraph && !paragraph.isNull())

@@ -33,8 +33,8 @@ QString readtextfile(const QString &path);
 // place when its folder takes no new file; the result says so.
 Result<atomicfile::Stored> writetext(const QString &path, const QString &text, const TextFormat &format = TextFormat(),
                                      atomicfile::Target target = atomicfile::Target::Own);
-// The same with the answers its old callers see: "Pass" after writing, "Fail" when the write failed, "" when nothing
-// was written.
+// The same with the answers the procedure of the same name gives: "Pass" after writing, "Fail" when the write failed,
+// "" when nothing was written. The program itself uses writetext; only tests call this.
 QString writetextfile(const QString &path, const QString &text, const TextFormat &format = TextFormat());
 
 // A text on its way into a plain-text box. setPlainText makes a U+2029 of the text a paragraph break that cannot be
@@ -49,7 +49,7 @@ EditorBoxText toeditorbox(const QString &text, QChar paragraph = QChar());
 
 // The text of an editor box on its way out: its line ends (paragraph breaks) become CR LF, `paragraph` becomes
 // U+2029 again; nothing else changes (a U+2028 stays one, a no-break space stays one).
-QString fromeditorbox(const QString &rawText, QChar paragraph = QChar());
+QString fromeditorbox(const QString &rawtext, QChar paragraph = QChar());
 
 // The question before an editor window with an unsaved page closes: "Quit without saving?" ("Exit ?"). Yes sets
 // quitconfirmed; true for Yes.

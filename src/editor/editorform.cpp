@@ -294,13 +294,13 @@ void editorform::restore(const QString &filename)
 
 void editorform::viewinbrowser()
 {
-    const QString path = desktop.fullPath(twfunctions::editortempfilename);
+    const QString path = desktop.fullpath(twfunctions::editortempfilename);
     if (const Result<atomicfile::Stored> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
         desktop.message(atomicfile::pagewritemessage(path, written.error()), fileerror);
         return; // an old copy of the page is not shown in its place
     }
     // There is no fallback; a browser that could not be started is said in the status bar, not in a box.
-    if (!desktop.openWithDefaultHandler(path))
+    if (!desktop.openwithdefaulthandler(path))
         emit outcome(QStringLiteral("The page was not shown: no web browser could be started for %1")
                          .arg(QDir::toNativeSeparators(path)));
 }
@@ -349,7 +349,7 @@ void editorform::placecontrols()
 {
     // The rule counts the window's outer size: the frame around it inside the main window.
     const QWidget *outer = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    const auto layout = twfunctions::editorlayout(twips::fromPx(outer->width()), twips::fromPx(outer->height()));
+    const auto layout = twfunctions::editorlayout(twips::frompx(outer->width()), twips::frompx(outer->height()));
     if (!layout)
         return; // 1500 twips high or less: nothing moves
     const auto place = [](const QRect &r) { return twips::rect(r.x(), r.y(), r.width(), r.height()); };

@@ -24,7 +24,6 @@ public:
 
     bool saved() const { return page.saved(); }
     const TextFormat &textformat() const { return page.format(); }
-    const twfunctions::EditorPage &openpage() const { return page; }
     // The page text as it leaves the box: CR LF between lines.
     QString pagetext() const;
     void setfilename(const QString &name);

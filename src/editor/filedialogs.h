@@ -16,7 +16,8 @@ Result<QString> chooseopenfile(State &state, DesktopServices &services);
 // `proposed`: the file the page was opened from or saved to, which the dialog then starts at.
 Result<QString> choosesavefile(State &state, DesktopServices &services, const QString &proposed = QString());
 
-// The same with the answers its old callers see: the chosen path, or "Fail".
+// The same with the answers the procedures of the same name give: the chosen path, or "Fail". The program itself
+// uses the two above; only tests call these.
 QString askopenfile(State &state, DesktopServices &services);
 QString asksavefile(State &state, DesktopServices &services);
 

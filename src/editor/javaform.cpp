@@ -60,6 +60,6 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
 void javaform::copytoclipboard()
 {
     // The box is read only, so its text is the library text as read, CR LF line ends included.
-    desktop.setClipboardText(librarytext);
+    desktop.setclipboardtext(librarytext);
     emit outcome(QStringLiteral("JavaScript copied: paste it between the <HEAD></HEAD> tags of your page"));
 }

@@ -13,15 +13,15 @@ class Commands : public QObject
 public:
     explicit Commands(QObject *parent = nullptr);
 
-    QAction *newPage() const { return actions[NewPage]; }
-    QAction *openHtmlFile() const { return actions[OpenHtmlFile]; }
-    QAction *registerAccount() const { return actions[Register]; }
-    QAction *buildProductList() const { return actions[BuildProductList]; }
-    QAction *generateHtml() const { return actions[GenerateHtml]; }
-    QAction *generateButtons() const { return actions[GenerateButtons]; }
-    QAction *javaScript() const { return actions[JavaScript]; }
-    QAction *homePage() const { return actions[HomePage]; }
-    QAction *exitProgram() const { return actions[ExitProgram]; }
+    QAction *newpage() const { return actions[NewPage]; }
+    QAction *openhtmlfile() const { return actions[OpenHtmlFile]; }
+    QAction *registeraccount() const { return actions[Register]; }
+    QAction *buildproductlist() const { return actions[BuildProductList]; }
+    QAction *generatehtml() const { return actions[GenerateHtml]; }
+    QAction *generatebuttons() const { return actions[GenerateButtons]; }
+    QAction *javascript() const { return actions[JavaScript]; }
+    QAction *homepage() const { return actions[HomePage]; }
+    QAction *exitprogram() const { return actions[ExitProgram]; }
     QAction *help() const { return actions[Help]; }
 
     // Every command, in the tool strip's order.

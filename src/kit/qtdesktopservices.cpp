@@ -48,7 +48,7 @@ void widenfortitle(QMessageBox &box)
 
 QString titleor(const QString &title)
 {
-    return title.isEmpty() ? DesktopServices::applicationTitle() : title;
+    return title.isEmpty() ? DesktopServices::applicationtitle() : title;
 }
 } // namespace
 
@@ -58,7 +58,7 @@ bool QtDesktopServices::isaddress(const QString &target)
     return scheme.match(target).hasMatch();
 }
 
-bool QtDesktopServices::openWithDefaultHandler(const QString &target)
+bool QtDesktopServices::openwithdefaulthandler(const QString &target)
 {
     QString argument = target;
     if (!isaddress(target)) {
@@ -73,7 +73,7 @@ bool QtDesktopServices::openWithDefaultHandler(const QString &target)
     process->setArguments({argument});
     process->setStandardInputFile(QProcess::nullDevice());
     process->start();
-    if (!process->waitForStarted(openWaitMs)) {
+    if (!process->waitForStarted(openwaitms)) {
         process->deleteLater();
         return false;
     }
@@ -81,7 +81,7 @@ bool QtDesktopServices::openWithDefaultHandler(const QString &target)
     // events run would be carried out by the next round of those same events, under the loop below.
     QElapsedTimer timer;
     timer.start();
-    while (process->state() != QProcess::NotRunning && timer.elapsed() < openWaitMs) {
+    while (process->state() != QProcess::NotRunning && timer.elapsed() < openwaitms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         process->waitForFinished(20);
     }
@@ -94,7 +94,7 @@ bool QtDesktopServices::openWithDefaultHandler(const QString &target)
     return opened;
 }
 
-void QtDesktopServices::setClipboardText(const QString &text)
+void QtDesktopServices::setclipboardtext(const QString &text)
 {
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
@@ -141,7 +141,7 @@ bool QtDesktopServices::question(const QString &text, const QString &title, cons
     return box.exec() == QMessageBox::Yes;
 }
 
-bool QtDesktopServices::askRetry(const QString &text, const QString &title)
+bool QtDesktopServices::askretry(const QString &text, const QString &title)
 {
     QMessageBox box(QMessageBox::Warning, titleor(title), QString(), QMessageBox::Retry | QMessageBox::Cancel,
                     dialogparent());
@@ -169,29 +169,29 @@ int QtDesktopServices::choose(const QString &text, const QStringList &buttons, i
     return chosen < 0 ? escapeButton : chosen;
 }
 
-std::optional<QString> QtDesktopServices::runFileDialog(FileDialogMode mode, const FileDialogSettings &settings)
+std::optional<QString> QtDesktopServices::runfiledialog(FileDialogMode mode, const FileDialogSettings &settings)
 {
     if (mode == FileDialogMode::Folder)
-        return runFolderDialog(settings);
+        return runfolderdialog(settings);
     QFileDialog dialog(dialogparent(), settings.title);
     dialog.setAcceptMode(mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // Open takes a new name too: the file is then created empty
-    dialog.setDefaultSuffix(settings.defaultSuffix);
+    dialog.setDefaultSuffix(settings.defaultsuffix);
     dialog.setNameFilter(settings.filter);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.confirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.confirmoverwrite);
     dialog.setDirectory(QDir::currentPath());
-    if (!settings.fileName.contains(u'*'))
-        dialog.selectFile(settings.fileName);
+    if (!settings.filename.contains(u'*'))
+        dialog.selectFile(settings.filename);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> QtDesktopServices::runFolderDialog(const FileDialogSettings &settings)
+std::optional<QString> QtDesktopServices::runfolderdialog(const FileDialogSettings &settings)
 {
     // The dialog shows a proposed folder selected only when it exists, and takes only one that exists: a proposal
     // not made yet is made for the dialog and removed again (while still empty) unless the merchant chooses it.
-    const QString proposal = QDir::cleanPath(settings.fileName);
+    const QString proposal = QDir::cleanPath(settings.filename);
     const bool made = !QFileInfo::exists(proposal) && QDir().mkpath(proposal);
     QFileDialog dialog(dialogparent(), settings.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

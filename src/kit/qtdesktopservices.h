@@ -10,16 +10,16 @@ class QtDesktopServices : public DesktopServices
 {
 public:
     // How long to wait for xdg-open, letting events run; a handler still running then counts as success.
-    static constexpr int openWaitMs = 2000;
+    static constexpr int openwaitms = 2000;
 
-    bool openWithDefaultHandler(const QString &target) override;
-    void setClipboardText(const QString &text) override;
+    bool openwithdefaulthandler(const QString &target) override;
+    void setclipboardtext(const QString &text) override;
     void message(const QString &text, const QString &title, MessageIcon icon, const QString &detail) override;
     bool question(const QString &text, const QString &title, const QString &detail) override;
-    bool askRetry(const QString &text, const QString &title) override;
+    bool askretry(const QString &text, const QString &title) override;
     int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
                const QString &title) override;
-    std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) override;
+    std::optional<QString> runfiledialog(FileDialogMode mode, const FileDialogSettings &settings) override;
     void processEvents() override;
 
     // True when the target names a web address (a scheme such as http: or mailto:), not a file.
@@ -30,7 +30,7 @@ public:
     void setmainwindow(QWidget *window) { mainwindow = window; }
 
 private:
-    std::optional<QString> runFolderDialog(const FileDialogSettings &settings);
+    std::optional<QString> runfolderdialog(const FileDialogSettings &settings);
     QWidget *dialogparent() const;
 
     QPointer<QWidget> mainwindow;

@@ -26,12 +26,12 @@ double scale()
 
 int px(int twips)
 {
-    return qRound(twips * scale() / perPixel);
+    return qRound(twips * scale() / perpixel);
 }
 
-int fromPx(int pixels)
+int frompx(int pixels)
 {
-    return qRound(pixels * perPixel / scale());
+    return qRound(pixels * perpixel / scale());
 }
 
 } // namespace twips

@@ -8,14 +8,14 @@
 
 namespace twips {
 
-inline constexpr int perPixel = 15;
+inline constexpr int perpixel = 15;
 
 // The design's scale: the application font's height over the design font's (Qt's default font on Debian, 9 pt
 // Sans Serif, which is DejaVu Sans), never below 1.
 double scale();
 
 int px(int twips);
-int fromPx(int pixels);
+int frompx(int pixels);
 
 inline QRect rect(int left, int top, int width, int height)
 {

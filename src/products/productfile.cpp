@@ -80,9 +80,9 @@ Result<> loadproductlines(State &state)
     return {};
 }
 
-Result<EditorRead> readproductsforeditor(const QString &path)
+Result<ProductListRead> readproductlist(const QString &path)
 {
-    EditorRead result;
+    ProductListRead result;
     const Result<atomicfile::LineRead> read = atomicfile::readlines(path, productlimits());
     if (!read)
         return tl::unexpected(read.error());
@@ -147,7 +147,7 @@ Result<datafile::Written> writeproductfile(State &state, DesktopServices &servic
 {
     const QStringList lines = productfilelines(rows);
     const datafile::Write what{state.productfile,
-                               textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat),
+                               textcodec::encode(textcodec::joincrlf(lines), state.productfileformat),
                                keepcopy(state, productfilename)};
     const Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.productfilestamp);
     if (written && *written != datafile::Written::KeptOnDisk)

@@ -16,8 +16,6 @@ QString replaceeach(QString text, QStringView characters, QChar by)
 
 const ProductRow header{QStringLiteral("ID"), QStringLiteral("Price Identifier"), QStringLiteral("Description"),
                         QStringLiteral("Cost")};
-const ProductRow emptycart{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Your cart is Empty"),
-                           QStringLiteral("--")};
 } // namespace
 
 QString cleandescription(const QString &text)
@@ -94,7 +92,7 @@ void ProductGrid::load(State &state)
 
     left = LeftOut();
     loaded.clear();
-    const Result<EditorRead> read = readproductsforeditor(state.productfile);
+    const Result<ProductListRead> read = readproductlist(state.productfile);
     if (read) {
         state.productfilestamp = read->stamp;
         state.productfileformat = read->format;
@@ -263,7 +261,7 @@ QList<ProductRow> ProductGrid::filerows(int count) const
 QString ProductGrid::copy(State &state, DesktopServices &services)
 {
     const QString text = refreshproductlines(state, filerows(state.productcount + 1)).join(QStringLiteral("\r\n"));
-    services.setClipboardText(text);
+    services.setclipboardtext(text);
     return text;
 }
 
@@ -335,7 +333,7 @@ bool ProductGrid::close(State &state, DesktopServices &services)
         if (written) {
             if (*written == datafile::Written::KeptOnDisk) {
                 // This window's rows went beside the file; the shared lines follow the file kept on disk.
-                if (const Result<EditorRead> kept = readproductsforeditor(state.productfile))
+                if (const Result<ProductListRead> kept = readproductlist(state.productfile))
                     loaded = kept->products;
                 keepasloaded(state);
             } else

@@ -396,7 +396,7 @@ void builderform::clearall()
 
 void builderform::copytoclipboard()
 {
-    desktop.setClipboardText(text7());
+    desktop.setclipboardtext(text7());
     emit outcome(QStringLiteral("HTML code copied: paste it into your page"));
 }
 
@@ -419,7 +419,7 @@ twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) co
 
 Result<QString> builderform::writetemppage()
 {
-    const QString path = desktop.fullPath(twfunctions::temppagename);
+    const QString path = desktop.fullpath(twfunctions::temppagename);
     twfunctions::MadePage page;
     if (const Result<atomicfile::Stored> written =
             twfunctions::writepage(path, shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview),
@@ -435,7 +435,7 @@ Result<QString> builderform::writetemppage()
 void builderform::webview()
 {
     if (const Result<QString> path = writetemppage()) {
-        if (!desktop.openWithDefaultHandler(*path))
+        if (!desktop.openwithdefaulthandler(*path))
             emit outcome(QStringLiteral("The page was not shown: no web browser could be started for %1")
                              .arg(QDir::toNativeSeparators(*path)));
     }

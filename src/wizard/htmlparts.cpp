@@ -30,7 +30,7 @@ QString cartform(const HtmlParts &parts, const QString &autoid, const QString &b
 
 QString cartendpointurl()
 {
-    return QStringLiteral("http://") + settings::cartHost() + QStringLiteral("/cgi-bin/tradewick_shop.cmd");
+    return QStringLiteral("http://") + settings::carthost() + QStringLiteral("/cgi-bin/tradewick_shop.cmd");
 }
 
 HtmlParts buildhtmlparts()

@@ -37,7 +37,7 @@ QStringList treerows(const ProductTree &tree)
 
 QByteArray crlfjoin(const QStringList &lines)
 {
-    return textcodec::joinCrLf(lines).toUtf8();
+    return textcodec::joincrlf(lines).toUtf8();
 }
 
 // A start directory with the state as start-up leaves it, the given product lines in it; the cart host is a test's
@@ -56,7 +56,7 @@ struct PageShop : Shop
             ++state.productcount;
         }
     }
-    void javafile(const QByteArray &bytes) { testfiles::writeBytes(state.javafile, bytes); }
+    void javafile(const QByteArray &bytes) { testfiles::writebytes(state.javafile, bytes); }
 };
 
 const QStringList sample{"0,0,Your cart is Empty,--", "A100,1,Coffee mug,$7.50", "T200,S,Cotton shirt,10.95",
@@ -337,8 +337,8 @@ void WizardCore::buildtree()
     ProductTree tree;
     QCOMPARE(buildproducttree(tree, shop.state, shop.services), TreeBuild::Complete);
     QCOMPARE(treerows(tree), rows);
-    QCOMPARE(shop.services.textsOf("message"), messages);
-    for (const auto &call : shop.services.callsOf("message"))
+    QCOMPARE(shop.services.textsof(CallKind::Message), messages);
+    for (const auto &call : shop.services.callsof(CallKind::Message))
         QCOMPARE(call.title, QString("Duplicate code..."));
     QVERIFY(tree.node(1).expanded);
     for (int group : tree.groups())
@@ -348,7 +348,7 @@ void WizardCore::buildtree()
     PageShop listed(lines);
     ProductGroups groups;
     QCOMPARE(buildproductgroups(groups, listed.state, listed.services), TreeBuild::Complete);
-    QCOMPARE(listed.services.textsOf("message"), messages);
+    QCOMPARE(listed.services.textsof(CallKind::Message), messages);
     const auto grouprows = [](const auto &from, const QList<int> &which) {
         QStringList out;
         for (int group : which) {
@@ -373,7 +373,7 @@ void WizardCore::buildtreeYieldsAndBounds()
     PageShop shop({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "", "4,d,D,1"});
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
-    QCOMPARE(shop.services.processEventsCount, 4);
+    QCOMPARE(shop.services.processeventscount, 4);
     QCOMPARE(tree.count(), 5);
 
     PageShop bounded({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "3,c,C,1"});
@@ -388,7 +388,7 @@ void WizardCore::buildtreeYieldsAndBounds()
     full.state.productcount = 2401;
     buildproducttree(tree, full.state, full.services);
     QCOMPARE(tree.groups().size(), 2399);
-    QCOMPARE(full.services.processEventsCount, 2 * 2399);
+    QCOMPARE(full.services.processeventscount, 2 * 2399);
 }
 
 void WizardCore::buildtreeAbandoned()
@@ -398,12 +398,12 @@ void WizardCore::buildtreeAbandoned()
     ProductTree tree;
     int added = 0;
     bool closed = false;
-    shop.services.onProcessEvents = [&closed] { closed = true; };
+    shop.services.onprocessevents = [&closed] { closed = true; };
     TreeBuildHooks hooks;
     hooks.abandoned = [&closed] { return closed; };
     hooks.added = [&added](int) { ++added; };
     QCOMPARE(buildproducttree(tree, shop.state, shop.services, hooks), TreeBuild::Abandoned);
-    QCOMPARE(shop.services.processEventsCount, 1);
+    QCOMPARE(shop.services.processeventscount, 1);
     QCOMPARE(tree.count(), 1);
     QCOMPARE(added, 1);
 }
@@ -414,7 +414,7 @@ void WizardCore::buildtreeLinesRewrittenMeanwhile()
     // stays as it was read, and the next lines are read as they now stand.
     PageShop shop({"0,0,Your cart is Empty,--", "T1,S1,Cotton shirt,$10.95", "T2,S2,Coffee mug,$7.50"});
     bool rewritten = false;
-    shop.services.onProcessEvents = [&] {
+    shop.services.onprocessevents = [&] {
         if (rewritten)
             return;
         rewritten = true;
@@ -581,7 +581,7 @@ void WizardCore::removeAndClear()
     QVERIFY(items.List2.isEmpty() && items.List3.isEmpty());
     QCOMPARE(tree.node(2).image, QString("used"));
     QVERIFY(items.savedflag);
-    const auto asked = shop.services.callsOf("question");
+    const auto asked = shop.services.callsof(CallKind::Question);
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked.first().text, QString("Are you sure you want to delete the entire list ?"));
     QCOMPARE(asked.first().title, QString("Clear List"));
@@ -597,9 +597,9 @@ void WizardCore::closeQuestion()
     services.answers << false << true;
     QVERIFY(!confirmclose(items, services));
     QVERIFY(confirmclose(items, services));
-    QCOMPARE(services.textsOf("question"),
+    QCOMPARE(services.textsof(CallKind::Question),
              QStringList(2, "Are you sure you want to exit without saveing your web page?"));
-    QCOMPARE(services.callsOf("question").first().title, QString("Exit ?"));
+    QCOMPARE(services.callsof(CallKind::Question).first().title, QString("Exit ?"));
 }
 
 void WizardCore::parseentry_data()
@@ -727,7 +727,7 @@ void WizardCore::catalogues()
     PageShop shop(lines);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
-    QVERIFY(shop.services.textsOf("message").isEmpty());
+    QVERIFY(shop.services.textsof(CallKind::Message).isEmpty());
     PageItems items;
     for (const QString &description : added) {
         const int group = tree.findkey(description);
@@ -773,10 +773,10 @@ void WizardCore::workedExample()
     const QString path = shop.dir.filePath(temppagename);
     MadePage made;
     QVERIFY(writepage(path, shop.state, shop.services, workedentries, options, atomicfile::Target::Own, made));
-    QCOMPARE(testfiles::readBytes(path), page);
+    QCOMPARE(testfiles::readbytes(path), page);
     const Result<TextFile> code = readcodeview(path);
     QVERIFY(code);
-    QStringList lines = textcodec::splitLines(QString::fromUtf8(page));
+    QStringList lines = textcodec::splitlines(QString::fromUtf8(page));
     lines.removeAll(QString());
     QCOMPARE(code->text.toUtf8(), crlfjoin(lines));
     if (options.kind == PageKind::Preview)
@@ -901,24 +901,24 @@ void WizardCore::writeFailures()
     // A folder without write access: the reason comes back, the old file stays whole.
     QTemporaryDir locked;
     const QString path = locked.filePath("shop.html");
-    testfiles::writeBytes(path, "old page\r\n");
+    testfiles::writebytes(path, "old page\r\n");
     if (testfiles::FolderLock lock(locked.path()); lock.locked()) {
         const Result<atomicfile::Stored> failed = writeto(path);
         lock.release();
         QVERIFY(!failed && !failed.error().reason.isEmpty());
-        QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
+        QCOMPARE(testfiles::readbytes(path), QByteArray("old page\r\n"));
     }
 
     // A path under a regular file, and a full disk.
-    testfiles::writeBytes(shop.dir.filePath("file"), "x");
+    testfiles::writebytes(shop.dir.filePath("file"), "x");
     QVERIFY(!writeto(shop.dir.filePath("file/x.html")));
     // The system's reason for the failing call, never "Unknown error".
-    const int status = testfiles::runWithFileSizeLimit(1000, [&] {
+    const int status = testfiles::runwithfilesizelimit(1000, [&] {
         const Result<atomicfile::Stored> stored = writeto(path);
         return stored ? 0 : stored.error().reason == QLatin1String("File too large") ? 7 : 8;
     });
     QCOMPARE(status, 7);
-    QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
+    QCOMPARE(testfiles::readbytes(path), QByteArray("old page\r\n"));
     QCOMPARE(
         atomicfile::pagewritemessage("/x/temp.html", Failure{FailureKind::WriteFailed, "/x/temp.html", "Disk full"}),
         QString("The page could not be written to /x/temp.html.\r\nDisk full"));
@@ -940,24 +940,24 @@ void WizardCore::pageWrittenWhileMade()
     MadePage made;
     QVERIFY(writepage(path, shop.state, shop.services, entries, PageOptions{}, atomicfile::Target::Chosen, made));
     QVERIFY(made.begun && made.format.encoding == TextEncoding::Utf8);
-    QCOMPARE(testfiles::readBytes(path), whole);
+    QCOMPARE(testfiles::readbytes(path), whole);
 
-    testfiles::writeBytes(path, "old page\r\n");
-    const int status = testfiles::runWithFileSizeLimit(600 * 1024, [&] {
+    testfiles::writebytes(path, "old page\r\n");
+    const int status = testfiles::runwithfilesizelimit(600 * 1024, [&] {
         MadePage cut;
         const Result<atomicfile::Stored> stored =
             writepage(path, shop.state, shop.services, entries, PageOptions{}, atomicfile::Target::Chosen, cut);
         return stored ? 0 : stored.error().reason == QLatin1String("File too large") ? 7 : 8;
     });
     QCOMPARE(status, 7);
-    QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
+    QCOMPARE(testfiles::readbytes(path), QByteArray("old page\r\n"));
     QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files | QDir::Hidden).filter("shop.html"), QStringList{"shop.html"});
 }
 
 void WizardCore::codeViewReadBack()
 {
     QTemporaryDir dir;
-    testfiles::writeBytes(dir.filePath("temp.html"), "<HTML>\r\n\r\n   \r\n\rx\nlast");
+    testfiles::writebytes(dir.filePath("temp.html"), "<HTML>\r\n\r\n   \r\n\rx\nlast");
     const Result<TextFile> text = readcodeview(dir.filePath("temp.html"));
     QVERIFY(text);
     QCOMPARE(text->text.toUtf8(), QByteArray("<HTML>\r\n   \r\nx\r\nlast\r\n"));
@@ -1027,27 +1027,27 @@ void WizardCore::loadjavafileMissingAndFallback()
     // An unreadable file in the shop (a folder at its path): the message once, and "".
     QDir(shop.dir.path()).mkdir(javafilename);
     QCOMPARE(loadjavafile(shop.state, shop.services), QString());
-    QCOMPARE(shop.services.textsOf("message"),
+    QCOMPARE(shop.services.textsof(CallKind::Message),
              QStringList{"No Java File Found.  Please restart the application.  If the error continues reinstall the "
                          "program."});
     // A page is still written, with an empty line for the library.
     const Page page = buildpage(shop.state, shop.services, {}, PageOptions{});
     QVERIFY(page.text().startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n\r\n</HEAD>\r\n"));
-    QCOMPARE(shop.services.callsOf("message").size(), 2);
+    QCOMPARE(shop.services.callsof(CallKind::Message).size(), 2);
 }
 
 void WizardCore::shippedLibrary()
 {
     const QString path = qEnvironmentVariable("TRADEWICK_SOURCE_DIR") + "/share/javaTW.js";
-    const QString text = QString::fromUtf8(testfiles::readBytes(path));
+    const QString text = QString::fromUtf8(testfiles::readbytes(path));
     QVERIFY(text.startsWith("<script"));
     QVERIFY(text.trimmed().endsWith("</script>"));
     QCOMPARE(text.count("<script"), 1);
 
     // The endpoint in its one variable at the top agrees with the program's built-in cart host.
-    const QStringList lines = textcodec::splitLines(text);
+    const QStringList lines = textcodec::splitlines(text);
     const QString endpoint =
-        "var tradewickCartUrl = \"http://" + settings::defaultCartHost() + "/cgi-bin/tradewick_shop.cmd\";";
+        "var tradewickCartUrl = \"http://" + settings::defaultcarthost() + "/cgi-bin/tradewick_shop.cmd\";";
     QCOMPARE(lines.filter("tradewickCartUrl =").value(0), endpoint);
     QCOMPARE(text.count("cgi-bin/tradewick_shop.cmd"), 1);
     for (const char *name :
@@ -1060,7 +1060,7 @@ void WizardCore::shippedLibrary()
         QSKIP("node is not installed");
     QTemporaryDir dir;
     const qsizetype open = text.indexOf('>') + 1;
-    testfiles::writeBytes(dir.filePath("body.js"), text.mid(open, text.lastIndexOf("</script>") - open).toUtf8());
+    testfiles::writebytes(dir.filePath("body.js"), text.mid(open, text.lastIndexOf("</script>") - open).toUtf8());
     QProcess check;
     check.start(node, {"--check", dir.filePath("body.js")});
     QVERIFY(check.waitForFinished(30000));

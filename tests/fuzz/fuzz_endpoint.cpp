@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::QuietServices services;
     const QString text = loadjavafile(state, services);
     FUZZ_PROPERTY(services.messages.isEmpty(), fuzz::shown(input));
-    QStringList lines = textcodec::splitLines(textcodec::decode(input));
+    QStringList lines = textcodec::splitlines(textcodec::decode(input));
     lines.removeIf([](const QString &line) { return line.isEmpty(); });
-    FUZZ_PROPERTY(text == textcodec::joinCrLf(lines), fuzz::shown(input));
+    FUZZ_PROPERTY(text == textcodec::joincrlf(lines), fuzz::shown(input));
 
     const QString host = librarycarthost(text);
     if (!host.isEmpty()) {

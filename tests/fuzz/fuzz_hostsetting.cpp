@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qputenv("TRADEWICK_CART_HOST", value);
     qputenv("TRADEWICK_SITE_HOST", value);
     qputenv("TRADEWICK_ORDER_HOST", value);
-    QStringList hosts{settings::cartHost(), settings::siteHost(), settings::orderHost()};
+    QStringList hosts{settings::carthost(), settings::sitehost(), settings::orderhost()};
     // The parser alone: a value it accepts comes back unchanged.
     const QString text = QString::fromLocal8Bit(value);
     if (const Result<QString> checked = settings::checkhost(text)) {

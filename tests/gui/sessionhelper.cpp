@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     window.startrecovery();
 
     if (mode == QLatin1String("offer")) {
-        for (const ScriptedDesktopServices::Call &call : services.callsOf("choice"))
+        for (const ScriptedDesktopServices::Call &call : services.callsof(CallKind::Choice))
             out << "question " << call.title << "\n";
         for (QMdiSubWindow *sub : window.mdiarea()->subWindowList()) {
             if (auto *editor = qobject_cast<editorform *>(sub->widget()))

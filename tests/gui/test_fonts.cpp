@@ -120,7 +120,7 @@ void FontsTest::designFontMovesNothing()
     QCOMPARE(twips::scale(), 1.0);
     QCOMPARE(twips::px(15), 1);
     QCOMPARE(twips::rect(405, 525, 11835, 8700), QRect(27, 35, 789, 580));
-    QCOMPARE(twips::fromPx(789), 11835);
+    QCOMPARE(twips::frompx(789), 11835);
 }
 
 void FontsTest::largerFontScales()

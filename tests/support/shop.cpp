@@ -6,7 +6,7 @@ Shop::Shop(const QMap<QString, QByteArray> &files)
 {
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         write(it.key(), it.value());
-    services.currentDir = dir.path();
+    services.currentdir = dir.path();
 }
 
 QStringList Shop::files() const

@@ -28,8 +28,8 @@ struct Shop
     explicit Shop(const QMap<QString, QByteArray> &files = {});
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    void write(const QString &name, const QByteArray &bytes) const { testfiles::writeBytes(path(name), bytes); }
-    QByteArray read(const QString &name) const { return testfiles::readBytes(path(name)); }
+    void write(const QString &name, const QByteArray &bytes) const { testfiles::writebytes(path(name), bytes); }
+    QByteArray read(const QString &name) const { return testfiles::readbytes(path(name)); }
     // What the folder holds: files and folders, sorted.
     QStringList files() const;
     // The start-up sequence on the folder, as the main window's load runs it.
