@@ -26,13 +26,13 @@ struct Shop
         for (int i = 1; i <= products; ++i)
             bytes += "P" + QByteArray::number(i) + ",P" + QByteArray::number(i) + ",A product of the shop,12.50\r\n";
         testfiles::writebytes(dir.filePath("productfile.txt"), bytes);
-        twfunctions::openshop(state, services, dir.path());
+        openshop(state, services, dir.path());
     }
 };
 
 void openOnFullList(benchmark::State &bench)
 {
-    Shop shop(twfunctions::maxproducts);
+    Shop shop(products::maxproducts);
     for (auto _ : bench) {
         productlistform form(shop.state, shop.services);
         form.show();
@@ -64,7 +64,7 @@ void baretable(int products)
 // shown and drawn), against the bare table.
 void productListOpened(benchmark::State &bench)
 {
-    Shop shop(twfunctions::maxproducts);
+    Shop shop(products::maxproducts);
     benchkit::paired(
         bench,
         [&] {
@@ -73,7 +73,7 @@ void productListOpened(benchmark::State &bench)
             QCoreApplication::processEvents();
             benchmark::DoNotOptimize(form.grid().row(2400));
         },
-        [] { baretable(twfunctions::maxproducts); });
+        [] { baretable(products::maxproducts); });
 }
 BENCHMARK(productListOpened)
     ->UseManualTime()
@@ -84,7 +84,7 @@ BENCHMARK(productListOpened)
 // Add into the last free row: the walk reads all 2400 slots (no duplicate), then the row is removed again untimed.
 void addWithDuplicateWalk(benchmark::State &bench)
 {
-    Shop shop(twfunctions::maxproducts - 1);
+    Shop shop(products::maxproducts - 1);
     productlistform form(shop.state, shop.services);
     form.show();
     auto *add = form.findChild<QPushButton *>("Command1");
@@ -106,7 +106,7 @@ BENCHMARK(addWithDuplicateWalk)->Unit(benchmark::kMillisecond);
 // Update on a full list: the walk yields after every slot and compares nothing.
 void updateOnFullList(benchmark::State &bench)
 {
-    Shop shop(twfunctions::maxproducts);
+    Shop shop(products::maxproducts);
     productlistform form(shop.state, shop.services);
     form.show();
     for (auto _ : bench) {

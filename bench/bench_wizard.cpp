@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace twfunctions;
+using namespace wizard;
 
 namespace {
 // 2399 products: every third one a group of three price codes, the rest single-price items.

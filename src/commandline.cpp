@@ -22,6 +22,7 @@
 namespace {
 
 using namespace twfunctions;
+using namespace wizard;
 
 // The desktop of a run without a window: messages become warnings on standard error, nothing is ever asked.
 class CommandLineServices : public DesktopServices

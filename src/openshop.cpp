@@ -7,9 +7,12 @@
 
 #include <QDir>
 
-namespace twfunctions {
+using namespace twfunctions;
+using namespace profile;
+using namespace products;
+using namespace wizard;
 
-void openshop(State &state, DesktopServices &services, const QString &directory, MissingFiles missing)
+void openshop(twfunctions::State &state, DesktopServices &services, const QString &directory, MissingFiles missing)
 {
     state.quitconfirmed = false;
     state.editorcount = 0;
@@ -65,5 +68,3 @@ void openshop(State &state, DesktopServices &services, const QString &directory,
                              .arg(QDir::toNativeSeparators(state.profilefile), numbers(state.profiletoolong)));
     }
 }
-
-} // namespace twfunctions

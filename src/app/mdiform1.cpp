@@ -10,6 +10,7 @@
 #include "base/shortcuts.h"
 #include "base/textfiles.h"
 #include "editor/editorform.h"
+#include "editor/editorwindows.h"
 #include "editor/filedialogs.h"
 #include "editor/javaform.h"
 #include "kit/commands.h"
@@ -180,8 +181,7 @@ bool MDIForm1::load(const QString &directory)
     if (shared.readonly)
         setWindowTitle(QStringLiteral("Tradewick (read-only)"));
     // A read-only shop creates no missing data file either.
-    twfunctions::openshop(shared, desktop, directory,
-                          shared.readonly ? twfunctions::MissingFiles::Leave : twfunctions::MissingFiles::Create);
+    openshop(shared, desktop, directory, shared.readonly ? MissingFiles::Leave : MissingFiles::Create);
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
     shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
     shopfolderpanel->setToolTip(folder);
@@ -332,7 +332,7 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 
 void MDIForm1::newpage()
 {
-    shared.editortext = twfunctions::mainpagetemplate();
+    shared.editortext = editor::mainpagetemplate();
     setstatustext(QStringLiteral("New File: Unsaved"));
     openeditor();
 }
@@ -340,7 +340,7 @@ void MDIForm1::newpage()
 void MDIForm1::openhtmlfile()
 {
     setstatustext(QStringLiteral("Loading file"));
-    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    const Result<QString> path = editor::chooseopenfile(shared, desktop);
     if (!path)
         return;
     // The window holds the file: its name line names it, not the temp.html of a new page.
@@ -374,7 +374,7 @@ void MDIForm1::openeditor()
 
 editorform *MDIForm1::openeditorwindow(const TextFormat &format)
 {
-    if (!twfunctions::claimeditorslot(shared)) {
+    if (!editor::claimeditorslot(shared)) {
         const QString full = QStringLiteral("Max Files Open");
         setstatustext(full);
         // Said also where the merchant looks: at the button pressed (under the mouse), else at New Page.
@@ -392,7 +392,7 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
     sub->show();
     // The MDI area puts a second window beside the first, where its right part and Exit button lay out of reach.
     keeponbackground(mdiArea, sub, sub->pos());
-    form->setfilename(twfunctions::editorstartname);
+    form->setfilename(editor::editorstartname);
     return form;
 }
 
@@ -538,7 +538,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
     }
     // 3. The profile is written (when the file does not already hold it), the floating tools close, the program
     // ends. A profile changed on disk meanwhile that the merchant wants to look at first keeps the program running.
-    const Result<datafile::Written> written = twfunctions::saveprofile(shared, desktop);
+    const Result<datafile::Written> written = profile::saveprofile(shared, desktop);
     if (!written) {
         if (written.error().kind == FailureKind::Cancelled) {
             event->ignore();
@@ -574,16 +574,16 @@ void MDIForm1::offerrecovery()
             continue;
         bool read = false;
         if (entry.kind == recovery::Kind::Products) {
-            if (const Result<twfunctions::ProductListRead> products = twfunctions::readproductlist(entry.origin)) {
-                entry.rows = {QStringList(twfunctions::emptycart.begin(), twfunctions::emptycart.end())};
-                for (const twfunctions::ProductRow &row : products->products)
+            if (const Result<products::ProductListRead> products = products::readproductlist(entry.origin)) {
+                entry.rows = {QStringList(products::emptycart.begin(), products::emptycart.end())};
+                for (const products::ProductRow &row : products->products)
                     entry.rows.append(QStringList(row.begin(), row.end()));
                 read = true;
             }
         } else {
             twfunctions::State copy;
             copy.profilefile = entry.origin;
-            if (twfunctions::loadprofile(copy)) {
+            if (profile::loadprofile(copy)) {
                 entry.values =
                     QStringList{copy.authcode, copy.userid, copy.useremail, QString::number(copy.startupcollapsed)};
                 read = true;
@@ -650,7 +650,7 @@ void MDIForm1::offerrecovery()
             break;
         }
         case recovery::Kind::Products: {
-            QList<twfunctions::ProductRow> rows;
+            QList<products::ProductRow> rows;
             for (const QStringList &fields : entry.rows)
                 rows.append({fields.value(0), fields.value(1), fields.value(2), fields.value(3)});
             showproductlist();
@@ -695,12 +695,12 @@ void MDIForm1::endsession(bool quit)
         productlist->endsession();
     // The profile as on a normal exit: written when it holds something new. A file changed on disk meanwhile,
     // which a normal exit would ask about, or a write that fails keeps the values in a recovery file instead.
-    const QByteArray profilebytes = textcodec::encode(twfunctions::profiletext(shared), shared.profileformat);
+    const QByteArray profilebytes = textcodec::encode(profile::profiletext(shared), shared.profileformat);
     if (!shared.readonly && datafile::differs(shared.profilestamp, profilebytes)) {
         Result<datafile::Written> saved = fail(FailureKind::Changed, shared.profilefile);
         if (!datafile::changed(shared.profilefile, shared.profilestamp)) {
             UnattendedServices nobody;
-            saved = twfunctions::saveprofile(shared, nobody);
+            saved = profile::saveprofile(shared, nobody);
         }
         if (!saved && recoveryrun) {
             recovery::Entry entry;

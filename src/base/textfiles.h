@@ -1,23 +1,12 @@
-// The editor's text file procedures, its two page templates and the rules of its windows that need no display.
+// The text file procedures that the editor and the wizard share: a page read with its encoding, written atomically,
+// and its way into and out of a plain-text box.
 #pragma once
 
 #include "base/atomicfile.h"
 #include "base/result.h"
 #include "base/twfunctions.h"
 
-#include <QRect>
-#include <optional>
-
 namespace twfunctions {
-
-inline constexpr int maxeditorwindows = 5;
-inline const QString editortempfilename = QStringLiteral("edit_temp.html"); // View In WebBrowser's page
-inline const QString editorstartname = QStringLiteral("temp.html");         // the file-name line at opening
-
-// The main window's new page: the JavaScript marker inside the head. 17 lines, no CR LF after the last.
-QString mainpagetemplate();
-// An editor window's own New: the marker after the head. 17 lines, no CR LF after the last.
-QString editorpagetemplate();
 
 // The text of a file with its empty lines dropped, every other line followed by CR LF, and the encoding it was stored
 // in. A missing file is created empty first (a new name typed into the open dialog); a path that exists and cannot
@@ -50,24 +39,5 @@ EditorBoxText toeditorbox(const QString &text, QChar paragraph = QChar());
 // The text of an editor box on its way out: its line ends (paragraph breaks) become CR LF, `paragraph` becomes
 // U+2029 again; nothing else changes (a U+2028 stays one, a no-break space stays one).
 QString fromeditorbox(const QString &rawtext, QChar paragraph = QChar());
-
-// The question before an editor window with an unsaved page closes: "Quit without saving?" ("Exit ?"). Yes sets
-// quitconfirmed; true for Yes.
-bool confirmeditorquit(State &state, DesktopServices &services, const QString &file = QString());
-
-// Counts an editor window in: editorcount goes up; false (and the count back down) when five are open already.
-bool claimeditorslot(State &state);
-// Counts a closed editor window out.
-void releaseeditorslot(State &state);
-
-// Where an editor window's controls go for its outer size, all in twips; nothing when the window is 1500 twips high
-// or less (then nothing moves).
-struct EditorLayout
-{
-    QRect text1;
-    QRect text2;
-    int picture2left = 0;
-};
-std::optional<EditorLayout> editorlayout(int width, int height);
 
 } // namespace twfunctions

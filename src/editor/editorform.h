@@ -70,7 +70,7 @@ private:
 
     twfunctions::State &shared;
     DesktopServices &desktop;
-    twfunctions::EditorPage page;
+    editor::EditorPage page;
     bool counted = true;       // still counted in editorcount
     bool restoredtext = false; // shows a text kept from a run that did not end cleanly, not saved since
     QTimer *idle = nullptr;    // single-shot: the recovery file is written when the merchant pauses

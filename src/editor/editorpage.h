@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace twfunctions {
+namespace editor {
 
 class EditorPage
 {
@@ -45,4 +45,4 @@ private:
     bool quitanswered = false;
 };
 
-} // namespace twfunctions
+} // namespace editor

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
-namespace twfunctions {
+namespace editor {
+
+using namespace twfunctions;
 
 namespace {
 Result<QString> runopenfile(State &state, DesktopServices &services, FileDialogMode mode)
@@ -42,4 +44,4 @@ QString asksavefile(State &state, DesktopServices &services)
     return choosesavefile(state, services).value_or(QStringLiteral("Fail"));
 }
 
-} // namespace twfunctions
+} // namespace editor

@@ -4,7 +4,9 @@
 #include "base/result.h"
 #include "base/twfunctions.h"
 
-namespace twfunctions {
+namespace editor {
+
+using namespace twfunctions;
 
 // Shows the open-file dialog with the settings it holds. The chosen path; Cancelled when the merchant cancelled, when
 // the name is still "*.html", or when the dialog failed. After a choice the current directory moves to the chosen
@@ -21,4 +23,4 @@ Result<QString> choosesavefile(State &state, DesktopServices &services, const QS
 QString askopenfile(State &state, DesktopServices &services);
 QString asksavefile(State &state, DesktopServices &services);
 
-} // namespace twfunctions
+} // namespace editor

@@ -2,7 +2,9 @@
 
 #include "base/atomicfile.h"
 
-namespace twfunctions {
+namespace products {
+
+using namespace twfunctions;
 
 ProductFieldViews splitproductlineviews(QStringView line, CostLength cost)
 {
@@ -169,4 +171,4 @@ QStringList refreshproductlines(State &state, const QList<ProductRow> &rows)
     return lines;
 }
 
-} // namespace twfunctions
+} // namespace products

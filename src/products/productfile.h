@@ -9,7 +9,9 @@
 #include <QList>
 #include <array>
 
-namespace twfunctions {
+namespace products {
+
+using namespace twfunctions;
 
 // One row of the product list's grid: Product ID, Item ID, Description, Cost.
 using ProductRow = std::array<QString, 4>;
@@ -99,4 +101,4 @@ void storeproductlines(State &state, const QList<ProductRow> &rows);
 // every slot after them emptied. Returns the lines stored.
 QStringList refreshproductlines(State &state, const QList<ProductRow> &rows);
 
-} // namespace twfunctions
+} // namespace products

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QRegularExpression>
 
-namespace twfunctions {
+namespace products {
+
+using namespace twfunctions;
 
 namespace {
 QString replaceeach(QString text, QStringView characters, QChar by)
@@ -397,4 +399,4 @@ void ProductGrid::restore(State &state, const QList<ProductRow> &kept)
     touch(rowcount - 1);
 }
 
-} // namespace twfunctions
+} // namespace products

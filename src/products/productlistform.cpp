@@ -22,6 +22,7 @@
 #include <QValidator>
 
 using namespace twfunctions;
+using namespace products;
 
 namespace {
 const QColor selectedcolor = twips::yellow;

@@ -2,7 +2,9 @@
 
 #include "base/atomicfile.h"
 
-namespace twfunctions {
+namespace profile {
+
+using namespace twfunctions;
 
 Result<> loadprofile(State &state)
 {
@@ -86,4 +88,4 @@ Result<> acceptaccount(State &state, DesktopServices &services, const QString &t
     return {};
 }
 
-} // namespace twfunctions
+} // namespace profile

@@ -2,7 +2,9 @@
 
 #include "base/settings.h"
 
-namespace twfunctions {
+namespace wizard {
+
+using namespace twfunctions;
 
 namespace {
 const QString q = QStringLiteral("\"");
@@ -88,4 +90,4 @@ QString emptycartform(const HtmlParts &parts, const QString &autoid)
     return cartform(parts, autoid, emptycartbutton());
 }
 
-} // namespace twfunctions
+} // namespace wizard

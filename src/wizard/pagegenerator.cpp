@@ -17,7 +17,10 @@
 #include <cstring>
 #include <iterator>
 
-namespace twfunctions {
+namespace wizard {
+
+using namespace twfunctions;
+using namespace products;
 
 namespace {
 const QString crlf = QStringLiteral("\r\n");
@@ -664,4 +667,4 @@ Result<TextFile> readcodeview(const QString &path)
     return readexistingtextfile(path); // temp.html was just written: a missing file is a failure, not a new page
 }
 
-} // namespace twfunctions
+} // namespace wizard

@@ -3,7 +3,9 @@
 #include "base/twfunctions.h"
 #include "wizard/pagegenerator.h"
 
-namespace twfunctions {
+namespace wizard {
+
+using namespace twfunctions;
 
 QString itembuttonsnippet(const QString &entry, const HtmlParts &parts, const QString &authcode)
 {
@@ -35,4 +37,4 @@ ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, c
     return result;
 }
 
-} // namespace twfunctions
+} // namespace wizard

@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 using namespace twfunctions;
+using namespace wizard;
 
 namespace {
 const QByteArray products = "0,0,Your cart is Empty,--\r\nA100,1,Coffee mug,$7.50\r\nT200,S,Cotton shirt,10.95\r\n"

@@ -1,6 +1,7 @@
 // The editor's text file procedures, templates and window rules, on exact bytes.
 #include "base/textfiles.h"
 #include "editor/editorpage.h"
+#include "editor/editorwindows.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using namespace twfunctions;
+using namespace editor;
 
 class EditorCore : public QObject
 {
@@ -364,7 +366,7 @@ void EditorCore::editorlayout()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(bool, moves);
-    const auto layout = twfunctions::editorlayout(width, height);
+    const auto layout = editor::editorlayout(width, height);
     QCOMPARE(layout.has_value(), moves);
     if (!moves)
         return;

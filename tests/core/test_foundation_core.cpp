@@ -17,6 +17,9 @@
 #include <QTest>
 
 using namespace twfunctions;
+using namespace profile;
+using namespace products;
+using namespace editor;
 
 class FoundationCore : public QObject
 {
@@ -117,7 +120,7 @@ void FoundationCore::byteOrderMark()
                                                         "0,0,Your cart is Empty,--\r\n");
     shop.open();
     QCOMPARE(shop.state.authcode, QString("ABC"));
-    QCOMPARE(twfunctions::splitproductline(shop.state.productlines[1]).productid, QString("0"));
+    QCOMPARE(products::splitproductline(shop.state.productlines[1]).productid, QString("0"));
     QVERIFY(saveprofile(shop.state, shop.services));
     QCOMPARE(testfiles::readbytes(shop.path("profile.dbo")), QByteArray("\xEF\xBB\xBF"
                                                                         "ABC\r\n12\r\n\r\n 0 \r\n"));
@@ -273,7 +276,7 @@ void FoundationCore::saveprofileBytes()
     // What was written reads back the same.
     State again;
     again.profilefile = shop.path("profile.dbo");
-    twfunctions::loadprofile(again);
+    profile::loadprofile(again);
     QCOMPARE((QStringList{again.authcode, again.userid, again.useremail}), values);
     QCOMPARE(int(again.startupcollapsed), collapsed);
 }
@@ -320,7 +323,7 @@ void FoundationCore::acceptaccount()
     Shop shop;
     testfiles::writebytes(shop.path("profile.dbo"), "OLD\r\nU\r\nE\r\n 1 \r\n");
     shop.open();
-    QVERIFY(twfunctions::acceptaccount(shop.state, shop.services, text1, "user", "mail"));
+    QVERIFY(profile::acceptaccount(shop.state, shop.services, text1, "user", "mail"));
     QCOMPARE(testfiles::readbytes(shop.path("profile.dbo")), file);
     QCOMPARE((QStringList{shop.state.authcode, shop.state.userid, shop.state.useremail}),
              (QStringList{text1, "user", "mail"}));
@@ -334,7 +337,7 @@ void FoundationCore::acceptaccountFailure()
     Shop shop;
     shop.open();
     shop.state.profilefile = shop.path("productfile.txt/profile.dbo"); // its parent is a regular file
-    const Result<> accepted = twfunctions::acceptaccount(shop.state, shop.services, "NEW", "user", "mail");
+    const Result<> accepted = profile::acceptaccount(shop.state, shop.services, "NEW", "user", "mail");
     QVERIFY(!accepted);
     QCOMPARE(shop.state.authcode, QString("NEW")); // what was assigned before the failure keeps its value
     QVERIFY(shop.state.userid.isEmpty());
@@ -363,9 +366,9 @@ void FoundationCore::splitproductline()
     QFETCH(QString, line);
     QFETCH(QStringList, short10);
     QFETCH(QString, wholeCost);
-    const ProductFields f = twfunctions::splitproductline(line);
+    const ProductFields f = products::splitproductline(line);
     QCOMPARE((QStringList{f.productid, f.itemid, f.description, f.cost}), short10);
-    QCOMPARE(twfunctions::splitproductline(line, CostLength::Whole).cost, wholeCost);
+    QCOMPARE(products::splitproductline(line, CostLength::Whole).cost, wholeCost);
 }
 
 void FoundationCore::loadproductlines()
@@ -466,7 +469,7 @@ void FoundationCore::writeproductfileKeepsEncoding()
     Shop shop;
     testfiles::writebytes(shop.path("productfile.txt"), "0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n");
     shop.open();
-    QCOMPARE(twfunctions::splitproductline(shop.state.productlines[2]).description, QString::fromUtf8("Café crème"));
+    QCOMPARE(products::splitproductline(shop.state.productlines[2]).description, QString::fromUtf8("Café crème"));
     QVERIFY(writeproductfile(shop.state, shop.services,
                              {{"0", "0", "Your cart is Empty", "--"}, {"1", "1", "Café crème", "2.00"}}));
     QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")),

@@ -14,6 +14,7 @@
 #include <QTest>
 
 using namespace twfunctions;
+using namespace products;
 using AddOutcome = ProductGrid::AddOutcome;
 
 namespace {

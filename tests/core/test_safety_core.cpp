@@ -71,12 +71,12 @@ QByteArray productcycle(const QByteArray &file)
 {
     Shop shop({{"productfile.txt", file}});
     shop.open();
-    twfunctions::ProductGrid grid;
+    products::ProductGrid grid;
     grid.load(shop.state);
-    QList<twfunctions::ProductRow> rows;
-    for (int r = twfunctions::ProductGrid::emptycartrow; r <= shop.state.productcount; ++r)
+    QList<products::ProductRow> rows;
+    for (int r = products::ProductGrid::emptycartrow; r <= shop.state.productcount; ++r)
         rows.append(grid.row(r));
-    if (!twfunctions::writeproductfile(shop.state, shop.services, rows))
+    if (!products::writeproductfile(shop.state, shop.services, rows))
         return "<not written>";
     return testfiles::readbytes(shop.path("productfile.txt"));
 }
@@ -86,7 +86,7 @@ QByteArray profilecycle(const QByteArray &file)
 {
     Shop shop({{"profile.dbo", file}});
     shop.open();
-    if (!twfunctions::saveprofile(shop.state, shop.services))
+    if (!profile::saveprofile(shop.state, shop.services))
         return "<not written>";
     return testfiles::readbytes(shop.path("profile.dbo"));
 }
@@ -277,7 +277,7 @@ void SafetyCore::profileNotReadIsNotWrittenOverUnasked()
     QVERIFY(QDir(shop.dir.path()).rmdir("profile.dbo"));
     testfiles::writebytes(shop.path("profile.dbo"), "ACCOUNT\r\n");
     shop.services.choices.enqueue("Keep the file on disk");
-    QCOMPARE(twfunctions::saveprofile(shop.state, shop.services), datafile::Written::KeptOnDisk);
+    QCOMPARE(profile::saveprofile(shop.state, shop.services), datafile::Written::KeptOnDisk);
     QCOMPARE(testfiles::readbytes(shop.path("profile.dbo")), QByteArray("ACCOUNT\r\n"));
     QCOMPARE(testfiles::readbytes(shop.path("profile.dbo.unsaved")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
     QCOMPARE(shop.services.textsof(CallKind::Choice).constFirst().section('\n', 0, 0),
@@ -314,8 +314,8 @@ void SafetyCore::fileKinds()
         // Nor is it written: the exit's profile write and the product list's close fail the same way.
         const Result<datafile::Written> written =
             name == "profile.dbo"
-                ? twfunctions::saveprofile(shop.state, shop.services)
-                : twfunctions::writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}});
+                ? profile::saveprofile(shop.state, shop.services)
+                : products::writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}});
         QVERIFY(!written);
         QCOMPARE(failurereason(written.error()), expected);
     } else if (name == "javaTW.js") {
@@ -324,9 +324,9 @@ void SafetyCore::fileKinds()
         QCOMPARE(shop.services.textsof(CallKind::Message), QStringList{twfunctions::nojavafilemessage});
     } else {
         const auto temppage = [&shop](const QString &target) {
-            twfunctions::MadePage made;
-            return twfunctions::writepage(target, shop.state, shop.services, {}, twfunctions::PageOptions{},
-                                          atomicfile::Target::Own, made);
+            wizard::MadePage made;
+            return wizard::writepage(target, shop.state, shop.services, {}, wizard::PageOptions{},
+                                     atomicfile::Target::Own, made);
         };
         const Result<atomicfile::Stored> written =
             name == "temp.html" ? temppage(path) : twfunctions::writetext(path, "page", {}, atomicfile::Target::Own);
@@ -375,9 +375,9 @@ void SafetyCore::longProductLineLeftOut()
     QVERIFY2(messages.first().contains("longer than 64 KiB, which were left out: line 3, 5."), qPrintable(messages[0]));
 
     // The product list shows the two products and asks before writing the file over without those lines.
-    twfunctions::ProductGrid grid;
+    products::ProductGrid grid;
     grid.load(shop.state);
-    QCOMPARE(twfunctions::ProductGrid::itemcount(shop.state), 2);
+    QCOMPARE(products::ProductGrid::itemcount(shop.state), 2);
     QVERIFY(grid.close(shop.state, shop.services)); // unchanged: closes and writes nothing
     QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")).size(), file.size());
     grid.load(shop.state);
@@ -474,10 +474,10 @@ void SafetyCore::encodingKeptWhateverIsLeftOut()
     const QByteArray cart("0,0,Your cart is Empty,--\r\n");
     Shop shop({{"productfile.txt", cart + "1,1,Mug,2.00\r\n" + leftout}});
     shop.open();
-    twfunctions::ProductGrid grid;
+    products::ProductGrid grid;
     grid.load(shop.state);
     QCOMPARE(grid.add(shop.state, shop.services, {"2", "2", QString::fromUtf8("Cr\xC3\xA8me"), "1.00"}, {}),
-             twfunctions::ProductGrid::AddOutcome::Added);
+             products::ProductGrid::AddOutcome::Added);
     shop.services.choices.enqueue("Write anyway");
     QVERIFY(grid.close(shop.state, shop.services));
     QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")), cart + "1,1,Mug,2.00\r\n2,2,Cr\xE8me,1.00\r\n");
@@ -490,14 +490,14 @@ void SafetyCore::markAtTheStartOfAValue()
     Shop shop;
     shop.open();
     shop.state.authcode = QString(QChar(0xFEFF)) + "ABC";
-    QVERIFY(twfunctions::saveprofile(shop.state, shop.services));
+    QVERIFY(profile::saveprofile(shop.state, shop.services));
     const QByteArray written = testfiles::readbytes(shop.path("profile.dbo"));
     QCOMPARE(written, QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                  "ABC\r\n\r\n\r\n 0 \r\n"));
     QCOMPARE(profilecycle(written), written);
     twfunctions::State again;
     again.profilefile = shop.path("profile.dbo");
-    QVERIFY(twfunctions::loadprofile(again));
+    QVERIFY(profile::loadprofile(again));
     QCOMPARE(again.authcode, shop.state.authcode);
 }
 

@@ -18,6 +18,8 @@
 #include <QTest>
 
 using namespace twfunctions;
+using namespace products;
+using namespace wizard;
 
 namespace {
 const QString url = QStringLiteral("http://cart.test:8080/cgi-bin/tradewick_shop.cmd");
@@ -466,11 +468,11 @@ void WizardCore::additem()
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
-    QCOMPARE(twfunctions::additem(items, tree, 4, shop.state), QString("Cotton shirt contains price codes: S, M, L"));
+    QCOMPARE(wizard::additem(items, tree, 4, shop.state), QString("Cotton shirt contains price codes: S, M, L"));
     QVERIFY(!items.savedflag);
     QCOMPARE(tree.node(4).image, QString("used"));
-    QCOMPARE(twfunctions::additem(items, tree, 2, shop.state), QString("Coffee mug contains price codes: 1"));
-    QCOMPARE(twfunctions::additem(items, tree, 4, shop.state), QString("Cotton shirt contains price codes: S, M, L"));
+    QCOMPARE(wizard::additem(items, tree, 2, shop.state), QString("Coffee mug contains price codes: 1"));
+    QCOMPARE(wizard::additem(items, tree, 4, shop.state), QString("Cotton shirt contains price codes: S, M, L"));
     QCOMPARE(items.List2, QStringList({"Cotton shirt", "Coffee mug", "Cotton shirt"}));
     QCOMPARE(items.List3, QStringList({"T200,S,Cotton shirt,10.95~o,S, M, L,#3", "A100,1,Coffee mug,$7.50~s,,#1",
                                        "T200,S,Cotton shirt,10.95~o,S, M, L,#3"}));
@@ -481,7 +483,7 @@ void WizardCore::additem()
     cut.state.productlines[2] = "x";
     buildproducttree(tree, cut.state, cut.services);
     PageItems none;
-    QVERIFY(twfunctions::additem(none, tree, tree.findkey("Coffee mug"), cut.state));
+    QVERIFY(wizard::additem(none, tree, tree.findkey("Coffee mug"), cut.state));
     QVERIFY(none.List3.isEmpty());
     QCOMPARE(tree.node(tree.findkey("Coffee mug")).image, QString("used"));
 }
@@ -544,7 +546,7 @@ void WizardCore::addRefused()
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
-    const std::optional<QString> shown = twfunctions::additem(items, tree, selected, shop.state);
+    const std::optional<QString> shown = wizard::additem(items, tree, selected, shop.state);
     QCOMPARE(shown.has_value(), hint.isValid());
     if (shown)
         QCOMPARE(*shown, hint.toString());
@@ -560,9 +562,9 @@ void WizardCore::removeAndClear()
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
-    twfunctions::additem(items, tree, 4, shop.state);
-    twfunctions::additem(items, tree, 2, shop.state);
-    twfunctions::additem(items, tree, 4, shop.state);
+    wizard::additem(items, tree, 4, shop.state);
+    wizard::additem(items, tree, 2, shop.state);
+    wizard::additem(items, tree, 4, shop.state);
     items.savedflag = true;
 
     removeitem(items, tree, -1);
@@ -639,7 +641,7 @@ void WizardCore::parseentry()
     QFETCH(QString, entry);
     QFETCH(QStringList, fields);
     QFETCH(QStringList, codes);
-    const PageEntry e = twfunctions::parseentry(entry);
+    const PageEntry e = wizard::parseentry(entry);
     QCOMPARE(QStringList({e.itemnumber, e.description, e.price, e.kind.isNull() ? QString() : QString(e.kind),
                           QString::number(e.codecount)}),
              fields);
@@ -732,7 +734,7 @@ void WizardCore::catalogues()
     for (const QString &description : added) {
         const int group = tree.findkey(description);
         QVERIFY2(tree.isgroup(group), qPrintable(description));
-        twfunctions::additem(items, tree, group, shop.state);
+        wizard::additem(items, tree, group, shop.state);
         QVERIFY(!items.notselectable);
     }
     removeitem(items, tree, removed);
@@ -819,7 +821,7 @@ void WizardCore::nonAsciiAndAttributes()
 
     PageShop shop({}, QString::fromUtf8("A&\"é"));
     const QString block =
-        itemblock(twfunctions::parseentry(QString::fromUtf8("P&\"1,x,Café <i>crème</i>,€5~o,S&M, \"L\",#2")),
+        itemblock(wizard::parseentry(QString::fromUtf8("P&\"1,x,Café <i>crème</i>,€5~o,S&M, \"L\",#2")),
                   shop.state.htmlparts, shop.state.authcode);
     const QStringList lines = block.split("\r\n");
     QCOMPARE(lines.at(1), QString("Item #: P&amp;\"1 <BR>"));
@@ -988,15 +990,15 @@ void WizardCore::itembutton()
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
-    ItemButtonResult result = twfunctions::itembutton(items, tree, 2, shop.state);
+    ItemButtonResult result = wizard::itembutton(items, tree, 2, shop.state);
     QCOMPARE(result.text7, mugblock().join("\r\n"));
-    result = twfunctions::itembutton(items, tree, 4, shop.state);
+    result = wizard::itembutton(items, tree, 4, shop.state);
     QCOMPARE(result.text7, shirtblock().join("\r\n"));
     QCOMPARE(result.hint, QString("Cotton shirt contains price codes: S, M, L"));
     QCOMPARE(items.List3, QStringList{workedentries.at(1)});
     QVERIFY(!items.savedflag);
 
-    result = twfunctions::itembutton(items, tree, 6, shop.state);
+    result = wizard::itembutton(items, tree, 6, shop.state);
     QVERIFY(result.text7.isEmpty());
     QCOMPARE(result.hint, QString("M This is not a selectable item."));
     QVERIFY(!items.notselectable);

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 
 using namespace twfunctions;
+using namespace products;
+using namespace wizard;
 
 namespace {
 const QString library = QStringLiteral("LIB1\r\nLIB2\r\n");

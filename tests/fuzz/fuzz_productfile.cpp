@@ -6,6 +6,7 @@
 #include "products/productgrid.h"
 
 using namespace twfunctions;
+using namespace products;
 
 namespace {
 QString joined(const ProductRow &row)

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 using namespace twfunctions;
+using namespace profile;
 
 namespace {
 struct Values

@@ -75,7 +75,7 @@ int main(int argc, char **argv)
                     << (editor->differs() ? "unsaved" : "saved") << " "
                     << editor->pagetext().toUtf8().toPercentEncoding() << "\n";
             if (auto *list = qobject_cast<productlistform *>(sub->widget()))
-                out << "products " << twfunctions::ProductGrid::itemcount(state) << " "
+                out << "products " << products::ProductGrid::itemcount(state) << " "
                     << (list->grid().unsaved() ? "unsaved" : "saved") << "\n";
         }
         out << "profile " << state.authcode << "\n";

@@ -790,7 +790,7 @@ void BuilderFormTest::foundrySnippets()
     QVERIFY(w.copied().startsWith("Item #: A100 <BR>\r\nPrice :$ 7.50 <BR>\r\n"));
     QCOMPARE(w.rows("List3"), QStringList{"A100,1,Coffee mug,$7.50~s,,#1"});
 
-    const QString url = twfunctions::cartendpointurl();
+    const QString url = wizard::cartendpointurl();
     const QString form = "<FORM action=\"" + url +
                          "\" method=\"POST\">\r\n"
                          "<INPUT type=\"hidden\" name=\"autoid\" value=\"AUTH\">\r\n"

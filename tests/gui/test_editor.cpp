@@ -2,6 +2,7 @@
 #include "app/mdiform1.h"
 #include "base/textfiles.h"
 #include "editor/editorform.h"
+#include "editor/editorwindows.h"
 #include "editor/javaform.h"
 #include "kit/twips.h"
 #include "scripteddesktopservices.h"
@@ -20,7 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 
-using twfunctions::mainpagetemplate;
+using editor::mainpagetemplate;
 
 class EditorTest : public QObject
 {
@@ -586,15 +587,15 @@ void EditorTest::editorNewAndUndo()
     Fixture::click(form, "Picture1");
     f.window.setstatustext(QString());
     Fixture::click(form, "Picture4");
-    QCOMPARE(form->pagetext().toUtf8(), twfunctions::editorpagetemplate().toUtf8());
-    QCOMPARE(f.state.editortext, twfunctions::editorpagetemplate());
+    QCOMPARE(form->pagetext().toUtf8(), editor::editorpagetemplate().toUtf8());
+    QCOMPARE(f.state.editortext, editor::editorpagetemplate());
     QCOMPARE(f.window.statustext(), QString("New File: Unsaved"));
     QCOMPARE(Fixture::text2(form), f.path("page.html")); // the file-name line stays
     QVERIFY(!form->saved());                             // the page changed since the Save
     Fixture::text1(form)->undo();
     QCOMPARE(form->pagetext(), mainpagetemplate());
     Fixture::text1(form)->redo();
-    QCOMPARE(form->pagetext(), twfunctions::editorpagetemplate());
+    QCOMPARE(form->pagetext(), editor::editorpagetemplate());
 }
 
 void EditorTest::pasteInJavaScriptShowsViewer()
@@ -691,7 +692,7 @@ void EditorTest::shortcuts()
     QCOMPARE(f.services.dialogmodes.size(), 2);
     QCOMPARE(f.services.dialogmodes.last(), FileDialogMode::Open);
     QTest::keyClick(text1, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(form->pagetext(), twfunctions::editorpagetemplate());
+    QCOMPARE(form->pagetext(), editor::editorpagetemplate());
     QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form->pagetext(), mainpagetemplate());
 }

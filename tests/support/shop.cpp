@@ -14,7 +14,7 @@ QStringList Shop::files() const
     return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-void Shop::open(twfunctions::MissingFiles missing)
+void Shop::open(MissingFiles missing)
 {
-    twfunctions::openshop(state, services, dir.path(), missing);
+    openshop(state, services, dir.path(), missing);
 }

@@ -33,5 +33,5 @@ struct Shop
     // What the folder holds: files and folders, sorted.
     QStringList files() const;
     // The start-up sequence on the folder, as the main window's load runs it.
-    void open(twfunctions::MissingFiles missing = twfunctions::MissingFiles::Create);
+    void open(MissingFiles missing = MissingFiles::Create);
 };
