@@ -2,14 +2,16 @@
 #define QT_USE_QSTRINGBUILDER
 #include "wizard/modernpage.h"
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pagepieces.h"
 
-namespace twfunctions {
+namespace wizard {
 
+using namespace twfunctions;
+using namespace products;
 using namespace pagepieces;
 
 namespace {
@@ -435,4 +437,4 @@ QString modernemptycartsnippet(const QString &authcode)
     return cartform(authcode, QLatin1String("empty"), QLatin1String("Empty My Cart"));
 }
 
-} // namespace twfunctions
+} // namespace wizard

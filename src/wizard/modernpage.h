@@ -2,7 +2,7 @@
 // without JavaScript, whose forms post what the classic page's forms post.
 #pragma once
 
-#include "app/shopsettings.h"
+#include "base/shopsettings.h"
 
 #include <QHash>
 #include <QString>
@@ -10,8 +10,13 @@
 #include <functional>
 
 namespace twfunctions {
-
 struct State;
+}
+
+namespace wizard {
+
+using twfunctions::ShopSettings;
+using twfunctions::State;
 
 // The prices of a group's price codes, looked up in the shop's product lines while a page is made.
 class CodePrices
@@ -53,4 +58,4 @@ QString modernitemsnippet(const QString &entry, const State &state, const QStrin
 QString modernviewcartsnippet(const QString &authcode);
 QString modernemptycartsnippet(const QString &authcode);
 
-} // namespace twfunctions
+} // namespace wizard

@@ -2,7 +2,7 @@
 // escaping of merchant data into page text and attribute values, and an entry taken apart as views into it.
 #pragma once
 
-#include "app/atomicfile.h"
+#include "base/atomicfile.h"
 
 #include <QString>
 #include <QStringView>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace twfunctions::pagepieces {
+namespace wizard::pagepieces {
 
 inline const QString crlf = QStringLiteral("\r\n");
 
@@ -298,4 +298,4 @@ struct EntryParts
 // Takes an entry apart (see parseentry).
 EntryParts parseparts(QStringView entry);
 
-} // namespace twfunctions::pagepieces
+} // namespace wizard::pagepieces

@@ -1,7 +1,7 @@
 // The "Page settings" window of the wizard: the shop's name, language and currency for the modern page.
 #pragma once
 
-#include "app/shopsettings.h"
+#include "base/shopsettings.h"
 
 #include <QDialog>
 

@@ -1,10 +1,12 @@
 #include "wizard/snippets.h"
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "wizard/modernpage.h"
 #include "wizard/pagegenerator.h"
 
-namespace twfunctions {
+namespace wizard {
+
+using namespace twfunctions;
 
 QString itembuttonsnippet(const QString &entry, const HtmlParts &parts, const QString &authcode)
 {
@@ -55,4 +57,4 @@ ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, c
     return result;
 }
 
-} // namespace twfunctions
+} // namespace wizard

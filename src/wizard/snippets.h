@@ -2,16 +2,18 @@
 // elsewhere.
 #pragma once
 
-#include "app/shopsettings.h"
+#include "base/shopsettings.h"
+#include "base/twfunctions.h"
+
 #include "wizard/htmlparts.h"
 #include "wizard/pageitems.h"
 
 #include <QString>
 #include <optional>
 
-namespace twfunctions {
+namespace wizard {
 
-struct State;
+using namespace twfunctions;
 
 // The buy form of one page item entry: its item block with no row or cell around it and no line break after
 // "</FORM>".
@@ -38,4 +40,4 @@ struct ItemButtonResult
 ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, const State &state,
                             const ShopSettings &shop = ShopSettings());
 
-} // namespace twfunctions
+} // namespace wizard

@@ -1,20 +1,21 @@
 // The modern page style: its pages and snippets on exact bytes (golden files under tests/data/modern), the price
 // codes' own prices, the shop's page settings in shop.ini, and the cart endpoint's scheme.
-#include "app/settings.h"
-#include "app/shopsettings.h"
-#include "app/twfunctions.h"
+#include "base/pagewarnings.h"
+#include "base/settings.h"
+#include "base/shopsettings.h"
+#include "base/twfunctions.h"
 #include "shop.h"
 #include "testfiles.h"
 #include "wizard/htmlparts.h"
 #include "wizard/modernpage.h"
 #include "wizard/pagegenerator.h"
-#include "wizard/pagewarnings.h"
 #include "wizard/snippets.h"
 
 #include <QDir>
 #include <QTest>
 
 using namespace twfunctions;
+using namespace wizard;
 
 namespace {
 const QByteArray products = "0,0,Your cart is Empty,--\r\n"
@@ -67,12 +68,12 @@ QByteArray golden(const QString &name, const QByteArray &actual)
 {
     const QString path = qEnvironmentVariable("TRADEWICK_SOURCE_DIR") + "/tests/data/modern/" + name;
     if (qEnvironmentVariableIsSet("TRADEWICK_WRITE_GOLDEN"))
-        testfiles::writeBytes(path, actual);
-    return testfiles::readBytes(path);
+        testfiles::writebytes(path, actual);
+    return testfiles::readbytes(path);
 }
 } // namespace
 
-Q_DECLARE_METATYPE(twfunctions::PageOptions)
+Q_DECLARE_METATYPE(wizard::PageOptions)
 
 class ModernPageCore : public QObject
 {

@@ -1,0 +1,77 @@
+#include "base/pagewarnings.h"
+
+#include "base/settings.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace twfunctions {
+
+namespace {
+// "host:80" is the same place as "host" for an http address, and "host:443" for an https address.
+QString withoutdefaultport(const QString &host, const QString &scheme)
+{
+    const QLatin1String port(scheme == QLatin1String("https") ? ":443" : ":80");
+    return host.endsWith(port) ? host.chopped(port.size()) : host;
+}
+
+struct LibraryCart
+{
+    QString scheme; // lower case
+    QString host;   // with its ":port"
+};
+
+// The cart address that the library's tradewickCartUrl names; empty pieces when it names none.
+LibraryCart librarycart(const QString &javatext)
+{
+    static const QRegularExpression assignment(QStringLiteral(R"(\btradewickCartUrl\s*=\s*(["'])([^"'\r\n]*)\1)"));
+    const QRegularExpressionMatch match = assignment.match(javatext);
+    if (!match.hasMatch())
+        return {};
+    const QUrl url(match.captured(2), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    QString host = url.host().contains(u':') ? u'[' + url.host() + u']' : url.host();
+    if (url.port() >= 0)
+        host += u':' + QString::number(url.port());
+    return {url.scheme().toLower(), host};
+}
+} // namespace
+
+QString librarycarthost(const QString &javatext)
+{
+    return librarycart(javatext).host;
+}
+
+std::optional<QString> carthostwarning(const QString &javatext)
+{
+    const LibraryCart library = librarycart(javatext);
+    if (library.host.isEmpty())
+        return std::nullopt;
+    const QString host = settings::carthost();
+    const QString scheme = settings::cartscheme();
+    QStringList said;
+    if (withoutdefaultport(library.host, library.scheme)
+            .compare(withoutdefaultport(host, scheme), Qt::CaseInsensitive) != 0)
+        said << QStringLiteral("The JavaScript library javaTW.js sends Buy orders to %1, but the cart buttons post to "
+                               "%2 (the cart host setting).")
+                    .arg(library.host, host);
+    if (library.scheme != scheme)
+        said << QStringLiteral("The JavaScript library javaTW.js sends Buy orders over %1, but the cart buttons post "
+                               "over %2 (the cart scheme setting).")
+                    .arg(library.scheme, scheme);
+    if (said.isEmpty())
+        return std::nullopt;
+    return said.join(u' ');
+}
+
+std::optional<QString> emptyauthcodewarning(const QString &authcode)
+{
+    if (!authcode.trimmed().isEmpty())
+        return std::nullopt;
+    return QStringLiteral("The Authenticode is empty: every form carries autoid=\"%1\" and cannot reach your cart. "
+                          "Enter it in the Register window.")
+        .arg(authcode);
+}
+
+} // namespace twfunctions
