@@ -6,7 +6,10 @@
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
 #include "wizard/pagegenerator.h"
+#include "wizard/pageitems.h"
 #include "wizard/pagepieces.h"
+
+#include <charconv>
 
 namespace wizard {
 
@@ -202,6 +205,19 @@ bool decimalprice(QStringView price)
     return digits(whole) && digits(part);
 }
 
+// The value of a decimal price (see decimalprice), read without a locale.
+double decimalvalue(QStringView price)
+{
+    char digits[64];
+    if (price.size() >= qsizetype(sizeof digits))
+        return price.toDouble();
+    for (qsizetype i = 0; i < price.size(); ++i)
+        digits[i] = char(price.at(i).unicode());
+    double value = 0;
+    std::from_chars(digits, digits + price.size(), value);
+    return value;
+}
+
 // A price as the shopper reads it: "$7.50" as on the classic page, or "7.50 EUR" in the shop's currency.
 template <typename Sink>
 void addprice(Sink &out, QStringView price, const QString &currency, void (*add)(Sink &, QStringView))
@@ -264,15 +280,15 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
     const bool single = e.single();
     QVarLengthArray<QStringView, 8> codeprices;
     if (!single)
-        for (qsizetype k = 0; k < e.pricecodes.size(); ++k)
-            codeprices.append(prices.price(e.description, k, e.pricecodes.at(k), e.price));
+        prices.all(e.description, e.pricecodes, e.price, codeprices);
     bool same = true;
-    bool decimal = true;
+    for (qsizetype k = 1; k < codeprices.size() && same; ++k)
+        same = codeprices.at(k) == codeprices.at(0);
+    bool decimal = !same;
     qsizetype lowest = 0;
-    for (qsizetype k = 0; k < codeprices.size(); ++k) {
-        same = same && codeprices.at(k) == codeprices.at(0);
-        decimal = decimal && decimalprice(codeprices.at(k));
-        if (decimal && codeprices.at(k).toDouble() < codeprices.at(lowest).toDouble())
+    for (qsizetype k = 0; k < codeprices.size() && decimal; ++k) {
+        decimal = decimalprice(codeprices.at(k));
+        if (decimal && decimalvalue(codeprices.at(k)) < decimalvalue(codeprices.at(lowest)))
             lowest = k;
     }
     if (same) {
@@ -363,6 +379,14 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
 }
 } // namespace
 
+namespace {
+// The Item ID a code names: every code after the first starts with the blank of the ", " it was joined with.
+QStringView codeid(qsizetype k, QStringView code)
+{
+    return k > 0 && code.startsWith(u' ') ? code.sliced(1) : code;
+}
+} // namespace
+
 void CodePrices::index() const
 {
     indexed = true;
@@ -376,14 +400,47 @@ void CodePrices::index() const
     }
 }
 
+void CodePrices::all(QStringView description, const QVarLengthArray<QStringView, 16> &codes, QStringView price,
+                     QVarLengthArray<QStringView, 8> &out) const
+{
+    // The run of the group's lines from its first line, split once for all its codes.
+    struct Line
+    {
+        QStringView id, cost;
+    };
+    QVarLengthArray<Line, 16> run;
+    const int first = firstgroupslot(state, description);
+    const int last = qMin(int(state.productcount), maxproductlines);
+    for (int slot = qMax(first, 2); first > 0 && slot <= last && run.size() < codes.size(); ++slot) {
+        const QString &line = state.productlines.at(slot);
+        if (line.size() < 2)
+            break;
+        const ProductFieldViews fields = splitproductlineviews(line, CostLength::Whole);
+        if (fields.description != description)
+            break;
+        run.append({fields.itemid, fields.cost.startsWith(u'$') ? fields.cost.sliced(1) : fields.cost});
+    }
+    for (qsizetype k = 0; k < codes.size(); ++k) {
+        const QStringView id = codeid(k, codes.at(k));
+        const auto match = [id](const Line &line) { return line.id == id; };
+        if (k < run.size() && match(run.at(k))) {
+            out.append(run.at(k).cost);
+        } else if (const auto found = std::find_if(run.cbegin(), run.cend(), match); found != run.cend()) {
+            out.append(found->cost); // the run holds the group's first lines: its first match is the first of all
+        } else {
+            out.append(first == 0 ? price : this->price(description, k, codes.at(k), price)); // lines apart
+        }
+    }
+}
+
 QStringView CodePrices::price(QStringView description, qsizetype k, QStringView code, QStringView price) const
 {
+    const QStringView id = codeid(k, code);
     if (!indexed)
         index();
     const auto found = groups.constFind(description);
     if (found == groups.cend())
         return price;
-    const QStringView id = k > 0 && code.startsWith(u' ') ? code.sliced(1) : code;
     // The line's Cost when its Item ID is the code.
     const auto costof = [this, id](int slot) -> std::optional<QStringView> {
         const ProductFieldViews fields = splitproductlineviews(state.productlines.at(slot), CostLength::Whole);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <functional>
 
 namespace twfunctions {
@@ -28,6 +29,11 @@ public:
     // code, else `price`. Every code after the first starts with the blank of the ", " it was joined with.
     // The price is a view into the product lines or into `price`, valid while both stay as they are.
     QStringView price(QStringView description, qsizetype k, QStringView code, QStringView price) const;
+
+    // The prices of all the codes of an entry, in order, onto `out`: as price() gives them, the group's lines split
+    // once.
+    void all(QStringView description, const QVarLengthArray<QStringView, 16> &codes, QStringView price,
+             QVarLengthArray<QStringView, 8> &out) const;
 
 private:
     void index() const;

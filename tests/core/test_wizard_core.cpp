@@ -1255,8 +1255,18 @@ void WizardCore::codePrices()
     Shop shop({{"productfile.txt", lines}, {"profile.dbo", "AUTH\r\n"}});
     shop.open();
     const CodePrices lookup(shop.state);
-    for (qsizetype k = 0; k < codes.size(); ++k)
+    QVarLengthArray<QStringView, 16> views;
+    for (qsizetype k = 0; k < codes.size(); ++k) {
         QCOMPARE(lookup.price(u"Shirt", k, codes.at(k), u"entry"), prices.at(k));
+        views.append(codes.at(k));
+    }
+    // All of an entry's codes at once, as a page looks them up, give the same.
+    QVarLengthArray<QStringView, 8> all;
+    lookup.all(u"Shirt", views, u"entry", all);
+    QStringList texts;
+    for (QStringView price : all)
+        texts << price.toString();
+    QCOMPARE(texts, prices);
 }
 
 void WizardCore::languageTags_data()
