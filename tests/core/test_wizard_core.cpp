@@ -121,16 +121,6 @@ QStringList shirtblock()
             "</FORM>"};
 }
 
-// A page as it must come out, byte for byte, from tests/core/pages/.
-QByteArray golden(const QString &name)
-{
-    const QByteArray bytes =
-        testfiles::readbytes(qEnvironmentVariable("TRADEWICK_SOURCE_DIR") + "/tests/core/pages/" + name);
-    if (bytes.isEmpty())
-        qWarning("the page %s is missing", qPrintable(name));
-    return bytes;
-}
-
 const QStringList workedentries{"A100,1,Coffee mug,$7.50~s,,#1", "T200,S,Cotton shirt,10.95~o,S, M, L,#3"};
 
 // The lines of one item row as the page holds them (each row begins with a line end of its own): the row and cell, the
@@ -729,8 +719,8 @@ void WizardCore::workedExample_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("page");
-    QTest::newRow("Web View") << int(PageKind::Preview) << golden("worked-example-webview.html");
-    QTest::newRow("Save") << int(PageKind::Save) << golden("worked-example-save.html");
+    QTest::newRow("Web View") << int(PageKind::Preview) << testfiles::golden("worked-example-webview.html");
+    QTest::newRow("Save") << int(PageKind::Save) << testfiles::golden("worked-example-save.html");
 }
 
 void WizardCore::workedExample()
@@ -767,10 +757,11 @@ void WizardCore::emptyAndUnchecked_data()
     QTest::addColumn<bool>("noborder");
     QTest::addColumn<QByteArray>("page");
     QTest::newRow("preview, empty list") << int(PageKind::Preview) << true << false
-                                         << golden("empty-list-preview.html");
-    QTest::newRow("save, empty list") << int(PageKind::Save) << true << false << golden("empty-list-save.html");
+                                         << testfiles::golden("empty-list-preview.html");
+    QTest::newRow("save, empty list") << int(PageKind::Save) << true << false
+                                      << testfiles::golden("empty-list-save.html");
     QTest::newRow("no cart buttons, no border")
-        << int(PageKind::Preview) << false << true << golden("no-cart-buttons-no-border.html");
+        << int(PageKind::Preview) << false << true << testfiles::golden("no-cart-buttons-no-border.html");
 }
 
 void WizardCore::emptyAndUnchecked()
