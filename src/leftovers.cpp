@@ -189,7 +189,7 @@ QString unreadablemessage(const Found &found)
     for (const QString &path : found.unreadable) {
         paths << shown(QDir::toNativeSeparators(path));
         if (found.strays.contains(path))
-            paths.last() += QStringLiteral(" (a link or not a file: never followed)");
+            paths.last() += QStringLiteral(" (a link or an entry of the wrong kind: never followed)");
     }
     QString text = QStringLiteral("Some work kept from the last time this shop was open cannot be read back. It "
                                   "stays where it is:\n%1")

@@ -683,7 +683,7 @@ void MDIForm1::endsession(bool quit)
         return; // the desktop may still cancel its logout: everything stays open
     ended = true;
     if (recoveryrun && recoveryrun->empty())
-        recoveryrun->finish();
+        recoveryrun->close();
     QCoreApplication::exit(status);
 }
 

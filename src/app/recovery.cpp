@@ -300,9 +300,15 @@ bool Run::empty() const
 
 void Run::finish()
 {
-    unkept.clear();
     for (const QString &key : spilled.keys())
         forget(key);
+    close();
+}
+
+void Run::close()
+{
+    unkept.clear();
+    spilled.clear();
     if (!lock)
         return;
     const QStringList files = QDir(runfolder).entryList({QStringLiteral("*") + suffix}, QDir::Files);

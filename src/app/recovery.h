@@ -87,6 +87,9 @@ public:
     // A clean exit: every file of this run goes (the unsaved files it wrote in the shop folder too), and the folders
     // left empty.
     void finish();
+    // The session's end with nothing left in the run's folder: the folders left empty go; the unsaved files written
+    // in the shop folder stay for the next start.
+    void close();
 
 private:
     Result<> open();

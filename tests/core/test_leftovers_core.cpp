@@ -361,7 +361,8 @@ void LeftoversTest::strayNeverFollowed()
     QCOMPARE(found.unreadable, QStringList{place(listed)});
     QCOMPARE(found.strays, QStringList{place(listed)});
     const QString message = leftovers::unreadablemessage(found);
-    QVERIFY2(message.contains(QDir::toNativeSeparators(place(listed)) + " (a link or not a file: never followed)"),
+    QVERIFY2(message.contains(QDir::toNativeSeparators(place(listed)) +
+                              " (a link or an entry of the wrong kind: never followed)"),
              qPrintable(message));
     QVERIFY2(message.endsWith("the entry itself, never what it leads to; if you restore it, they stay where they "
                               "are."),
