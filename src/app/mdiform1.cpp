@@ -547,6 +547,12 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
+        if (written.error().kind == FailureKind::ReadOnly) {
+            // The merchant opened the shop read-only: nothing to retry, only said.
+            desktop.message(QStringLiteral("The profile %1 was not written.\n\n%2")
+                                .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())));
+            break;
+        }
         // As the product list's close: nothing typed since the profile was last written is lost without a word.
         const int chosen = desktop.choose(
             QStringLiteral("The profile %1 was not written.\n\n%2\n\nRetry to try again, Exit without saving to end "
