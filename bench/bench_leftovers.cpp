@@ -24,23 +24,23 @@ struct Leftovers
         recovery::Entry products;
         products.kind = recovery::Kind::Products;
         products.rows << QStringList{"0", "0", "Your cart is Empty", "--"};
-        for (int i = 1; i <= twfunctions::maxproducts; ++i)
+        for (int i = 1; i <= products::maxproducts; ++i)
             products.rows << QStringList{QStringLiteral("P%1").arg(i), QStringLiteral("P%1").arg(i),
                                          QStringLiteral("A product of the shop"), QStringLiteral("12.50")};
-        testfiles::writeBytes(folder + "/run-1-1/products.json", recovery::encode(products));
+        testfiles::writebytes(folder + "/run-1-1/products.json", recovery::encode(products));
         recovery::Entry profile;
         profile.kind = recovery::Kind::Profile;
         profile.values = QStringList{"AUTH", "U1", "me@example.com", "0"};
-        testfiles::writeBytes(folder + "/run-1-1/profile.json", recovery::encode(profile));
+        testfiles::writebytes(folder + "/run-1-1/profile.json", recovery::encode(profile));
         recovery::Entry page;
         page.text = QStringLiteral("<P>A line of the page</P>\r\n").repeated(2000);
         for (int i = 1; i <= 5; ++i) {
             page.name = QStringLiteral("page%1.html").arg(i);
-            testfiles::writeBytes(folder + QStringLiteral("/run-1-1/editor-%1.json").arg(i), recovery::encode(page));
+            testfiles::writebytes(folder + QStringLiteral("/run-1-1/editor-%1.json").arg(i), recovery::encode(page));
         }
         for (int i = 0; i < broken; ++i) {
             QDir().mkpath(folder + QStringLiteral("/run-%1-2").arg(i));
-            testfiles::writeBytes(folder + QStringLiteral("/run-%1-2/profile.json").arg(i),
+            testfiles::writebytes(folder + QStringLiteral("/run-%1-2/profile.json").arg(i),
                                   R"({"tradewick-recovery":1,"kind":"profile"})");
         }
     }

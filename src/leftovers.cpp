@@ -1,7 +1,7 @@
 #include "leftovers.h"
 
-#include "app/datafile.h"
-#include "app/textcodec.h"
+#include "base/datafile.h"
+#include "base/textcodec.h"
 #include "profile/profile.h"
 
 #include <QDir>
@@ -10,8 +10,8 @@
 namespace leftovers {
 
 namespace {
+using products::ProductRow;
 using recovery::Kind;
-using twfunctions::ProductRow;
 
 const QStringList emptycartrow{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Your cart is Empty"),
                                QStringLiteral("--")};
@@ -48,9 +48,9 @@ Result<Piece> checkrows(const recovery::Entry &entry, Piece piece)
             if (field.contains(u',') || holdslinebreak(field))
                 return refused(QStringLiteral("a product field holds a comma or a line break"));
         const QString id = fields.at(0).trimmed();
-        if (id.isEmpty() || twfunctions::isemptycartid(id))
+        if (id.isEmpty() || products::isemptycartid(id))
             return refused(QStringLiteral("a product row without a Product ID of its own"));
-        if (linebytes(fields.join(u','), entry.format) > twfunctions::maxproductline)
+        if (linebytes(fields.join(u','), entry.format) > products::maxproductline)
             return refused(QStringLiteral("a product line longer than 64 KiB"));
         piece.rows.append(ProductRow{fields.at(0), fields.at(1), fields.at(2), fields.at(3)});
     }
@@ -62,7 +62,7 @@ Result<Piece> checkvalues(const recovery::Entry &entry, Piece piece)
     if (entry.values.size() != 4)
         return refused(QStringLiteral("the profile does not hold four values"));
     for (const QString &value : entry.values)
-        if (holdslinebreak(value) || linebytes(value, entry.format) > twfunctions::maxprofileline)
+        if (holdslinebreak(value) || linebytes(value, entry.format) > profile::maxprofileline)
             return refused(QStringLiteral("a profile value holds a line break or is longer than 64 KiB"));
     bool number = false;
     const qint16 collapsed = entry.values.at(3).trimmed().toShort(&number);
@@ -77,12 +77,12 @@ Result<Piece> readcopy(Piece piece)
 {
     // Larger than the file could be when whole: not read at all.
     const qint64 most = piece.kind == Kind::Products
-                            ? qint64(twfunctions::maxproductlines) * (twfunctions::maxproductline + 2) + 3
-                            : 4 * (twfunctions::maxprofileline + 2) + 3;
+                            ? qint64(twfunctions::maxproductlines) * (products::maxproductline + 2) + 3
+                            : 4 * (profile::maxprofileline + 2) + 3;
     if (QFileInfo(piece.origin).size() > most)
         return fail(FailureKind::TooLong, piece.origin);
     if (piece.kind == Kind::Products) {
-        const Result<twfunctions::EditorRead> read = twfunctions::readproductsforeditor(piece.origin);
+        const Result<products::ProductListRead> read = products::readproductlist(piece.origin);
         if (!read)
             return tl::unexpected(read.error());
         if (read->notloaded > 0 || read->withoutid > 0 || !read->toolong.isEmpty())
@@ -93,7 +93,7 @@ Result<Piece> readcopy(Piece piece)
     }
     twfunctions::State copy;
     copy.profilefile = piece.origin;
-    if (const Result<> read = twfunctions::loadprofile(copy); !read)
+    if (const Result<> read = profile::loadprofile(copy); !read)
         return tl::unexpected(read.error());
     if (!copy.profiletoolong.isEmpty())
         return fail(FailureKind::TooLong, piece.origin);
@@ -240,13 +240,13 @@ void restored(const Found &found, const QStringList &notrestored)
 
 ProfileEnd endsessionprofile(twfunctions::State &state, recovery::Run *run)
 {
-    const QByteArray bytes = textcodec::encode(twfunctions::profiletext(state), state.profileformat);
+    const QByteArray bytes = textcodec::encode(profile::profiletext(state), state.profileformat);
     if (state.readonly || !datafile::differs(state.profilestamp, bytes))
         return ProfileEnd::Unchanged;
     Result<datafile::Written> saved = fail(FailureKind::Changed, state.profilefile);
     if (!datafile::changed(state.profilefile, state.profilestamp)) {
         UnattendedServices nobody;
-        saved = twfunctions::saveprofile(state, nobody);
+        saved = profile::saveprofile(state, nobody);
     }
     if (saved)
         return *saved == datafile::Written::Unchanged ? ProfileEnd::Unchanged : ProfileEnd::Written;

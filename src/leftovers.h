@@ -3,8 +3,8 @@
 // start asks; and what the session's end writes of the profile. The main window only asks and opens windows.
 #pragma once
 
-#include "app/recovery.h"
-#include "app/twfunctions.h"
+#include "base/recovery.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 
 #include <QList>
@@ -26,14 +26,14 @@ struct ProfileValues
 struct Piece
 {
     recovery::Kind kind = recovery::Kind::Editor;
-    QString name;                        // an editor's file-name line; the data file for the others
-    QString text;                        // an editor's page
-    TextFormat format;                   // how the page or the data file is stored
-    QList<twfunctions::ProductRow> rows; // the products, after the empty-cart row
-    ProfileValues profile;               // the account values
-    QString reason;                      // why the data file was not written over, else empty
-    bool copy = false;                   // a data file's version kept as its own bytes
-    QString origin;                      // the file it was read from
+    QString name;                     // an editor's file-name line; the data file for the others
+    QString text;                     // an editor's page
+    TextFormat format;                // how the page or the data file is stored
+    QList<products::ProductRow> rows; // the products, after the empty-cart row
+    ProfileValues profile;            // the account values
+    QString reason;                   // why the data file was not written over, else empty
+    bool copy = false;                // a data file's version kept as its own bytes
+    QString origin;                   // the file it was read from
 };
 
 // A recovery entry is whole when every product row would be read back from the product file as it stands (four

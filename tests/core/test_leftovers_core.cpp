@@ -51,7 +51,7 @@ QString summary(const Piece &piece)
         return QStringLiteral("page %1: %2").arg(piece.name, piece.text);
     case Kind::Products: {
         QStringList rows;
-        for (const twfunctions::ProductRow &row : piece.rows)
+        for (const products::ProductRow &row : piece.rows)
             rows << QStringList(row.begin(), row.end()).join(u',');
         return QStringLiteral("products: ") + rows.join(u'|');
     }
@@ -100,7 +100,7 @@ struct RecoveryShop : Shop
     {
         const QString path = recoveryfolder() + u'/' + relative;
         QDir().mkpath(QFileInfo(path).absolutePath());
-        testfiles::writeBytes(path, bytes);
+        testfiles::writebytes(path, bytes);
     }
     ~RecoveryShop() { QDir(recoveryfolder()).removeRecursively(); }
 };
@@ -166,7 +166,7 @@ void LeftoversTest::checkEntry_data()
     QTest::newRow("lone LF in a field") << productsfile("[" + cartrow + R"(,["A","A","Mug\nB","1"]])") << "";
     QTest::newRow("empty Product ID") << productsfile("[" + cartrow + R"(,[" ","A","Mug","1"]])") << "";
     QTest::newRow("a second empty-cart row") << productsfile("[" + cartrow + "," + cartrow + "]") << "";
-    const QByteArray longest(twfunctions::maxproductline - 8, 'x'); // "A,A,Mug," and the cost: 64 KiB exactly
+    const QByteArray longest(products::maxproductline - 8, 'x'); // "A,A,Mug," and the cost: 64 KiB exactly
     QTest::newRow("line of 64 KiB") << productsfile("[" + cartrow + R"(,["A","A","Mug",")" + longest + R"("]])")
                                     << "products: A,A,Mug," + QString::fromLatin1(longest);
     QTest::newRow("line over 64 KiB") << productsfile("[" + cartrow + R"(,["A","A","Mug",")" + longest + R"(x"]])")
@@ -210,10 +210,10 @@ void LeftoversTest::eachKindRestored()
     shop.write("productfile.txt", sampleproductfile);
     shop.write("profile.dbo", "OTHER\r\n");
     const QString run = shop.run();
-    testfiles::writeBytes(run + "/editor-1.json", recoveryfile("editor", R"("text":"<P>kept</P>\r\n")"));
-    testfiles::writeBytes(run + "/products.json",
+    testfiles::writebytes(run + "/editor-1.json", recoveryfile("editor", R"("text":"<P>kept</P>\r\n")"));
+    testfiles::writebytes(run + "/products.json",
                           productsfile("[" + cartrow + R"(,["B200","B200","Teapot","20.00"]])"));
-    testfiles::writeBytes(run + "/profile.json", profilefile(R"(["AUTH","U1","E1","1"])"));
+    testfiles::writebytes(run + "/profile.json", profilefile(R"(["AUTH","U1","E1","1"])"));
     shop.put("kept-1-1-1/productfile.txt", "0,0,Your cart is Empty,--\r\n C1 , C1 ,Cup, 2.00\r\n");
     shop.put("kept-1-1-2/profile.dbo", "KEPT\r\nU2\r\nE2\r\n-1 \r\n");
     shop.write(".tradewick-unsaved-1.json", recoveryfile("editor", R"("text":"unsaved")"));
@@ -264,10 +264,10 @@ void LeftoversTest::unreadableStays()
     QFETCH(qint64, size);
     RecoveryShop shop;
     const QString page = shop.run() + "/editor-1.json";
-    testfiles::writeBytes(page, recoveryfile("editor", R"("text":"whole")"));
+    testfiles::writebytes(page, recoveryfile("editor", R"("text":"whole")"));
     const QString path = file.startsWith("shop/") ? shop.path(file.mid(5)) : shop.recoveryfolder() + u'/' + file;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    testfiles::writeBytes(path, bytes);
+    testfiles::writebytes(path, bytes);
     if (size > 0)
         QVERIFY(::truncate(QFile::encodeName(path).constData(), size) == 0);
 
@@ -285,7 +285,7 @@ void LeftoversTest::unreadableStays()
     QVERIFY(!QFileInfo::exists(page));
     QCOMPARE(QFileInfo(path).size(), size > 0 ? size : bytes.size());
     if (size == 0)
-        QCOMPARE(testfiles::readBytes(path), bytes);
+        QCOMPARE(testfiles::readbytes(path), bytes);
     QCOMPARE(leftovers::find(shop.dir.path()).unreadable, QStringList{path});
 }
 
@@ -331,12 +331,12 @@ void LeftoversTest::strayNeverFollowed()
     QFETCH(QString, listed);
     RecoveryShop shop;
     const QString page = shop.run() + "/editor-1.json";
-    testfiles::writeBytes(page, recoveryfile("editor", R"("text":"whole")"));
+    testfiles::writebytes(page, recoveryfile("editor", R"("text":"whole")"));
     // What the link leads to: a folder of the merchant's, holding a valid recovery file and a product file.
     QTemporaryDir target;
     const QByteArray other = recoveryfile("editor", R"("text":"not ours")");
-    testfiles::writeBytes(target.filePath("editor-1.json"), other);
-    testfiles::writeBytes(target.filePath("productfile.txt"), sampleproductfile);
+    testfiles::writebytes(target.filePath("editor-1.json"), other);
+    testfiles::writebytes(target.filePath("productfile.txt"), sampleproductfile);
     const QStringList targetbefore = tree(target.path());
 
     const auto place = [&](const QString &relative) {
@@ -352,7 +352,7 @@ void LeftoversTest::strayNeverFollowed()
     else if (what == "dangling link")
         QVERIFY(QFile::link(target.filePath("nothing"), path));
     else if (what == "file")
-        testfiles::writeBytes(path, other);
+        testfiles::writebytes(path, other);
     else
         QVERIFY(::mkfifo(local.constData(), 0600) == 0);
 
@@ -373,7 +373,7 @@ void LeftoversTest::strayNeverFollowed()
     QVERIFY(!QFileInfo::exists(page));
     QVERIFY(QFileInfo(path).isSymLink() || QFileInfo::exists(path));
     QCOMPARE(tree(target.path()), targetbefore);
-    QCOMPARE(testfiles::readBytes(target.filePath("editor-1.json")), other);
+    QCOMPARE(testfiles::readbytes(target.filePath("editor-1.json")), other);
 
     // Discard: the entry itself goes, never what it leads to.
     const Found again = leftovers::find(shop.dir.path());
@@ -381,7 +381,7 @@ void LeftoversTest::strayNeverFollowed()
     leftovers::discard(again);
     QVERIFY(!QFileInfo(path).isSymLink() && !QFileInfo::exists(path));
     QCOMPARE(tree(target.path()), targetbefore);
-    QCOMPARE(testfiles::readBytes(target.filePath("productfile.txt")), sampleproductfile);
+    QCOMPARE(testfiles::readbytes(target.filePath("productfile.txt")), sampleproductfile);
 }
 
 void LeftoversTest::shownName_data()
@@ -449,7 +449,7 @@ void LeftoversTest::unkeptGoesToShopFolder()
     shop.write(".tradewick-unsaved-1.json", "the merchant's");
     QVERIFY(QFile::link(shop.path("nothing"), shop.path(".tradewick-unsaved-2.json")));
     QDir().mkpath(QFileInfo(shop.recoveryfolder()).absolutePath());
-    testfiles::writeBytes(shop.recoveryfolder(), "a file where the folder goes");
+    testfiles::writebytes(shop.recoveryfolder(), "a file where the folder goes");
 
     recovery::Run run(shop.dir.path());
     QStringList told;
@@ -470,7 +470,7 @@ void LeftoversTest::unkeptGoesToShopFolder()
     QVERIFY(QFile::remove(shop.recoveryfolder()));
     QVERIFY(run.keep("editor-3", page));
     QVERIFY(QDir().rename(run.folder(), run.folder() + ".away"));
-    testfiles::writeBytes(run.folder(), "a file where the run's folder goes");
+    testfiles::writebytes(run.folder(), "a file where the run's folder goes");
     QVERIFY(!run.keep("editor-3", page));
     QCOMPARE(told.size(), 2);
     run.setending(true);
@@ -508,10 +508,10 @@ void LeftoversTest::neitherFolderTakesIt()
     // Neither the recovery folder nor the shop folder takes a file: the spill fails and says what was not kept.
     RecoveryShop shop;
     const QString notafolder = shop.path("shop-is-a-file");
-    testfiles::writeBytes(notafolder, "x");
+    testfiles::writebytes(notafolder, "x");
     recovery::Run run(notafolder);
     QDir().mkpath(QFileInfo(recovery::shopfolder(notafolder)).absolutePath());
-    testfiles::writeBytes(recovery::shopfolder(notafolder), "a file where the folder goes");
+    testfiles::writebytes(recovery::shopfolder(notafolder), "a file where the folder goes");
     recovery::Entry page;
     page.text = "typed";
     QVERIFY(!run.keep("editor-1", page));
@@ -559,7 +559,7 @@ void LeftoversTest::sessionEndProfile()
     QCOMPARE(s.read("profile.dbo"), file);
     QStringList values;
     if (run.holds("profile")) {
-        const Result<recovery::Entry> entry = recovery::decode(testfiles::readBytes(run.folder() + "/profile.json"));
+        const Result<recovery::Entry> entry = recovery::decode(testfiles::readbytes(run.folder() + "/profile.json"));
         QVERIFY(entry);
         values = entry->values;
         QVERIFY2(entry->reason.startsWith("The file changed on disk."), qPrintable(entry->reason));

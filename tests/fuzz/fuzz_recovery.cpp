@@ -1,7 +1,7 @@
 // The recovery reader: any bytes are either refused or give a piece that passes every rule of a whole leftover,
 // checked here on their own terms; a piece taken comes back the same through the writer and the reader.
-#include "app/recovery.h"
-#include "app/textcodec.h"
+#include "base/recovery.h"
+#include "base/textcodec.h"
 #include "fuzzsupport.h"
 #include "leftovers.h"
 
@@ -35,7 +35,7 @@ QString broken(const recovery::Entry &entry, const leftovers::Piece &piece)
         if (entry.rows.size() > twfunctions::maxproductlines || piece.rows.size() != entry.rows.size() - 1)
             return QStringLiteral("row count");
         for (qsizetype i = 0; i < piece.rows.size(); ++i) {
-            const twfunctions::ProductRow &row = piece.rows.at(i);
+            const products::ProductRow &row = piece.rows.at(i);
             if (QStringList(row.begin(), row.end()) != entry.rows.at(i + 1))
                 return QStringLiteral("row %1 changed").arg(i);
             QString line;
