@@ -5,6 +5,7 @@
 #include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
+#include "wizard/pageescaping.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/pagepieces.h"
@@ -15,6 +16,7 @@ namespace wizard {
 
 using namespace twfunctions;
 using namespace products;
+using namespace escaping;
 using namespace pagepieces;
 
 namespace {

@@ -10,37 +10,29 @@
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
 #include "wizard/modernpage.h"
+#include "wizard/pageescaping.h"
 #include "wizard/pagepieces.h"
+
+#include <QVarLengthArray>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 
 namespace wizard {
 
 using namespace twfunctions;
 using namespace products;
-using namespace pagepieces;
 
 namespace {
-// Merchant data escaped by `add`; the text itself when `plain` says nothing in it is replaced.
-QString escaped(const QString &text, bool (*plain)(QStringView), void (*add)(TextSink &, QStringView))
-{
-    if (plain(text))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    TextSink sink(out);
-    add(sink, text);
-    return out;
-}
+const QString crlf = QStringLiteral("\r\n");
+const QString q = QStringLiteral("\"");
+
 } // namespace
 
-QString htmltext(const QString &text)
-{
-    return escaped(text, plaintext, addhtmltext<TextSink>);
-}
-
-QString htmlattribute(const QString &text)
-{
-    return escaped(text, plainattribute, addhtmlattribute<TextSink>);
-}
+using namespace escaping;
+using namespace pagepieces;
 
 namespace {
 // The number after "#" at `at`: every digit counts (120 codes are 120 options). A number too large for any
@@ -128,6 +120,7 @@ EntryParts pagepieces::parseparts(QStringView entry)
 }
 
 namespace {
+
 // The views of an entry already taken apart.
 EntryParts partsof(const PageEntry &entry)
 {
