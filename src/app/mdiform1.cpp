@@ -339,32 +339,35 @@ void MDIForm1::newpage()
 
 void MDIForm1::openhtmlfile()
 {
-    setstatustext(QStringLiteral("Loading file"));
+    const QString loading = QStringLiteral("Loading file");
+    setstatustext(loading);
     const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    // Said while the dialog is up; once it is gone the window opened, or the message said why not.
+    if (statustext() == loading)
+        setstatustext(QString());
     if (!path)
         return;
-    // The window holds the file: its name line names it, not the temp.html of a new page.
-    if (editorform *editor = openhtmlpath(*path))
-        editor->holdfile(*path);
+    openhtmlpath(*path);
 }
 
 void MDIForm1::openhtmlargument(const QString &path)
 {
-    // Given on the command line (or dropped on the menu entry), the file-name line names the file opened.
-    if (editorform *editor = openhtmlpath(path))
-        editor->holdfile(path);
+    // Given on the command line (or dropped on the menu entry): opened as the Open dialog's choice is.
+    openhtmlpath(path);
 }
 
 editorform *MDIForm1::openhtmlpath(const QString &path)
 {
-    const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
+    // A file removed since it was chosen is reported, never made anew.
+    const Result<TextFile> read = twfunctions::readexistingtextfile(path);
     if (!read) {
         desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"), MessageIcon::None,
                         failuredetail(read.error(), path));
         return nullptr;
     }
     shared.editortext = read->text;
-    return openeditorwindow(read->format);
+    // The window holds the file: its name line and title name it, not the temp.html of a new page.
+    return openeditorwindow(read->format, path);
 }
 
 void MDIForm1::openeditor()
@@ -372,7 +375,7 @@ void MDIForm1::openeditor()
     openeditorwindow(TextFormat());
 }
 
-editorform *MDIForm1::openeditorwindow(const TextFormat &format)
+editorform *MDIForm1::openeditorwindow(const TextFormat &format, const QString &held)
 {
     if (!twfunctions::claimeditorslot(shared)) {
         const QString full = QStringLiteral("Max Files Open");
@@ -392,7 +395,10 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
     sub->show();
     // The MDI area puts a second window beside the first, where its right part and Exit button lay out of reach.
     keeponbackground(mdiArea, sub, sub->pos());
-    form->setfilename(twfunctions::editorstartname);
+    if (held.isEmpty())
+        form->setfilename(twfunctions::editorstartname);
+    else
+        form->holdfile(held);
     return form;
 }
 
@@ -524,7 +530,9 @@ void MDIForm1::closeEvent(QCloseEvent *event)
 {
     // 1. The exit question comes first, so a No keeps every window as it was. It is asked on every exit, also
     // after a Yes to an editor window's "Quit without saving?", which answered for that window alone.
-    if (!desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"))) {
+    const QString which =
+        QStringLiteral("The window \u201c%1\u201d closes, and every window in it.").arg(windowTitle());
+    if (!desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"), which)) {
         event->ignore();
         return;
     }

@@ -83,7 +83,7 @@ public slots:
 
     // Opens a new editor window showing the shared editortext, within the limit of five.
     void openeditor();
-    // Opens an HTML file in a new editor window (the file-name line as openeditor sets it); nullptr when not opened.
+    // Opens an HTML file in a new editor window that holds it; nullptr when not opened.
     editorform *openhtmlpath(const QString &path);
     // The HTML file given on the command line: opened the same way, its path on the file-name line.
     void openhtmlargument(const QString &path);
@@ -112,7 +112,8 @@ private:
     void buildtoolstrip();
     void timer1tick();
     void placeedgebuttons();
-    editorform *openeditorwindow(const TextFormat &format);
+    // `held`: the file the window's text was read from, which it then holds.
+    editorform *openeditorwindow(const TextFormat &format, const QString &held = QString());
     void openwizard();
     void offerrecovery();
 

@@ -540,7 +540,7 @@ QString builderform::tellforms(const std::optional<QString> &carthost)
 void builderform::closeEvent(QCloseEvent *event)
 {
     // An unsaved page is not lost without asking; No keeps the window and its lists.
-    if (!twfunctions::confirmclose(items, desktop)) {
+    if (!twfunctions::confirmclose(items, desktop, windowTitle())) {
         event->ignore();
         return;
     }

@@ -515,6 +515,11 @@ void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
     s.services.answers << true << false; // exit: Yes; the unsaved page: No
     QVERIFY(!window.close());
     QVERIFY(form->isVisible());
+    // Each question says under it which window it is about.
+    QCOMPARE(s.services.callsOf("question").value(0).detail,
+             QString("The window \u201cTradewick\u201d closes, and every window in it."));
+    QCOMPARE(s.services.callsOf("question").value(1).detail,
+             QString("The window \u201cTradewick HTML Wizard\u201d. Its page list holds 1 item."));
     QCOMPARE(testfiles::readBytes(s.path("profile.dbo")), QByteArray()); // the exit stopped before the profile
     s.services.answers << true << true;
     QVERIFY(window.close());

@@ -78,6 +78,8 @@ std::optional<QString> ScriptedDesktopServices::runFileDialog(FileDialogMode mod
     calls.append({QStringLiteral("dialog"), settings.fileName, settings.title});
     dialogSettings.append(settings);
     dialogModes.append(mode);
+    if (onFileDialog)
+        onFileDialog();
     if (dialogAnswers.isEmpty())
         return std::nullopt;
     return dialogAnswers.dequeue();

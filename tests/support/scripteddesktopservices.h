@@ -30,6 +30,7 @@ public:
     QQueue<std::optional<QString>> dialogAnswers;
     std::function<bool(const QString &)> openResult; // default: a target opens when it is an address or exists
     std::function<void()> onProcessEvents;           // runs at each yield, to let a test act in the middle of work
+    std::function<void()> onFileDialog;              // runs while a file dialog is on screen
 
     QList<Call> calls;
     QString clipboard;
