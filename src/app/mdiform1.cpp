@@ -4,6 +4,7 @@
 #include "app/controls.h"
 #include "app/datafile.h"
 #include "app/helpform.h"
+#include "app/keyboardkit.h"
 #include "app/onscreen.h"
 #include "app/recovery.h"
 #include "app/sessionsignals.h"
@@ -28,9 +29,11 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -92,6 +95,7 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
         connect(h.action, &QAction::triggered, this, h.handler);
 
     buildtoolstrip();
+    buildkeys();
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -170,6 +174,76 @@ void MDIForm1::buildtoolstrip()
     Picture10->hide();
 }
 
+void MDIForm1::buildkeys()
+{
+    keyboardkit::install();
+    // Ctrl+W and Ctrl+F4 close the active child window, which asks what its close box asks.
+    auto *closechild = new QAction(QStringLiteral("Close Window"), this);
+    closechild->setObjectName(QStringLiteral("closechild"));
+    closechild->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    addAction(closechild);
+    connect(closechild, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow *sub = mdiArea->activeSubWindow())
+            sub->close();
+    });
+    auto *strip = new QAction(QStringLiteral("Tool Strip"), this);
+    strip->setObjectName(QStringLiteral("toolstrip"));
+    strip->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(strip);
+    connect(strip, &QAction::triggered, this, &MDIForm1::entertoolstrip);
+    for (QToolButton *button : toolstrip()) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
+    }
+}
+
+QList<QToolButton *> MDIForm1::toolstrip() const
+{
+    QList<QToolButton *> buttons{Picture11, Picture8, Picture2, Picture3, Picture7,
+                                 Picture4,  Picture5, Picture1, Picture9, Picture6};
+    std::sort(buttons.begin(), buttons.end(),
+              [](const QToolButton *a, const QToolButton *b) { return a->x() < b->x(); });
+    return buttons;
+}
+
+void MDIForm1::entertoolstrip()
+{
+    QWidget *now = QApplication::focusWidget();
+    if (!qobject_cast<QToolButton *>(now) || now->parentWidget() != CoolBar1)
+        beforestrip = now;
+    toolstrip().constFirst()->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool MDIForm1::toolstripkey(QToolButton *button, int key)
+{
+    const QList<QToolButton *> buttons = toolstrip();
+    const qsizetype at = buttons.indexOf(button);
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const qsizetype step = key == Qt::Key_Right ? 1 : buttons.size() - 1; // round at the ends
+        buttons.at((at + step) % buttons.size())->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    case Qt::Key_Home:
+        buttons.constFirst()->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_End:
+        buttons.constLast()->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Escape:
+        if (beforestrip && beforestrip->isVisible())
+            beforestrip->setFocus(Qt::ShortcutFocusReason);
+        else if (QMdiSubWindow *sub = mdiArea->activeSubWindow())
+            sub->widget()->setFocus(Qt::ShortcutFocusReason);
+        else
+            button->clearFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool MDIForm1::load(const QString &directory)
 {
     lock = std::make_unique<ShopLock>(directory);
@@ -207,6 +281,12 @@ QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
     QMdiSubWindow *sub = mdiArea->addSubWindow(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
+    // The frame's menu has its own close key, one for each child and so ambiguous with two: the main window's
+    // Ctrl+W and Ctrl+F4 close the active child instead.
+    if (QMenu *menu = sub->systemMenu()) {
+        for (QAction *action : menu->actions())
+            action->setShortcuts({});
+    }
     if (!sizable) {
         sub->adjustSize();
         sub->setFixedSize(sub->sizeHint());
@@ -308,6 +388,11 @@ void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched->parent() == CoolBar1) {
+        if (auto *button = qobject_cast<QToolButton *>(watched);
+            button && toolstripkey(button, static_cast<QKeyEvent *>(event)->key()))
+            return true;
+    }
     if (watched == mdiArea->viewport()) {
         // A release or double-click that a child window (a label, a form's bare area) did not take is passed up to
         // the background; only one on the background itself counts.

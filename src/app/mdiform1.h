@@ -112,6 +112,11 @@ private:
     void buildtoolstrip();
     void timer1tick();
     void placeedgebuttons();
+    void buildkeys();
+    // F10: the keyboard on the tool strip's first button; the arrows move along it, Escape goes back.
+    void entertoolstrip();
+    bool toolstripkey(QToolButton *button, int key);
+    QList<QToolButton *> toolstrip() const;
     // `held`: the file the window's text was read from, which it then holds.
     editorform *openeditorwindow(const TextFormat &format, const QString &held = QString());
     void openwizard();
@@ -147,6 +152,7 @@ private:
     QPointer<toolBar> tools;
     QPointer<startup> startpage;
     QPointer<helpform> helpwindow;
+    QPointer<QWidget> beforestrip; // where the keyboard was when F10 took it to the tool strip
 
     bool shortcutrunning = false;
     QString shortcutstatus;         // the status line's last word on a shortcut that opened nothing

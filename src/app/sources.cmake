@@ -21,6 +21,7 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/commands.cpp
     src/app/controls.cpp
     src/app/linkicon.cpp
+    src/app/keyboardkit.cpp
     src/app/startup.cpp
     src/app/helpform.cpp
     src/app/onscreen.cpp

@@ -86,6 +86,9 @@ void productlistform::build()
     setTabOrder(Command2, Command3);
     setTabOrder(Command3, Option1);
     setTabOrder(Option1, Option2);
+    // The upload link is a control too: Tab reaches it after the option buttons, on whichever picture shows.
+    setTabOrder(Option2, upload->idle());
+    setTabOrder(upload->idle(), upload->highlighted());
 
     connectcontrols();
 }
