@@ -226,8 +226,8 @@ void productlistform::connectcontrols()
 {
     connect(Option1, &QRadioButton::clicked, this, [this] { chooseoption(false); });
     connect(Option2, &QRadioButton::clicked, this, [this] { chooseoption(true); });
-    connect(Text3, &QLineEdit::textChanged, this, [this] { clean(Text3, &cleanprice); });
-    connect(Text4, &QLineEdit::textChanged, this, [this] { clean(Text4, &cleandescription); });
+    connect(Text3, &QLineEdit::textChanged, this, [this] { clean(Text3, &cleanprice, EntryField::Price); });
+    connect(Text4, &QLineEdit::textChanged, this, [this] { clean(Text4, &cleandescription, EntryField::Description); });
     for (QLineEdit *field : {Text1, Text2, Text3, Text4})
         field->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &productlistform::focuschanged);
@@ -254,11 +254,13 @@ void productlistform::chooseoption(bool optionitem)
     Text2->setVisible(optionitem);
 }
 
-void productlistform::clean(QLineEdit *box, QString (*cleaner)(const QString &))
+void productlistform::clean(QLineEdit *box, QString (*cleaner)(const QString &), EntryField field)
 {
     const QString cleaned = cleaner(box->text());
     if (cleaned == box->text())
         return;
+    // Said, so that a description that lost its comma is not a surprise on the page.
+    emit outcome(cleaningnote(field, box->text(), cleaned));
     // The length does not change, so the caret stays where the merchant was typing.
     const int caret = box->cursorPosition();
     box->setText(cleaned);

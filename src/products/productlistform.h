@@ -59,7 +59,7 @@ private:
     void connectcontrols();
     void chooseoption(bool optionitem);
     void showfields(const twfunctions::ProductEntry &fields);
-    void clean(QLineEdit *box, QString (*cleaner)(const QString &));
+    void clean(QLineEdit *box, QString (*cleaner)(const QString &), twfunctions::EntryField field);
     void entered(QLineEdit *box);
     void focuschanged(QWidget *old, QWidget *now);
     void showrows();
