@@ -529,7 +529,6 @@ void MDIForm1::openwizard()
     auto *wizard = new builderform(shared, desktop);
     connect(wizard, &builderform::editorrequested, this,
             [this](const TextFormat &format) { openeditorwindow(format); });
-    connect(wizard, &builderform::statustext, this, &MDIForm1::setstatustext);
     connect(wizard, &builderform::outcome, this, &MDIForm1::flashstatus);
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.

@@ -1,5 +1,6 @@
 // The wizard window in both modes and the JavaScript viewer, driven through the scripted desktop.
 #include "app/mdiform1.h"
+#include "app/messagebar.h"
 #include "app/settings.h"
 #include "app/toolbar.h"
 #include "app/twips.h"
@@ -996,8 +997,9 @@ void BuilderFormTest::rowSizesAsTheStandardDelegate()
 
 void BuilderFormTest::formWarnings()
 {
-    // An empty Authenticode is told in the status bar for every page or button made; a library that sends orders to
-    // another cart host once per run, and under the JavaScript viewer's label.
+    // An empty Authenticode is told in the message bar of the window that made the forms, for every page or button
+    // made; a library that sends orders to another cart host once per run, and under the JavaScript viewer's label.
+    // Said whole, never cut; the status bar is left alone.
     WizardWindow s;
     testfiles::writeBytes(s.path("javaTW.js"),
                           "<script>\r\nvar tradewickCartUrl = \"http://orders.example.com/cgi-bin/tradewick_shop.cmd\";"
@@ -1005,28 +1007,43 @@ void BuilderFormTest::formWarnings()
     s.state.authcode.clear();
     const QString host = "sends Buy orders to orders.example.com, but the cart buttons post to " + settings::cartHost();
     const QString empty = "The Authenticode is empty: every form carries autoid=\"\" and cannot reach your cart.";
+    const auto barof = [](builderform *form) { return form->findChild<MessageBar *>("messagebar"); };
     s.click("Picture7");
     auto *wizard = s.window.findChild<builderform *>();
     QVERIFY(wizard);
+    const QSize designed = wizard->size();
     QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
-    QVERIFY2(s.window.statustext().contains(empty), qPrintable(s.window.statustext()));
-    QVERIFY2(s.window.statustext().startsWith("The JavaScript library javaTW.js " + host),
-             qPrintable(s.window.statustext()));
-    s.window.setstatustext(QString());
-    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
-    QVERIFY(s.window.statustext().startsWith(empty));
-    QVERIFY(!s.window.statustext().contains(host));
-    QVERIFY(s.services.callsOf("message").isEmpty()); // never a box
+    MessageBar *bar = barof(wizard);
+    QVERIFY(bar->isVisible());
+    const QStringList said = bar->text().split('\n');
+    QCOMPARE(said.size(), 2);
+    QVERIFY2(said.at(0).startsWith("The JavaScript library javaTW.js " + host), qPrintable(said.at(0)));
+    QVERIFY2(said.at(1).startsWith(empty), qPrintable(said.at(1)));
+    // The window grows by the bar, which shows every line whole below the designed controls.
+    QCOMPARE(wizard->height(), designed.height() + bar->height());
+    QCOMPARE(bar->geometry().top(), designed.height());
+    QVERIFY(bar->height() >= bar->neededheight(bar->width()));
+    auto *sub = qobject_cast<QMdiSubWindow *>(wizard->parentWidget());
+    QVERIFY(sub->geometry().contains(sub->mapToParent(wizard->mapTo(sub, bar->geometry().bottomRight()))));
+    QCOMPARE(s.window.statustext(), QString());
 
-    s.click("Picture4"); // a Button Foundry: its cart buttons are forms too
+    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY(bar->text().startsWith(empty));
+    QVERIFY(!bar->text().contains(host));             // once per run
+    QVERIFY(s.services.callsOf("message").isEmpty()); // never a box
+    QTest::mouseClick(bar->findChild<QToolButton *>("dismiss"), Qt::LeftButton);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(wizard->size(), designed);
+
+    s.click("Picture4"); // a Button Foundry: its cart buttons are forms too, told in its own window
     builderform *foundry = nullptr;
     for (builderform *form : s.window.findChildren<builderform *>())
         if (!form->pagemode())
             foundry = form;
     QVERIFY(foundry);
-    s.window.setstatustext(QString());
     QTest::mouseClick(foundry->findChild<QPushButton *>("Command8"), Qt::LeftButton);
-    QVERIFY(s.window.statustext().startsWith(empty));
+    QVERIFY(barof(foundry)->text().startsWith(empty));
+    QVERIFY(!bar->isVisible());
 
     s.click("Picture5");
     auto *label2 = s.window.findChild<javaform *>()->findChild<QLabel *>("Label2");
@@ -1040,6 +1057,7 @@ void BuilderFormTest::formWarnings()
     well.window.setstatustext("before");
     QTest::mouseClick(well.window.findChild<builderform *>()->findChild<QPushButton *>("Command3"), Qt::LeftButton);
     QCOMPARE(well.window.statustext(), QString("before"));
+    QVERIFY(!barof(well.window.findChild<builderform *>())->isVisible());
     well.click("Picture5");
     QVERIFY(!well.window.findChild<javaform *>()->findChild<QLabel *>("Label2")->isVisible());
     for (WizardWindow *w : {&s, &well}) {

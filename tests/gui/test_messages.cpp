@@ -1,6 +1,7 @@
 // What the windows say: the product list's messages with their detail, Ctrl+Z after Remove Item, and a short word
 // in the status bar for every outcome that would otherwise pass in silence.
 #include "app/mdiform1.h"
+#include "app/messagebar.h"
 #include "editor/javaform.h"
 #include "products/productlistform.h"
 #include "shopwindow.h"
@@ -122,7 +123,7 @@ void MessagesTest::priceNotANumber_data()
     QTest::newRow("dollar and cents") << "$45.95"
                                       << "";
     QTest::newRow("comma for the point") << "45,95"
-                                         << "";
+                                         << "Price: the comma became a period (a price is written with a period).";
     QTest::newRow("words") << "$ 7 or 8 euro"
                            << "The price \"$.7.or.8.euro\" is not a number (such as 45.95 or $45.95); it is kept as "
                               "it stands.";
@@ -199,10 +200,10 @@ void MessagesTest::silentOutcomesSaid()
     auto *wizard = qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
     f.services.dialogAnswers.enqueue(f.path("shop.html"));
     wizard->findChild<QPushButton *>("Command4")->click();
-    const QString said = f.window.flashedstatus();
-    QVERIFY2(said.startsWith(QString("Saved shop.html in %1 \u2014 ").arg(QDir::toNativeSeparators(f.dir.path()))),
-             qPrintable(said));
-    QVERIFY2(said.contains("Authenticode"), qPrintable(said));
+    // The short outcome in the status bar; the warning to act on in the window's message bar.
+    QCOMPARE(f.window.flashedstatus(), QString("Saved shop.html in %1").arg(QDir::toNativeSeparators(f.dir.path())));
+    QVERIFY2(wizard->findChild<MessageBar *>()->text().contains("Authenticode"),
+             qPrintable(wizard->findChild<MessageBar *>()->text()));
 }
 
 void MessagesTest::failedBrowserSaid()
@@ -211,10 +212,13 @@ void MessagesTest::failedBrowserSaid()
     f.services.openResult = [](const QString &) { return false; };
     f.window.newhtmlwizard();
     auto *wizard = qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
+    f.state.authcode = "AUTH";
     wizard->findChild<QPushButton *>("Command3")->click();
-    QVERIFY2(f.window.flashedstatus().startsWith("The page was not shown: no web browser could be started for "),
-             qPrintable(f.window.flashedstatus()));
-    QVERIFY(f.services.callsOf("message").isEmpty()); // not a box
+    // Something to act on: whole, in the wizard window's message bar, not a box and not the status bar's end.
+    QCOMPARE(wizard->findChild<MessageBar *>()->text(), "The page was not shown: no web browser could be started for " +
+                                                            QDir::toNativeSeparators(f.services.fullPath("temp.html")));
+    QCOMPARE(f.window.flashedstatus(), QString());
+    QVERIFY(f.services.callsOf("message").isEmpty());
 }
 
 void MessagesTest::maxFilesOpenAtTheButton()
