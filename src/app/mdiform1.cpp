@@ -1,5 +1,6 @@
 #include "app/mdiform1.h"
 
+#include "app/childframe.h"
 #include "app/commands.h"
 #include "app/controls.h"
 #include "app/datafile.h"
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -45,9 +47,12 @@
 namespace {
 
 // A child window at the given place, moved up and left only as far as needed for the whole window to lie on the
-// background (never past its top left corner, so the title bar stays in reach).
+// background (never past its top left corner, so the title bar stays in reach). A child larger than the background
+// scrolls its own content inside its frame: the background itself never needs scrolling to reach a control.
 void keeponbackground(QMdiArea *area, QMdiSubWindow *sub, const QPoint &place)
 {
+    // What is in view of the background now (less its scroll bars where another child reaches past it).
+    childframe::fitwithin(sub, area->viewport()->size());
     const QSize room = area->viewport()->size() - sub->size();
     sub->move(std::max(0, std::min(place.x(), room.width())), std::max(0, std::min(place.y(), room.height())));
 }
@@ -296,7 +301,7 @@ QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
 
 void MDIForm1::raisechild(QWidget *form)
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+    if (QMdiSubWindow *sub = childframe::of(form)) {
         sub->showNormal();
         mdiArea->setActiveSubWindow(sub);
     }
@@ -531,8 +536,20 @@ void MDIForm1::openwizard()
             [this](const TextFormat &format) { openeditorwindow(format); });
     connect(wizard, &builderform::outcome, this, &MDIForm1::flashstatus);
     QMdiSubWindow *sub = addchild(wizard);
-    // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
-    keeponbackground(mdiArea, sub, twips::point(1095, 1035));
+    // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach. A new
+    // wizard window opens a title bar's height below and right of the last one, as a cascade, so that it never hides
+    // it; where the cascade would leave the background it starts again at the first place.
+    const QPoint first = twips::point(1095, 1035);
+    QPoint place = first;
+    if (lastwizard && lastwizard->isVisible()) {
+        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+        place = lastwizard->pos() + QPoint(step, step);
+        const QSize room = mdiArea->viewport()->size() - sub->size();
+        if (place.x() > std::max(room.width(), 0) || place.y() > std::max(room.height(), 0))
+            place = first;
+    }
+    keeponbackground(mdiArea, sub, place);
+    lastwizard = sub;
     sub->show();
     wizard->load();
 }

@@ -23,6 +23,7 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/app/linkicon.cpp
     src/app/keyboardkit.cpp
     src/app/messagebar.cpp
+    src/app/childframe.cpp
     src/app/startup.cpp
     src/app/helpform.cpp
     src/app/onscreen.cpp

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -135,6 +136,7 @@ private slots:
     void mainWindowOpensWizards();
     void wizardOpensOnTheBackground_data();
     void wizardOpensOnTheBackground();
+    void wizardWindowsCascade();
     void codeViewOpensEditorWindow();
     void removeTakesOnlyTheSelectedRow();
     void webView();
@@ -578,20 +580,45 @@ void BuilderFormTest::wizardOpensOnTheBackground()
     QApplication::processEvents();
     s.click(pagemode ? "Picture7" : "Picture4");
     QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().last();
-    QVERIFY(qobject_cast<builderform *>(sub->widget()));
+    QVERIFY(sub->findChild<builderform *>());
     const QRect background(QPoint(0, 0), s.window.mdiarea()->viewport()->size());
     const QPoint designed = twips::point(1095, 1035);
     if (designedplace)
         QCOMPARE(sub->pos(), designed);
     QVERIFY(sub->x() >= 0 && sub->y() >= 0); // the title bar stays in reach
     QVERIFY(sub->x() <= designed.x() && sub->y() <= designed.y());
-    if (background.height() >= sub->height() && background.width() >= sub->width()) {
-        QVERIFY(background.contains(sub->geometry()));
-        // "Copy to Clip Board", the lowest control, lies on the background too.
-        auto *copy = sub->findChild<QPushButton *>("Command7");
-        QVERIFY(background.contains(QRect(copy->mapTo(sub, QPoint(0, 0)) + sub->pos(), copy->size())));
+    // The whole frame lies on the background, also on a small main window: there the window scrolls its own content.
+    QVERIFY(background.contains(sub->geometry()));
+    auto *copy = sub->findChild<QPushButton *>("Command7"); // "Copy to Clip Board", the lowest control
+    if (auto *scroll = sub->findChild<QScrollArea *>("childscroll")) {
+        QCOMPARE(mainsize, QSize(400, 300));
+        scroll->ensureWidgetVisible(copy);
     }
+    QVERIFY(background.contains(QRect(copy->mapTo(sub, QPoint(0, 0)) + sub->pos(), copy->size())));
     s.services.answers.enqueue(true);
+    QVERIFY(s.window.close());
+}
+
+void BuilderFormTest::wizardWindowsCascade()
+{
+    // Each new wizard window opens below and right of the last one, its title bar clear of the one before.
+    WizardWindow s;
+    s.window.resize(1200, 900);
+    QApplication::processEvents();
+    s.click("Picture7");
+    s.click("Picture4");
+    s.click("Picture7");
+    QList<QMdiSubWindow *> subs = s.window.mdiarea()->subWindowList();
+    subs.removeFirst(); // the start page
+    QCOMPARE(subs.size(), 3);
+    QCOMPARE(subs.at(0)->pos(), twips::point(1095, 1035));
+    for (int i = 1; i < subs.size(); ++i) {
+        const QPoint step = subs.at(i)->pos() - subs.at(i - 1)->pos();
+        QCOMPARE(step.x(), step.y());
+        QVERIFY2(step.y() >= subs.at(i)->widget()->mapTo(subs.at(i), QPoint(0, 0)).y(), // the title bar's height
+                 qPrintable(QString::number(step.y())));
+    }
+    s.services.answers << true;
     QVERIFY(s.window.close());
 }
 

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,8 @@ private slots:
     void minimizedFloatingToolsLeaveMainWindow();
     void backgroundScrollsToChild();
     void messageBoxOverMainWindow();
+    void childWindowsInView_data();
+    void childWindowsInView();
 };
 
 namespace {
@@ -187,6 +190,69 @@ void ScreenTest::messageBoxOverMainWindow()
     QFont bold = QApplication::font();
     bold.setBold(true);
     QVERIFY(place.width() > QFontMetrics(bold).horizontalAdvance("File Error") + 100);
+}
+
+void ScreenTest::childWindowsInView_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("start page") << ""
+                                << "startup";
+    QTest::newRow("account") << "Picture2"
+                             << "authenticodeform";
+    QTest::newRow("product list") << "Picture3"
+                                  << "productlistform";
+    QTest::newRow("HTML Wizard") << "Picture7"
+                                 << "builderform";
+    QTest::newRow("Button Foundry") << "Picture4"
+                                    << "builderform";
+    QTest::newRow("JavaScript") << "Picture5"
+                                << "javaform";
+    QTest::newRow("help") << "Picture6"
+                          << "helpform";
+    QTest::newRow("editor") << "Picture11"
+                            << "editorform";
+}
+
+void ScreenTest::childWindowsInView()
+{
+    // On the small screen every child opens with its title bar and close box in view, and each of its controls is
+    // reached without scrolling the background: a window larger than the background scrolls inside its frame.
+    QFETCH(QString, open);
+    QFETCH(QString, form);
+    ShopWindow f;
+    QApplication::processEvents();
+    if (!open.isEmpty()) {
+        f.child("startup")->parentWidget()->close(); // the start page aside, as a merchant would
+        f.click(open);
+    }
+    auto *window = f.child(form);
+    QVERIFY(window);
+    QMdiSubWindow *sub = f.window.mdiarea()->subWindowList().last();
+    QVERIFY(sub->isAncestorOf(window));
+    const QRect background(QPoint(0, 0), f.window.mdiarea()->viewport()->size());
+    QVERIFY2(background.contains(sub->geometry()), qPrintable(QString("%1,%2 %3x%4 on %5x%6")
+                                                                  .arg(sub->x())
+                                                                  .arg(sub->y())
+                                                                  .arg(sub->width())
+                                                                  .arg(sub->height())
+                                                                  .arg(background.width())
+                                                                  .arg(background.height())));
+    QVERIFY(!f.window.mdiarea()->verticalScrollBar()->isVisible());
+    QVERIFY(!f.window.mdiarea()->horizontalScrollBar()->isVisible());
+    auto *scroll = sub->findChild<QScrollArea *>("childscroll");
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(window) || control->isWindow())
+            continue;
+        if (scroll)
+            scroll->ensureWidgetVisible(control, 0, 0);
+        const QRect place(control->mapTo(sub, QPoint(0, 0)) + sub->pos(), control->size());
+        const QRect seen =
+            scroll ? QRect(scroll->viewport()->mapTo(sub, QPoint(0, 0)) + sub->pos(), scroll->viewport()->size())
+                   : sub->geometry();
+        QVERIFY2(background.contains(place.topLeft()) && seen.contains(place.topLeft()),
+                 qPrintable(control->objectName()));
+    }
 }
 
 int main(int argc, char *argv[])
