@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 class ScreenTest : public QObject
 {
@@ -30,6 +33,7 @@ private slots:
     void floatingToolsOnScreen_data();
     void floatingToolsOnScreen();
     void floatingToolsWindowFlags();
+    void floatingToolsOwnFrame();
     void minimizedFloatingToolsLeaveMainWindow();
     void backgroundScrollsToChild();
     void messageBoxOverMainWindow();
@@ -107,6 +111,34 @@ void ScreenTest::floatingToolsWindowFlags()
     QCOMPARE(tools->window(), tools);           // a window of its own, outside the main window
     QCOMPARE(tools->parentWidget(), &f.window); // owned by it: no task-bar entry of its own
     QCOMPARE(tools->windowTitle(), QString("Floating Tools"));
+    // The main window is its transient parent: a Wayland compositor keeps it over the main window.
+    QVERIFY(tools->windowHandle());
+    QCOMPARE(tools->windowHandle()->transientParent(), f.window.windowHandle());
+}
+
+void ScreenTest::floatingToolsOwnFrame()
+{
+    // Where the desktop's frame has no room for the caption and offers minimize and maximize (Wayland), the tools
+    // draw a caption of their own: "Floating Tools" whole, a close box, the buttons below it.
+    ShopWindow f;
+    f.window.showfloatingtools(QPoint(10, 10));
+    toolBar *tools = f.window.floatingtools();
+    const QPoint first = tools->findChild<QPushButton *>("Command1")->pos();
+    const int height = tools->height();
+    tools->drawownframe();
+    tools->show();
+    QVERIFY(tools->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(tools->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    QCOMPARE(tools->windowHandle()->transientParent(), f.window.windowHandle());
+    auto *caption = tools->findChild<QWidget *>("caption");
+    auto *text = tools->findChild<QLabel *>("captiontext");
+    QCOMPARE(text->text(), QString("Floating Tools"));
+    QVERIFY2(QFontMetrics(text->font()).horizontalAdvance(text->text()) <= text->width(),
+             qPrintable(QString::number(text->width())));
+    QCOMPARE(tools->findChild<QPushButton *>("Command1")->pos(), first + QPoint(0, caption->height()));
+    QCOMPARE(tools->height(), height + caption->height());
+    QTest::mouseClick(tools->findChild<QToolButton *>("captionclose"), Qt::LeftButton);
+    QVERIFY(!tools->isVisible());
 }
 
 void ScreenTest::minimizedFloatingToolsLeaveMainWindow()
@@ -163,12 +195,14 @@ void ScreenTest::messageBoxOverMainWindow()
     QApplication::setActiveWindow(window.floatingtools());
 
     QPointer<QMessageBox> shown;
+    QWindow *parent = nullptr;
     QRect place;
     QString detail;
     QTimer closer;
     connect(&closer, &QTimer::timeout, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             shown = box;
+            parent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
             place = box->frameGeometry();
             detail = box->informativeText();
             box->done(QMessageBox::Ok);
@@ -179,6 +213,7 @@ void ScreenTest::messageBoxOverMainWindow()
     closer.stop();
 
     QVERIFY(place.isValid());
+    QCOMPARE(parent, window.windowHandle()); // a Wayland compositor places it over the main window
     QCOMPARE(detail, QString("/shop/page.html\nPermission denied"));
     const QPoint centre = window.frameGeometry().center();
     QVERIFY2((place.center() - centre).manhattanLength() < 40,
