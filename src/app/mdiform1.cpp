@@ -544,9 +544,13 @@ void MDIForm1::openwizard()
     if (lastwizard && lastwizard->isVisible()) {
         const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
         place = lastwizard->pos() + QPoint(step, step);
-        const QSize room = mdiArea->viewport()->size() - sub->size();
-        if (place.x() > std::max(room.width(), 0) || place.y() > std::max(room.height(), 0))
+        // Where the rest of the background holds at least half the window, it goes there and scrolls its content
+        // if it must (moved back, it would hide the last one); else the cascade starts again.
+        const QSize left = mdiArea->viewport()->size() - QSize(place.x(), place.y());
+        if (left.width() < sub->width() / 2 || left.height() < sub->height() / 2)
             place = first;
+        else
+            childframe::fitwithin(sub, left);
     }
     keeponbackground(mdiArea, sub, place);
     lastwizard = sub;

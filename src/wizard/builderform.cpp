@@ -1,5 +1,6 @@
 #include "wizard/builderform.h"
 
+#include "app/childframe.h"
 #include "app/controls.h"
 #include "app/icons.h"
 #include "app/messagebar.h"
@@ -84,12 +85,19 @@ void builderform::fitbar()
     }
     if (wanted == size())
         return;
-    // The frame in the main window grows with the window; its own size is fixed too.
+    // The frame in the main window grows with the window (its own size is fixed too) and stays on the background:
+    // moved up as far as needed, or scrolling the window inside it. Inside a scroll area already, the area scrolls.
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     const QSize frame = sub ? sub->size() - size() : QSize();
     setFixedSize(wanted);
-    if (sub)
-        sub->setFixedSize(wanted + frame);
+    if (!sub)
+        return;
+    sub->setFixedSize(wanted + frame);
+    if (QWidget *background = sub->parentWidget()) {
+        childframe::fitwithin(sub, background->size());
+        sub->move(std::max(0, std::min(sub->x(), background->width() - sub->width())),
+                  std::max(0, std::min(sub->y(), background->height() - sub->height())));
+    }
 }
 
 void builderform::buildcontrols()

@@ -136,6 +136,7 @@ private slots:
     void mainWindowOpensWizards();
     void wizardOpensOnTheBackground_data();
     void wizardOpensOnTheBackground();
+    void wizardWindowsCascade_data();
     void wizardWindowsCascade();
     void codeViewOpensEditorWindow();
     void removeTakesOnlyTheSelectedRow();
@@ -549,8 +550,8 @@ void BuilderFormTest::mainWindowOpensWizards()
     QStringList captions;
     for (QMdiSubWindow *sub : subs) {
         captions << sub->windowTitle();
-        QVERIFY(qobject_cast<builderform *>(sub->widget()));
-        QCOMPARE(sub->widget()->findChild<QTreeWidget *>("tv")->topLevelItem(0)->childCount(), 2); // each its own tree
+        QVERIFY(sub->findChild<builderform *>());
+        QCOMPARE(sub->findChild<QTreeWidget *>("tv")->topLevelItem(0)->childCount(), 2); // each its own tree
     }
     QCOMPARE(captions, QStringList({"Tradewick HTML Wizard", "Tradewick HTML Wizard", "Tradewick Button Foundry",
                                     "Tradewick HTML Wizard", "Tradewick Button Foundry"}));
@@ -599,11 +600,19 @@ void BuilderFormTest::wizardOpensOnTheBackground()
     QVERIFY(s.window.close());
 }
 
+void BuilderFormTest::wizardWindowsCascade_data()
+{
+    QTest::addColumn<QSize>("mainsize");
+    QTest::newRow("room for the cascade") << QSize(1200, 900);
+    QTest::newRow("the designed main window") << twips::size(11835, 8700); // a second window scrolls inside its frame
+}
+
 void BuilderFormTest::wizardWindowsCascade()
 {
     // Each new wizard window opens below and right of the last one, its title bar clear of the one before.
+    QFETCH(QSize, mainsize);
     WizardWindow s;
-    s.window.resize(1200, 900);
+    s.window.resize(mainsize);
     QApplication::processEvents();
     s.click("Picture7");
     s.click("Picture4");
@@ -611,8 +620,9 @@ void BuilderFormTest::wizardWindowsCascade()
     QList<QMdiSubWindow *> subs = s.window.mdiarea()->subWindowList();
     subs.removeFirst(); // the start page
     QCOMPARE(subs.size(), 3);
-    QCOMPARE(subs.at(0)->pos(), twips::point(1095, 1035));
+    const QRect background(QPoint(0, 0), s.window.mdiarea()->viewport()->size());
     for (int i = 1; i < subs.size(); ++i) {
+        QVERIFY(background.contains(subs.at(i)->geometry()));
         const QPoint step = subs.at(i)->pos() - subs.at(i - 1)->pos();
         QCOMPARE(step.x(), step.y());
         QVERIFY2(step.y() >= subs.at(i)->widget()->mapTo(subs.at(i), QPoint(0, 0)).y(), // the title bar's height
@@ -1052,6 +1062,8 @@ void BuilderFormTest::formWarnings()
     QVERIFY(bar->height() >= bar->neededheight(bar->width()));
     auto *sub = qobject_cast<QMdiSubWindow *>(wizard->parentWidget());
     QVERIFY(sub->geometry().contains(sub->mapToParent(wizard->mapTo(sub, bar->geometry().bottomRight()))));
+    // The grown frame stays on the background, moved up as far as it must.
+    QVERIFY(QRect(QPoint(0, 0), s.window.mdiarea()->viewport()->size()).contains(sub->geometry()));
     QCOMPARE(s.window.statustext(), QString());
 
     QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);

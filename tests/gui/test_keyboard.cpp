@@ -50,7 +50,7 @@ namespace {
 builderform *openwizard(ShopWindow &f, bool pagemode)
 {
     pagemode ? f.window.newhtmlwizard() : f.window.newbuttonfoundry();
-    return qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
+    return f.window.mdiarea()->activeSubWindow()->findChild<builderform *>();
 }
 } // namespace
 

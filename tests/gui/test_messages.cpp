@@ -190,14 +190,14 @@ void MessagesTest::silentOutcomesSaid()
              QString("JavaScript copied: paste it between the <HEAD></HEAD> tags of your page"));
 
     f.window.newbuttonfoundry();
-    auto *foundry = qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
+    auto *foundry = f.window.mdiarea()->activeSubWindow()->findChild<builderform *>();
     foundry->findChild<QPushButton *>("Command7")->click();
     QCOMPARE(f.window.flashedstatus(), QString("HTML code copied: paste it into your page"));
 
     // Save: the file and its folder, and the warning that goes with the page.
     f.state.authcode.clear();
     f.window.newhtmlwizard();
-    auto *wizard = qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
+    auto *wizard = f.window.mdiarea()->activeSubWindow()->findChild<builderform *>();
     f.services.dialogAnswers.enqueue(f.path("shop.html"));
     wizard->findChild<QPushButton *>("Command4")->click();
     // The short outcome in the status bar; the warning to act on in the window's message bar.
@@ -211,7 +211,7 @@ void MessagesTest::failedBrowserSaid()
     ProductList f;
     f.services.openResult = [](const QString &) { return false; };
     f.window.newhtmlwizard();
-    auto *wizard = qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
+    auto *wizard = f.window.mdiarea()->activeSubWindow()->findChild<builderform *>();
     f.state.authcode = "AUTH";
     wizard->findChild<QPushButton *>("Command3")->click();
     // Something to act on: whole, in the wizard window's message bar, not a box and not the status bar's end.
