@@ -25,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -90,8 +92,15 @@ void builderform::fitbar()
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     const QSize frame = sub ? sub->size() - size() : QSize();
     setFixedSize(wanted);
-    if (!sub)
+    if (!sub) {
+        // The window scrolls inside its frame: the bar is brought into view.
+        auto *scroll = qobject_cast<QScrollArea *>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+        if (scroll && bar->isVisibleTo(this)) {
+            scroll->ensureWidgetVisible(bar, 0, 0);
+            scroll->horizontalScrollBar()->setValue(0); // where its lines begin
+        }
         return;
+    }
     sub->setFixedSize(wanted + frame);
     if (QWidget *background = sub->parentWidget()) {
         childframe::fitwithin(sub, background->size());

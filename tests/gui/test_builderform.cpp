@@ -136,6 +136,7 @@ private slots:
     void mainWindowOpensWizards();
     void wizardOpensOnTheBackground_data();
     void wizardOpensOnTheBackground();
+    void messageBarInViewWhenScrolled();
     void wizardWindowsCascade_data();
     void wizardWindowsCascade();
     void codeViewOpensEditorWindow();
@@ -597,6 +598,27 @@ void BuilderFormTest::wizardOpensOnTheBackground()
     }
     QVERIFY(background.contains(QRect(copy->mapTo(sub, QPoint(0, 0)) + sub->pos(), copy->size())));
     s.services.answers.enqueue(true);
+    QVERIFY(s.window.close());
+}
+
+void BuilderFormTest::messageBarInViewWhenScrolled()
+{
+    // A window that scrolls inside its frame brings its message bar into view when it shows.
+    WizardWindow s;
+    s.state.authcode.clear();
+    s.window.resize(400, 300);
+    QApplication::processEvents();
+    s.click("Picture4");
+    QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().last();
+    auto *scroll = sub->findChild<QScrollArea *>("childscroll");
+    QVERIFY(scroll);
+    auto *foundry = sub->findChild<builderform *>();
+    QTest::mouseClick(foundry->findChild<QPushButton *>("Command8"), Qt::LeftButton);
+    auto *bar = foundry->findChild<MessageBar *>("messagebar");
+    QVERIFY(bar->isVisible());
+    const QRect seen(QPoint(0, 0), scroll->viewport()->size());
+    QVERIFY(seen.contains(QRect(bar->mapTo(scroll->viewport(), QPoint(0, 0)), QSize(1, bar->height()))));
+    s.services.answers << true;
     QVERIFY(s.window.close());
 }
 
