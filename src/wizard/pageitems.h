@@ -1,16 +1,17 @@
 // The page item list of a wizard window as data, and its add, remove and clear operations.
 #pragma once
 
-#include "app/desktopservices.h"
-#include "app/result.h"
+#include "base/desktopservices.h"
+#include "base/result.h"
+#include "base/twfunctions.h"
 #include "wizard/producttree.h"
 
 #include <QStringList>
 #include <optional>
 
-namespace twfunctions {
+namespace wizard {
 
-struct State;
+using namespace twfunctions;
 
 inline const QString clearlistquestion = QStringLiteral("Are you sure you want to delete the entire list ?");
 inline const QString clearlisttitle = QStringLiteral("Clear List");
@@ -56,4 +57,4 @@ bool clearitems(PageItems &items, DesktopServices &services);
 // question it names the window (`window`, its title) and how many items its page list holds.
 bool confirmclose(const PageItems &items, DesktopServices &services, const QString &window = QString());
 
-} // namespace twfunctions
+} // namespace wizard

@@ -1,8 +1,8 @@
 // What the windows say: the product list's messages with their detail, Ctrl+Z after Remove Item, and a short word
 // in the status bar for every outcome that would otherwise pass in silence.
 #include "app/mdiform1.h"
-#include "app/messagebar.h"
 #include "editor/javaform.h"
+#include "kit/messagebar.h"
 #include "products/productlistform.h"
 #include "shopwindow.h"
 #include "wizard/builderform.h"
@@ -96,7 +96,7 @@ void MessagesTest::missingFieldsNamed()
     ProductList f;
     f.enter(price, id, itemid, "Mug");
     f.form->addorupdate();
-    const auto messages = f.services.callsOf("message");
+    const auto messages = f.services.callsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text, QString("You must enter all the required information"));
     QCOMPARE(messages.first().detail, detail);
@@ -108,7 +108,7 @@ void MessagesTest::duplicateNamesCodeAndLine()
     f.enter("9.00", "C300", "C300", "Another bag");
     f.services.answers.enqueue(false);
     f.form->addorupdate();
-    const auto questions = f.services.callsOf("question");
+    const auto questions = f.services.callsof(CallKind::Question);
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions.first().text, QString("Duplicate Product code encountered. Use anyway?"));
     QCOMPARE(questions.first().detail, QString("The Product ID C300 is on line 5 of the product file already."));
@@ -198,7 +198,7 @@ void MessagesTest::silentOutcomesSaid()
     f.state.authcode.clear();
     f.window.newhtmlwizard();
     auto *wizard = f.window.mdiarea()->activeSubWindow()->findChild<builderform *>();
-    f.services.dialogAnswers.enqueue(f.path("shop.html"));
+    f.services.dialoganswers.enqueue(f.path("shop.html"));
     wizard->findChild<QPushButton *>("Command4")->click();
     // The short outcome in the status bar; the warning to act on in the window's message bar.
     QCOMPARE(f.window.flashedstatus(), QString("Saved shop.html in %1").arg(QDir::toNativeSeparators(f.dir.path())));
@@ -209,16 +209,16 @@ void MessagesTest::silentOutcomesSaid()
 void MessagesTest::failedBrowserSaid()
 {
     ProductList f;
-    f.services.openResult = [](const QString &) { return false; };
+    f.services.openresult = [](const QString &) { return false; };
     f.window.newhtmlwizard();
     auto *wizard = f.window.mdiarea()->activeSubWindow()->findChild<builderform *>();
     f.state.authcode = "AUTH";
     wizard->findChild<QPushButton *>("Command3")->click();
     // Something to act on: whole, in the wizard window's message bar, not a box and not the status bar's end.
     QCOMPARE(wizard->findChild<MessageBar *>()->text(), "The page was not shown: no web browser could be started for " +
-                                                            QDir::toNativeSeparators(f.services.fullPath("temp.html")));
+                                                            QDir::toNativeSeparators(f.services.fullpath("temp.html")));
     QCOMPARE(f.window.flashedstatus(), QString());
-    QVERIFY(f.services.callsOf("message").isEmpty());
+    QVERIFY(f.services.callsof(CallKind::Message).isEmpty());
 }
 
 void MessagesTest::maxFilesOpenAtTheButton()
