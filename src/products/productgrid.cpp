@@ -65,9 +65,9 @@ QString cleaningnote(EntryField field, const QString &typed, const QString &clea
         list = names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + list;
     const bool several = changed.size() > 1;
     if (field == EntryField::Price)
-        return QStringLiteral("Price: %1 %2 (a price is written with a period).")
+        return QStringLiteral("Price: %1 %2.")
             .arg(list, several ? QStringLiteral("became periods") : QStringLiteral("became a period"));
-    return QStringLiteral("Description: %1 %2 (the product file cannot hold commas, quotes or apostrophes).")
+    return QStringLiteral("Description: %1 %2 (a description holds no commas or quotes).")
         .arg(list, several ? QStringLiteral("became blanks") : QStringLiteral("became a blank"));
 }
 

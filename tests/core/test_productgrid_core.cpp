@@ -591,8 +591,8 @@ void ProductGridCore::cleaners_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("descriptionnote"); // what the status line says of each change
     QTest::addColumn<QString>("pricenote");
-    const QString blanks = " (the product file cannot hold commas, quotes or apostrophes).";
-    const QString periods = " (a price is written with a period).";
+    const QString blanks = " (a description holds no commas or quotes).";
+    const QString periods = ".";
     QTest::newRow("comma price") << "12,50"
                                  << "12 50"
                                  << "12.50"

@@ -123,7 +123,7 @@ void MessagesTest::priceNotANumber_data()
     QTest::newRow("dollar and cents") << "$45.95"
                                       << "";
     QTest::newRow("comma for the point") << "45,95"
-                                         << "Price: the comma became a period (a price is written with a period).";
+                                         << "Price: the comma became a period.";
     QTest::newRow("words") << "$ 7 or 8 euro"
                            << "The price \"$.7.or.8.euro\" is not a number (such as 45.95 or $45.95); it is kept as "
                               "it stands.";
