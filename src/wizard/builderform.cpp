@@ -4,8 +4,10 @@
 #include "base/pagewarnings.h"
 #include "base/textfiles.h"
 #include "editor/filedialogs.h"
+#include "kit/childframe.h"
 #include "kit/controls.h"
 #include "kit/icons.h"
+#include "kit/messagebar.h"
 #include "kit/plaintextbox.h"
 #include "kit/twips.h"
 #include "wizard/measureddelegate.h"
@@ -20,9 +22,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -46,12 +51,20 @@ QIcon pictureof(const QString &key)
 
 } // namespace
 
+namespace {
+// The window as designed, without the message bar. The HTML Wizard has room for the page style under its page
+// list; the Button Foundry's output box fills that place, so there the style strip is added below the controls.
+QSize designedsize(bool htmlwizard)
+{
+    return twips::size(9750, htmlwizard ? 6840 : 7320);
+}
+} // namespace
+
 builderform::builderform(twfunctions::State &state, DesktopServices &services, QWidget *parent)
     : QWidget(parent), shared(state), desktop(services)
 {
     setObjectName(QStringLiteral("builderform"));
-    // The page style strip below the controls of the designed window.
-    setFixedSize(twips::size(9750, 7320));
+    setFixedSize(designedsize(state.pagemode));
 
     const Result<twfunctions::ShopSettings> read = twfunctions::readshopsettings(shopsettingspath());
     if (read)
@@ -59,6 +72,8 @@ builderform::builderform(twfunctions::State &state, DesktopServices &services, Q
     else
         shopunread = read.error();
     buildcontrols();
+    bar = new MessageBar(this);
+    connect(bar, &MessageBar::changed, this, &builderform::fitbar);
     fitcaptions();
     // Load: the page starts saved and nothing refused; then the mode.
     items.savedflag = true;
@@ -67,6 +82,39 @@ builderform::builderform(twfunctions::State &state, DesktopServices &services, Q
 }
 
 builderform::~builderform() = default;
+
+void builderform::fitbar()
+{
+    const QSize designed = designedsize(htmlwizard);
+    QSize wanted = designed;
+    if (bar->isVisibleTo(this)) {
+        const int height = bar->neededheight(designed.width());
+        bar->setGeometry(0, designed.height(), designed.width(), height);
+        wanted.rheight() += height;
+    }
+    if (wanted == size())
+        return;
+    // The frame in the main window grows with the window (its own size is fixed too) and stays on the background:
+    // moved up as far as needed, or scrolling the window inside it. Inside a scroll area already, the area scrolls.
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const QSize frame = sub ? sub->size() - size() : QSize();
+    setFixedSize(wanted);
+    if (!sub) {
+        // The window scrolls inside its frame: the bar is brought into view.
+        auto *scroll = qobject_cast<QScrollArea *>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+        if (scroll && bar->isVisibleTo(this)) {
+            scroll->ensureWidgetVisible(bar, 0, 0);
+            scroll->horizontalScrollBar()->setValue(0); // where its lines begin
+        }
+        return;
+    }
+    sub->setFixedSize(wanted + frame);
+    if (QWidget *background = sub->parentWidget()) {
+        childframe::fitwithin(sub, background->size());
+        sub->move(std::max(0, std::min(sub->x(), background->width() - sub->width())),
+                  std::max(0, std::min(sub->y(), background->height() - sub->height())));
+    }
+}
 
 void builderform::buildcontrols()
 {
@@ -136,16 +184,6 @@ void builderform::buildcontrols()
     Command7 = twips::pushbutton(this, "Command7", QStringLiteral("Copy to Clip Board"),
                                  twips::rect(5280, 6300, 3855, 435), QStringLiteral("Copy "));
 
-    // The page style, below the designed controls, in both modes.
-    Check3 = new QCheckBox(QStringLiteral("Modern page (phones, screen readers)"), this);
-    Check3->setObjectName(QStringLiteral("Check3"));
-    Check3->setAccessibleName(Check3->text());
-    Check3->setGeometry(twips::rect(120, 6840, 4095, 360));
-    Check3->setChecked(shop.style == twfunctions::PageStyle::Modern);
-    Command13 =
-        twips::pushbutton(this, "Command13", QStringLiteral("Page settings\u2026"), twips::rect(5280, 6825, 1800, 390),
-                          QStringLiteral("The shop's name, language and currency for the modern page"));
-
     List2 = new QListWidget(this);
     List2->setObjectName(QStringLiteral("List2"));
     List2->setAccessibleName(QStringLiteral("Page items"));
@@ -170,6 +208,15 @@ void builderform::buildcontrols()
     Text8->setObjectName(QStringLiteral("Text8"));
     Text8->setAccessibleName(QStringLiteral("Cart button block"));
     Text8->hide();
+
+    // The page style, below the designed controls, in both modes.
+    Check3 = new QCheckBox(QStringLiteral("Modern page (phones, screen readers)"), this);
+    Check3->setObjectName(QStringLiteral("Check3"));
+    Check3->setAccessibleName(Check3->text());
+    Check3->setChecked(shop.style == twfunctions::PageStyle::Modern);
+    Command13 =
+        twips::pushbutton(this, "Command13", QStringLiteral("Page settings\u2026"), twips::rect(5280, 6825, 1800, 390),
+                          QStringLiteral("The shop's name, language and currency for the modern page"));
 
     connect(Check1, &QCheckBox::clicked, this, [this] { settext9(checkhint1); });
     connect(Check3, &QCheckBox::clicked, this, &builderform::modernclicked);
@@ -230,6 +277,9 @@ void builderform::setupmode()
         foundry->setVisible(!htmlwizard);
     if (!htmlwizard)
         Label1->setGeometry(twips::rect(120, 120, 7575, 735));
+    // The page style: under the page list in the HTML Wizard, below the controls in the Button Foundry.
+    Check3->setGeometry(htmlwizard ? twips::rect(5280, 6060, 3855, 315) : twips::rect(120, 6840, 4095, 360));
+    Command13->setGeometry(htmlwizard ? twips::rect(5280, 6390, 1800, 345) : twips::rect(5280, 6825, 1800, 390));
 }
 
 void builderform::load()
@@ -459,9 +509,14 @@ Result<QString> builderform::writetemppage()
 void builderform::webview()
 {
     if (const Result<QString> path = writetemppage()) {
-        if (!desktop.openwithdefaulthandler(*path))
-            emit outcome(QStringLiteral("The page was not shown: no web browser could be started for %1")
-                             .arg(QDir::toNativeSeparators(*path)));
+        if (!desktop.openwithdefaulthandler(*path)) {
+            // The merchant must act on it (a browser to install or set as the default): said whole, in the window.
+            QStringList said{QStringLiteral("The page was not shown: no web browser could be started for %1")
+                                 .arg(QDir::toNativeSeparators(*path))};
+            if (!bar->text().isEmpty())
+                said.prepend(bar->text()); // the page's own warnings stay above it
+            bar->say(said);
+        }
     }
 }
 
@@ -496,11 +551,10 @@ void builderform::save()
     if (!written->atomic)
         desktop.message(atomicfile::inplacemessage(*path), QString(), MessageIcon::Warning);
     items.savedflag = true;
-    const QString warned = tellforms(page.carthostwarning);
+    tellforms(page.carthostwarning);
     const QFileInfo saved(*path);
     emit outcome(
-        QStringLiteral("Saved %1 in %2").arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath())) +
-        (warned.isEmpty() ? QString() : QStringLiteral(" \u2014 ") + warned));
+        QStringLiteral("Saved %1 in %2").arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath())));
 }
 
 void builderform::itembutton()
@@ -542,13 +596,12 @@ void builderform::tellcarthost(const std::optional<QString> &warning)
     if (!warning || shared.carthostwarned)
         return;
     shared.carthostwarned = true;
-    emit statustext(*warning);
+    bar->say({*warning});
 }
 
 QString builderform::tellforms(const std::optional<QString> &carthost)
 {
-    // The empty Authenticode for every page or snippet made; the cart host once per run.
-    // The one-time warning comes first, so that it is not the one a narrow status bar cuts off.
+    // The empty Authenticode for every page or snippet made; the cart host once per run, first.
     QStringList said;
     if (carthost && !shared.carthostwarned) {
         shared.carthostwarned = true;
@@ -556,9 +609,8 @@ QString builderform::tellforms(const std::optional<QString> &carthost)
     }
     if (const std::optional<QString> authcode = twfunctions::emptyauthcodewarning(shared.authcode))
         said << *authcode;
-    if (!said.isEmpty())
-        emit statustext(said.join(QStringLiteral("  ")));
-    return said.join(QStringLiteral("  "));
+    bar->say(said);
+    return said.join(u'\n');
 }
 
 QString builderform::shopsettingspath() const
@@ -614,7 +666,7 @@ void builderform::showshopsettings(const twfunctions::ShopSettings &settings)
 void builderform::closeEvent(QCloseEvent *event)
 {
     // An unsaved page is not lost without asking; No keeps the window and its lists.
-    if (!wizard::confirmclose(items, desktop)) {
+    if (!wizard::confirmclose(items, desktop, windowTitle())) {
         event->ignore();
         return;
     }
