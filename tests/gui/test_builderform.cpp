@@ -935,9 +935,9 @@ void BuilderFormTest::rowSizesAsTheStandardDelegate_data()
 
 void BuilderFormTest::rowSizesAsTheStandardDelegate()
 {
-    // The tree's rows are measured from their texts' widths: every row, with its picture or without, in the
-    // window's font and in a large one, is as wide and as high as the standard delegate makes it, and so is the
-    // column sized to them.
+    // The tree's and the page list's rows are measured from their texts' widths: every row, with its picture or
+    // without, in the window's font and in a large one, is as wide and as high as the standard delegate makes it,
+    // and so is the column sized to them.
     QFETCH(QStringList, descriptions);
     WizardShop s;
     int line = 2;
@@ -966,9 +966,25 @@ void BuilderFormTest::rowSizesAsTheStandardDelegate()
     };
     walk(QModelIndex());
     QCOMPARE(rows.size(), 1 + 3 * descriptions.size()); // the root, each group and its two price codes
+    // The page list's rows too, each group added once.
+    auto *list = form.findChild<QListWidget *>("List2");
+    for (int g = 0; g < descriptions.size(); ++g) {
+        tv->setCurrentItem(tv->topLevelItem(0)->child(g));
+        form.findChild<QPushButton *>("Command1")->click();
+    }
+    QCOMPARE(list->count(), descriptions.size());
     for (const int points : {0, 20}) {
-        if (points)
+        if (points) {
             tv->setFont(QFont(tv->font().family(), points));
+            list->setFont(tv->font());
+        }
+        QStyleOptionViewItem listoption;
+        listoption.initFrom(list);
+        listoption.font = list->font();
+        for (int r = 0; r < list->count(); ++r) {
+            const QModelIndex index = list->model()->index(r, 0);
+            QCOMPARE(list->itemDelegate()->sizeHint(listoption, index), standard.sizeHint(listoption, index));
+        }
         QStyleOptionViewItem option;
         option.initFrom(tv);
         option.font = tv->font();
