@@ -1,8 +1,8 @@
 // The product list at 300, 1000 and 2400 lines: the window opened, Update, Add (with its duplicate walk) and the
 // close that writes the file, each against a bare twin in the same iteration.
-#include "app/qtdesktopservices.h"
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "durable.h"
+#include "kit/qtdesktopservices.h"
 #include "openshop.h"
 #include "paired.h"
 #include "products/productlistform.h"
@@ -27,14 +27,14 @@ struct Shop
         QByteArray bytes("0,0,Your cart is Empty,--\r\n");
         for (int i = 1; i <= products; ++i)
             bytes += "P" + QByteArray::number(i) + ",P" + QByteArray::number(i) + ",A product of the shop,12.50\r\n";
-        testfiles::writeBytes(dir.filePath("productfile.txt"), bytes);
-        twfunctions::openshop(state, services, dir.path());
+        testfiles::writebytes(dir.filePath("productfile.txt"), bytes);
+        openshop(state, services, dir.path());
     }
 };
 
 void openOnFullList(benchmark::State &bench)
 {
-    Shop shop(twfunctions::maxproducts);
+    Shop shop(products::maxproducts);
     for (auto _ : bench) {
         productlistform form(shop.state, shop.services);
         form.show();
@@ -45,7 +45,7 @@ void openOnFullList(benchmark::State &bench)
 BENCHMARK(openOnFullList)->Unit(benchmark::kMillisecond);
 
 // A bare QTableWidget of 2500 rows and 4 columns of the grid's size, filled with the same texts, shown and drawn.
-void bareTable(int products)
+void baretable(int products)
 {
     QTableWidget table(2500, 4);
     table.resize(508, 186);
@@ -76,7 +76,7 @@ void productListOpened(benchmark::State &bench)
             QCoreApplication::processEvents();
             benchmark::DoNotOptimize(form.grid().row(products + 1));
         },
-        [&] { bareTable(products); });
+        [&] { baretable(products); });
 }
 BENCHMARK(productListOpened)
     ->Arg(299)
@@ -93,7 +93,7 @@ QString productid(int i)
 }
 
 // A bare table of the grid's size holding `products` rows of the same texts, shown and drawn.
-std::unique_ptr<QTableWidget> shownTable(int products)
+std::unique_ptr<QTableWidget> showntable(int products)
 {
     auto table = std::make_unique<QTableWidget>(2500, 4);
     table->resize(508, 186);
@@ -136,7 +136,7 @@ void productListUpdate(benchmark::State &bench)
     const int products = int(bench.range(0));
     const int row = products / 2 + 1;
     OpenList list(products);
-    const std::unique_ptr<QTableWidget> bare = shownTable(products);
+    const std::unique_ptr<QTableWidget> bare = showntable(products);
     bare->scrollToItem(bare->item(row, 0)); // in view, as the row the merchant clicked is
     QCoreApplication::processEvents();
     const QString prices[] = {QStringLiteral("13.50"), QStringLiteral("12.50")};
@@ -186,7 +186,7 @@ void productListAdd(benchmark::State &bench)
     const int row = products + 2;
     OpenList list(products);
     list.enter(QStringLiteral("NEW"), QStringLiteral("1.00"));
-    const std::unique_ptr<QTableWidget> bare = shownTable(products);
+    const std::unique_ptr<QTableWidget> bare = showntable(products);
     QStringList ids;
     for (int i = 1; i <= products; ++i)
         ids << productid(i) + QStringLiteral(",") + productid(i) + QStringLiteral(",A product of the shop,12.50");
@@ -236,14 +236,14 @@ void productListClosed(benchmark::State &bench)
     const int products = int(bench.range(0));
     Shop shop(products);
     const QString file = shop.dir.filePath(QStringLiteral("productfile.txt"));
-    const QByteArray bytes = testfiles::readBytes(file);
+    const QByteArray bytes = testfiles::readbytes(file);
     const std::string twin = shop.dir.filePath(QStringLiteral("twin.txt")).toStdString();
     std::unique_ptr<productlistform> form;
     std::unique_ptr<QTableWidget> bare;
     const auto reopen = [&] {
         form = std::make_unique<productlistform>(shop.state, shop.services);
         form->show();
-        bare = shownTable(products);
+        bare = showntable(products);
     };
     reopen();
     benchkit::paired(
@@ -261,7 +261,7 @@ void productListClosed(benchmark::State &bench)
             QCoreApplication::processEvents();
         },
         [&] {
-            if (testfiles::readBytes(file) != bytes)
+            if (testfiles::readbytes(file) != bytes)
                 bench.SkipWithError("the product file changed");
             reopen();
         });

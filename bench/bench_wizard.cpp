@@ -1,7 +1,7 @@
 // The HTML Wizard at its limits: the largest page (2399 items) and the largest product tree (2400 lines).
-#include "app/icons.h"
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "durable.h"
+#include "kit/icons.h"
 #include "paired.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace twfunctions;
+using namespace wizard;
 
 namespace {
 // 2399 products: every third one a group of three price codes, the rest single-price items.
@@ -74,7 +75,7 @@ void largestPage(benchmark::State &bench)
 
 // A bare QTreeWidget of the wizard tree's size with the same items, with or without their pictures, filled, shown
 // and drawn.
-std::unique_ptr<QTreeWidget> bareTree(int groups, bool pictures = true)
+std::unique_ptr<QTreeWidget> baretree(int groups, bool pictures = true)
 {
     const QIcon open = icons::picture(icons::Picture::FolderOpen);
     const QIcon closed = icons::picture(icons::Picture::FolderClosed);
@@ -117,7 +118,7 @@ void wizardOpened(benchmark::State &bench)
             shop.window.newhtmlwizard();
             QCoreApplication::processEvents();
         },
-        [&] { bare = bareTree(groups, pictures); },
+        [&] { bare = baretree(groups, pictures); },
         [&] {
             const auto *tv = shop.window.mdiarea()->subWindowList().constLast()->findChild<QTreeWidget *>("tv");
             if (!tv || tv->topLevelItemCount() != 1 || tv->topLevelItem(0)->childCount() != groups || !drawn.paints)
@@ -149,7 +150,7 @@ struct OpenWizard
 };
 
 // A bare list box of the page list's size holding `items` rows, shown and drawn.
-std::unique_ptr<QListWidget> bareList(int items)
+std::unique_ptr<QListWidget> barelist(int items)
 {
     auto list = std::make_unique<QListWidget>();
     list->resize(257, 342);
@@ -174,7 +175,7 @@ void wizardAdd(benchmark::State &bench)
     }
     QCoreApplication::processEvents();
     const int group = before + 1;
-    const std::unique_ptr<QListWidget> bare = bareList(before);
+    const std::unique_ptr<QListWidget> bare = barelist(before);
     const QString text = QStringLiteral("Cotton shirt model %1").arg(group);
     wizard.select(group);
     benchkit::paired(
@@ -223,7 +224,7 @@ void wizardSave(benchmark::State &bench)
     const QString page = wizard.shop.dir.filePath(QStringLiteral("page.html"));
     wizard.shop.services.chosen = page;
     wizard.click("Command4");
-    const QByteArray bytes = testfiles::readBytes(page);
+    const QByteArray bytes = testfiles::readbytes(page);
     if (bytes.isEmpty())
         bench.SkipWithError("the page was not saved");
     const std::string twin = wizard.shop.dir.filePath(QStringLiteral("twin.html")).toStdString();
@@ -238,7 +239,7 @@ void wizardSave(benchmark::State &bench)
                 bench.SkipWithError("the bare write failed");
         },
         [&] {
-            if (testfiles::readBytes(page) != bytes)
+            if (testfiles::readbytes(page) != bytes)
                 bench.SkipWithError("the page changed");
         });
     bench.counters["page_bytes"] = double(bytes.size());

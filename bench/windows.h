@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/mdiform1.h"
-#include "app/qtdesktopservices.h"
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
+#include "kit/qtdesktopservices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,9 +32,9 @@ class ChoosingServices : public QtDesktopServices
 {
 public:
     QString chosen;
-    std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) override
+    std::optional<QString> runfiledialog(FileDialogMode mode, const FileDialogSettings &settings) override
     {
-        return chosen.isEmpty() ? QtDesktopServices::runFileDialog(mode, settings) : std::optional<QString>(chosen);
+        return chosen.isEmpty() ? QtDesktopServices::runfiledialog(mode, settings) : std::optional<QString>(chosen);
     }
 };
 

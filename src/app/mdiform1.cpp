@@ -1,21 +1,23 @@
 #include "app/mdiform1.h"
 
-#include "app/commands.h"
-#include "app/controls.h"
-#include "app/datafile.h"
 #include "app/helpform.h"
-#include "app/onscreen.h"
-#include "app/recovery.h"
-#include "app/sessionsignals.h"
-#include "app/shoplock.h"
-#include "app/shortcuts.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
-#include "app/twips.h"
+#include "base/datafile.h"
+#include "base/recovery.h"
+#include "base/sessionsignals.h"
+#include "base/shoplock.h"
+#include "base/shortcuts.h"
+#include "base/textfiles.h"
 #include "editor/editorform.h"
+#include "editor/editorwindows.h"
 #include "editor/filedialogs.h"
 #include "editor/javaform.h"
-#include "editor/textfiles.h"
+#include "kit/commands.h"
+#include "kit/controls.h"
+#include "kit/onscreen.h"
+#include "kit/twips.h"
+#include "leftovers.h"
 #include "openshop.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
@@ -77,15 +79,15 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
         QAction *action;
         void (MDIForm1::*handler)();
     } handlers[] = {
-        {commandset->newPage(), &MDIForm1::newpage},
-        {commandset->openHtmlFile(), &MDIForm1::openhtmlfile},
-        {commandset->registerAccount(), &MDIForm1::showaccount},
-        {commandset->buildProductList(), &MDIForm1::showproductlist},
-        {commandset->generateHtml(), &MDIForm1::newhtmlwizard},
-        {commandset->generateButtons(), &MDIForm1::newbuttonfoundry},
-        {commandset->javaScript(), &MDIForm1::showjavascript},
-        {commandset->homePage(), &MDIForm1::openhomepage},
-        {commandset->exitProgram(), &MDIForm1::exitprogram},
+        {commandset->newpage(), &MDIForm1::newpage},
+        {commandset->openhtmlfile(), &MDIForm1::openhtmlfile},
+        {commandset->registeraccount(), &MDIForm1::showaccount},
+        {commandset->buildproductlist(), &MDIForm1::showproductlist},
+        {commandset->generatehtml(), &MDIForm1::newhtmlwizard},
+        {commandset->generatebuttons(), &MDIForm1::newbuttonfoundry},
+        {commandset->javascript(), &MDIForm1::showjavascript},
+        {commandset->homepage(), &MDIForm1::openhomepage},
+        {commandset->exitprogram(), &MDIForm1::exitprogram},
         {commandset->help(), &MDIForm1::showhelp},
     };
     for (const auto &h : handlers)
@@ -138,22 +140,22 @@ void MDIForm1::buildtoolstrip()
         QString tooltip;
     };
     const Button buttons[] = {
-        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), commandset->newPage(), QStringLiteral("New Page")},
-        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), commandset->openHtmlFile(),
+        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), commandset->newpage(), QStringLiteral("New Page")},
+        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), commandset->openhtmlfile(),
          QStringLiteral("Open HTML File")},
-        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), commandset->registerAccount(),
+        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), commandset->registeraccount(),
          QStringLiteral("Register")},
-        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), commandset->buildProductList(),
+        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), commandset->buildproductlist(),
          QStringLiteral("Build Product List")},
-        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), commandset->generateHtml(),
+        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), commandset->generatehtml(),
          QStringLiteral("Generate HTML")},
-        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), commandset->generateButtons(),
+        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), commandset->generatebuttons(),
          QStringLiteral("Generate Buttons")},
-        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), commandset->javaScript(),
+        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), commandset->javascript(),
          QStringLiteral("JavaScript")},
-        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), commandset->homePage(),
+        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), commandset->homepage(),
          QStringLiteral("Take me to the Tradewick Web site.")},
-        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), commandset->exitProgram(),
+        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), commandset->exitprogram(),
          QStringLiteral("Exit Program")},
         {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), commandset->help(), QStringLiteral("Help")},
     };
@@ -180,8 +182,7 @@ bool MDIForm1::load(const QString &directory)
     if (shared.readonly)
         setWindowTitle(QStringLiteral("Tradewick (read-only)"));
     // A read-only shop creates no missing data file either.
-    twfunctions::openshop(shared, desktop, directory,
-                          shared.readonly ? twfunctions::MissingFiles::Leave : twfunctions::MissingFiles::Create);
+    openshop(shared, desktop, directory, shared.readonly ? MissingFiles::Leave : MissingFiles::Create);
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
     shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
     shopfolderpanel->setToolTip(folder);
@@ -332,7 +333,7 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 
 void MDIForm1::newpage()
 {
-    shared.editortext = twfunctions::mainpagetemplate();
+    shared.editortext = editor::mainpagetemplate();
     setstatustext(QStringLiteral("New File: Unsaved"));
     openeditor();
 }
@@ -340,7 +341,7 @@ void MDIForm1::newpage()
 void MDIForm1::openhtmlfile()
 {
     setstatustext(QStringLiteral("Loading file"));
-    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    const Result<QString> path = editor::chooseopenfile(shared, desktop);
     if (!path)
         return;
     // The window holds the file: its name line names it, not the temp.html of a new page.
@@ -374,7 +375,7 @@ void MDIForm1::openeditor()
 
 editorform *MDIForm1::openeditorwindow(const TextFormat &format)
 {
-    if (!twfunctions::claimeditorslot(shared)) {
+    if (!editor::claimeditorslot(shared)) {
         const QString full = QStringLiteral("Max Files Open");
         setstatustext(full);
         // Said also where the merchant looks: at the button pressed (under the mouse), else at New Page.
@@ -384,7 +385,7 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
         QToolTip::showText(pressed->mapToGlobal(QPoint(0, pressed->height())), full, pressed);
         return nullptr;
     }
-    auto *form = new editorform(shared, desktop, commandset->javaScript(), format);
+    auto *form = new editorform(shared, desktop, commandset->javascript(), format);
     connect(form, &editorform::statustext, this, &MDIForm1::setstatustext);
     connect(form, &editorform::outcome, this, &MDIForm1::flashstatus);
     QMdiSubWindow *sub = addchild(form, true);
@@ -392,7 +393,7 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
     sub->show();
     // The MDI area puts a second window beside the first, where its right part and Exit button lay out of reach.
     keeponbackground(mdiArea, sub, sub->pos());
-    form->setfilename(twfunctions::editorstartname);
+    form->setfilename(editor::editorstartname);
     return form;
 }
 
@@ -496,7 +497,7 @@ void MDIForm1::showhelp()
         raisechild(helpwindow);
         return;
     }
-    helpwindow = new helpform(commandset->homePage());
+    helpwindow = new helpform(commandset->homepage());
     connect(helpwindow, &helpform::shortcutrequested, this, &MDIForm1::runshortcut);
     QMdiSubWindow *sub = addchild(helpwindow);
     keeponbackground(mdiArea, sub, twips::point(45, 330));
@@ -509,8 +510,8 @@ void MDIForm1::showstartpage()
         raisechild(startpage); // already open: to the front, nothing else changes
         return;
     }
-    startpage = new startup(shared, {commandset->registerAccount(), commandset->buildProductList(),
-                                     commandset->generateHtml(), commandset->generateButtons()});
+    startpage = new startup(shared, {commandset->registeraccount(), commandset->buildproductlist(),
+                                     commandset->generatehtml(), commandset->generatebuttons()});
     connect(startpage, &startup::loaded, this, &MDIForm1::hidebackgroundhint);
     connect(startpage, &startup::unloaded, this, &MDIForm1::showbackgroundhint);
     connect(startpage, &startup::shortcutrequested, this, &MDIForm1::runshortcut);
@@ -538,14 +539,33 @@ void MDIForm1::closeEvent(QCloseEvent *event)
     }
     // 3. The profile is written (when the file does not already hold it), the floating tools close, the program
     // ends. A profile changed on disk meanwhile that the merchant wants to look at first keeps the program running.
-    const Result<datafile::Written> written = twfunctions::saveprofile(shared, desktop);
-    if (!written) {
+    for (;;) {
+        const Result<datafile::Written> written = profile::saveprofile(shared, desktop);
+        if (written)
+            break;
         if (written.error().kind == FailureKind::Cancelled) {
             event->ignore();
             return;
         }
-        desktop.message(QStringLiteral("The profile %1 was not written.\n\n%2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())));
+        if (written.error().kind == FailureKind::ReadOnly) {
+            // The merchant opened the shop read-only: nothing to retry, only said.
+            desktop.message(QStringLiteral("The profile %1 was not written.\n\n%2")
+                                .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())));
+            break;
+        }
+        // As the product list's close: nothing typed since the profile was last written is lost without a word.
+        const int chosen = desktop.choose(
+            QStringLiteral("The profile %1 was not written.\n\n%2\n\nRetry to try again, Exit without saving to end "
+                           "Tradewick and lose the account values and the start page setting changed since the "
+                           "profile was last written, or Cancel to keep Tradewick open.")
+                .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())),
+            {QStringLiteral("Retry"), QStringLiteral("Exit without saving"), QStringLiteral("Cancel")}, 0, 2);
+        if (chosen == 1)
+            break;
+        if (chosen != 0) {
+            event->ignore();
+            return;
+        }
     }
     if (tools)
         tools->close();
@@ -561,112 +581,66 @@ void MDIForm1::startrecovery()
         return;
     recoveryrun = std::make_unique<recovery::Run>(shared.apppath);
     shared.recovery = recoveryrun.get();
+    // The first kept copy that fails in a spell of failures is said while there is still time to save.
+    recoveryrun->watchfailures([this](const Failure &failure) {
+        desktop.message(
+            QStringLiteral("Unsaved work could not be kept for recovery in %1. If Tradewick ends now, that work is "
+                           "lost.")
+                .arg(QDir::toNativeSeparators(recoveryrun->recoveryfolder())),
+            QString(), MessageIcon::Warning,
+            failurereason(failure) + QStringLiteral("\n\nSave your work, or make room in that folder."));
+    });
     offerrecovery();
 }
 
 void MDIForm1::offerrecovery()
 {
-    recovery::Leftover left = recovery::leftover(shared.apppath);
-    // A data file's version kept as its bytes is read as that file is read.
-    for (qsizetype i = left.entries.size() - 1; i >= 0; --i) {
-        recovery::Entry &entry = left.entries[i];
-        if (!entry.copy)
-            continue;
-        bool read = false;
-        if (entry.kind == recovery::Kind::Products) {
-            if (const Result<twfunctions::EditorRead> products = twfunctions::readproductsforeditor(entry.origin)) {
-                entry.rows = {QStringList{"0", "0", "Your cart is Empty", "--"}};
-                for (const twfunctions::ProductRow &row : products->products)
-                    entry.rows.append(QStringList(row.begin(), row.end()));
-                read = true;
-            }
-        } else {
-            twfunctions::State copy;
-            copy.profilefile = entry.origin;
-            if (twfunctions::loadprofile(copy)) {
-                entry.values =
-                    QStringList{copy.authcode, copy.userid, copy.useremail, QString::number(copy.startupcollapsed)};
-                read = true;
-            }
-        }
-        if (!read) {
-            left.unreadable << entry.origin;
-            left.entries.removeAt(i);
-        }
-    }
-    if (!left.unreadable.isEmpty()) {
-        QStringList paths;
-        for (const QString &path : left.unreadable)
-            paths << QDir::toNativeSeparators(path);
-        desktop.message(QStringLiteral("Some work kept from the last time this shop was open cannot be read back. It "
-                                       "stays where it is:\n%1")
-                            .arg(paths.join(u'\n')));
-    }
-    if (left.entries.isEmpty()) {
-        recovery::remove(left);
+    // The shop folder's unsaved files are offered only to the window that holds the shop's lock.
+    const leftovers::Found found = leftovers::find(shared.apppath, !shared.readonly);
+    if (const QString unreadable = leftovers::unreadablemessage(found); !unreadable.isEmpty())
+        desktop.message(unreadable);
+    if (found.pieces.isEmpty()) {
+        leftovers::restored(found);
         return;
-    }
-    QStringList kept;
-    for (const recovery::Entry &entry : left.entries) {
-        switch (entry.kind) {
-        case recovery::Kind::Editor:
-            kept << QStringLiteral("\u2022 the page %1").arg(QDir::toNativeSeparators(entry.name));
-            break;
-        case recovery::Kind::Products:
-            kept << QStringLiteral("\u2022 the product list (%1 products)")
-                        .arg(std::max<qsizetype>(entry.rows.size() - 1, 0));
-            break;
-        case recovery::Kind::Profile:
-            kept << QStringLiteral("\u2022 the account values");
-            break;
-        }
-        if (entry.copy)
-            kept.last() += QStringLiteral(", the version not written when the file on disk was kept as it was");
-        else if (!entry.reason.isEmpty())
-            kept.last() += QStringLiteral(", not written: ") + entry.reason;
     }
     // Restore is the default and answers Escape too: discarding is the one answer that loses the work.
     const int chosen =
-        desktop.choose(QStringLiteral("Tradewick did not end normally the last time this shop was open, "
-                                      "and kept work that was not saved:\n\n%1\n\nRestore it, "
-                                      "unsaved, or discard it?")
-                           .arg(kept.join(u'\n')),
-                       {QStringLiteral("Restore"), QStringLiteral("Discard")}, 0, 0, QStringLiteral("Unsaved work"));
+        desktop.choose(leftovers::offermessage(found), {QStringLiteral("Restore"), QStringLiteral("Discard")}, 0, 0,
+                       QStringLiteral("Unsaved work"));
     if (ended)
         return; // the session ended while the question was on screen: everything stays for the next start
     if (chosen != 0) {
-        recovery::remove(left);
+        leftovers::discard(found);
         return;
     }
-    recovery::Leftover restored = left;
-    for (const recovery::Entry &entry : left.entries) {
-        switch (entry.kind) {
+    QStringList notrestored;
+    for (const leftovers::Piece &piece : found.pieces) {
+        switch (piece.kind) {
         case recovery::Kind::Editor: {
-            shared.editortext = entry.text;
-            if (editorform *form = openeditorwindow(entry.format))
-                form->restore(entry.name);
+            shared.editortext = piece.text;
+            if (editorform *form = openeditorwindow(piece.format))
+                form->restore(piece.name);
             else
-                restored.unreadable << entry.origin; // more pages than windows: left for the next start
+                notrestored << piece.origin; // more pages than windows: left for the next start
             break;
         }
         case recovery::Kind::Products: {
-            QList<twfunctions::ProductRow> rows;
-            for (const QStringList &fields : entry.rows)
-                rows.append({fields.value(0), fields.value(1), fields.value(2), fields.value(3)});
+            QList<products::ProductRow> rows{products::emptycart};
+            rows << piece.rows;
             showproductlist();
             productlist->restore(rows);
             break;
         }
         case recovery::Kind::Profile:
             // Back in the shared values, written by the next exit as the account window's values are.
-            shared.authcode = entry.values.value(0);
-            shared.userid = entry.values.value(1);
-            shared.useremail = entry.values.value(2);
-            shared.startupcollapsed = qint16(entry.values.value(3).toInt());
+            shared.authcode = piece.profile.authcode;
+            shared.userid = piece.profile.userid;
+            shared.useremail = piece.profile.useremail;
+            shared.startupcollapsed = piece.profile.startupcollapsed;
             break;
         }
     }
-    recovery::remove(restored);
+    leftovers::restored(found, notrestored);
 }
 
 void MDIForm1::connectsessionend(SessionSignals &terminations)
@@ -686,39 +660,37 @@ void MDIForm1::endsession(bool quit)
             QCoreApplication::exit(0);
         return;
     }
-    // Nobody can answer a question now: what one would have protected goes to a recovery file instead.
+    // Nobody can answer a question now: what one would have protected goes to a recovery file instead, and a
+    // failure is said on standard error.
+    if (recoveryrun)
+        recoveryrun->setending(true);
     for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
         if (auto *editor = qobject_cast<editorform *>(sub->widget()))
             editor->keeprecovery();
     }
     if (productlist)
         productlist->endsession();
-    // The profile as on a normal exit: written when it holds something new. A file changed on disk meanwhile,
-    // which a normal exit would ask about, or a write that fails keeps the values in a recovery file instead.
-    const QByteArray profilebytes = textcodec::encode(twfunctions::profiletext(shared), shared.profileformat);
-    if (!shared.readonly && datafile::differs(shared.profilestamp, profilebytes)) {
-        Result<datafile::Written> saved = fail(FailureKind::Changed, shared.profilefile);
-        if (!datafile::changed(shared.profilefile, shared.profilestamp)) {
-            UnattendedServices nobody;
-            saved = twfunctions::saveprofile(shared, nobody);
-        }
-        if (!saved && recoveryrun) {
-            recovery::Entry entry;
-            entry.kind = recovery::Kind::Profile;
-            entry.name = shared.profilefile;
-            entry.format = shared.profileformat;
-            entry.values =
-                QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
-            entry.reason = failuretext(saved.error());
-            (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+    if (leftovers::endsessionprofile(shared, recoveryrun.get()) == leftovers::ProfileEnd::NotKept && !recoveryrun)
+        qWarning("tradewick: the profile could not be written at the end of the session");
+    // What the recovery folder did not take goes to the shop folder; when that fails too, the work is lost and the
+    // program says so.
+    int status = 0;
+    if (recoveryrun && recoveryrun->pending()) {
+        if (const Result<> spilled = recoveryrun->spill(); !spilled) {
+            qWarning("tradewick: unsaved work could not be kept in the recovery folder nor in the shop folder and is "
+                     "lost: %s",
+                     qPrintable(failuretext(spilled.error())));
+            status = 1;
         }
     }
+    if (recoveryrun)
+        recoveryrun->setending(false);
     if (!quit)
         return; // the desktop may still cancel its logout: everything stays open
     ended = true;
     if (recoveryrun && recoveryrun->empty())
-        recoveryrun->finish();
-    QCoreApplication::exit(0);
+        recoveryrun->close();
+    QCoreApplication::exit(status);
 }
 
 toolBar *MDIForm1::floatingtools() const

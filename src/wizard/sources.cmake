@@ -2,9 +2,9 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/wizard/htmlparts.cpp
     src/wizard/producttree.cpp
     src/wizard/pageitems.cpp
+    src/wizard/pageescaping.cpp
     src/wizard/pagegenerator.cpp
     src/wizard/snippets.cpp
-    src/wizard/pagewarnings.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/wizard/builderform.cpp

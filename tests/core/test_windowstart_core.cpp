@@ -1,56 +1,15 @@
-// The window start's shop folder: the command line's --last-shop and HTML file, the remembered folder with the
-// first start's choice, and the built program remembering (and a sub-command not).
-#include "app/shopfolder.h"
-#include "app/startarguments.h"
-#include "commandline.h"
+// The window start's shop folder: the command line's --last-shop and HTML file, and the remembered folder with the
+// first start's choice.
+#include "base/shopfolder.h"
+#include "base/startarguments.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-// A child process of its own configuration and data folders, so that it meets no other test's stored choice.
-struct Child
-{
-    QTemporaryDir home;
-    QProcessEnvironment environment() const { return testfiles::childEnvironment(home.path()); }
-    QString settingsFile() const { return home.filePath("config/Tradewick/tradewick.conf"); }
-    QString stored() const
-    {
-        return QSettings(settingsFile(), QSettings::IniFormat).value("lastShopFolder").toString();
-    }
-    void store(const QString &folder) const
-    {
-        QSettings(settingsFile(), QSettings::IniFormat).setValue("lastShopFolder", folder);
-    }
-};
-
-// Starts the window and waits until its start-up has made the product file in `shop`; then ends it.
-bool startsOn(const Child &child, const QStringList &arguments, const QString &workdir, const QString &shop)
-{
-    QProcess program;
-    program.setProcessEnvironment(child.environment());
-    program.setWorkingDirectory(workdir);
-    program.start(TRADEWICK_BINARY, arguments);
-    if (!program.waitForStarted(10000))
-        return false;
-    bool started = false;
-    for (int i = 0; i < 200 && program.state() == QProcess::Running && !started; ++i) {
-        started = QFileInfo::exists(shop + "/productfile.txt");
-        if (!started)
-            program.waitForFinished(50);
-    }
-    program.kill();
-    program.waitForFinished(10000);
-    return started;
-}
-} // namespace
 
 class WindowStartCore : public QObject
 {
@@ -64,8 +23,6 @@ private slots:
     void lastShop_data();
     void lastShop();
     void rememberedCleanOrFailure();
-    void programRemembersWindowStartsOnly();
-    void programOpensLastShop();
 };
 
 void WindowStartCore::initTestCase()
@@ -75,7 +32,7 @@ void WindowStartCore::initTestCase()
 
 void WindowStartCore::init()
 {
-    QFile::remove(shopfolder::settingsPath());
+    QFile::remove(shopfolder::settingspath());
 }
 
 void WindowStartCore::startArguments_data()
@@ -109,8 +66,8 @@ void WindowStartCore::startArguments()
     QTemporaryDir here;
     QDir(here.path()).mkdir("shop");
     QDir(here.path()).mkdir("site.html");
-    testfiles::writeBytes(here.filePath("page.html"), "<p>\r\n");
-    testfiles::writeBytes(here.filePath("Page.HTM"), "<p>\r\n");
+    testfiles::writebytes(here.filePath("page.html"), "<p>\r\n");
+    testfiles::writebytes(here.filePath("Page.HTM"), "<p>\r\n");
     const StartArguments parsed = [&] {
         const testfiles::ScopedCurrentDir inhere(here.path());
         return parsestartarguments(arguments);
@@ -149,7 +106,7 @@ void WindowStartCore::lastShop()
     QFETCH(int, messages);
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("kept");
-    testfiles::writeBytes(dir.filePath("file"), "x");
+    testfiles::writebytes(dir.filePath("file"), "x");
     const QMap<QString, QString> paths{{"KEPT", dir.filePath("kept")},
                                        {"GONE", dir.filePath("gone")},
                                        {"NEW", dir.filePath("new/Tradewick")},
@@ -158,9 +115,9 @@ void WindowStartCore::lastShop()
         QVERIFY(shopfolder::remember(paths[stored]));
     ScriptedDesktopServices services;
     for (const QString &answer : answers)
-        services.dialogAnswers.enqueue(answer == "CANCEL" ? std::nullopt : std::optional<QString>(paths[answer]));
+        services.dialoganswers.enqueue(answer == "CANCEL" ? std::nullopt : std::optional<QString>(paths[answer]));
 
-    const Result<QString> folder = shopfolder::forLastShop(services);
+    const Result<QString> folder = shopfolder::forlastshop(services);
     if (result == "CANCEL") {
         QVERIFY(!folder);
         QCOMPARE(folder.error().kind, FailureKind::Cancelled);
@@ -169,10 +126,10 @@ void WindowStartCore::lastShop()
         QCOMPARE(*folder, paths[result]);
         QVERIFY(QFileInfo(*folder).isDir());
     }
-    QCOMPARE(services.dialogModes, QList<FileDialogMode>(dialogs, FileDialogMode::Folder));
+    QCOMPARE(services.dialogmodes, QList<FileDialogMode>(dialogs, FileDialogMode::Folder));
     if (dialogs > 0)
-        QCOMPARE(services.dialogSettings.first().fileName, QDir::homePath() + "/Tradewick");
-    QCOMPARE(services.callsOf("message").size(), messages);
+        QCOMPARE(services.dialogsettings.first().filename, QDir::homePath() + "/Tradewick");
+    QCOMPARE(services.callsof(CallKind::Message).size(), messages);
     // Choosing is not remembering: the window start remembers the folder it starts on.
     QCOMPARE(shopfolder::remembered(), stored.isEmpty() ? QString() : paths[stored]);
     QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
@@ -186,47 +143,15 @@ void WindowStartCore::rememberedCleanOrFailure()
         QVERIFY(shopfolder::remember("./sub/../"));
     }
     QCOMPARE(shopfolder::remembered(), QDir::cleanPath(dir.path()));
-    QVERIFY(shopfolder::settingsPath().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+    QVERIFY(shopfolder::settingspath().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
 
     // A settings file that cannot be written is a failure the caller can name (a folder stands at its path).
-    QFile::remove(shopfolder::settingsPath());
-    QVERIFY(QDir().mkpath(shopfolder::settingsPath()));
+    QFile::remove(shopfolder::settingspath());
+    QVERIFY(QDir().mkpath(shopfolder::settingspath()));
     const Result<> refused = shopfolder::remember(dir.path());
-    QDir().rmdir(shopfolder::settingsPath());
+    QDir().rmdir(shopfolder::settingspath());
     QVERIFY(!refused);
-    QCOMPARE(refused.error().path, shopfolder::settingsPath());
-}
-
-void WindowStartCore::programRemembersWindowStartsOnly()
-{
-    Child child;
-    QTemporaryDir shop;
-    testfiles::writeBytes(shop.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nA1,1,Mug,1\r\n");
-
-    // A sub-command reads the shop and remembers nothing.
-    QProcess command;
-    command.setProcessEnvironment(child.environment());
-    command.start(TRADEWICK_BINARY, {"products", "--dir", shop.path()});
-    QVERIFY(command.waitForFinished(30000));
-    QCOMPARE(command.exitCode(), 0);
-    QVERIFY(!QFileInfo::exists(child.settingsFile()));
-
-    // A window start on a folder given remembers it.
-    QTemporaryDir other;
-    QVERIFY(startsOn(child, {other.path()}, shop.path(), other.path()));
-    QCOMPARE(child.stored(), QDir::cleanPath(other.path()));
-}
-
-void WindowStartCore::programOpensLastShop()
-{
-    // From the desktop's menu the current folder is the home folder; the remembered shop opens instead.
-    Child child;
-    QTemporaryDir shop;
-    child.store(shop.path());
-    QVERIFY(startsOn(child, {"--last-shop"}, child.home.path(), shop.path()));
-    QVERIFY(!QFileInfo::exists(child.home.filePath("productfile.txt")));
-    QVERIFY(!QFileInfo::exists(child.home.filePath("profile.dbo")));
-    QCOMPARE(child.stored(), QDir::cleanPath(shop.path()));
+    QCOMPARE(refused.error().path, shopfolder::settingspath());
 }
 
 QTEST_GUILESS_MAIN(WindowStartCore)

@@ -1,6 +1,6 @@
 // The main window's start on a shop folder: the status bar's shop-folder panel and the HTML file of the command line.
 #include "app/mdiform1.h"
-#include "app/recovery.h"
+#include "base/recovery.h"
 #include "editor/editorform.h"
 #include "products/productlistform.h"
 #include "shopwindow.h"
@@ -28,6 +28,8 @@ private slots:
     void sessionCommitKeepsWindowsOpen();
     void keptOnDiskGoesToRecovery();
     void restoredPageAsksBeforeClosing();
+    void recoveryFolderRefusesCopies();
+    void unsavedFileOffered();
 };
 
 void WindowStartTest::shopFolderPanel()
@@ -78,14 +80,14 @@ void WindowStartTest::htmlArgument()
     if (bytes.isEmpty())
         QVERIFY(QDir().mkdir(page));
     else
-        testfiles::writeBytes(page, bytes);
+        testfiles::writebytes(page, bytes);
 
     w.window.openhtmlargument(page);
     const QList<QMdiSubWindow *> subs = w.window.mdiarea()->subWindowList();
     auto *editor = subs.isEmpty() ? nullptr : qobject_cast<editorform *>(subs.last()->widget());
     if (bytes.isEmpty()) {
         QVERIFY(!editor);
-        QCOMPARE(w.services.textsOf("message"), QStringList{"Error opening file."});
+        QCOMPARE(w.services.textsof(CallKind::Message), QStringList{"Error opening file."});
         QCOMPARE(w.state.editorcount, qint16(0));
         return;
     }
@@ -94,7 +96,7 @@ void WindowStartTest::htmlArgument()
     QCOMPARE(editor->pagetext(), text);
     QCOMPARE(editor->findChild<QLineEdit *>("Text2")->text(), page);
     QVERIFY(!editor->saved());
-    QVERIFY(w.services.callsOf("message").isEmpty());
+    QVERIFY(w.services.callsof(CallKind::Message).isEmpty());
 }
 
 void WindowStartTest::sessionCommitKeepsWindowsOpen()
@@ -123,10 +125,10 @@ void WindowStartTest::sessionCommitKeepsWindowsOpen()
     };
     QCOMPARE(keptfiles().size(), 1);
     QVERIFY(recovery::leftover(w.dir.path()).entries.isEmpty()); // this run still holds its files
-    QCOMPARE(testfiles::readBytes(w.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(testfiles::readbytes(w.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
 
     // Saved, the page's recovery file goes; the clean exit then removes the run's folder.
-    w.services.dialogAnswers.enqueue(w.path("page.html"));
+    w.services.dialoganswers.enqueue(w.path("page.html"));
     editor->savefile();
     QVERIFY(editor->saved());
     QVERIFY(!editor->differs());
@@ -154,17 +156,17 @@ void WindowStartTest::keptOnDiskGoesToRecovery()
              {std::pair{"Text1", "B200"}, {"Text2", "B200"}, {"Text3", "20.00"}, {"Text4", "Teapot"}})
             list->findChild<QLineEdit *>(box)->setText(text);
         list->addorupdate();
-        testfiles::writeBytes(w.path("productfile.txt"), other);
+        testfiles::writebytes(w.path("productfile.txt"), other);
         w.services.choices.enqueue("Keep the file on disk");
         QVERIFY(qobject_cast<QMdiSubWindow *>(list->parentWidget())->close());
-        QCOMPARE(testfiles::readBytes(w.path("productfile.txt")), other);
+        QCOMPARE(testfiles::readbytes(w.path("productfile.txt")), other);
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), (QStringList{"productfile.txt", "profile.dbo"}));
 
         // The next start of the shop finds it.
         const recovery::Leftover left = recovery::leftover(w.dir.path());
         QCOMPARE(left.entries.size(), 1);
         QVERIFY(left.entries.first().copy);
-        restoredfile = testfiles::readBytes(left.entries.first().origin);
+        restoredfile = testfiles::readbytes(left.entries.first().origin);
         w.services.answers.enqueue(true);
         QVERIFY(w.window.close()); // the clean exit of the window that kept it leaves the kept version alone
         QCOMPARE(recovery::leftover(w.dir.path()).entries.size(), 1);
@@ -196,13 +198,90 @@ void WindowStartTest::restoredPageAsksBeforeClosing()
 
     w.services.answers.enqueue(false); // "Quit without saving?" No
     QVERIFY(!sub->close());
-    QCOMPARE(w.services.callsOf("question").size(), 1);
+    QCOMPARE(w.services.callsof(CallKind::Question).size(), 1);
     QCOMPARE(w.window.findChildren<editorform *>().size(), 1);
     QVERIFY(QDirIterator(keptpages(), {"*.json"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
 
     w.services.answers.enqueue(true); // Yes: closed without saving, by the merchant's choice
     QVERIFY(sub->close());
     QVERIFY(!QDirIterator(keptpages(), {"*.json"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+    w.services.answers.enqueue(true);
+    QVERIFY(w.window.close());
+}
+
+void WindowStartTest::recoveryFolderRefusesCopies()
+{
+    // A file stands where the shop's recovery folder goes: the first kept copy that fails says so, naming the folder
+    // and the reason, and the next failures of that spell do not; after a copy that is kept again, the next failure
+    // says it again. The session's end, where nobody can answer, shows nothing and keeps the page in the shop folder.
+    QStandardPaths::setTestModeEnabled(true);
+    ShopWindow w;
+    const QString folder = recovery::shopfolder(w.dir.path());
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    testfiles::writebytes(folder, "not a folder");
+    w.window.startrecovery();
+    w.window.newpage();
+    auto *editor = w.window.findChild<editorform *>();
+    auto *text = editor->findChild<QPlainTextEdit *>("Text1");
+    text->setPlainText("<P>typed</P>");
+    editor->keeprecovery();
+    text->appendPlainText("more");
+    editor->keeprecovery();
+    // The file in the folder's place was named first, among what cannot be read back.
+    QList<ScriptedDesktopServices::Call> messages = w.services.callsof(CallKind::Message).mid(1);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text, "Unsaved work could not be kept for recovery in " +
+                                        QDir::toNativeSeparators(folder) +
+                                        ". If Tradewick ends now, that work is lost.");
+    QVERIFY2(messages.first().detail.endsWith("\n\nSave your work, or make room in that folder."),
+             qPrintable(messages.first().detail));
+    QCOMPARE(messages.first().icon, MessageIcon::Warning);
+
+    w.window.endsession(false);
+    QCOMPARE(w.services.callsof(CallKind::Message).size(), 2);
+    const Result<recovery::Entry> spilled = recovery::decode(w.read(".tradewick-unsaved-1.json"));
+    QVERIFY(spilled);
+    QCOMPARE(spilled->text, editor->pagetext());
+
+    // Kept again: the copy in the shop folder goes. The next failure is a new spell.
+    QVERIFY(QFile::remove(folder));
+    text->appendPlainText("again");
+    editor->keeprecovery();
+    QVERIFY(!QFileInfo::exists(w.path(".tradewick-unsaved-1.json")));
+    const QString run = w.state.recovery->folder();
+    QVERIFY(QDir().rename(run, run + ".away"));
+    testfiles::writebytes(run, "not a folder");
+    text->appendPlainText("and again");
+    editor->keeprecovery();
+    QCOMPARE(w.services.callsof(CallKind::Message).size(), 3);
+    QVERIFY(QFile::remove(run));
+    QVERIFY(QDir().rename(run + ".away", run));
+    w.services.answers.enqueue(true); // "Quit without saving?"
+    w.services.answers.enqueue(true); // "Are you sure you want to exit"
+    QVERIFY(w.window.close());
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void WindowStartTest::unsavedFileOffered()
+{
+    // A page the last session's end kept in the shop folder is offered with the rest, and goes once restored.
+    QStandardPaths::setTestModeEnabled(true);
+    recovery::Entry entry;
+    entry.name = "page.html";
+    entry.text = "<HTML>\r\nKEPT\r\n</HTML>\r\n";
+    ShopWindow w({{".tradewick-unsaved-1.json", recovery::encode(entry)}});
+    QDir(recovery::shopfolder(w.dir.path())).removeRecursively();
+    w.services.choices.enqueue("Restore");
+    w.window.startrecovery();
+    const QStringList offers = w.services.textsof(CallKind::Choice);
+    QCOMPARE(offers.size(), 1);
+    QVERIFY2(offers.first().contains("\u2022 the page page.html\n"), qPrintable(offers.first()));
+    const QList<editorform *> editors = w.window.findChildren<editorform *>();
+    QCOMPARE(editors.size(), 1);
+    QCOMPARE(editors.first()->pagetext(), entry.text);
+    QVERIFY(!QFileInfo::exists(w.path(".tradewick-unsaved-1.json")));
+    w.services.answers.enqueue(true);
     w.services.answers.enqueue(true);
     QVERIFY(w.window.close());
 }
