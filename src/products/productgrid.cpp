@@ -192,9 +192,9 @@ ProductGrid::AddOutcome ProductGrid::add(State &state, DesktopServices &services
             if (slot > 1 && clock() - yielded < yieldinterval)
                 continue;
             services.processEvents();
-            yielded = clock();
             if (stillopen && !stillopen())
                 return AddOutcome::Closed; // the window closed meanwhile: this grid may be gone
+            yielded = clock();
         }
     }
     walking = false;
