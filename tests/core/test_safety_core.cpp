@@ -23,6 +23,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +109,8 @@ private slots:
     void writeOverChangedFile_data();
     void writeOverChangedFile();
     void writeReadOnly();
+    void writeOnReadOnlyFileSystem_data();
+    void writeOnReadOnlyFileSystem();
     void profileNotReadIsNotWrittenOverUnasked();
 
     void fileKinds_data();
@@ -265,6 +269,45 @@ void SafetyCore::writeReadOnly()
     QVERIFY(!written);
     QCOMPARE(written.error().kind, FailureKind::ReadOnly);
     QCOMPARE(testfiles::readBytes(path), QByteArray("A\r\n"));
+}
+
+void SafetyCore::writeOnReadOnlyFileSystem_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("target");
+    QTest::newRow("existing file, own") << true << int(atomicfile::Target::Own);
+    QTest::newRow("existing file, chosen") << true << int(atomicfile::Target::Chosen);
+    QTest::newRow("new file") << false << int(atomicfile::Target::Own);
+}
+
+void SafetyCore::writeOnReadOnlyFileSystem()
+{
+    // A file system mounted read-only (a second mount namespace, so nothing outside the test sees it): the reason is
+    // the system's, never Qt's own sentence about a file that "is not writable".
+    QFETCH(bool, existing);
+    QFETCH(int, target);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.html");
+    const std::optional<QByteArray> said = testfiles::runInChild([&]() -> QByteArray {
+        const QByteArray folder = QFile::encodeName(dir.path());
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.constData(), "tmpfs", 0, nullptr) != 0)
+            return "<no mount>";
+        if (existing)
+            testfiles::writeBytes(path, "old\r\n");
+        if (::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return "<no mount>";
+        const Result<atomicfile::Stored> stored =
+            atomicfile::store(path, QByteArray("new\r\n"), static_cast<atomicfile::Target>(target));
+        QByteArray result = stored ? QByteArray("<written>") : failurereason(stored.error()).toUtf8();
+        if (existing && testfiles::readBytes(path) != "old\r\n")
+            result += " <file changed>";
+        return result;
+    });
+    QVERIFY(said);
+    if (*said == "<no mount>")
+        QSKIP("no file system can be mounted read-only here");
+    QCOMPARE(*said, QByteArray("Read-only file system"));
 }
 
 void SafetyCore::profileNotReadIsNotWrittenOverUnasked()
