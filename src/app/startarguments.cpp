@@ -145,6 +145,9 @@ Result<SubCommandArguments> parsesubcommand(const QStringList &arguments)
         result.cartbuttons = !parser.isSet(nocartbuttons);
         result.noborder = parser.isSet(noborder);
         result.output = parser.value(output);
+        // An empty name is no file (it would be taken for standard output).
+        if (parser.isSet(output) && result.output.isEmpty())
+            return refuse(QStringLiteral("-o needs a file, not an empty name"));
     }
     if (result.command == QLatin1String("button") && result.descriptions.size() != 1)
         return refuse(QStringLiteral("button needs exactly one description"));
