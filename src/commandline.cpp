@@ -217,7 +217,7 @@ std::optional<int> runwithoutwindow(const StartArguments &start, QTextStream &ou
         err.flush();
         return 2;
     case StartArguments::Kind::SubCommand: {
-        const int status = runcommandline(start.arguments, out, err);
+        const int status = runcommandline(start.arguments, out, err, start.nottext);
         out.flush();
         err.flush();
         return status;
@@ -228,9 +228,9 @@ std::optional<int> runwithoutwindow(const StartArguments &start, QTextStream &ou
     return std::nullopt;
 }
 
-int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &err, const QStringList &nottext)
 {
-    const Result<SubCommandArguments> parsed = parsesubcommand(arguments);
+    const Result<SubCommandArguments> parsed = parsesubcommand(arguments, nottext);
     if (!parsed) {
         err << "tradewick: " << parsed.error().reason << " (see tradewick --help)\n";
         return 2;
