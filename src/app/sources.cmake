@@ -8,6 +8,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/app/desktopservices.cpp
     src/app/startarguments.cpp
     src/app/shopfolder.cpp
+    src/app/temppages.cpp
     src/app/recovery.cpp
     src/app/sessionsignals.cpp
     src/app/shortcuts.cpp

@@ -68,6 +68,8 @@ private:
     void findnext();
     void hidefind();
     void writeto(const QString &path);
+    // New and Open ask before they replace a text that differs from what was last loaded or saved: true to go on.
+    bool mayreplacetext();
 
     twfunctions::State &shared;
     DesktopServices &desktop;

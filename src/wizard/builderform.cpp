@@ -2,6 +2,7 @@
 
 #include "app/controls.h"
 #include "app/icons.h"
+#include "app/temppages.h"
 #include "app/twips.h"
 #include "editor/filedialogs.h"
 #include "editor/javafile.h"
@@ -420,6 +421,10 @@ twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) co
 Result<QString> builderform::writetemppage()
 {
     const QString path = desktop.fullPath(twfunctions::temppagename);
+    if (!temppages::mayreplace(desktop, path)) {
+        emit outcome(temppages::keptmessage(path));
+        return fail(FailureKind::Cancelled, path);
+    }
     twfunctions::MadePage page;
     if (const Result<atomicfile::Stored> written =
             twfunctions::writepage(path, shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview),
@@ -428,6 +433,7 @@ Result<QString> builderform::writetemppage()
         desktop.message(atomicfile::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
     }
+    temppages::remember(path);
     tellforms(page.carthostwarning);
     return path;
 }
