@@ -263,7 +263,7 @@ Access open(ShopLock &lock, DesktopServices &services)
                            : Access::Quit;
             }
             const QString text =
-                QStringLiteral("This shop's lock names no Tradewick window.\n\nAt %1 Tradewick found %2, not a lock a "
+                QStringLiteral("This shop's lock names no Tradewick window.\n\nAt %1, Tradewick found %2, not a lock a "
                                "Tradewick window left (a power cut while a lock was made leaves an empty one). Take "
                                "over removes it (only the entry itself) and opens the shop here; Open read-only "
                                "leaves it and writes neither the product list nor the account; Quit leaves it.")

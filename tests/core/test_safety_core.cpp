@@ -291,7 +291,7 @@ void SafetyCore::lockThatNamesNoWindow()
         return;
     }
     QCOMPARE(text.section('\n', 0, 0), QString("This shop's lock names no Tradewick window."));
-    QVERIFY2(text.contains(QDir::toNativeSeparators(path) + " Tradewick found " + found), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(path) + ", Tradewick found " + found), qPrintable(text));
     QCOMPARE(choices.first().buttons, QStringList({"*Take over", "Open read-only", "^Quit"}));
     QCOMPARE(testfiles::readBytes(target), QByteArray("4242\ntradewick\nback-office\n\n\n"));
     const QFileInfo after(path);

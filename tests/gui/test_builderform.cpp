@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +116,8 @@ class BuilderFormTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void previewOverAFileItDidNotWrite();
     void controls_data();
     void controls();
     void windowAtOpen_data();
@@ -658,6 +661,30 @@ void BuilderFormTest::webView()
     QCOMPARE(w.services.textsOf("open"), QStringList{w.path("temp.html")});
     QVERIFY(w.services.callsOf("message").isEmpty());
     QVERIFY(!w.form->savedflag()); // Web View does not save the page
+}
+
+void BuilderFormTest::previewOverAFileItDidNotWrite()
+{
+    // A temp.html of the merchant's own in the current folder: Web View and Code View ask first; No keeps it.
+    for (const char *command : {"Command3", "Command5"}) {
+        Wizard w(true);
+        QSignalSpy editor(w.form, &builderform::editorrequested);
+        QSignalSpy outcome(w.form, &builderform::outcome);
+        w.clicknode("Coffee mug");
+        w.click("Command1");
+        testfiles::writeBytes(w.path("temp.html"), "the merchant's page\r\n");
+        w.services.answers.enqueue(false);
+        w.click(command);
+        QCOMPARE(w.services.textsOf("question"), QStringList{"Replace temp.html?"});
+        QCOMPARE(testfiles::readBytes(w.path("temp.html")), QByteArray("the merchant's page\r\n"));
+        QVERIFY(w.services.callsOf("open").isEmpty());
+        QCOMPARE(editor.count(), 0);
+        for (const QString &message : w.services.textsOf("message")) // nothing failed: nothing was written
+            QVERIFY2(!message.contains("could not be written"), qPrintable(message));
+        QCOMPARE(outcome.count(), 1);
+        QCOMPARE(outcome.first().first().toString(),
+                 "Nothing was shown: " + QDir::toNativeSeparators(w.path("temp.html")) + " was kept as it was");
+    }
 }
 
 void BuilderFormTest::previewWriteFailure()
