@@ -1,5 +1,7 @@
 // The HTML Wizard at its limits: the largest page (2399 items) and the largest product tree (2400 lines).
+#include "app/atomicfile.h"
 #include "app/icons.h"
+#include "app/temppages.h"
 #include "app/twfunctions.h"
 #include "paired.h"
 #include "scripteddesktopservices.h"
@@ -10,6 +12,10 @@
 #include "wizard/producttree.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -65,6 +71,45 @@ void largestPage(benchmark::State &bench)
     }
     bench.counters["items"] = double(items.List3.size());
     bench.counters["page_bytes"] = double(bytes);
+}
+
+// Web View's write of the largest page to temp.html as the wizard makes it, with the look at what stands there and
+// the size and fingerprint remembered after, beside the same write alone.
+void largestPreview(benchmark::State &bench)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const State state = fullshop();
+    ScriptedDesktopServices services;
+    ProductTree tree;
+    buildproducttree(tree, state, services);
+    PageItems items;
+    const QList<int> groups = tree.groups();
+    for (int i = 0; items.List3.size() < maxproductlines - 1; ++i)
+        additem(items, tree, groups.at(i % groups.size()), state);
+    QTemporaryDir dir;
+    const QString remembered = dir.filePath("temp.html");
+    const QString bare = dir.filePath("bare/temp.html");
+    QDir(dir.path()).mkdir("bare");
+    const auto write = [&](const QString &path, temppages::Fingerprint *print) {
+        MadePage made;
+        std::function<void(QByteArrayView)> tap;
+        if (print)
+            tap = [print](QByteArrayView piece) { print->add(piece); };
+        if (!writepage(path, state, services, items.List3, PageOptions{PageKind::Preview}, atomicfile::Target::Own,
+                       made, tap))
+            bench.SkipWithError("the page was not written");
+    };
+    benchkit::paired(
+        bench,
+        [&] {
+            if (!temppages::mayreplace(services, remembered))
+                bench.SkipWithError("asked about its own page");
+            temppages::Fingerprint print;
+            write(remembered, &print);
+            temppages::remember(remembered, print);
+        },
+        [&] { write(bare, nullptr); });
+    bench.counters["page_bytes"] = double(QFileInfo(remembered).size());
 }
 
 // A bare QTreeWidget of the wizard tree's size with the same items and pictures, filled, shown and drawn.
@@ -127,3 +172,4 @@ BENCHMARK(wizardOpened)
     ->ReportAggregatesOnly(true);
 BENCHMARK(largestTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(largestPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(largestPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

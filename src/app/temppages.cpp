@@ -9,19 +9,36 @@
 #include <QSettings>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace temppages {
 
 namespace {
 const QString group = QStringLiteral("temporaryPages");
-constexpr int remembered = 64; // the pages of the last folders written in; older ones are forgotten
+constexpr int kept = 64; // the pages of the last folders written in; older ones are forgotten
 
 struct Written
 {
     QString path;
     qint64 size = 0;
     QByteArray fingerprint;
+    QByteArray stamp; // the file's inode and change time as written: the same stamp needs no new fingerprint
 };
+
+// The inode and the change time, which only a change of the file moves (no program can set it back).
+QByteArray stampof(const QString &path, qint64 *size = nullptr)
+{
+    struct stat entry
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+        return QByteArray();
+    if (size)
+        *size = entry.st_size;
+    return QByteArray::number(qulonglong(entry.st_dev)) + ':' + QByteArray::number(qulonglong(entry.st_ino)) + ':' +
+           QByteArray::number(qlonglong(entry.st_ctim.tv_sec)) + '.' +
+           QByteArray::number(qlonglong(entry.st_ctim.tv_nsec));
+}
 
 QList<Written> load(QSettings &stored)
 {
@@ -31,7 +48,8 @@ QList<Written> load(QSettings &stored)
         stored.setArrayIndex(i);
         pages.append({stored.value(QStringLiteral("path")).toString(),
                       stored.value(QStringLiteral("size")).toLongLong(),
-                      stored.value(QStringLiteral("fingerprint")).toByteArray()});
+                      stored.value(QStringLiteral("fingerprint")).toByteArray(),
+                      stored.value(QStringLiteral("stamp")).toByteArray()});
     }
     stored.endArray();
     return pages;
@@ -42,16 +60,23 @@ QString key(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// The SHA-256 of the file's bytes, read in pieces; nothing when it cannot be read.
+// The fingerprint of the file's bytes, read in pieces; nothing when it cannot be read.
 std::optional<QByteArray> fingerprint(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return std::nullopt;
-    return hash.result().toHex();
+    Fingerprint print;
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(piece.data(), piece.size());
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        print.add(QByteArrayView(piece.constData(), n));
+    }
+    return print.result();
 }
 } // namespace
 
@@ -64,8 +89,12 @@ bool mayreplace(DesktopServices &desktop, const QString &path)
     if (!info.isSymLink()) {
         QSettings stored(shopfolder::settingsPath(), QSettings::IniFormat);
         const QString name = key(path);
+        qint64 size = -1;
+        const QByteArray stamp = stampof(path, &size);
         for (const Written &page : load(stored)) {
-            if (page.path == name && page.size == info.size() && fingerprint(path) == page.fingerprint)
+            if (page.path != name || page.size != size)
+                continue;
+            if ((!stamp.isEmpty() && stamp == page.stamp) || fingerprint(path) == page.fingerprint)
                 return true;
         }
     }
@@ -76,30 +105,45 @@ bool mayreplace(DesktopServices &desktop, const QString &path)
             .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
 }
 
-void remember(const QString &path)
+namespace {
+void store(const QString &path, const QByteArray &print)
 {
-    const std::optional<QByteArray> print = fingerprint(path);
-    if (!print)
+    qint64 size = -1;
+    const QByteArray stamp = stampof(path, &size);
+    if (stamp.isEmpty())
         return;
     QSettings stored(shopfolder::settingsPath(), QSettings::IniFormat);
     QList<Written> pages = load(stored);
     const QString name = key(path);
     pages.removeIf([&name](const Written &page) { return page.path == name; });
-    pages.prepend({name, QFileInfo(path).size(), *print});
-    if (pages.size() > remembered)
-        pages.resize(remembered);
+    pages.prepend({name, size, print, stamp});
+    if (pages.size() > kept)
+        pages.resize(kept);
     stored.beginWriteArray(group, int(pages.size()));
     for (int i = 0; i < pages.size(); ++i) {
         stored.setArrayIndex(i);
         stored.setValue(QStringLiteral("path"), pages.at(i).path);
         stored.setValue(QStringLiteral("size"), pages.at(i).size);
         stored.setValue(QStringLiteral("fingerprint"), pages.at(i).fingerprint);
+        stored.setValue(QStringLiteral("stamp"), pages.at(i).stamp);
     }
     stored.endArray();
     stored.sync();
     if (stored.status() != QSettings::NoError)
         qWarning("tradewick: the temporary page %s could not be remembered in %s", qPrintable(name),
                  qPrintable(shopfolder::settingsPath()));
+}
+} // namespace
+
+void remember(const QString &path)
+{
+    if (const std::optional<QByteArray> print = fingerprint(path))
+        store(path, *print);
+}
+
+void remember(const QString &path, const Fingerprint &written)
+{
+    store(path, written.result());
 }
 
 QString keptmessage(const QString &path)

@@ -5,6 +5,8 @@
 
 #include "app/desktopservices.h"
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QString>
 
 namespace temppages {
@@ -14,9 +16,21 @@ namespace temppages {
 // then says why it fails), or when the merchant answered Yes to replacing the file.
 bool mayreplace(DesktopServices &desktop, const QString &path);
 
-// After a temporary page was written at `path`: remembers its size and fingerprint, in Tradewick's own settings, for
-// the next write there in this run or a later one.
+// The fingerprint of a page's bytes, fed in pieces as they are written, so that a large page is not read back.
+class Fingerprint
+{
+public:
+    void add(QByteArrayView bytes) { hash.addData(bytes); }
+    QByteArray result() const { return hash.result().toHex(); }
+
+private:
+    QCryptographicHash hash{QCryptographicHash::Blake2b_256};
+};
+
+// After a temporary page was written at `path`: remembers its size and fingerprint (read back from the file, or as
+// taken while it was written), in Tradewick's own settings, for the next write there in this run or a later one.
 void remember(const QString &path);
+void remember(const QString &path, const Fingerprint &written);
 
 // What the merchant is told after answering No: nothing was written.
 QString keptmessage(const QString &path);

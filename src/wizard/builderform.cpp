@@ -426,14 +426,15 @@ Result<QString> builderform::writetemppage()
         return fail(FailureKind::Cancelled, path);
     }
     twfunctions::MadePage page;
+    temppages::Fingerprint print;
     if (const Result<atomicfile::Stored> written =
             twfunctions::writepage(path, shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview),
-                                   atomicfile::Target::Own, page);
+                                   atomicfile::Target::Own, page, [&print](QByteArrayView piece) { print.add(piece); });
         !written) {
         desktop.message(atomicfile::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
     }
-    temppages::remember(path);
+    temppages::remember(path, print);
     tellforms(page.carthostwarning);
     return path;
 }
