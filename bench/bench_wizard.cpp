@@ -51,16 +51,23 @@ void largestTree(benchmark::State &bench)
     }
 }
 
-void largestPage(benchmark::State &bench)
+// The largest page's entries: "Add >" on the groups in turn until 2399 items are listed.
+PageItems fullentries(const State &state, DesktopServices &services)
 {
-    const State state = fullshop();
-    ScriptedDesktopServices services;
     ProductTree tree;
     buildproducttree(tree, state, services);
     PageItems items;
     const QList<int> groups = tree.groups();
     for (int i = 0; items.List3.size() < maxproductlines - 1; ++i)
         additem(items, tree, groups.at(i % groups.size()), state);
+    return items;
+}
+
+void largestPage(benchmark::State &bench)
+{
+    const State state = fullshop();
+    ScriptedDesktopServices services;
+    const PageItems items = fullentries(state, services);
     const QString library = QStringLiteral("<script>\r\nfunction addToCart() {}\r\n</script>\r\n");
     qint64 bytes = 0;
     for (auto _ : bench) {
@@ -80,12 +87,7 @@ void largestPreview(benchmark::State &bench)
     QStandardPaths::setTestModeEnabled(true);
     const State state = fullshop();
     ScriptedDesktopServices services;
-    ProductTree tree;
-    buildproducttree(tree, state, services);
-    PageItems items;
-    const QList<int> groups = tree.groups();
-    for (int i = 0; items.List3.size() < maxproductlines - 1; ++i)
-        additem(items, tree, groups.at(i % groups.size()), state);
+    const PageItems items = fullentries(state, services);
     QTemporaryDir dir;
     const QString remembered = dir.filePath("temp.html");
     const QString bare = dir.filePath("bare/temp.html");
