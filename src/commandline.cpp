@@ -1,16 +1,16 @@
 #include "commandline.h"
 
-#include "app/desktopservices.h"
-#include "app/recovery.h"
-#include "app/settings.h"
-#include "app/shoplock.h"
-#include "app/startarguments.h"
-#include "app/twfunctions.h"
-#include "editor/javafile.h"
+#include "base/desktopservices.h"
+#include "base/javafile.h"
+#include "base/pagewarnings.h"
+#include "base/recovery.h"
+#include "base/settings.h"
+#include "base/shoplock.h"
+#include "base/startarguments.h"
+#include "base/twfunctions.h"
 #include "openshop.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
-#include "wizard/pagewarnings.h"
 #include "wizard/producttree.h"
 #include "wizard/snippets.h"
 
@@ -25,6 +25,7 @@
 namespace {
 
 using namespace twfunctions;
+using namespace wizard;
 
 // The desktop of a run without a window: messages become warnings on standard error, nothing is ever asked.
 class CommandLineServices : public DesktopServices
@@ -32,8 +33,8 @@ class CommandLineServices : public DesktopServices
 public:
     explicit CommandLineServices(QTextStream &errors) : err(errors) {}
 
-    bool openWithDefaultHandler(const QString &) override { return false; }
-    void setClipboardText(const QString &) override {}
+    bool openwithdefaulthandler(const QString &) override { return false; }
+    void setclipboardtext(const QString &) override {}
     void message(const QString &text, const QString &title, MessageIcon, const QString &detail = QString()) override
     {
         QStringList lines = (detail.isEmpty() ? text : text + QStringLiteral("\r\n") + detail)
@@ -45,8 +46,8 @@ public:
         err.flush();
     }
     bool question(const QString &, const QString &, const QString &) override { return false; }
-    bool askRetry(const QString &, const QString &) override { return false; }
-    std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
+    bool askretry(const QString &, const QString &) override { return false; }
+    std::optional<QString> runfiledialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
     void processEvents() override {}
 
 private:

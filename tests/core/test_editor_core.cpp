@@ -1,8 +1,9 @@
 // The editor's text file procedures, templates and window rules, on exact bytes.
-#include "app/shopfolder.h"
-#include "app/temppages.h"
+#include "base/shopfolder.h"
+#include "base/temppages.h"
+#include "base/textfiles.h"
 #include "editor/editorpage.h"
-#include "editor/textfiles.h"
+#include "editor/editorwindows.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 
@@ -13,6 +14,7 @@
 #include <QTest>
 
 using namespace twfunctions;
+using namespace editor;
 
 class EditorCore : public QObject
 {
@@ -71,7 +73,7 @@ void EditorCore::skeletonRoundTrip()
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
     QCOMPARE(writetextfile(path, mainpagetemplate()), QString("Pass"));
-    QCOMPARE(testfiles::readBytes(path), mainpagetemplate().toUtf8() + "\r\n");
+    QCOMPARE(testfiles::readbytes(path), mainpagetemplate().toUtf8() + "\r\n");
     // Opened again: the eight empty lines are gone, every line ends with CR LF.
     QCOMPARE(twfunctions::readtextfile(path).toUtf8(),
              QByteArray("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n<!--Insert JavaScript below this line -->\r\n"
@@ -101,13 +103,13 @@ void EditorCore::readtextfile()
     QFETCH(int, encoding);
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
-    testfiles::writeBytes(path, bytes);
+    testfiles::writebytes(path, bytes);
     const Result<TextFile> read = readtextfilewithformat(path);
     QVERIFY(read);
     QCOMPARE(read->text, text);
     QCOMPARE(int(read->format.encoding), encoding);
     QCOMPARE(twfunctions::readtextfile(path), text);
-    QCOMPARE(testfiles::readBytes(path), bytes); // reading never touches the file
+    QCOMPARE(testfiles::readbytes(path), bytes); // reading never touches the file
 }
 
 void EditorCore::readMissingCreatesEmptyFile()
@@ -173,13 +175,13 @@ void EditorCore::writeFailureKeepsOldFile()
     const QString folder = dir.filePath("site");
     QVERIFY(QDir(dir.path()).mkdir("site"));
     const QByteArray old("<HTML>old page</HTML>\r\n");
-    testfiles::writeBytes(folder + "/page.html", old);
+    testfiles::writebytes(folder + "/page.html", old);
     const QString text = QString("<HTML>") + QString(4000, u'x') + "</HTML>";
 
     testfiles::FolderLock lock(locked ? folder : QString());
     if (locked && !lock.locked())
         QSKIP("no way to make a folder refuse a new file here");
-    const int status = testfiles::runWithFileSizeLimit(limit, [&] {
+    const int status = testfiles::runwithfilesizelimit(limit, [&] {
         const auto written = writetext(folder + "/" + target, text);
         const bool reported =
             !written && written.error().kind == FailureKind::WriteFailed && !written.error().reason.isEmpty();
@@ -187,12 +189,12 @@ void EditorCore::writeFailureKeepsOldFile()
     });
     lock.release();
     QCOMPARE(status, 0);
-    QCOMPARE(testfiles::readBytes(folder + "/page.html"), old);
+    QCOMPARE(testfiles::readbytes(folder + "/page.html"), old);
     QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});
 
     // Where writing works, the same call replaces the file whole.
     QCOMPARE(writetextfile(folder + "/page.html", text), QString("Pass"));
-    QCOMPARE(testfiles::readBytes(folder + "/page.html"), text.toUtf8() + "\r\n");
+    QCOMPARE(testfiles::readbytes(folder + "/page.html"), text.toUtf8() + "\r\n");
 }
 
 void EditorCore::windows1252WrittenBackAlike()
@@ -200,13 +202,13 @@ void EditorCore::windows1252WrittenBackAlike()
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
     const QByteArray bytes("<P>caf\xe9 \x80\x81</P>\r\n");
-    testfiles::writeBytes(path, bytes);
+    testfiles::writebytes(path, bytes);
     const Result<TextFile> read = readtextfilewithformat(path);
     QVERIFY(read);
     // The text arrives with CR LF after its last line and writetextfile adds one more: strip ours to compare.
     const QString page = read->text.chopped(2);
     QCOMPARE(writetextfile(dir.filePath("copy.html"), page, read->format), QString("Pass"));
-    QCOMPARE(testfiles::readBytes(dir.filePath("copy.html")), bytes);
+    QCOMPARE(testfiles::readbytes(dir.filePath("copy.html")), bytes);
 }
 
 void EditorCore::fromeditorbox_data()
@@ -278,7 +280,7 @@ void EditorCore::quitQuestion()
     services.answers.enqueue(yes);
     QCOMPARE(confirmeditorquit(state, services), yes);
     QCOMPARE(state.quitconfirmed, yes);
-    const QList<ScriptedDesktopServices::Call> asked = services.callsOf("question");
+    const QList<ScriptedDesktopServices::Call> asked = services.callsof(CallKind::Question);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().text, QString("Quit without saving?"));
     QCOMPARE(asked.first().title, QString("Exit ?"));
@@ -369,7 +371,7 @@ void EditorCore::editorlayout()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(bool, moves);
-    const auto layout = twfunctions::editorlayout(width, height);
+    const auto layout = editor::editorlayout(width, height);
     QCOMPARE(layout.has_value(), moves);
     if (!moves)
         return;
@@ -405,18 +407,18 @@ void EditorCore::temporaryPageOverAFile()
     QFETCH(bool, answer);
     QFETCH(bool, replaced);
     QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(shopfolder::settingsPath());
+    QFile::remove(shopfolder::settingspath());
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     const QString path = dir.filePath("temp.html");
     const QByteArray page("<HTML>page</HTML>\r\n");
     // Tradewick's own write: the page, then remembered.
     const auto write = [](const QString &at, const QByteArray &bytes) {
-        testfiles::writeBytes(at, bytes);
+        testfiles::writebytes(at, bytes);
         temppages::remember(at);
     };
     if (standing == "ours, earlier run") { // another process: the memory is in the settings, not in this one
-        QVERIFY(testfiles::runInChild([&] {
+        QVERIFY(testfiles::runinchild([&] {
             write(path, page);
             return QByteArray();
         }));
@@ -424,26 +426,26 @@ void EditorCore::temporaryPageOverAFile()
         write(standing == "ours, elsewhere" ? elsewhere.filePath("temp.html") : path, page);
     }
     if (standing == "ours, changed")
-        testfiles::writeBytes(path, "<HTML>mine</HTML>\r\n");
+        testfiles::writebytes(path, "<HTML>mine</HTML>\r\n");
     if (standing == "ours, elsewhere")
-        testfiles::writeBytes(path, page); // the same bytes, but not written there by Tradewick
+        testfiles::writebytes(path, page); // the same bytes, but not written there by Tradewick
     if (standing == "foreign")
-        testfiles::writeBytes(path, "merchant's own\r\n");
+        testfiles::writebytes(path, "merchant's own\r\n");
     if (standing == "link") {
         QVERIFY(QFile::rename(path, elsewhere.filePath("target.html")));
         QVERIFY(QFile::link(elsewhere.filePath("target.html"), path));
     }
     if (standing == "folder")
         QVERIFY(QDir(dir.path()).mkdir("temp.html"));
-    const QByteArray before = QFileInfo(path).isFile() ? testfiles::readBytes(path) : QByteArray();
+    const QByteArray before = QFileInfo(path).isFile() ? testfiles::readbytes(path) : QByteArray();
 
     ScriptedDesktopServices services;
     if (asked)
         services.answers.enqueue(answer);
     const bool goes = temppages::mayreplace(services, path);
-    QCOMPARE(services.callsOf("question").size(), asked ? 1 : 0);
+    QCOMPARE(services.callsof(CallKind::Question).size(), asked ? 1 : 0);
     if (asked) {
-        const ScriptedDesktopServices::Call question = services.callsOf("question").constFirst();
+        const ScriptedDesktopServices::Call question = services.callsof(CallKind::Question).constFirst();
         QCOMPARE(question.text, QString("Replace temp.html?"));
         QVERIFY(
             question.detail.startsWith(QDir::toNativeSeparators(path) + " is a file that Tradewick did not write."));
@@ -452,11 +454,11 @@ void EditorCore::temporaryPageOverAFile()
     if (goes && standing != "folder")
         write(path, "<HTML>new</HTML>\r\n");
     if (!replaced && standing != "folder")
-        QCOMPARE(testfiles::readBytes(path), before);
+        QCOMPARE(testfiles::readbytes(path), before);
     // What it wrote is its own from then on: the next write asks nothing.
     if (replaced) {
         QVERIFY(temppages::mayreplace(services, path));
-        QCOMPARE(services.callsOf("question").size(), asked ? 1 : 0);
+        QCOMPARE(services.callsof(CallKind::Question).size(), asked ? 1 : 0);
     }
 }
 
