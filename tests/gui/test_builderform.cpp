@@ -785,29 +785,7 @@ void BuilderFormTest::foundrySnippets()
     Wizard w(false);
     w.clicknode("Cotton shirt");
     w.click("Command6");
-    const QString buyselect =
-        "<INPUT name=\"q\" value=\"1\" size=\"3\" maxlength=\"3\" onChange=\"if(this.value) {if "
-        "(!(isANumber(this.value, "
-        "'quantity'))) {this.focus();}}\"><INPUT type=\"button\"name=\"Buy\" value=\"Add Item To Cart\" "
-        "onclick=\"addToCart(this.name,form.product.value,this.form,form.peaches.options[form.peaches.selectedIndex]."
-        "value)\">";
-    const QString snippet = "<FORM action=\"\" method=\"POST\">\r\n"
-                            "Item #: T200 <BR>\r\n"
-                            "Price :$ 10.95 <BR>\r\n"
-                            "Product Description : Cotton shirt <BR>\r\n"
-                            "<INPUT type=\"hidden\" name=\"autoid\" value=\"AUTH\">\r\n"
-                            "<SELECT name=\"peaches\">\r\n"
-                            "<OPTION value=\"S\">S\r\n"
-                            "<OPTION value=\" M\"> M\r\n"
-                            "<OPTION value=\" L\"> L\r\n"
-                            "</SELECT>\r\n"
-                            "<INPUT type=\"hidden\" name=\"where\" value=\"\">\r\n"
-                            "<INPUT type=\"hidden\" name=\"spare1\" value=\"\">\r\n"
-                            "<INPUT type=\"hidden\" name=\"spare2\" value=\"\">\r\n"
-                            "<INPUT type=\"hidden\" name=\"product\" value=\"T200\">\r\n"
-                            "<INPUT type=\"hidden\" name=\"buyme\">\r\n" +
-                            buyselect + "\r\n</FORM>";
-    QCOMPARE(w.copied(), snippet);
+    QCOMPARE(w.copied().toUtf8(), testfiles::golden("foundry-shirt-snippet.html"));
     QCOMPARE(w.text9(), QString("Cotton shirt contains price codes: S, M, L"));
     QCOMPARE(w.image("Cotton shirt"), QString("used"));
 
