@@ -1,4 +1,6 @@
 // The HTML Wizard at its limits: the largest page (2399 items) and the largest product tree (2400 lines).
+#include "base/atomicfile.h"
+#include "base/temppages.h"
 #include "base/twfunctions.h"
 #include "durable.h"
 #include "kit/icons.h"
@@ -13,8 +15,12 @@
 #include "wizard/producttree.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -51,16 +57,23 @@ void largestTree(benchmark::State &bench)
     }
 }
 
-void largestPage(benchmark::State &bench)
+// The largest page's entries: "Add >" on the groups in turn until 2399 items are listed.
+PageItems fullentries(const State &state, DesktopServices &services)
 {
-    const State state = fullshop();
-    ScriptedDesktopServices services;
     ProductTree tree;
     buildproducttree(tree, state, services);
     PageItems items;
     const QList<int> groups = tree.groups();
     for (int i = 0; items.List3.size() < maxproductlines - 1; ++i)
         additem(items, tree, groups.at(i % groups.size()), state);
+    return items;
+}
+
+void largestPage(benchmark::State &bench)
+{
+    const State state = fullshop();
+    ScriptedDesktopServices services;
+    const PageItems items = fullentries(state, services);
     const QString library = QStringLiteral("<script>\r\nfunction addToCart() {}\r\n</script>\r\n");
     qint64 bytes = 0;
     for (auto _ : bench) {
@@ -71,6 +84,40 @@ void largestPage(benchmark::State &bench)
     }
     bench.counters["items"] = double(items.List3.size());
     bench.counters["page_bytes"] = double(bytes);
+}
+
+// Web View's write of the largest page to temp.html as the wizard makes it, with the look at what stands there and
+// the size and fingerprint remembered after, beside the same write alone.
+void largestPreview(benchmark::State &bench)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const State state = fullshop();
+    ScriptedDesktopServices services;
+    const PageItems items = fullentries(state, services);
+    QTemporaryDir dir;
+    const QString remembered = dir.filePath("temp.html");
+    const QString bare = dir.filePath("bare/temp.html");
+    QDir(dir.path()).mkdir("bare");
+    const auto write = [&](const QString &path, temppages::Fingerprint *print) {
+        MadePage made;
+        std::function<void(QByteArrayView)> tap;
+        if (print)
+            tap = [print](QByteArrayView piece) { print->add(piece); };
+        if (!writepage(path, state, services, items.List3, PageOptions{PageKind::Preview}, atomicfile::Target::Own,
+                       made, tap))
+            bench.SkipWithError("the page was not written");
+    };
+    benchkit::paired(
+        bench,
+        [&] {
+            if (!temppages::mayreplace(services, remembered))
+                bench.SkipWithError("asked about its own page");
+            temppages::Fingerprint print;
+            write(remembered, &print);
+            temppages::remember(remembered, print);
+        },
+        [&] { write(bare, nullptr); });
+    bench.counters["page_bytes"] = double(QFileInfo(remembered).size());
 }
 
 // A bare QTreeWidget of the wizard tree's size with the same items, with or without their pictures, filled, shown
@@ -265,3 +312,4 @@ BENCHMARK(wizardOpened)
     ->ReportAggregatesOnly(true);
 BENCHMARK(largestTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(largestPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(largestPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -2,6 +2,7 @@
 
 #include "base/javafile.h"
 #include "base/pagewarnings.h"
+#include "base/temppages.h"
 #include "base/textfiles.h"
 #include "editor/filedialogs.h"
 #include "kit/childframe.h"
@@ -474,13 +475,20 @@ wizard::PageOptions builderform::pageoptions(wizard::PageKind kind) const
 Result<QString> builderform::writetemppage()
 {
     const QString path = desktop.fullpath(wizard::temppagename);
+    if (!temppages::mayreplace(desktop, path)) {
+        emit outcome(temppages::keptmessage(path));
+        return fail(FailureKind::Cancelled, path);
+    }
     wizard::MadePage page;
-    if (const Result<atomicfile::Stored> written = wizard::writepage(
-            path, shared, desktop, items.List3, pageoptions(wizard::PageKind::Preview), atomicfile::Target::Own, page);
+    temppages::Fingerprint print;
+    if (const Result<atomicfile::Stored> written =
+            wizard::writepage(path, shared, desktop, items.List3, pageoptions(wizard::PageKind::Preview),
+                              atomicfile::Target::Own, page, [&print](QByteArrayView piece) { print.add(piece); });
         !written) {
         desktop.message(atomicfile::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
     }
+    temppages::remember(path, print);
     tellforms(page.carthostwarning);
     return path;
 }

@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +118,8 @@ class BuilderFormTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void previewOverAFileItDidNotWrite();
     void controls_data();
     void controls();
     void windowAtOpen_data();
@@ -723,6 +726,30 @@ void BuilderFormTest::webView()
     QCOMPARE(w.services.textsof(CallKind::Open), QStringList{w.path("temp.html")});
     QVERIFY(w.services.callsof(CallKind::Message).isEmpty());
     QVERIFY(!w.form->savedflag()); // Web View does not save the page
+}
+
+void BuilderFormTest::previewOverAFileItDidNotWrite()
+{
+    // A temp.html of the merchant's own in the current folder: Web View and Code View ask first; No keeps it.
+    for (const char *command : {"Command3", "Command5"}) {
+        Wizard w(true);
+        QSignalSpy editor(w.form, &builderform::editorrequested);
+        QSignalSpy outcome(w.form, &builderform::outcome);
+        w.clicknode("Coffee mug");
+        w.click("Command1");
+        testfiles::writebytes(w.path("temp.html"), "the merchant's page\r\n");
+        w.services.answers.enqueue(false);
+        w.click(command);
+        QCOMPARE(w.services.textsof(CallKind::Question), QStringList{"Replace temp.html?"});
+        QCOMPARE(testfiles::readbytes(w.path("temp.html")), QByteArray("the merchant's page\r\n"));
+        QVERIFY(w.services.callsof(CallKind::Open).isEmpty());
+        QCOMPARE(editor.count(), 0);
+        for (const QString &message : w.services.textsof(CallKind::Message)) // nothing failed: nothing was written
+            QVERIFY2(!message.contains("could not be written"), qPrintable(message));
+        QCOMPARE(outcome.count(), 1);
+        QCOMPARE(outcome.first().first().toString(),
+                 "Nothing was shown: " + QDir::toNativeSeparators(w.path("temp.html")) + " was kept as it was");
+    }
 }
 
 void BuilderFormTest::previewWriteFailure()
