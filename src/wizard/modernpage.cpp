@@ -34,7 +34,7 @@ const QLatin1String stylesheet("<style>\r\n"
                                "h2{font-size:1.25rem;margin:0 0 .5rem}\r\n"
                                "p{margin:.25rem 0}\r\n"
                                "small,sub,sup{font-size:1rem}\r\n"
-                               "label{display:block;margin:.5rem 0}\r\n"
+                               ".field{margin:.5rem 0}\r\n"
                                "input,select,button{font:inherit;min-height:44px;box-sizing:border-box;"
                                "max-width:100%}\r\n"
                                "input[name=q]{width:6rem;padding:0 .5rem}\r\n"
@@ -43,9 +43,12 @@ const QLatin1String stylesheet("<style>\r\n"
                                "</style>\r\n");
 
 // The quantity box takes what the library's isANumber takes: one to three digits worth 1 to 999.
-const QLatin1String quantitybox("<label>Quantity\r\n"
+// Its visible word and its control stand in a plain block with the name on the control: Chromium's autofill
+// matches every <label> of the page against every form's fields as the page loads, seconds for a long list.
+const QLatin1String quantitybox("<div class=\"field\">Quantity\r\n"
                                 "<input type=\"text\" name=\"q\" value=\"1\" inputmode=\"numeric\" "
-                                "pattern=\"0{0,2}[1-9]|0?[1-9][0-9]|[1-9][0-9]{2}\" required></label>\r\n"
+                                "pattern=\"0{0,2}[1-9]|0?[1-9][0-9]|[1-9][0-9]{2}\" required aria-label=\"Quantity\">"
+                                "</div>\r\n"
                                 "<input type=\"hidden\" name=\"buyme\">\r\n"
                                 "<input type=\"hidden\" name=\"where\">\r\n"
                                 "<input type=\"hidden\" name=\"spare1\">\r\n"
@@ -315,7 +318,8 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
     if (single) {
         out.add(QLatin1String("<input type=\"hidden\" name=\"peaches\" value=\"NA\">\r\n"));
     } else {
-        out.add(QLatin1String("<label>Price code\r\n<select name=\"peaches\">\r\n"));
+        out.add(QLatin1String(
+            "<div class=\"field\">Price code\r\n<select name=\"peaches\" aria-label=\"Price code\">\r\n"));
         for (qsizetype k = 0; k < e.pricecodes.size(); ++k) {
             out.add(QLatin1String("<option value=\""));
             addhtmlattribute(out, e.pricecodes.at(k));
@@ -327,7 +331,7 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
             }
             out.add(QLatin1String("</option>\r\n"));
         }
-        out.add(QLatin1String("</select></label>\r\n"));
+        out.add(QLatin1String("</select></div>\r\n"));
     }
     out.add(quantitybox);
     addstripped(out, e.description);

@@ -110,6 +110,10 @@ before(async () => {
     makePage('small-nojs-preview', small, ['Coffee mug', 'Cotton shirt', 'Sock'], ['--preview']);
     makePage('fifty', fifty, [...fiftyGroups, 'Group 5'], ['--currency', 'USD']); // one group twice
     makePage('large', large, large.map((l) => l.split(',')[2]));
+    // The classic page of the same 2,399 items, beside the modern one for the load figures.
+    files['large-classic'] = join(shop, 'large-classic.html');
+    tradewick(['page', '--dir', shop, '--style', 'classic', '-o', files['large-classic'],
+        ...large.map((l) => l.split(',')[2])]);
     makePage('markup', markup, markup.map((l) => l.split(',')[2]), ['--lang', 'en-GB']);
     // The classic page of the small shop, to compare what its forms post.
     writeFileSync(join(shop, 'productfile.txt'), productFile(small));
@@ -339,6 +343,25 @@ for (const javaScriptEnabled of [true, false]) {
         await context.close();
     });
 }
+
+// What a shopper waits for: the 2,399-item page from navigation to its load event, the classic page of the same items
+// beside it. Figures only: a machine's speed is no test's answer.
+test('load figures of the 2,399-item page, modern and classic', { skip, timeout: 240000 }, async (t) => {
+    const loads = {};
+    for (const name of ['large-classic', 'large', 'large-classic', 'large']) {
+        const { page, context, errors } = await open(name);
+        const ms = await page.evaluate(() => {
+            const [entry] = performance.getEntriesByType('navigation');
+            return entry.loadEventEnd - entry.startTime;
+        });
+        (loads[name] ??= []).push(ms);
+        assert.deepEqual(errors, []);
+        await context.close();
+    }
+    const best = (name) => Math.min(...loads[name]);
+    t.diagnostic(`load: modern ${best('large').toFixed(0)} ms, classic ${best('large-classic').toFixed(0)} ms, ` +
+        `ratio ${(best('large') / best('large-classic')).toFixed(2)} (best of ${loads.large.length})`);
+});
 
 test('markup in descriptions: balanced on the page, plain text in the button\'s name', { skip }, async () => {
     const { page, context } = await open('markup');
