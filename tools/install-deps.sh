@@ -9,6 +9,8 @@ if [ "$purpose" = run ]; then
     packages+=(xdg-utils adwaita-icon-theme)
 else
     packages+=(libbenchmark-dev chromium e2fsprogs util-linux clang-format-14 clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
+    # The caption tests force Arial's metric twin, Liberation Sans, as well as DejaVu Sans.
+    packages+=(fonts-liberation2)
     # The package's checker and the manual page's renderer; a Wayland compositor, its Qt plugin and a window manager
     # for looking at the windows.
     packages+=(lintian groff-base weston qt6-wayland openbox)

@@ -60,6 +60,19 @@ public:
         setProperty("wordWrap", true); // its caption is judged by its wrapped height, as a wrapped label's
     }
 
+    // The designed font where the caption fits in it, as it does in Arial and its metric twins. A wider face given
+    // in Arial's place (DejaVu Sans on a machine without Arial) lowers the point size just enough for a word that
+    // cannot wrap ("Authenticode") to show whole, a quarter point at a time and never below 8 pt.
+    void fitcaption(const QFont &designed)
+    {
+        QFont font = designed;
+        setFont(font);
+        while (!fits() && font.pointSizeF() - 0.25 >= minimumpoints) {
+            font.setPointSizeF(font.pointSizeF() - 0.25);
+            setFont(font);
+        }
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -68,9 +81,27 @@ protected:
         initStyleOption(&option);
         option.text.clear();
         style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
-        const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, text());
+        painter.drawText(captionroom(option), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+
+private:
+    static constexpr qreal minimumpoints = 8;
+
+    QRect captionroom(const QStyleOptionButton &option) const
+    {
+        return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
+    }
+
+    // The wrapped caption within the room the style leaves inside the frame; the last line's gap below its letters
+    // may fall outside by a pixel.
+    bool fits() const
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect room = captionroom(option);
+        const QRect wrapped = QFontMetrics(font()).boundingRect(room, Qt::TextWordWrap, text());
+        return wrapped.width() <= room.width() && wrapped.height() <= room.height() + 1;
     }
 };
 
@@ -126,7 +157,7 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
         auto *button = new WrappingButton(features.at(i).caption, Picture1);
         button->setObjectName(features.at(i).name);
         button->setGeometry(twips::rect(180, tops[i], 1455, heights[i]));
-        button->setFont(featurefont);
+        button->fitcaption(featurefont);
         button->setMouseTracking(true);
         button->installEventFilter(this);
         if (QAction *action = commandof(features.at(i)))

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -45,11 +46,13 @@ QString clipped(const QWidget *control)
         if (label->wordWrap()) {
             // A wrapped label is judged by its wrapped height.
             const int needed = label->heightForWidth(label->width());
-            return needed > label->height() ? where + QString(" needs %1 px of %2").arg(needed).arg(label->height())
-                                            : QString();
+            return needed > label->height()
+                       ? where + QString(" needs %1 px of %2 high").arg(needed).arg(label->height())
+                       : QString();
         }
         const int needed = metrics.horizontalAdvance(label->text());
-        return needed > room.width() ? where + QString(" needs %1 px of %2").arg(needed).arg(room.width()) : QString();
+        return needed > room.width() ? where + QString(" needs %1 px of %2 wide").arg(needed).arg(room.width())
+                                     : QString();
     }
     auto *button = qobject_cast<const QAbstractButton *>(control);
     if (!button || button->text().isEmpty())
@@ -72,18 +75,33 @@ QString clipped(const QWidget *control)
             const QRect wrapped =
                 metrics.boundingRect(contents.adjusted(2, 0, -2, 0), Qt::TextWordWrap, button->text());
             // The last line needs its letters, not the line gap after them: one pixel of it may fall outside.
-            return wrapped.height() > contents.height() + 1 || wrapped.width() > contents.width() - 4
-                       ? where + QString(" \"%1\" needs %2 px of %3 high")
-                                     .arg(button->text())
-                                     .arg(wrapped.height())
-                                     .arg(contents.height())
-                       : QString();
+            if (wrapped.width() > contents.width() - 4)
+                return where + QString(" \"%1\" needs %2 px of %3 wide")
+                                   .arg(button->text())
+                                   .arg(wrapped.width())
+                                   .arg(contents.width() - 4);
+            return wrapped.height() > contents.height() + 1 ? where + QString(" \"%1\" needs %2 px of %3 high")
+                                                                          .arg(button->text())
+                                                                          .arg(wrapped.height())
+                                                                          .arg(contents.height())
+                                                            : QString();
         }
         room = contents.width();
     }
     const int needed = metrics.horizontalAdvance(button->text());
-    return needed > room ? where + QString(" \"%1\" needs %2 px of %3").arg(button->text()).arg(needed).arg(room)
+    return needed > room ? where + QString(" \"%1\" needs %2 px of %3 wide").arg(button->text()).arg(needed).arg(room)
                          : QString();
+}
+
+// The faces this run forces for the families the windows ask for, so that its answer is the same on every machine:
+// "newmachine" gives DejaVu Sans for every family, as a new Debian does; "metrictwin" gives Arial's metric twin
+// Liberation Sans for Arial (as a machine with fonts-liberation2 does) and DejaVu Sans for the rest.
+const QString plainface = QStringLiteral("DejaVu Sans");
+const QString twinface = QStringLiteral("Liberation Sans");
+
+QString packageof(const QString &face)
+{
+    return face == twinface ? QStringLiteral("fonts-liberation2") : QStringLiteral("fonts-dejavu-core");
 }
 
 // Every window the merchant can open, open at once.
@@ -107,13 +125,41 @@ class FontsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void designFontMovesNothing();
     void largerFontScales();
     void captionsFit_data();
     void captionsFit();
+    void startPageFontLoweredOnlyWhereNeeded();
     void toolStripPicturesApart_data();
     void toolStripPicturesApart();
 };
+
+void FontsTest::initTestCase()
+{
+    const QByteArray faces = qgetenv("TRADEWICK_TEST_FACES");
+    QVERIFY2(faces == "newmachine" || faces == "metrictwin", "TRADEWICK_TEST_FACES is newmachine or metrictwin");
+    const QString arial = QStringLiteral("Arial");
+    QStringList families{arial, QStringLiteral("Small Fonts"), QStringLiteral("MS Sans Serif"),
+                         QStringLiteral("Sans Serif"), QApplication::font().family()};
+    families.removeDuplicates();
+    for (const QString &family : families) {
+        QFont::removeSubstitutions(family);
+        QFont::insertSubstitution(family, family == arial && faces == "metrictwin" ? twinface : plainface);
+    }
+    // The face forced must be the one Qt gives, in the weights the windows use; else the machine lacks its package.
+    for (const QString &family : families) {
+        const QString wanted = family == arial && faces == "metrictwin" ? twinface : plainface;
+        for (const bool bold : {false, true}) {
+            QFont font(family);
+            font.setBold(bold);
+            const QString given = QFontInfo(font).family();
+            QVERIFY2(given == wanted,
+                     qPrintable(QString("%1%2 is given as %3, not %4: install %5")
+                                    .arg(family, bold ? " bold" : "", given, wanted, packageof(wanted))));
+        }
+    }
+}
 
 void FontsTest::designFontMovesNothing()
 {
@@ -167,7 +213,40 @@ void FontsTest::captionsFit()
         }
     }
     QVERIFY(measured > 50); // the windows really were open
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    QVERIFY2(cut.isEmpty(), qPrintable(QString::fromLatin1(qgetenv("TRADEWICK_TEST_FACES")) + ": " + cut.join("; ")));
+}
+
+void FontsTest::startPageFontLoweredOnlyWhereNeeded()
+{
+    // Arial 9.75 pt bold as designed wherever the caption fits in it; where a wider face is given, a quarter point
+    // less than the size chosen would not fit, and the designed size would not either.
+    ShopWindow f;
+    f.window.showstartpage();
+    QCoreApplication::processEvents();
+    const QList<QPushButton *> buttons = f.window.findChild<QWidget *>("Picture1")->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 7);
+    int lowered = 0;
+    for (QPushButton *button : buttons) {
+        const QFont chosen = button->font();
+        QCOMPARE(chosen.family(), QStringLiteral("Arial"));
+        QVERIFY(chosen.bold());
+        QVERIFY2(chosen.pointSizeF() >= 8 && chosen.pointSizeF() <= 9.75, qPrintable(button->objectName()));
+        QVERIFY2(clipped(button).isEmpty(), qPrintable(clipped(button)));
+        if (chosen.pointSizeF() == 9.75)
+            continue;
+        ++lowered;
+        for (const qreal larger : {chosen.pointSizeF() + 0.25, 9.75}) {
+            QFont font = chosen;
+            font.setPointSizeF(larger);
+            button->setFont(font);
+            QVERIFY2(!clipped(button).isEmpty(),
+                     qPrintable(button->objectName() + " fits at " + QString::number(larger)));
+        }
+        button->setFont(chosen);
+    }
+    // Liberation Sans is made with Arial's widths: nothing is lowered there.
+    if (qgetenv("TRADEWICK_TEST_FACES") == "metrictwin")
+        QCOMPARE(lowered, 0);
 }
 
 void FontsTest::toolStripPicturesApart_data()

@@ -72,6 +72,7 @@ depends=$(field Depends)
 [[ "$depends" == *libc6* ]] || fail "Depends lacks libc6: $depends"
 [[ "$depends" =~ (^|, )xdg-utils( |,|$) ]] || fail "Depends lacks xdg-utils: $depends"
 [[ "$depends" =~ (^|, )libqt6svg6( |,|$) ]] || fail "Depends lacks the SVG plugins: $depends"
+[ "$(field Recommends)" = fonts-liberation2 ] || fail "Recommends: $(field Recommends) (Arial's metric twin, fonts-liberation2)"
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/bin/tradewick /usr/share/tradewick/javaTW.js /usr/share/applications/$id.desktop \
          /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/tradewick.svg \
