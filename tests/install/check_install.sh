@@ -94,7 +94,8 @@ latest=$(gzip -dc "$work/unpacked/usr/share/doc/tradewick/changelog.gz" | head -
 objdump -T "$work/unpacked/usr/bin/tradewick" >"$work/symbols"
 grep -q '__stack_chk_fail' "$work/symbols" || fail "no stack protector in the program"
 grep -rqs -e '-D_FORTIFY_SOURCE=2' "$build/build.ninja" "$build/CMakeFiles/tradewick.dir/flags.make" ||
-    fail "the build is not compiled with -D_FORTIFY_SOURCE=2"
+    fail "the build is not compiled with -D_FORTIFY_SOURCE=2" \
+        "(a package comes from an optimised build: Release, RelWithDebInfo, MinSizeRel)"
 # Every override says why: each group of override lines comes under a comment.
 overrides="$work/unpacked/usr/share/lintian/overrides/tradewick"
 awk '/^[[:space:]]*$/ { said = 0; next } /^#/ { said = 1; next } !said { print "  " $0; bad = 1 } END { exit bad }' \

@@ -25,8 +25,10 @@ synopsis=$(section SYNOPSIS | sed -E 's/^ +//')
 [ -n "$synopsis" ] || { echo "FAIL: the manual page has no SYNOPSIS" >&2; exit 1; }
 
 helpnames=$( { printf '%s\n%s\n' "$usage" "$optionlines" | options; printf '%s\n' "$usage" | subcommands; } | sort -u)
-pagenames=$( { printf '%s\n%s\n' "$synopsis" "$(section OPTIONS)" | options; printf '%s\n' "$synopsis" | subcommands; } |
-    sort -u)
+pagenames=$( {
+    printf '%s\n%s\n' "$synopsis" "$(section OPTIONS)" | options
+    printf '%s\n' "$synopsis" | subcommands
+} | sort -u)
 
 status=0
 missing=$(comm -23 <(printf '%s\n' "$helpnames") <(printf '%s\n' "$pagenames"))
