@@ -2,7 +2,7 @@
 // button carrying that SVG icon to a tool bar, and --picture FILE adds one child window holding seven push buttons
 // and that SVG picture. Quits after its first paint like the program does under the
 // same measurement (TRADEWICK_FIRSTPAINT_FILE).
-#include "app/firstpaint.h"
+#include "kit/firstpaint.h"
 
 #include <QApplication>
 #include <QFileInfo>

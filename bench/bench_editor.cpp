@@ -1,7 +1,7 @@
 // The editor with a large page: reading, writing, and the text on its way into and out of a window.
 #include "app/mdiform1.h"
+#include "base/textfiles.h"
 #include "editor/editorform.h"
-#include "editor/textfiles.h"
 #include "paired.h"
 #include "scripteddesktopservices.h"
 
@@ -79,7 +79,7 @@ void editorOpened(benchmark::State &st)
     benchkit::paired(
         st,
         [&] {
-            services.dialogAnswers.enqueue(path);
+            services.dialoganswers.enqueue(path);
             window.openhtmlfile();
             QCoreApplication::processEvents();
         },

@@ -1,7 +1,7 @@
 // The product list on a full shop: opening the window on 2399 products, and Add / Update with the duplicate walk
 // letting real window events run after each of its 2400 slots.
-#include "app/qtdesktopservices.h"
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
+#include "kit/qtdesktopservices.h"
 #include "openshop.h"
 #include "paired.h"
 #include "products/productlistform.h"
@@ -25,14 +25,14 @@ struct Shop
         QByteArray bytes("0,0,Your cart is Empty,--\r\n");
         for (int i = 1; i <= products; ++i)
             bytes += "P" + QByteArray::number(i) + ",P" + QByteArray::number(i) + ",A product of the shop,12.50\r\n";
-        testfiles::writeBytes(dir.filePath("productfile.txt"), bytes);
-        twfunctions::openshop(state, services, dir.path());
+        testfiles::writebytes(dir.filePath("productfile.txt"), bytes);
+        openshop(state, services, dir.path());
     }
 };
 
 void openOnFullList(benchmark::State &bench)
 {
-    Shop shop(twfunctions::maxproducts);
+    Shop shop(products::maxproducts);
     for (auto _ : bench) {
         productlistform form(shop.state, shop.services);
         form.show();
@@ -43,7 +43,7 @@ void openOnFullList(benchmark::State &bench)
 BENCHMARK(openOnFullList)->Unit(benchmark::kMillisecond);
 
 // A bare QTableWidget of 2500 rows and 4 columns of the grid's size, filled with the same texts, shown and drawn.
-void bareTable(int products)
+void baretable(int products)
 {
     QTableWidget table(2500, 4);
     table.resize(508, 186);
@@ -64,7 +64,7 @@ void bareTable(int products)
 // shown and drawn), against the bare table.
 void productListOpened(benchmark::State &bench)
 {
-    Shop shop(twfunctions::maxproducts);
+    Shop shop(products::maxproducts);
     benchkit::paired(
         bench,
         [&] {
@@ -73,7 +73,7 @@ void productListOpened(benchmark::State &bench)
             QCoreApplication::processEvents();
             benchmark::DoNotOptimize(form.grid().row(2400));
         },
-        [] { bareTable(twfunctions::maxproducts); });
+        [] { baretable(products::maxproducts); });
 }
 BENCHMARK(productListOpened)
     ->UseManualTime()
@@ -84,7 +84,7 @@ BENCHMARK(productListOpened)
 // Add into the last free row: the walk reads all 2400 slots (no duplicate), then the row is removed again untimed.
 void addWithDuplicateWalk(benchmark::State &bench)
 {
-    Shop shop(twfunctions::maxproducts - 1);
+    Shop shop(products::maxproducts - 1);
     productlistform form(shop.state, shop.services);
     form.show();
     auto *add = form.findChild<QPushButton *>("Command1");
@@ -106,7 +106,7 @@ BENCHMARK(addWithDuplicateWalk)->Unit(benchmark::kMillisecond);
 // Update on a full list: the walk yields after every slot and compares nothing.
 void updateOnFullList(benchmark::State &bench)
 {
-    Shop shop(twfunctions::maxproducts);
+    Shop shop(products::maxproducts);
     productlistform form(shop.state, shop.services);
     form.show();
     for (auto _ : bench) {

@@ -1,6 +1,6 @@
 // The HTML Wizard at its limits: the largest page (2399 items) and the largest product tree (2400 lines).
-#include "app/icons.h"
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
+#include "kit/icons.h"
 #include "paired.h"
 #include "scripteddesktopservices.h"
 #include "windows.h"
@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace twfunctions;
+using namespace wizard;
 
 namespace {
 // 2399 products: every third one a group of three price codes, the rest single-price items.
@@ -68,7 +69,7 @@ void largestPage(benchmark::State &bench)
 }
 
 // A bare QTreeWidget of the wizard tree's size with the same items and pictures, filled, shown and drawn.
-std::unique_ptr<QTreeWidget> bareTree(int groups)
+std::unique_ptr<QTreeWidget> baretree(int groups)
 {
     const QIcon open = icons::picture(icons::Picture::FolderOpen);
     const QIcon closed = icons::picture(icons::Picture::FolderClosed);
@@ -106,7 +107,7 @@ void wizardOpened(benchmark::State &bench)
             shop.window.newhtmlwizard();
             QCoreApplication::processEvents();
         },
-        [&] { bare = bareTree(groups); },
+        [&] { bare = baretree(groups); },
         [&] {
             const auto *tv = shop.window.mdiarea()->subWindowList().constLast()->findChild<QTreeWidget *>("tv");
             if (!tv || tv->topLevelItemCount() != 1 || tv->topLevelItem(0)->childCount() != groups || !drawn.paints)

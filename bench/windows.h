@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/mdiform1.h"
-#include "app/qtdesktopservices.h"
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
+#include "kit/qtdesktopservices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "commandline.h"
 
-#include "app/desktopservices.h"
-#include "app/settings.h"
-#include "app/startarguments.h"
-#include "app/twfunctions.h"
-#include "editor/javafile.h"
+#include "base/desktopservices.h"
+#include "base/javafile.h"
+#include "base/pagewarnings.h"
+#include "base/settings.h"
+#include "base/startarguments.h"
+#include "base/twfunctions.h"
 #include "openshop.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
-#include "wizard/pagewarnings.h"
 #include "wizard/producttree.h"
 #include "wizard/snippets.h"
 
@@ -22,6 +22,7 @@
 namespace {
 
 using namespace twfunctions;
+using namespace wizard;
 
 // The desktop of a run without a window: messages become warnings on standard error, nothing is ever asked.
 class CommandLineServices : public DesktopServices
@@ -29,8 +30,8 @@ class CommandLineServices : public DesktopServices
 public:
     explicit CommandLineServices(QTextStream &errors) : err(errors) {}
 
-    bool openWithDefaultHandler(const QString &) override { return false; }
-    void setClipboardText(const QString &) override {}
+    bool openwithdefaulthandler(const QString &) override { return false; }
+    void setclipboardtext(const QString &) override {}
     void message(const QString &text, const QString &title, MessageIcon, const QString &detail = QString()) override
     {
         QStringList lines = (detail.isEmpty() ? text : text + QStringLiteral("\r\n") + detail)
@@ -42,8 +43,8 @@ public:
         err.flush();
     }
     bool question(const QString &, const QString &, const QString &) override { return false; }
-    bool askRetry(const QString &, const QString &) override { return false; }
-    std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
+    bool askretry(const QString &, const QString &) override { return false; }
+    std::optional<QString> runfiledialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
     void processEvents() override {}
 
 private:

@@ -2,7 +2,7 @@
 // and buttons.
 #pragma once
 
-#include "app/startarguments.h"
+#include "base/startarguments.h"
 
 #include <QStringList>
 #include <QTextStream>

@@ -1,13 +1,13 @@
 // The entry: the window by default, page and button generation with a sub-command.
-#include "app/firstpaint.h"
-#include "app/icons.h"
 #include "app/mdiform1.h"
-#include "app/qtdesktopservices.h"
-#include "app/sessionsignals.h"
-#include "app/settings.h"
-#include "app/shopfolder.h"
-#include "app/startarguments.h"
+#include "base/sessionsignals.h"
+#include "base/settings.h"
+#include "base/shopfolder.h"
+#include "base/startarguments.h"
 #include "commandline.h"
+#include "kit/firstpaint.h"
+#include "kit/icons.h"
+#include "kit/qtdesktopservices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     if (start.lastshop) {
         // From the desktop's menu the current folder is the home folder: the shop folder used last is opened
         // instead, and the first time the merchant chooses one.
-        const Result<QString> folder = shopfolder::forLastShop(services);
+        const Result<QString> folder = shopfolder::forlastshop(services);
         if (!folder)
             return 0; // the merchant cancelled the choice
         directory = *folder;

@@ -1,15 +1,18 @@
 #include "openshop.h"
 
-#include "app/atomicfile.h"
+#include "base/atomicfile.h"
 #include "products/productfile.h"
 #include "profile/profile.h"
 #include "wizard/htmlparts.h"
 
 #include <QDir>
 
-namespace twfunctions {
+using namespace twfunctions;
+using namespace profile;
+using namespace products;
+using namespace wizard;
 
-void openshop(State &state, DesktopServices &services, const QString &directory, MissingFiles missing)
+void openshop(twfunctions::State &state, DesktopServices &services, const QString &directory, MissingFiles missing)
 {
     state.quitconfirmed = false;
     state.editorcount = 0;
@@ -23,8 +26,8 @@ void openshop(State &state, DesktopServices &services, const QString &directory,
 
     // A missing product file or profile is created empty; a step that fails is skipped.
     if (missing == MissingFiles::Create) {
-        (void)atomicfile::createIfMissing(state.productfile);
-        (void)atomicfile::createIfMissing(state.profilefile);
+        (void)atomicfile::createifmissing(state.productfile);
+        (void)atomicfile::createifmissing(state.profilefile);
     }
 
     state.htmlparts = buildhtmlparts();
@@ -65,5 +68,3 @@ void openshop(State &state, DesktopServices &services, const QString &directory,
                              .arg(QDir::toNativeSeparators(state.profilefile), numbers(state.profiletoolong)));
     }
 }
-
-} // namespace twfunctions

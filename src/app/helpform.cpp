@@ -1,9 +1,9 @@
 #include "app/helpform.h"
 
-#include "app/controls.h"
-#include "app/linkicon.h"
-#include "app/settings.h"
-#include "app/twips.h"
+#include "base/settings.h"
+#include "kit/controls.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,12 +24,12 @@ helpform::helpform(QAction *homepage, QWidget *parent) : QWidget(parent)
     site = new LinkIcon(this, QStringLiteral("Image29"), QStringLiteral("Image11"), 480, 1320,
                         QStringLiteral("Open the Tradewick Web site"));
     Label28 = twips::label(this, "Label28",
-                           settings::siteHost() + QStringLiteral(" for more information on products and services."),
+                           settings::sitehost() + QStringLiteral(" for more information on products and services."),
                            twips::rect(1080, 1440, 5040, 600));
     Label31 = twips::label(this, "Label31", QStringLiteral("For Support Contact:"), twips::rect(120, 2520, 6000, 300));
     support = new LinkIcon(this, QStringLiteral("Image36"), QStringLiteral("Image35"), 480, 3000,
                            QStringLiteral("Open the Tradewick Web site for support"));
-    Label32 = twips::label(this, "Label32", settings::supportEmail(), twips::rect(1200, 3120, 4920, 300));
+    Label32 = twips::label(this, "Label32", settings::supportemail(), twips::rect(1200, 3120, 4920, 300));
     Label32->setTextInteractionFlags(Qt::TextSelectableByMouse); // the address can be copied into a mail program
     Label14 = twips::label(this, "Label14", QString(), twips::rect(0, 4200, 6240, 300));
 

@@ -2,7 +2,7 @@
 // the home page twice).
 #pragma once
 
-#include "app/shortcuts.h"
+#include "base/shortcuts.h"
 
 #include <QWidget>
 

@@ -1,21 +1,22 @@
 #include "app/mdiform1.h"
 
-#include "app/commands.h"
-#include "app/controls.h"
-#include "app/datafile.h"
 #include "app/helpform.h"
-#include "app/onscreen.h"
-#include "app/recovery.h"
-#include "app/sessionsignals.h"
-#include "app/shoplock.h"
-#include "app/shortcuts.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
-#include "app/twips.h"
+#include "base/datafile.h"
+#include "base/recovery.h"
+#include "base/sessionsignals.h"
+#include "base/shoplock.h"
+#include "base/shortcuts.h"
+#include "base/textfiles.h"
 #include "editor/editorform.h"
+#include "editor/editorwindows.h"
 #include "editor/filedialogs.h"
 #include "editor/javaform.h"
-#include "editor/textfiles.h"
+#include "kit/commands.h"
+#include "kit/controls.h"
+#include "kit/onscreen.h"
+#include "kit/twips.h"
 #include "openshop.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
@@ -77,15 +78,15 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
         QAction *action;
         void (MDIForm1::*handler)();
     } handlers[] = {
-        {commandset->newPage(), &MDIForm1::newpage},
-        {commandset->openHtmlFile(), &MDIForm1::openhtmlfile},
-        {commandset->registerAccount(), &MDIForm1::showaccount},
-        {commandset->buildProductList(), &MDIForm1::showproductlist},
-        {commandset->generateHtml(), &MDIForm1::newhtmlwizard},
-        {commandset->generateButtons(), &MDIForm1::newbuttonfoundry},
-        {commandset->javaScript(), &MDIForm1::showjavascript},
-        {commandset->homePage(), &MDIForm1::openhomepage},
-        {commandset->exitProgram(), &MDIForm1::exitprogram},
+        {commandset->newpage(), &MDIForm1::newpage},
+        {commandset->openhtmlfile(), &MDIForm1::openhtmlfile},
+        {commandset->registeraccount(), &MDIForm1::showaccount},
+        {commandset->buildproductlist(), &MDIForm1::showproductlist},
+        {commandset->generatehtml(), &MDIForm1::newhtmlwizard},
+        {commandset->generatebuttons(), &MDIForm1::newbuttonfoundry},
+        {commandset->javascript(), &MDIForm1::showjavascript},
+        {commandset->homepage(), &MDIForm1::openhomepage},
+        {commandset->exitprogram(), &MDIForm1::exitprogram},
         {commandset->help(), &MDIForm1::showhelp},
     };
     for (const auto &h : handlers)
@@ -138,22 +139,22 @@ void MDIForm1::buildtoolstrip()
         QString tooltip;
     };
     const Button buttons[] = {
-        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), commandset->newPage(), QStringLiteral("New Page")},
-        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), commandset->openHtmlFile(),
+        {Picture11, "Picture11", twips::rect(240, 120, 435, 255), commandset->newpage(), QStringLiteral("New Page")},
+        {Picture8, "Picture8", twips::rect(840, 90, 375, 255), commandset->openhtmlfile(),
          QStringLiteral("Open HTML File")},
-        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), commandset->registerAccount(),
+        {Picture2, "Picture2", twips::rect(1500, 120, 315, 290), commandset->registeraccount(),
          QStringLiteral("Register")},
-        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), commandset->buildProductList(),
+        {Picture3, "Picture3", twips::rect(2040, 60, 375, 315), commandset->buildproductlist(),
          QStringLiteral("Build Product List")},
-        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), commandset->generateHtml(),
+        {Picture7, "Picture7", twips::rect(2700, 120, 555, 255), commandset->generatehtml(),
          QStringLiteral("Generate HTML")},
-        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), commandset->generateButtons(),
+        {Picture4, "Picture4", twips::rect(3480, 120, 375, 255), commandset->generatebuttons(),
          QStringLiteral("Generate Buttons")},
-        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), commandset->javaScript(),
+        {Picture5, "Picture5", twips::rect(4020, 120, 435, 255), commandset->javascript(),
          QStringLiteral("JavaScript")},
-        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), commandset->homePage(),
+        {Picture1, "Picture1", twips::rect(5100, 60, 435, 350), commandset->homepage(),
          QStringLiteral("Take me to the Tradewick Web site.")},
-        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), commandset->exitProgram(),
+        {Picture9, "Picture9", twips::rect(9720, 120, 375, 300), commandset->exitprogram(),
          QStringLiteral("Exit Program")},
         {Picture6, "Picture6", twips::rect(10320, 120, 375, 300), commandset->help(), QStringLiteral("Help")},
     };
@@ -180,8 +181,7 @@ bool MDIForm1::load(const QString &directory)
     if (shared.readonly)
         setWindowTitle(QStringLiteral("Tradewick (read-only)"));
     // A read-only shop creates no missing data file either.
-    twfunctions::openshop(shared, desktop, directory,
-                          shared.readonly ? twfunctions::MissingFiles::Leave : twfunctions::MissingFiles::Create);
+    openshop(shared, desktop, directory, shared.readonly ? MissingFiles::Leave : MissingFiles::Create);
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(shared.apppath));
     shopfolderpanel->setText(QStringLiteral("Shop folder: %1").arg(folder));
     shopfolderpanel->setToolTip(folder);
@@ -332,7 +332,7 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 
 void MDIForm1::newpage()
 {
-    shared.editortext = twfunctions::mainpagetemplate();
+    shared.editortext = editor::mainpagetemplate();
     setstatustext(QStringLiteral("New File: Unsaved"));
     openeditor();
 }
@@ -340,7 +340,7 @@ void MDIForm1::newpage()
 void MDIForm1::openhtmlfile()
 {
     setstatustext(QStringLiteral("Loading file"));
-    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    const Result<QString> path = editor::chooseopenfile(shared, desktop);
     if (!path)
         return;
     // The window holds the file: its name line names it, not the temp.html of a new page.
@@ -374,7 +374,7 @@ void MDIForm1::openeditor()
 
 editorform *MDIForm1::openeditorwindow(const TextFormat &format)
 {
-    if (!twfunctions::claimeditorslot(shared)) {
+    if (!editor::claimeditorslot(shared)) {
         const QString full = QStringLiteral("Max Files Open");
         setstatustext(full);
         // Said also where the merchant looks: at the button pressed (under the mouse), else at New Page.
@@ -384,7 +384,7 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
         QToolTip::showText(pressed->mapToGlobal(QPoint(0, pressed->height())), full, pressed);
         return nullptr;
     }
-    auto *form = new editorform(shared, desktop, commandset->javaScript(), format);
+    auto *form = new editorform(shared, desktop, commandset->javascript(), format);
     connect(form, &editorform::statustext, this, &MDIForm1::setstatustext);
     connect(form, &editorform::outcome, this, &MDIForm1::flashstatus);
     QMdiSubWindow *sub = addchild(form, true);
@@ -392,7 +392,7 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
     sub->show();
     // The MDI area puts a second window beside the first, where its right part and Exit button lay out of reach.
     keeponbackground(mdiArea, sub, sub->pos());
-    form->setfilename(twfunctions::editorstartname);
+    form->setfilename(editor::editorstartname);
     return form;
 }
 
@@ -496,7 +496,7 @@ void MDIForm1::showhelp()
         raisechild(helpwindow);
         return;
     }
-    helpwindow = new helpform(commandset->homePage());
+    helpwindow = new helpform(commandset->homepage());
     connect(helpwindow, &helpform::shortcutrequested, this, &MDIForm1::runshortcut);
     QMdiSubWindow *sub = addchild(helpwindow);
     keeponbackground(mdiArea, sub, twips::point(45, 330));
@@ -509,8 +509,8 @@ void MDIForm1::showstartpage()
         raisechild(startpage); // already open: to the front, nothing else changes
         return;
     }
-    startpage = new startup(shared, {commandset->registerAccount(), commandset->buildProductList(),
-                                     commandset->generateHtml(), commandset->generateButtons()});
+    startpage = new startup(shared, {commandset->registeraccount(), commandset->buildproductlist(),
+                                     commandset->generatehtml(), commandset->generatebuttons()});
     connect(startpage, &startup::loaded, this, &MDIForm1::hidebackgroundhint);
     connect(startpage, &startup::unloaded, this, &MDIForm1::showbackgroundhint);
     connect(startpage, &startup::shortcutrequested, this, &MDIForm1::runshortcut);
@@ -538,7 +538,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
     }
     // 3. The profile is written (when the file does not already hold it), the floating tools close, the program
     // ends. A profile changed on disk meanwhile that the merchant wants to look at first keeps the program running.
-    const Result<datafile::Written> written = twfunctions::saveprofile(shared, desktop);
+    const Result<datafile::Written> written = profile::saveprofile(shared, desktop);
     if (!written) {
         if (written.error().kind == FailureKind::Cancelled) {
             event->ignore();
@@ -574,16 +574,16 @@ void MDIForm1::offerrecovery()
             continue;
         bool read = false;
         if (entry.kind == recovery::Kind::Products) {
-            if (const Result<twfunctions::EditorRead> products = twfunctions::readproductsforeditor(entry.origin)) {
-                entry.rows = {QStringList{"0", "0", "Your cart is Empty", "--"}};
-                for (const twfunctions::ProductRow &row : products->products)
+            if (const Result<products::ProductListRead> products = products::readproductlist(entry.origin)) {
+                entry.rows = {QStringList(products::emptycart.begin(), products::emptycart.end())};
+                for (const products::ProductRow &row : products->products)
                     entry.rows.append(QStringList(row.begin(), row.end()));
                 read = true;
             }
         } else {
             twfunctions::State copy;
             copy.profilefile = entry.origin;
-            if (twfunctions::loadprofile(copy)) {
+            if (profile::loadprofile(copy)) {
                 entry.values =
                     QStringList{copy.authcode, copy.userid, copy.useremail, QString::number(copy.startupcollapsed)};
                 read = true;
@@ -650,7 +650,7 @@ void MDIForm1::offerrecovery()
             break;
         }
         case recovery::Kind::Products: {
-            QList<twfunctions::ProductRow> rows;
+            QList<products::ProductRow> rows;
             for (const QStringList &fields : entry.rows)
                 rows.append({fields.value(0), fields.value(1), fields.value(2), fields.value(3)});
             showproductlist();
@@ -695,12 +695,12 @@ void MDIForm1::endsession(bool quit)
         productlist->endsession();
     // The profile as on a normal exit: written when it holds something new. A file changed on disk meanwhile,
     // which a normal exit would ask about, or a write that fails keeps the values in a recovery file instead.
-    const QByteArray profilebytes = textcodec::encode(twfunctions::profiletext(shared), shared.profileformat);
+    const QByteArray profilebytes = textcodec::encode(profile::profiletext(shared), shared.profileformat);
     if (!shared.readonly && datafile::differs(shared.profilestamp, profilebytes)) {
         Result<datafile::Written> saved = fail(FailureKind::Changed, shared.profilefile);
         if (!datafile::changed(shared.profilefile, shared.profilestamp)) {
             UnattendedServices nobody;
-            saved = twfunctions::saveprofile(shared, nobody);
+            saved = profile::saveprofile(shared, nobody);
         }
         if (!saved && recoveryrun) {
             recovery::Entry entry;

@@ -2,8 +2,8 @@
 // of every command.
 #pragma once
 
-#include "app/shortcuts.h"
-#include "app/twfunctions.h"
+#include "base/shortcuts.h"
+#include "base/twfunctions.h"
 
 #include <QMainWindow>
 #include <QPointer>

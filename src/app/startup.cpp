@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "app/controls.h"
-#include "app/settings.h"
-#include "app/twips.h"
+#include "base/settings.h"
+#include "kit/controls.h"
+#include "kit/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -132,7 +132,7 @@ QFont buttonfont(const QString &family, qreal points)
 } // namespace
 
 startup::startup(State &state, const Actions &actions, QWidget *parent)
-    : QWidget(parent), shared(state), commands(actions), features(startpagebuttons(settings::supportEmail()))
+    : QWidget(parent), shared(state), commands(actions), features(startpagebuttons(settings::supportemail()))
 {
     setObjectName(QStringLiteral("startup"));
     setWindowTitle(QStringLiteral("Tradewick Wizard"));
@@ -246,9 +246,9 @@ void startup::expand()
     expandstartpage(shared);
 }
 
-void startup::setpagewidth(int twipsWidth)
+void startup::setpagewidth(int twipswidth)
 {
-    const int width = twips::px(twipsWidth);
+    const int width = twips::px(twipswidth);
     const int change = width - this->width();
     setFixedWidth(width);
     // Inside the main window the frame around the page follows it.

@@ -2,9 +2,9 @@
 // it collapses to the button column and expands again, and remembers that in the profile.
 #pragma once
 
-#include "app/shortcuts.h"
-#include "app/startpage.h"
-#include "app/twfunctions.h"
+#include "base/shortcuts.h"
+#include "base/startpage.h"
+#include "base/twfunctions.h"
 
 #include <QWidget>
 
@@ -47,7 +47,7 @@ private:
     void explain(const twfunctions::FeatureButton &button);
     void shownotice(); // the yellow Internet notice, in its own font and height from its first showing on
     QAction *commandof(const twfunctions::FeatureButton &button) const; // none for a shortcut
-    void setpagewidth(int twipsWidth);
+    void setpagewidth(int twipswidth);
 
     twfunctions::State &shared;
     Actions commands;

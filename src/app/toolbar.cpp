@@ -1,8 +1,8 @@
 #include "app/toolbar.h"
 
-#include "app/commands.h"
-#include "app/controls.h"
-#include "app/twips.h"
+#include "kit/commands.h"
+#include "kit/controls.h"
+#include "kit/twips.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -47,13 +47,13 @@ toolBar::toolBar(const Commands &commands, QWidget *parent)
         int top;
         QAction *action;
     } buttons[] = {
-        {Command1, "Command1", "New Editor", 0, commands.newPage()},
-        {Command2, "Command2", "Open File", 360, commands.openHtmlFile()},
-        {Command3, "Command3", "Product List", 720, commands.buildProductList()},
-        {Command4, "Command4", "HTML Wizard", 1080, commands.generateHtml()},
-        {Command5, "Command5", "Foundry", 1440, commands.generateButtons()},
-        {Command6, "Command6", "JavaScript", 1800, commands.javaScript()},
-        {Command7, "Command7", "Tradewick", 2160, commands.homePage()},
+        {Command1, "Command1", "New Editor", 0, commands.newpage()},
+        {Command2, "Command2", "Open File", 360, commands.openhtmlfile()},
+        {Command3, "Command3", "Product List", 720, commands.buildproductlist()},
+        {Command4, "Command4", "HTML Wizard", 1080, commands.generatehtml()},
+        {Command5, "Command5", "Foundry", 1440, commands.generatebuttons()},
+        {Command6, "Command6", "JavaScript", 1800, commands.javascript()},
+        {Command7, "Command7", "Tradewick", 2160, commands.homepage()},
     };
     for (const auto &b : buttons) {
         b.member = twips::commandbutton(this, b.name, QString::fromLatin1(b.caption), twips::rect(0, b.top, 1455, 375),

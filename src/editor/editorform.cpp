@@ -1,12 +1,13 @@
 #include "editor/editorform.h"
 
-#include "app/controls.h"
-#include "app/icons.h"
-#include "app/recovery.h"
-#include "app/twips.h"
+#include "base/recovery.h"
+#include "base/textfiles.h"
+#include "editor/editorwindows.h"
 #include "editor/filedialogs.h"
-#include "editor/plaintextbox.h"
-#include "editor/textfiles.h"
+#include "kit/controls.h"
+#include "kit/icons.h"
+#include "kit/plaintextbox.h"
+#include "kit/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -66,7 +67,7 @@ editorform::editorform(twfunctions::State &state, DesktopServices &services, QAc
     // Loading: the page handed over through editortext.
     plaintextbox::keeplineends(Text1);
     plaintextbox::settext(Text1, shared.editortext);
-    page = twfunctions::EditorPage(pagetext(), textFormat);
+    page = editor::EditorPage(pagetext(), textFormat);
     // The keyboard goes to the page when the window opens, not to its first picture button.
     Text1->setFocus();
 
@@ -196,7 +197,7 @@ void editorform::showtext(const QString &text)
 
 void editorform::newfile()
 {
-    shared.editortext = twfunctions::editorpagetemplate();
+    shared.editortext = editor::editorpagetemplate();
     showtext(shared.editortext);
     page.newpage(pagetext());
     emit statustext(QStringLiteral("New File: Unsaved"));
@@ -204,7 +205,7 @@ void editorform::newfile()
 
 void editorform::openfile()
 {
-    const Result<QString> path = twfunctions::chooseopenfile(shared, desktop);
+    const Result<QString> path = editor::chooseopenfile(shared, desktop);
     if (!path)
         return;
     const Result<TextFile> read = twfunctions::readtextfilewithformat(*path);
@@ -223,7 +224,7 @@ void editorform::openfile()
 
 void editorform::savefile()
 {
-    const Result<QString> path = twfunctions::choosesavefile(shared, desktop, page.file());
+    const Result<QString> path = editor::choosesavefile(shared, desktop, page.file());
     if (!path)
         return; // the dialog was cancelled
     writeto(*path);
@@ -288,19 +289,19 @@ void editorform::restore(const QString &filename)
 {
     setfilename(filename);
     restoredtext = true;
-    page = twfunctions::EditorPage(QString(), page.format()); // nothing on disk holds it: closing asks first
+    page = editor::EditorPage(QString(), page.format()); // nothing on disk holds it: closing asks first
     keeprecovery();
 }
 
 void editorform::viewinbrowser()
 {
-    const QString path = desktop.fullPath(twfunctions::editortempfilename);
+    const QString path = desktop.fullpath(editor::editortempfilename);
     if (const Result<atomicfile::Stored> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
         desktop.message(atomicfile::pagewritemessage(path, written.error()), fileerror);
         return; // an old copy of the page is not shown in its place
     }
     // There is no fallback; a browser that could not be started is said in the status bar, not in a box.
-    if (!desktop.openWithDefaultHandler(path))
+    if (!desktop.openwithdefaulthandler(path))
         emit outcome(QStringLiteral("The page was not shown: no web browser could be started for %1")
                          .arg(QDir::toNativeSeparators(path)));
 }
@@ -308,7 +309,7 @@ void editorform::viewinbrowser()
 void editorform::exitwindow()
 {
     if (page.asksbeforequit(pagetext())) {
-        if (!twfunctions::confirmeditorquit(shared, desktop, page.file()))
+        if (!editor::confirmeditorquit(shared, desktop, page.file()))
             return;
         page.quitconfirmed();
     }
@@ -322,14 +323,14 @@ void editorform::closeEvent(QCloseEvent *event)
 {
     // Through the frame, or the main window closing: unsaved text is not lost without the same question.
     if (counted && page.asksbeforequit(pagetext())) {
-        if (!twfunctions::confirmeditorquit(shared, desktop, page.file())) {
+        if (!editor::confirmeditorquit(shared, desktop, page.file())) {
             event->ignore();
             return;
         }
         page.quitconfirmed();
     }
     if (counted) {
-        twfunctions::releaseeditorslot(shared);
+        editor::releaseeditorslot(shared);
         counted = false;
     }
     // Saved, or closed without saving by the merchant's choice: nothing is left to recover.
@@ -349,7 +350,7 @@ void editorform::placecontrols()
 {
     // The rule counts the window's outer size: the frame around it inside the main window.
     const QWidget *outer = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    const auto layout = twfunctions::editorlayout(twips::fromPx(outer->width()), twips::fromPx(outer->height()));
+    const auto layout = editor::editorlayout(twips::frompx(outer->width()), twips::frompx(outer->height()));
     if (!layout)
         return; // 1500 twips high or less: nothing moves
     const auto place = [](const QRect &r) { return twips::rect(r.x(), r.y(), r.width(), r.height()); };

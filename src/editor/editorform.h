@@ -2,7 +2,7 @@
 // Exit. Up to five are open at once.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "editor/editorpage.h"
 
 #include <QWidget>
@@ -24,7 +24,6 @@ public:
 
     bool saved() const { return page.saved(); }
     const TextFormat &textformat() const { return page.format(); }
-    const twfunctions::EditorPage &openpage() const { return page; }
     // The page text as it leaves the box: CR LF between lines.
     QString pagetext() const;
     void setfilename(const QString &name);
@@ -71,7 +70,7 @@ private:
 
     twfunctions::State &shared;
     DesktopServices &desktop;
-    twfunctions::EditorPage page;
+    editor::EditorPage page;
     bool counted = true;       // still counted in editorcount
     bool restoredtext = false; // shows a text kept from a run that did not end cleanly, not saved since
     QTimer *idle = nullptr;    // single-shot: the recovery file is written when the merchant pauses

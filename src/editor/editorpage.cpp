@@ -1,6 +1,6 @@
 #include "editor/editorpage.h"
 
-namespace twfunctions {
+namespace editor {
 
 EditorPage::EditorPage(const QString &text, const TextFormat &format) : encoding(format), baseline(text) {}
 
@@ -32,4 +32,4 @@ void EditorPage::edited(const QString &text)
         savedflag = false;
 }
 
-} // namespace twfunctions
+} // namespace editor

@@ -2,11 +2,11 @@
 // was last loaded or saved, and the quit decision. The window shows it and reports the merchant's edits to it.
 #pragma once
 
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 
 #include <QString>
 
-namespace twfunctions {
+namespace editor {
 
 class EditorPage
 {
@@ -45,4 +45,4 @@ private:
     bool quitanswered = false;
 };
 
-} // namespace twfunctions
+} // namespace editor

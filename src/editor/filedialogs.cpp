@@ -2,19 +2,21 @@
 
 #include <QFileInfo>
 
-namespace twfunctions {
+namespace editor {
+
+using namespace twfunctions;
 
 namespace {
 Result<QString> runopenfile(State &state, DesktopServices &services, FileDialogMode mode)
 {
-    const std::optional<QString> chosen = services.runFileDialog(mode, state.openfile);
+    const std::optional<QString> chosen = services.runfiledialog(mode, state.openfile);
     if (!chosen || chosen->isEmpty())
         return fail(FailureKind::Cancelled);
-    state.openfile.fileName = *chosen;
+    state.openfile.filename = *chosen;
     if (*chosen == QLatin1String("*.html"))
         return fail(FailureKind::Cancelled, *chosen);
     // As the old dialog did, the current directory follows the folder last browsed.
-    services.setCurrentDirectory(QFileInfo(*chosen).absolutePath());
+    services.setcurrentdirectory(QFileInfo(*chosen).absolutePath());
     return *chosen;
 }
 } // namespace
@@ -27,8 +29,8 @@ Result<QString> chooseopenfile(State &state, DesktopServices &services)
 Result<QString> choosesavefile(State &state, DesktopServices &services, const QString &proposed)
 {
     state.openfile.title = QStringLiteral("Save File");
-    state.openfile.fileName = proposed.isEmpty() ? QStringLiteral("*.html") : proposed;
-    state.openfile.confirmOverwrite = true;
+    state.openfile.filename = proposed.isEmpty() ? QStringLiteral("*.html") : proposed;
+    state.openfile.confirmoverwrite = true;
     return runopenfile(state, services, FileDialogMode::Save);
 }
 
@@ -42,4 +44,4 @@ QString asksavefile(State &state, DesktopServices &services)
     return choosesavefile(state, services).value_or(QStringLiteral("Fail"));
 }
 
-} // namespace twfunctions
+} // namespace editor

@@ -1,10 +1,12 @@
 // askopenfile and asksavefile: the main window's shared open/save dialog, as every window asks for a file.
 #pragma once
 
-#include "app/result.h"
-#include "app/twfunctions.h"
+#include "base/result.h"
+#include "base/twfunctions.h"
 
-namespace twfunctions {
+namespace editor {
+
+using namespace twfunctions;
 
 // Shows the open-file dialog with the settings it holds. The chosen path; Cancelled when the merchant cancelled, when
 // the name is still "*.html", or when the dialog failed. After a choice the current directory moves to the chosen
@@ -16,8 +18,9 @@ Result<QString> chooseopenfile(State &state, DesktopServices &services);
 // `proposed`: the file the page was opened from or saved to, which the dialog then starts at.
 Result<QString> choosesavefile(State &state, DesktopServices &services, const QString &proposed = QString());
 
-// The same with the answers its old callers see: the chosen path, or "Fail".
+// The same with the answers the procedures of the same name give: the chosen path, or "Fail". The program itself
+// uses the two above; only tests call these.
 QString askopenfile(State &state, DesktopServices &services);
 QString asksavefile(State &state, DesktopServices &services);
 
-} // namespace twfunctions
+} // namespace editor

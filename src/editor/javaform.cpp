@@ -1,9 +1,9 @@
 #include "editor/javaform.h"
 
-#include "app/controls.h"
-#include "app/twips.h"
-#include "editor/javafile.h"
-#include "wizard/pagewarnings.h"
+#include "base/javafile.h"
+#include "base/pagewarnings.h"
+#include "kit/controls.h"
+#include "kit/twips.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -60,6 +60,6 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
 void javaform::copytoclipboard()
 {
     // The box is read only, so its text is the library text as read, CR LF line ends included.
-    desktop.setClipboardText(librarytext);
+    desktop.setclipboardtext(librarytext);
     emit outcome(QStringLiteral("JavaScript copied: paste it between the <HEAD></HEAD> tags of your page"));
 }

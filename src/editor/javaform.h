@@ -1,7 +1,7 @@
 // The JavaScript viewer: the library text, read once when the window opens, ready to copy.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 
 #include <QWidget>
 

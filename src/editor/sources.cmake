@@ -1,11 +1,9 @@
 list(APPEND TRADEWICK_CORE_SOURCES
     src/editor/filedialogs.cpp
-    src/editor/javafile.cpp
-    src/editor/textfiles.cpp
     src/editor/editorpage.cpp
+    src/editor/editorwindows.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/editor/editorform.cpp
     src/editor/javaform.cpp
-    src/editor/plaintextbox.cpp
 )

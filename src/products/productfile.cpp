@@ -1,8 +1,10 @@
 #include "products/productfile.h"
 
-#include "app/atomicfile.h"
+#include "base/atomicfile.h"
 
-namespace twfunctions {
+namespace products {
+
+using namespace twfunctions;
 
 ProductFieldViews splitproductlineviews(QStringView line, CostLength cost)
 {
@@ -80,9 +82,9 @@ Result<> loadproductlines(State &state)
     return {};
 }
 
-Result<EditorRead> readproductsforeditor(const QString &path)
+Result<ProductListRead> readproductlist(const QString &path)
 {
-    EditorRead result;
+    ProductListRead result;
     const Result<atomicfile::LineRead> read = atomicfile::readlines(path, productlimits());
     if (!read)
         return tl::unexpected(read.error());
@@ -147,7 +149,7 @@ Result<datafile::Written> writeproductfile(State &state, DesktopServices &servic
 {
     const QStringList lines = productfilelines(rows);
     const datafile::Write what{state.productfile,
-                               textcodec::encode(textcodec::joinCrLf(lines), state.productfileformat),
+                               textcodec::encode(textcodec::joincrlf(lines), state.productfileformat),
                                keepcopy(state, productfilename)};
     const Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.productfilestamp);
     if (written && *written != datafile::Written::KeptOnDisk)
@@ -169,4 +171,4 @@ QStringList refreshproductlines(State &state, const QList<ProductRow> &rows)
     return lines;
 }
 
-} // namespace twfunctions
+} // namespace products

@@ -1,18 +1,25 @@
-// The product file productfile.txt: the split rule, the start-up read into productlines, the editor's reader,
-// the writer and the refresh of productlines from the editor's rows.
+// The product file productfile.txt: the split rule, the start-up read into productlines, the product list's reader,
+// the writer and the refresh of productlines from the list's rows.
 #pragma once
 
-#include "app/datafile.h"
-#include "app/result.h"
-#include "app/twfunctions.h"
+#include "base/datafile.h"
+#include "base/result.h"
+#include "base/twfunctions.h"
 
 #include <QList>
 #include <array>
 
-namespace twfunctions {
+namespace products {
 
-// The empty-cart line that heads every product file the program writes.
+using namespace twfunctions;
+
+// One row of the product list's grid: Product ID, Item ID, Description, Cost.
+using ProductRow = std::array<QString, 4>;
+
+// The empty-cart line that heads every product file the program writes, and the same line as the grid's row.
 inline const QString emptycartline = QStringLiteral("0,0,Your cart is Empty,--");
+inline const ProductRow emptycart{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Your cart is Empty"),
+                                  QStringLiteral("--")};
 
 struct ProductFields
 {
@@ -57,10 +64,7 @@ inline constexpr qsizetype maxproductline = 64 * 1024;
 // leaves productlines empty and fails.
 Result<> loadproductlines(State &state);
 
-// One row of the product list's grid: Product ID, Item ID, Description, Cost.
-using ProductRow = std::array<QString, 4>;
-
-struct EditorRead
+struct ProductListRead
 {
     QList<ProductRow> products; // each field trimmed; the empty-cart line ("0" Product ID) left out
     int notloaded = 0;          // products beyond the 2399 the list can hold
@@ -77,7 +81,7 @@ inline constexpr int maxproducts = maxproductlines - 1; // 2399
 // end the rows that the close writes; one that holds nothing but commas and spaces is dropped, one with data is
 // counted, and so is any further line with Product ID "0". A missing file is an empty list (the first close creates
 // it); one that cannot be read fails.
-Result<EditorRead> readproductsforeditor(const QString &path);
+Result<ProductListRead> readproductlist(const QString &path);
 
 // The text of the product file for the grid's rows from row 1 (the empty-cart row): each cell trimmed, the rows up
 // to the first whose Product ID is then empty, each line followed by CR LF.
@@ -97,4 +101,4 @@ void storeproductlines(State &state, const QList<ProductRow> &rows);
 // every slot after them emptied. Returns the lines stored.
 QStringList refreshproductlines(State &state, const QList<ProductRow> &rows);
 
-} // namespace twfunctions
+} // namespace products

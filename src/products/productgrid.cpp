@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QRegularExpression>
 
-namespace twfunctions {
+namespace products {
+
+using namespace twfunctions;
 
 namespace {
 QString replaceeach(QString text, QStringView characters, QChar by)
@@ -16,8 +18,6 @@ QString replaceeach(QString text, QStringView characters, QChar by)
 
 const ProductRow header{QStringLiteral("ID"), QStringLiteral("Price Identifier"), QStringLiteral("Description"),
                         QStringLiteral("Cost")};
-const ProductRow emptycart{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Your cart is Empty"),
-                           QStringLiteral("--")};
 } // namespace
 
 QString cleandescription(const QString &text)
@@ -94,7 +94,7 @@ void ProductGrid::load(State &state)
 
     left = LeftOut();
     loaded.clear();
-    const Result<EditorRead> read = readproductsforeditor(state.productfile);
+    const Result<ProductListRead> read = readproductlist(state.productfile);
     if (read) {
         state.productfilestamp = read->stamp;
         state.productfileformat = read->format;
@@ -263,7 +263,7 @@ QList<ProductRow> ProductGrid::filerows(int count) const
 QString ProductGrid::copy(State &state, DesktopServices &services)
 {
     const QString text = refreshproductlines(state, filerows(state.productcount + 1)).join(QStringLiteral("\r\n"));
-    services.setClipboardText(text);
+    services.setclipboardtext(text);
     return text;
 }
 
@@ -335,7 +335,7 @@ bool ProductGrid::close(State &state, DesktopServices &services)
         if (written) {
             if (*written == datafile::Written::KeptOnDisk) {
                 // This window's rows went beside the file; the shared lines follow the file kept on disk.
-                if (const Result<EditorRead> kept = readproductsforeditor(state.productfile))
+                if (const Result<ProductListRead> kept = readproductlist(state.productfile))
                     loaded = kept->products;
                 keepasloaded(state);
             } else
@@ -399,4 +399,4 @@ void ProductGrid::restore(State &state, const QList<ProductRow> &kept)
     touch(rowcount - 1);
 }
 
-} // namespace twfunctions
+} // namespace products

@@ -2,14 +2,16 @@
 // the write on close), with the two text cleaners of the entry fields.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 
 #include <QList>
 #include <functional>
 #include <optional>
 
-namespace twfunctions {
+namespace products {
+
+using namespace twfunctions;
 
 // The description box: double quote, comma and apostrophe become a space. The length never changes.
 QString cleandescription(const QString &text);
@@ -140,4 +142,4 @@ private:
     int lastchanged = -1;
 };
 
-} // namespace twfunctions
+} // namespace products

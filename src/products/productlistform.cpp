@@ -1,9 +1,9 @@
 #include "products/productlistform.h"
 
-#include "app/controls.h"
-#include "app/linkicon.h"
-#include "app/recovery.h"
-#include "app/twips.h"
+#include "base/recovery.h"
+#include "kit/controls.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,6 +22,7 @@
 #include <QValidator>
 
 using namespace twfunctions;
+using namespace products;
 
 namespace {
 const QColor selectedcolor = twips::yellow;

@@ -1,7 +1,7 @@
 // The product list window: entry fields, the grid of products, Add/Update, Remove Item and Copy.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "products/productgrid.h"
 
 #include <QWidget>
@@ -23,7 +23,7 @@ public:
     productlistform(twfunctions::State &state, DesktopServices &services, QWidget *parent = nullptr);
     ~productlistform() override;
 
-    const twfunctions::ProductGrid &grid() const { return rows; }
+    const products::ProductGrid &grid() const { return rows; }
     LinkIcon *uploadlink() const { return upload; }
 
     // The grid click on a row, as a mouse click or Space/Enter on the grid's current row does it.
@@ -37,7 +37,7 @@ public:
     // file with the reason; nothing is asked.
     void endsession();
     // Rows kept from a run that did not end cleanly come back, unsaved, and are kept again at once.
-    void restore(const QList<twfunctions::ProductRow> &kept);
+    void restore(const QList<products::ProductRow> &kept);
     // Fires about two seconds after the last change of the rows, to keep them in the recovery file.
     QTimer *recoverytimer() const { return idle; }
 
@@ -58,7 +58,7 @@ private:
     void buildgrid();
     void connectcontrols();
     void chooseoption(bool optionitem);
-    void showfields(const twfunctions::ProductEntry &fields);
+    void showfields(const products::ProductEntry &fields);
     void clean(QLineEdit *box, QString (*cleaner)(const QString &));
     void entered(QLineEdit *box);
     void focuschanged(QWidget *old, QWidget *now);
@@ -69,7 +69,7 @@ private:
 
     twfunctions::State &shared;
     DesktopServices &desktop;
-    twfunctions::ProductGrid rows;
+    products::ProductGrid rows;
     bool closed = false;
     QTimer *idle = nullptr;          // single-shot: the recovery file is written when the merchant pauses
     QObject *enterpressed = nullptr; // the box where Enter went down, until it comes up

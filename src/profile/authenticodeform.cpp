@@ -1,8 +1,8 @@
 #include "profile/authenticodeform.h"
 
-#include "app/controls.h"
-#include "app/linkicon.h"
-#include "app/twips.h"
+#include "kit/controls.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 #include "profile/profile.h"
 
 #include <QDir>
@@ -64,7 +64,7 @@ void authenticodeform::mouseMoveEvent(QMouseEvent *event)
 
 void authenticodeform::accept()
 {
-    const Result<> accepted = twfunctions::acceptaccount(shared, desktop, Text1->text(), Text2->text(), Text3->text());
+    const Result<> accepted = profile::acceptaccount(shared, desktop, Text1->text(), Text2->text(), Text3->text());
     if (!accepted) {
         if (accepted.error().kind != FailureKind::Cancelled) {
             desktop.message(QStringLiteral("Unable to right profile.  Please restart the application."), QString(),

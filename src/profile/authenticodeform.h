@@ -1,7 +1,7 @@
 // The account window: the Authenticode, User ID and e-mail address of the merchant's service account.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 
 #include <QWidget>
 

@@ -1,8 +1,10 @@
 #include "profile/profile.h"
 
-#include "app/atomicfile.h"
+#include "base/atomicfile.h"
 
-namespace twfunctions {
+namespace profile {
+
+using namespace twfunctions;
 
 Result<> loadprofile(State &state)
 {
@@ -58,7 +60,7 @@ QString numberformat(qint16 value)
 
 QString profiletext(const State &state)
 {
-    return textcodec::joinCrLf({state.authcode, state.userid, state.useremail, numberformat(state.startupcollapsed)});
+    return textcodec::joincrlf({state.authcode, state.userid, state.useremail, numberformat(state.startupcollapsed)});
 }
 
 Result<datafile::Written> saveprofile(State &state, DesktopServices &services)
@@ -73,7 +75,7 @@ Result<> acceptaccount(State &state, DesktopServices &services, const QString &t
 {
     if (!text1.isEmpty()) {
         state.authcode = text1;
-        const QString text = textcodec::joinCrLf({text1, text2, text3});
+        const QString text = textcodec::joincrlf({text1, text2, text3});
         const datafile::Write what{state.profilefile, textcodec::encode(text, state.profileformat),
                                    keepcopy(state, profilefilename)};
         if (Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.profilestamp);
@@ -86,4 +88,4 @@ Result<> acceptaccount(State &state, DesktopServices &services, const QString &t
     return {};
 }
 
-} // namespace twfunctions
+} // namespace profile

@@ -1,10 +1,12 @@
 // The merchant profile file profile.dbo: its reader, its writer and the account window's Accept.
 #pragma once
 
-#include "app/datafile.h"
-#include "app/twfunctions.h"
+#include "base/datafile.h"
+#include "base/twfunctions.h"
 
-namespace twfunctions {
+namespace profile {
+
+using namespace twfunctions;
 
 // The longest profile line read: a longer one is left out (its value stays as it was) and named in profiletoolong.
 inline constexpr qsizetype maxprofileline = 64 * 1024;
@@ -31,4 +33,4 @@ Result<> acceptaccount(State &state, DesktopServices &services, const QString &t
 // The number format of line 4: a blank (a minus sign for a negative value), the digits, a trailing blank.
 QString numberformat(qint16 value);
 
-} // namespace twfunctions
+} // namespace profile

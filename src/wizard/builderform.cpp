@@ -1,15 +1,15 @@
 #include "wizard/builderform.h"
 
-#include "app/controls.h"
-#include "app/icons.h"
-#include "app/twips.h"
+#include "base/javafile.h"
+#include "base/pagewarnings.h"
+#include "base/textfiles.h"
 #include "editor/filedialogs.h"
-#include "editor/javafile.h"
-#include "editor/plaintextbox.h"
-#include "editor/textfiles.h"
+#include "kit/controls.h"
+#include "kit/icons.h"
+#include "kit/plaintextbox.h"
+#include "kit/twips.h"
 #include "wizard/measureddelegate.h"
 #include "wizard/pagegenerator.h"
-#include "wizard/pagewarnings.h"
 #include "wizard/snippets.h"
 
 #include <QCheckBox>
@@ -34,11 +34,11 @@ const QString checkhint2 = QStringLiteral("Check this box to create web pages wi
 // group already on the page.
 QIcon pictureof(const QString &key)
 {
-    if (key == twfunctions::imageleaf)
+    if (key == wizard::imageleaf)
         return icons::picture(icons::Picture::PriceTag);
-    if (key == twfunctions::imageopen)
+    if (key == wizard::imageopen)
         return icons::picture(icons::Picture::FolderOpen);
-    if (key == twfunctions::imageused)
+    if (key == wizard::imageused)
         return icons::picture(icons::Picture::FolderUsed);
     return icons::picture(icons::Picture::FolderClosed);
 }
@@ -63,8 +63,7 @@ builderform::~builderform() = default;
 
 void builderform::buildcontrols()
 {
-    for (const QString &key :
-         {twfunctions::imageclosed, twfunctions::imageopen, twfunctions::imageleaf, twfunctions::imageused})
+    for (const QString &key : {wizard::imageclosed, wizard::imageopen, wizard::imageleaf, wizard::imageused})
         ImageList1.insert(key, pictureof(key));
 
     Check1 = new QCheckBox(QStringLiteral("Place View Cart/Empty Cart buttons on page"), this);
@@ -220,13 +219,13 @@ void builderform::load()
         return;
     busy = true;
     QPointer<builderform> self(this);
-    twfunctions::TreeBuildHooks hooks;
+    wizard::TreeBuildHooks hooks;
     hooks.abandoned = [self] { return self.isNull() || self->closed; };
     hooks.added = [this](int index) { mirrornode(index); };
     // The other windows stay usable while the tree fills. The tree view's items grow apart from the view and join it
     // once complete, so that the yields do not lay out a growing 2400-line list again and again.
-    const twfunctions::TreeBuild result = twfunctions::buildproducttree(tree, shared, desktop, hooks);
-    if (result == twfunctions::TreeBuild::Abandoned || !self)
+    const wizard::TreeBuild result = wizard::buildproducttree(tree, shared, desktop, hooks);
+    if (result == wizard::TreeBuild::Abandoned || !self)
         return; // the window closed while the tree was being built: nothing of it is left to touch
     if (detachedroot)
         tv->addTopLevelItem(detachedroot.release());
@@ -240,7 +239,7 @@ void builderform::load()
 
 void builderform::mirrornode(int index)
 {
-    const twfunctions::TreeNode &node = tree.node(index);
+    const wizard::TreeNode &node = tree.node(index);
     QTreeWidgetItem *item = nullptr;
     if (node.parent == 0) {
         item = new QTreeWidgetItem;
@@ -266,7 +265,7 @@ void builderform::showstate(int index)
     QTreeWidgetItem *item = nodeitems.value(index - 1);
     if (!item)
         return;
-    const twfunctions::TreeNode &node = tree.node(index);
+    const wizard::TreeNode &node = tree.node(index);
     QString &shown = shownimages[index - 1];
     if (shown != node.image) {
         shown = node.image;
@@ -369,7 +368,7 @@ void builderform::add()
 {
     if (busy)
         return;
-    if (const std::optional<QString> hint = twfunctions::additem(items, tree, selectednode(), shared))
+    if (const std::optional<QString> hint = wizard::additem(items, tree, selectednode(), shared))
         settext9(*hint);
     refreshimages();
     refreshlists();
@@ -380,7 +379,7 @@ void builderform::remove()
     if (busy)
         return;
     const int row = List2->selectedItems().isEmpty() ? -1 : List2->row(List2->selectedItems().constFirst());
-    twfunctions::removeitem(items, tree, row);
+    wizard::removeitem(items, tree, row);
     refreshimages();
     refreshlists();
     // The row is gone and no other one takes its place: a second click removes nothing more.
@@ -390,13 +389,13 @@ void builderform::remove()
 
 void builderform::clearall()
 {
-    if (twfunctions::clearitems(items, desktop))
+    if (wizard::clearitems(items, desktop))
         refreshlists();
 }
 
 void builderform::copytoclipboard()
 {
-    desktop.setClipboardText(text7());
+    desktop.setclipboardtext(text7());
     emit outcome(QStringLiteral("HTML code copied: paste it into your page"));
 }
 
@@ -408,9 +407,9 @@ void builderform::javacode()
     tellcarthost(twfunctions::carthostwarning(library));
 }
 
-twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) const
+wizard::PageOptions builderform::pageoptions(wizard::PageKind kind) const
 {
-    twfunctions::PageOptions options;
+    wizard::PageOptions options;
     options.kind = kind;
     options.cartbuttons = Check1->isChecked();
     options.noborder = Check2->isChecked();
@@ -419,11 +418,10 @@ twfunctions::PageOptions builderform::pageoptions(twfunctions::PageKind kind) co
 
 Result<QString> builderform::writetemppage()
 {
-    const QString path = desktop.fullPath(twfunctions::temppagename);
-    twfunctions::MadePage page;
-    if (const Result<atomicfile::Stored> written =
-            twfunctions::writepage(path, shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Preview),
-                                   atomicfile::Target::Own, page);
+    const QString path = desktop.fullpath(wizard::temppagename);
+    wizard::MadePage page;
+    if (const Result<atomicfile::Stored> written = wizard::writepage(
+            path, shared, desktop, items.List3, pageoptions(wizard::PageKind::Preview), atomicfile::Target::Own, page);
         !written) {
         desktop.message(atomicfile::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
@@ -435,7 +433,7 @@ Result<QString> builderform::writetemppage()
 void builderform::webview()
 {
     if (const Result<QString> path = writetemppage()) {
-        if (!desktop.openWithDefaultHandler(*path))
+        if (!desktop.openwithdefaulthandler(*path))
             emit outcome(QStringLiteral("The page was not shown: no web browser could be started for %1")
                              .arg(QDir::toNativeSeparators(*path)));
     }
@@ -443,13 +441,13 @@ void builderform::webview()
 
 void builderform::codeview()
 {
-    desktop.message(twfunctions::codeviewmessage, twfunctions::codeviewtitle, MessageIcon::Information);
+    desktop.message(wizard::codeviewmessage, wizard::codeviewtitle, MessageIcon::Information);
     const Result<QString> path = writetemppage();
     if (!path)
         return;
-    const Result<TextFile> back = twfunctions::readcodeview(*path);
+    const Result<TextFile> back = wizard::readcodeview(*path);
     if (!back) {
-        desktop.message(twfunctions::pagereadmessage(*path, back.error()));
+        desktop.message(wizard::pagereadmessage(*path, back.error()));
         return;
     }
     shared.editortext = back->text;
@@ -458,13 +456,12 @@ void builderform::codeview()
 
 void builderform::save()
 {
-    const Result<QString> path = twfunctions::choosesavefile(shared, desktop);
+    const Result<QString> path = editor::choosesavefile(shared, desktop);
     if (!path || *path == QLatin1String(" "))
         return;
-    twfunctions::MadePage page;
-    const Result<atomicfile::Stored> written =
-        twfunctions::writepage(*path, shared, desktop, items.List3, pageoptions(twfunctions::PageKind::Save),
-                               atomicfile::Target::Chosen, page);
+    wizard::MadePage page;
+    const Result<atomicfile::Stored> written = wizard::writepage(
+        *path, shared, desktop, items.List3, pageoptions(wizard::PageKind::Save), atomicfile::Target::Chosen, page);
     if (!written) {
         // The page is not on disk, so it still counts as unsaved and the close question still protects it.
         desktop.message(atomicfile::pagewritemessage(*path, written.error()));
@@ -484,7 +481,7 @@ void builderform::itembutton()
 {
     if (busy)
         return;
-    const twfunctions::ItemButtonResult result = twfunctions::itembutton(items, tree, selectednode(), shared);
+    const wizard::ItemButtonResult result = wizard::itembutton(items, tree, selectednode(), shared);
     if (result.hint)
         settext9(*result.hint);
     plaintextbox::settext(Text7, result.text7);
@@ -496,13 +493,13 @@ void builderform::itembutton()
 
 void builderform::viewcart()
 {
-    plaintextbox::settext(Text7, twfunctions::viewcartsnippet(shared.htmlparts, shared.authcode));
+    plaintextbox::settext(Text7, wizard::viewcartsnippet(shared.htmlparts, shared.authcode));
     tellforms(librarywarning());
 }
 
 void builderform::emptycart()
 {
-    plaintextbox::settext(Text7, twfunctions::emptycartsnippet(shared.htmlparts, shared.authcode));
+    plaintextbox::settext(Text7, wizard::emptycartsnippet(shared.htmlparts, shared.authcode));
     tellforms(librarywarning());
 }
 
@@ -540,7 +537,7 @@ QString builderform::tellforms(const std::optional<QString> &carthost)
 void builderform::closeEvent(QCloseEvent *event)
 {
     // An unsaved page is not lost without asking; No keeps the window and its lists.
-    if (!twfunctions::confirmclose(items, desktop)) {
+    if (!wizard::confirmclose(items, desktop)) {
         event->ignore();
         return;
     }

@@ -2,7 +2,7 @@
 // chosen by pagemode when the window opens. A thin window over the product tree, the page items and the generators.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/producttree.h"
@@ -35,8 +35,8 @@ public:
     bool pagemode() const { return htmlwizard; }
     bool savedflag() const { return items.savedflag; }
     bool notselectable() const { return items.notselectable; }
-    const twfunctions::ProductTree &producttree() const { return tree; }
-    const twfunctions::PageItems &pageitems() const { return items; }
+    const wizard::ProductTree &producttree() const { return tree; }
+    const wizard::PageItems &pageitems() const { return items; }
 
     // The image key a tree view item shows (its "closed", "open", "leaf" or "used").
     static constexpr int imagekeyrole = Qt::UserRole + 1;
@@ -65,7 +65,7 @@ private:
     void settext9(const QString &text);
     QString text7() const;
     int selectednode() const;
-    twfunctions::PageOptions pageoptions(twfunctions::PageKind kind) const;
+    wizard::PageOptions pageoptions(wizard::PageKind kind) const;
     // Writes the preview page to "temp.html" in the current directory; its path, or nothing after the message.
     Result<QString> writetemppage();
     // The warnings of the forms just made: an empty Authenticode each time, another cart host once per run.
@@ -92,8 +92,8 @@ private:
     bool htmlwizard = true;
     bool busy = false;   // the tree is being built
     bool closed = false; // the window has agreed to close
-    twfunctions::ProductTree tree;
-    twfunctions::PageItems items;
+    wizard::ProductTree tree;
+    wizard::PageItems items;
     QList<QTreeWidgetItem *> nodeitems;            // the tree view's item of each node, by index from 1
     std::unique_ptr<QTreeWidgetItem> detachedroot; // the root item while the tree is built apart from the view
     int lastkeyed = 0;                             // the last root or group added: the view scrolls to it

@@ -1,8 +1,10 @@
 #include "wizard/htmlparts.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
-namespace twfunctions {
+namespace wizard {
+
+using namespace twfunctions;
 
 namespace {
 const QString q = QStringLiteral("\"");
@@ -30,7 +32,7 @@ QString cartform(const HtmlParts &parts, const QString &autoid, const QString &b
 
 QString cartendpointurl()
 {
-    return QStringLiteral("http://") + settings::cartHost() + QStringLiteral("/cgi-bin/tradewick_shop.cmd");
+    return QStringLiteral("http://") + settings::carthost() + QStringLiteral("/cgi-bin/tradewick_shop.cmd");
 }
 
 HtmlParts buildhtmlparts()
@@ -88,4 +90,4 @@ QString emptycartform(const HtmlParts &parts, const QString &autoid)
     return cartform(parts, autoid, emptycartbutton());
 }
 
-} // namespace twfunctions
+} // namespace wizard

@@ -1,11 +1,13 @@
 // The fixed HTML fragments every page and button is made of, and the two cart forms assembled from them.
 #pragma once
 
-#include "app/htmlfragments.h"
+#include "base/htmlfragments.h"
 
 #include <QString>
 
-namespace twfunctions {
+namespace wizard {
+
+using namespace twfunctions;
 
 // "http://" + the cart host setting + "/cgi-bin/tradewick_shop.cmd".
 QString cartendpointurl();
@@ -23,4 +25,4 @@ QString cartbuyme();
 QString viewcartform(const HtmlParts &parts, const QString &autoid);
 QString emptycartform(const HtmlParts &parts, const QString &autoid);
 
-} // namespace twfunctions
+} // namespace wizard

@@ -2,13 +2,13 @@
 #define QT_USE_QSTRINGBUILDER
 #include "wizard/pagegenerator.h"
 
-#include "app/atomicfile.h"
-#include "app/twfunctions.h"
-#include "editor/javafile.h"
-#include "editor/textfiles.h"
+#include "base/atomicfile.h"
+#include "base/javafile.h"
+#include "base/pagewarnings.h"
+#include "base/textfiles.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
-#include "wizard/pagewarnings.h"
 
 #include <QVarLengthArray>
 #include <algorithm>
@@ -17,7 +17,10 @@
 #include <cstring>
 #include <iterator>
 
-namespace twfunctions {
+namespace wizard {
+
+using namespace twfunctions;
+using namespace products;
 
 namespace {
 const QString crlf = QStringLiteral("\r\n");
@@ -664,4 +667,4 @@ Result<TextFile> readcodeview(const QString &path)
     return readexistingtextfile(path); // temp.html was just written: a missing file is a failure, not a new page
 }
 
-} // namespace twfunctions
+} // namespace wizard

@@ -2,18 +2,19 @@
 // byte for byte as Save, Web View and Code View write them. The wizard window and the command line both use it.
 #pragma once
 
-#include "app/atomicfile.h"
-#include "app/desktopservices.h"
-#include "app/htmlfragments.h"
-#include "app/result.h"
-#include "app/textcodec.h"
+#include "base/atomicfile.h"
+#include "base/desktopservices.h"
+#include "base/htmlfragments.h"
+#include "base/result.h"
+#include "base/textcodec.h"
+#include "base/twfunctions.h"
 
 #include <QString>
 #include <QStringList>
 
-namespace twfunctions {
+namespace wizard {
 
-struct State;
+using namespace twfunctions;
 
 inline const QString temppagename = QStringLiteral("temp.html");
 inline const QString codeviewmessage =
@@ -115,4 +116,4 @@ QString pagereadmessage(const QString &path, const Failure &failure);
 // with how the file was stored (for an editor that writes it back).
 Result<TextFile> readcodeview(const QString &path);
 
-} // namespace twfunctions
+} // namespace wizard

@@ -1,12 +1,15 @@
 #include "wizard/pageitems.h"
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 
 #include <charconv>
 #include <iterator>
 
-namespace twfunctions {
+namespace wizard {
+
+using namespace twfunctions;
+using namespace products;
 
 namespace {
 // The texts of a node's children joined by ", ", onto the end of `out`.
@@ -132,4 +135,4 @@ bool confirmclose(const PageItems &items, DesktopServices &services)
     return items.savedflag || services.question(exitquestion, exittitle);
 }
 
-} // namespace twfunctions
+} // namespace wizard

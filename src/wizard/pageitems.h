@@ -1,16 +1,17 @@
 // The page item list of a wizard window as data, and its add, remove and clear operations.
 #pragma once
 
-#include "app/desktopservices.h"
-#include "app/result.h"
+#include "base/desktopservices.h"
+#include "base/result.h"
+#include "base/twfunctions.h"
 #include "wizard/producttree.h"
 
 #include <QStringList>
 #include <optional>
 
-namespace twfunctions {
+namespace wizard {
 
-struct State;
+using namespace twfunctions;
 
 inline const QString clearlistquestion = QStringLiteral("Are you sure you want to delete the entire list ?");
 inline const QString clearlisttitle = QStringLiteral("Clear List");
@@ -55,4 +56,4 @@ bool clearitems(PageItems &items, DesktopServices &services);
 // The unsaved-page question on close: true when the window may close (saved, or the merchant said Yes).
 bool confirmclose(const PageItems &items, DesktopServices &services);
 
-} // namespace twfunctions
+} // namespace wizard

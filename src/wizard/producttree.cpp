@@ -1,9 +1,12 @@
 #include "wizard/producttree.h"
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 
-namespace twfunctions {
+namespace wizard {
+
+using namespace twfunctions;
+using namespace products;
 
 namespace {
 // Gives a non-empty key to the node at `index` with one look-up; false when the key already names a node (which
@@ -240,4 +243,4 @@ TreeBuild buildproductgroups(ProductGroups &groups, const State &state, DesktopS
     return buildtree(groups, state, services, {});
 }
 
-} // namespace twfunctions
+} // namespace wizard

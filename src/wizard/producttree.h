@@ -2,7 +2,8 @@
 // the price codes (Item IDs) as leaves. The window's tree view mirrors it node for node.
 #pragma once
 
-#include "app/desktopservices.h"
+#include "base/desktopservices.h"
+#include "base/twfunctions.h"
 
 #include <QHash>
 #include <QList>
@@ -11,9 +12,9 @@
 #include <QVarLengthArray>
 #include <functional>
 
-namespace twfunctions {
+namespace wizard {
 
-struct State;
+using namespace twfunctions;
 
 inline const QString rootkey = QStringLiteral("d");
 inline const QString roottext = QStringLiteral("Products");
@@ -136,4 +137,4 @@ TreeBuild buildproducttree(ProductTree &tree, const State &state, DesktopService
 // The same build into the groups alone (see ProductGroups), with the same messages.
 TreeBuild buildproductgroups(ProductGroups &groups, const State &state, DesktopServices &services);
 
-} // namespace twfunctions
+} // namespace wizard

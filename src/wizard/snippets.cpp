@@ -1,9 +1,11 @@
 #include "wizard/snippets.h"
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "wizard/pagegenerator.h"
 
-namespace twfunctions {
+namespace wizard {
+
+using namespace twfunctions;
 
 QString itembuttonsnippet(const QString &entry, const HtmlParts &parts, const QString &authcode)
 {
@@ -35,4 +37,4 @@ ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, c
     return result;
 }
 
-} // namespace twfunctions
+} // namespace wizard

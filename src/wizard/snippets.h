@@ -2,15 +2,17 @@
 // elsewhere.
 #pragma once
 
+#include "base/twfunctions.h"
+
 #include "wizard/htmlparts.h"
 #include "wizard/pageitems.h"
 
 #include <QString>
 #include <optional>
 
-namespace twfunctions {
+namespace wizard {
 
-struct State;
+using namespace twfunctions;
 
 // The buy form of one page item entry: its item block with no row or cell around it and no line break after
 // "</FORM>".
@@ -30,4 +32,4 @@ struct ItemButtonResult
 // (notselectable is then cleared), the snippet of the one entry added.
 ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, const State &state);
 
-} // namespace twfunctions
+} // namespace wizard

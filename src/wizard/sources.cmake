@@ -4,7 +4,6 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/wizard/pageitems.cpp
     src/wizard/pagegenerator.cpp
     src/wizard/snippets.cpp
-    src/wizard/pagewarnings.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/wizard/builderform.cpp

@@ -1,6 +1,6 @@
 // Page and button generation from the command line: the sub-commands in-process, and the built program's exit
 // statuses and output files.
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "commandline.h"
 #include "scripteddesktopservices.h"
 #include "shop.h"
@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 using namespace twfunctions;
+using namespace wizard;
 
 namespace {
 const QByteArray products = "0,0,Your cart is Empty,--\r\nA100,1,Coffee mug,$7.50\r\nT200,S,Cotton shirt,10.95\r\n"
@@ -189,9 +190,9 @@ void CommandLine::warnings()
     QFETCH(QByteArray, library);
     QFETCH(QString, err);
     CommandShop shop;
-    testfiles::writeBytes(shop.dir.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nM1,1,Mug,2\r\n");
-    testfiles::writeBytes(shop.dir.filePath("profile.dbo"), authcode + "\r\n");
-    testfiles::writeBytes(shop.dir.filePath("javaTW.js"), library);
+    testfiles::writebytes(shop.dir.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nM1,1,Mug,2\r\n");
+    testfiles::writebytes(shop.dir.filePath("profile.dbo"), authcode + "\r\n");
+    testfiles::writebytes(shop.dir.filePath("javaTW.js"), library);
     const Run run = shop.run(arguments);
     QCOMPARE(run.status, 0);
     QVERIFY(!run.out.isEmpty());
@@ -203,7 +204,7 @@ void CommandLine::productsListingEscaped()
     // A tab, a backslash and a NUL of a description or price code cannot be taken for the listing's own tab.
     CommandShop shop;
     const QByteArray nul(1, '\0');
-    testfiles::writeBytes(shop.dir.filePath("productfile.txt"),
+    testfiles::writebytes(shop.dir.filePath("productfile.txt"),
                           "0,0,Your cart is Empty,--\r\nP,a\tb,Mug\\x\tbig,1\r\nP,c" + nul +
                               "d,Mug\\x\tbig,1\r\nQ,\\t,Plain,2\r\n");
     const Run run = shop.run({"products"});
@@ -215,7 +216,7 @@ void CommandLine::groupDescribedProducts()
 {
     // The root is known by its place in the tree: a real group described "Products" is a product like any other.
     CommandShop shop;
-    testfiles::writeBytes(shop.dir.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nP1,1,Products,9\r\n");
+    testfiles::writebytes(shop.dir.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nP1,1,Products,9\r\n");
     const Run run = shop.run({"button", "Products"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, itembuttonsnippet("P1,1,Products,9~s,,#1", shop.state.htmlparts, "AUTH"));
@@ -242,7 +243,7 @@ void CommandLine::program()
     QFETCH(bool, written);
     CommandShop shop;
     QTemporaryDir out;
-    testfiles::writeBytes(out.filePath("OLD"), "old\r\n");
+    testfiles::writebytes(out.filePath("OLD"), "old\r\n");
     for (QString &arg : arguments) {
         if (arg == "NEW" || arg == "OLD")
             arg = out.filePath(arg);
@@ -257,9 +258,9 @@ void CommandLine::program()
     const QByteArray stdoutbytes = program.readAllStandardOutput();
     const QString stderrtext = QString::fromUtf8(program.readAllStandardError());
     if (written)
-        QCOMPARE(testfiles::readBytes(target), expected);
+        QCOMPARE(testfiles::readbytes(target), expected);
     else if (target.endsWith("OLD"))
-        QCOMPARE(testfiles::readBytes(target), QByteArray("old\r\n"));
+        QCOMPARE(testfiles::readbytes(target), QByteArray("old\r\n"));
     else if (status != 0)
         QVERIFY(!QFile::exists(target));
     QCOMPARE(stdoutbytes, target == "/dev/stdout" ? expected : QByteArray());
@@ -285,7 +286,7 @@ void CommandLine::programWriteFailure()
     // A file that cannot be written: a message, a failing status, the old file whole.
     QTemporaryDir outdir;
     const QString target = outdir.filePath("shop.html");
-    testfiles::writeBytes(target, "old\r\n");
+    testfiles::writebytes(target, "old\r\n");
     // A full disk: the page is larger than the files the process may write.
     program.setChildProcessModifier([] {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -296,7 +297,7 @@ void CommandLine::programWriteFailure()
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 1);
     QVERIFY(QString::fromUtf8(program.readAllStandardError()).contains(target));
-    QCOMPARE(testfiles::readBytes(target), QByteArray("old\r\n"));
+    QCOMPARE(testfiles::readbytes(target), QByteArray("old\r\n"));
 }
 
 void CommandLine::programAnswers_data()

@@ -1,6 +1,7 @@
 // The editor's text file procedures, templates and window rules, on exact bytes.
+#include "base/textfiles.h"
 #include "editor/editorpage.h"
-#include "editor/textfiles.h"
+#include "editor/editorwindows.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using namespace twfunctions;
+using namespace editor;
 
 class EditorCore : public QObject
 {
@@ -66,7 +68,7 @@ void EditorCore::skeletonRoundTrip()
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
     QCOMPARE(writetextfile(path, mainpagetemplate()), QString("Pass"));
-    QCOMPARE(testfiles::readBytes(path), mainpagetemplate().toUtf8() + "\r\n");
+    QCOMPARE(testfiles::readbytes(path), mainpagetemplate().toUtf8() + "\r\n");
     // Opened again: the eight empty lines are gone, every line ends with CR LF.
     QCOMPARE(twfunctions::readtextfile(path).toUtf8(),
              QByteArray("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n<!--Insert JavaScript below this line -->\r\n"
@@ -96,13 +98,13 @@ void EditorCore::readtextfile()
     QFETCH(int, encoding);
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
-    testfiles::writeBytes(path, bytes);
+    testfiles::writebytes(path, bytes);
     const Result<TextFile> read = readtextfilewithformat(path);
     QVERIFY(read);
     QCOMPARE(read->text, text);
     QCOMPARE(int(read->format.encoding), encoding);
     QCOMPARE(twfunctions::readtextfile(path), text);
-    QCOMPARE(testfiles::readBytes(path), bytes); // reading never touches the file
+    QCOMPARE(testfiles::readbytes(path), bytes); // reading never touches the file
 }
 
 void EditorCore::readMissingCreatesEmptyFile()
@@ -168,13 +170,13 @@ void EditorCore::writeFailureKeepsOldFile()
     const QString folder = dir.filePath("site");
     QVERIFY(QDir(dir.path()).mkdir("site"));
     const QByteArray old("<HTML>old page</HTML>\r\n");
-    testfiles::writeBytes(folder + "/page.html", old);
+    testfiles::writebytes(folder + "/page.html", old);
     const QString text = QString("<HTML>") + QString(4000, u'x') + "</HTML>";
 
     testfiles::FolderLock lock(locked ? folder : QString());
     if (locked && !lock.locked())
         QSKIP("no way to make a folder refuse a new file here");
-    const int status = testfiles::runWithFileSizeLimit(limit, [&] {
+    const int status = testfiles::runwithfilesizelimit(limit, [&] {
         const auto written = writetext(folder + "/" + target, text);
         const bool reported =
             !written && written.error().kind == FailureKind::WriteFailed && !written.error().reason.isEmpty();
@@ -182,12 +184,12 @@ void EditorCore::writeFailureKeepsOldFile()
     });
     lock.release();
     QCOMPARE(status, 0);
-    QCOMPARE(testfiles::readBytes(folder + "/page.html"), old);
+    QCOMPARE(testfiles::readbytes(folder + "/page.html"), old);
     QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});
 
     // Where writing works, the same call replaces the file whole.
     QCOMPARE(writetextfile(folder + "/page.html", text), QString("Pass"));
-    QCOMPARE(testfiles::readBytes(folder + "/page.html"), text.toUtf8() + "\r\n");
+    QCOMPARE(testfiles::readbytes(folder + "/page.html"), text.toUtf8() + "\r\n");
 }
 
 void EditorCore::windows1252WrittenBackAlike()
@@ -195,13 +197,13 @@ void EditorCore::windows1252WrittenBackAlike()
     QTemporaryDir dir;
     const QString path = dir.filePath("page.html");
     const QByteArray bytes("<P>caf\xe9 \x80\x81</P>\r\n");
-    testfiles::writeBytes(path, bytes);
+    testfiles::writebytes(path, bytes);
     const Result<TextFile> read = readtextfilewithformat(path);
     QVERIFY(read);
     // The text arrives with CR LF after its last line and writetextfile adds one more: strip ours to compare.
     const QString page = read->text.chopped(2);
     QCOMPARE(writetextfile(dir.filePath("copy.html"), page, read->format), QString("Pass"));
-    QCOMPARE(testfiles::readBytes(dir.filePath("copy.html")), bytes);
+    QCOMPARE(testfiles::readbytes(dir.filePath("copy.html")), bytes);
 }
 
 void EditorCore::fromeditorbox_data()
@@ -273,7 +275,7 @@ void EditorCore::quitQuestion()
     services.answers.enqueue(yes);
     QCOMPARE(confirmeditorquit(state, services), yes);
     QCOMPARE(state.quitconfirmed, yes);
-    const QList<ScriptedDesktopServices::Call> asked = services.callsOf("question");
+    const QList<ScriptedDesktopServices::Call> asked = services.callsof(CallKind::Question);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().text, QString("Quit without saving?"));
     QCOMPARE(asked.first().title, QString("Exit ?"));
@@ -364,7 +366,7 @@ void EditorCore::editorlayout()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(bool, moves);
-    const auto layout = twfunctions::editorlayout(width, height);
+    const auto layout = editor::editorlayout(width, height);
     QCOMPARE(layout.has_value(), moves);
     if (!moves)
         return;

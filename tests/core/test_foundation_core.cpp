@@ -1,9 +1,9 @@
 // Start-up, the text codec, the profile and the product file, on exact bytes.
-#include "app/atomicfile.h"
-#include "app/settings.h"
-#include "app/startarguments.h"
-#include "app/textcodec.h"
-#include "app/twfunctions.h"
+#include "base/atomicfile.h"
+#include "base/settings.h"
+#include "base/startarguments.h"
+#include "base/textcodec.h"
+#include "base/twfunctions.h"
 #include "editor/filedialogs.h"
 #include "openshop.h"
 #include "products/productfile.h"
@@ -17,14 +17,17 @@
 #include <QTest>
 
 using namespace twfunctions;
+using namespace profile;
+using namespace products;
+using namespace editor;
 
 class FoundationCore : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void splitLines_data();
-    void splitLines();
+    void splitlines_data();
+    void splitlines();
     void windows1252RoundTrip();
     void byteOrderMark();
 
@@ -48,9 +51,9 @@ private slots:
     void splitproductline();
     void loadproductlines();
     void loadproductlinesOverLimit();
-    void editorRead_data();
-    void editorRead();
-    void editorReadUnreadable();
+    void productListRead_data();
+    void productListRead();
+    void productListReadUnreadable();
     void writeproductfileBytes();
     void writeproductfileKeepsEncoding();
     void writeFailureKeepsOldFile();
@@ -64,7 +67,7 @@ private slots:
     void hostSettings();
 };
 
-void FoundationCore::splitLines_data()
+void FoundationCore::splitlines_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
@@ -77,11 +80,11 @@ void FoundationCore::splitLines_data()
     QTest::newRow("lf cr is two ends") << "a\n\rb" << QStringList{"a", "", "b"};
 }
 
-void FoundationCore::splitLines()
+void FoundationCore::splitlines()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
-    QCOMPARE(textcodec::splitLines(text), lines);
+    QCOMPARE(textcodec::splitlines(text), lines);
 }
 
 void FoundationCore::windows1252RoundTrip()
@@ -111,15 +114,15 @@ void FoundationCore::windows1252RoundTrip()
 void FoundationCore::byteOrderMark()
 {
     Shop shop;
-    testfiles::writeBytes(shop.path("profile.dbo"), "\xEF\xBB\xBF"
+    testfiles::writebytes(shop.path("profile.dbo"), "\xEF\xBB\xBF"
                                                     "ABC\r\n12\r\n");
-    testfiles::writeBytes(shop.path("productfile.txt"), "\xEF\xBB\xBF"
+    testfiles::writebytes(shop.path("productfile.txt"), "\xEF\xBB\xBF"
                                                         "0,0,Your cart is Empty,--\r\n");
     shop.open();
     QCOMPARE(shop.state.authcode, QString("ABC"));
-    QCOMPARE(twfunctions::splitproductline(shop.state.productlines[1]).productid, QString("0"));
+    QCOMPARE(products::splitproductline(shop.state.productlines[1]).productid, QString("0"));
     QVERIFY(saveprofile(shop.state, shop.services));
-    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray("\xEF\xBB\xBF"
+    QCOMPARE(testfiles::readbytes(shop.path("profile.dbo")), QByteArray("\xEF\xBB\xBF"
                                                                         "ABC\r\n12\r\n\r\n 0 \r\n"));
 }
 
@@ -157,8 +160,8 @@ void FoundationCore::startupInEmptyFolder()
     QCOMPARE(shop.state.profilefile, shop.dir.path() + "/profile.dbo");
     QCOMPARE(shop.state.javafile, shop.dir.path() + "/javaTW.js");
     QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files), QStringList({"productfile.txt", "profile.dbo"}));
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), QByteArray());
-    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray());
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")), QByteArray());
+    QCOMPARE(testfiles::readbytes(shop.path("profile.dbo")), QByteArray());
     QCOMPARE(shop.state.productcount, qint16(1));
     QCOMPARE(shop.state.startupcollapsed, qint16(0));
     QVERIFY(shop.state.hintpending);
@@ -170,10 +173,10 @@ void FoundationCore::startupLeavesExistingFiles()
 {
     Shop shop;
     const QByteArray products("0,0,Your cart is Empty,--\r\n001,001,Shirt,10.00\r\n002,002,Cap,5.00\r\n");
-    testfiles::writeBytes(shop.path("productfile.txt"), products);
-    testfiles::writeBytes(shop.path("profile.dbo"), "ABC\r\n12\r\nXY\r\n 1 \r\n");
+    testfiles::writebytes(shop.path("productfile.txt"), products);
+    testfiles::writebytes(shop.path("profile.dbo"), "ABC\r\n12\r\nXY\r\n 1 \r\n");
     shop.open();
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), products);
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")), products);
     QCOMPARE(shop.state.authcode, QString("ABC"));
     QCOMPARE(shop.state.startupcollapsed, qint16(1));
     QCOMPARE(shop.state.productcount, qint16(4));
@@ -201,7 +204,7 @@ void FoundationCore::startupWithUnreadableFiles()
     QDir(shop.dir.path()).mkdir("profile.dbo"); // a folder standing at each file's path
     QDir(shop.dir.path()).mkdir("productfile.txt");
     shop.open();
-    const QStringList messages = shop.services.textsOf("message");
+    const QStringList messages = shop.services.textsof(CallKind::Message);
     QCOMPARE(messages.size(), 2);
     QVERIFY(messages[0].startsWith("The profile " + shop.path("profile.dbo") + " could not be read: "));
     QVERIFY(messages[1].startsWith("The product file " + shop.path("productfile.txt") + " could not be read: "));
@@ -238,7 +241,7 @@ void FoundationCore::loadprofile()
     QFETCH(QStringList, values);
     QFETCH(int, collapsed);
     Shop shop;
-    testfiles::writeBytes(shop.path("profile.dbo"), bytes);
+    testfiles::writebytes(shop.path("profile.dbo"), bytes);
     shop.open();
     QCOMPARE((QStringList{shop.state.authcode, shop.state.userid, shop.state.useremail}), values);
     QCOMPARE(int(shop.state.startupcollapsed), collapsed);
@@ -268,12 +271,12 @@ void FoundationCore::saveprofileBytes()
     shop.state.useremail = values[2];
     shop.state.startupcollapsed = qint16(collapsed);
     QVERIFY(saveprofile(shop.state, shop.services));
-    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), bytes);
+    QCOMPARE(testfiles::readbytes(shop.path("profile.dbo")), bytes);
 
     // What was written reads back the same.
     State again;
     again.profilefile = shop.path("profile.dbo");
-    twfunctions::loadprofile(again);
+    profile::loadprofile(again);
     QCOMPARE((QStringList{again.authcode, again.userid, again.useremail}), values);
     QCOMPARE(int(again.startupcollapsed), collapsed);
 }
@@ -282,7 +285,7 @@ void FoundationCore::saveprofileFailureKeepsOldFile()
 {
     Shop shop;
     const QByteArray old("OLD\r\n1\r\n2\r\n 0 \r\n");
-    testfiles::writeBytes(shop.path("profile.dbo"), old);
+    testfiles::writebytes(shop.path("profile.dbo"), old);
     shop.open();
     shop.state.authcode = "NEW";
     testfiles::FolderLock lock(shop.dir.path());
@@ -294,13 +297,13 @@ void FoundationCore::saveprofileFailureKeepsOldFile()
     QCOMPARE(saved.error().kind, FailureKind::WriteFailed);
     QCOMPARE(saved.error().path, shop.path("profile.dbo"));
     QVERIFY(!saved.error().reason.isEmpty());
-    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), old);
+    QCOMPARE(testfiles::readbytes(shop.path("profile.dbo")), old);
 
     // A full disk: the write fails and the old file stays whole.
     const int status =
-        testfiles::runWithFileSizeLimit(4, [&] { return saveprofile(shop.state, shop.services) ? 0 : 1; });
+        testfiles::runwithfilesizelimit(4, [&] { return saveprofile(shop.state, shop.services) ? 0 : 1; });
     QCOMPARE(status, 1);
-    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), old);
+    QCOMPARE(testfiles::readbytes(shop.path("profile.dbo")), old);
 }
 
 void FoundationCore::acceptaccount_data()
@@ -318,15 +321,15 @@ void FoundationCore::acceptaccount()
     QFETCH(QString, text1);
     QFETCH(QByteArray, file);
     Shop shop;
-    testfiles::writeBytes(shop.path("profile.dbo"), "OLD\r\nU\r\nE\r\n 1 \r\n");
+    testfiles::writebytes(shop.path("profile.dbo"), "OLD\r\nU\r\nE\r\n 1 \r\n");
     shop.open();
-    QVERIFY(twfunctions::acceptaccount(shop.state, shop.services, text1, "user", "mail"));
-    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), file);
+    QVERIFY(profile::acceptaccount(shop.state, shop.services, text1, "user", "mail"));
+    QCOMPARE(testfiles::readbytes(shop.path("profile.dbo")), file);
     QCOMPARE((QStringList{shop.state.authcode, shop.state.userid, shop.state.useremail}),
              (QStringList{text1, "user", "mail"}));
     // A confirmed exit writes all four lines again.
     QVERIFY(saveprofile(shop.state, shop.services));
-    QVERIFY(testfiles::readBytes(shop.path("profile.dbo")).endsWith("\r\nmail\r\n 1 \r\n"));
+    QVERIFY(testfiles::readbytes(shop.path("profile.dbo")).endsWith("\r\nmail\r\n 1 \r\n"));
 }
 
 void FoundationCore::acceptaccountFailure()
@@ -334,7 +337,7 @@ void FoundationCore::acceptaccountFailure()
     Shop shop;
     shop.open();
     shop.state.profilefile = shop.path("productfile.txt/profile.dbo"); // its parent is a regular file
-    const Result<> accepted = twfunctions::acceptaccount(shop.state, shop.services, "NEW", "user", "mail");
+    const Result<> accepted = profile::acceptaccount(shop.state, shop.services, "NEW", "user", "mail");
     QVERIFY(!accepted);
     QCOMPARE(shop.state.authcode, QString("NEW")); // what was assigned before the failure keeps its value
     QVERIFY(shop.state.userid.isEmpty());
@@ -363,15 +366,15 @@ void FoundationCore::splitproductline()
     QFETCH(QString, line);
     QFETCH(QStringList, short10);
     QFETCH(QString, wholeCost);
-    const ProductFields f = twfunctions::splitproductline(line);
+    const ProductFields f = products::splitproductline(line);
     QCOMPARE((QStringList{f.productid, f.itemid, f.description, f.cost}), short10);
-    QCOMPARE(twfunctions::splitproductline(line, CostLength::Whole).cost, wholeCost);
+    QCOMPARE(products::splitproductline(line, CostLength::Whole).cost, wholeCost);
 }
 
 void FoundationCore::loadproductlines()
 {
     Shop shop;
-    testfiles::writeBytes(shop.path("productfile.txt"),
+    testfiles::writebytes(shop.path("productfile.txt"),
                           "0,0,Your cart is Empty,--\r\n\r\n \r\n  \r\n1,1,Mug,7.50\r2,2,Cap,5\n3,3,Hat,$19.95 a pair");
     shop.open();
     QCOMPARE(shop.state.productcount, qint16(6)); // one more than the five stored lines
@@ -387,18 +390,18 @@ void FoundationCore::loadproductlinesOverLimit()
     QByteArray bytes("0,0,Your cart is Empty,--\r\n");
     for (int i = 1; i <= 2405; ++i)
         bytes += QByteArray::number(i) + "," + QByteArray::number(i) + ",Item,1.00\r\n";
-    testfiles::writeBytes(shop.path("productfile.txt"), bytes);
+    testfiles::writebytes(shop.path("productfile.txt"), bytes);
     shop.open();
     QCOMPARE(shop.state.productcount, qint16(2401));
     QCOMPARE(shop.state.productlines.size(), productlineslots);
     QCOMPARE(shop.state.productlines[2400], QString("2399,2399,Item,1.00"));
     QCOMPARE(shop.state.productlinesnotloaded, 6);
-    QCOMPARE(shop.services.callsOf("message").size(), 1);
-    QVERIFY(shop.services.textsOf("message").first().contains("6 lines were not loaded"));
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), bytes);
+    QCOMPARE(shop.services.callsof(CallKind::Message).size(), 1);
+    QVERIFY(shop.services.textsof(CallKind::Message).first().contains("6 lines were not loaded"));
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")), bytes);
 }
 
-void FoundationCore::editorRead_data()
+void FoundationCore::productListRead_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("rows"); // each row's fields joined by "|"
@@ -415,13 +418,13 @@ void FoundationCore::editorRead_data()
     QTest::newRow("short line") << QByteArray("8,8\r\n") << QStringList{"8|8||"};
 }
 
-void FoundationCore::editorRead()
+void FoundationCore::productListRead()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, rows);
     QTemporaryDir dir;
-    testfiles::writeBytes(dir.filePath("productfile.txt"), bytes);
-    const Result<EditorRead> read = readproductsforeditor(dir.filePath("productfile.txt"));
+    testfiles::writebytes(dir.filePath("productfile.txt"), bytes);
+    const Result<ProductListRead> read = readproductlist(dir.filePath("productfile.txt"));
     QVERIFY(read);
     QStringList got;
     for (const ProductRow &row : read->products)
@@ -429,11 +432,11 @@ void FoundationCore::editorRead()
     QCOMPARE(got, rows);
 }
 
-void FoundationCore::editorReadUnreadable()
+void FoundationCore::productListReadUnreadable()
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("productfile.txt"); // a folder standing at the file's path
-    const Result<EditorRead> read = readproductsforeditor(dir.filePath("productfile.txt"));
+    const Result<ProductListRead> read = readproductlist(dir.filePath("productfile.txt"));
     QVERIFY(!read);
     QCOMPARE(read.error().kind, FailureKind::IsFolder);
 }
@@ -449,7 +452,7 @@ void FoundationCore::writeproductfileBytes()
                                  {" ", "x", "ignored", "1"},
                                  {"003", "003", "After the gap", "1"}};
     QVERIFY(writeproductfile(shop.state, shop.services, rows));
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")),
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")),
              QByteArray("0,0,Your cart is Empty,--\r\n001,001,Shirt,10.00\r\n002,002,Cap,$5.00\r\n"));
     QCOMPARE(shop.state.productlines.mid(1, 4),
              (QStringList{"0,0,Your cart is Empty,--", "001,001,Shirt,10.00", "002,002,Cap,$5.00", ""}));
@@ -458,18 +461,18 @@ void FoundationCore::writeproductfileBytes()
 
     // An empty list still writes the empty-cart line.
     QVERIFY(writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}}));
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), QByteArray("0,0,Your cart is Empty,--\r\n"));
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")), QByteArray("0,0,Your cart is Empty,--\r\n"));
 }
 
 void FoundationCore::writeproductfileKeepsEncoding()
 {
     Shop shop;
-    testfiles::writeBytes(shop.path("productfile.txt"), "0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n");
+    testfiles::writebytes(shop.path("productfile.txt"), "0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n");
     shop.open();
-    QCOMPARE(twfunctions::splitproductline(shop.state.productlines[2]).description, QString::fromUtf8("Café crème"));
+    QCOMPARE(products::splitproductline(shop.state.productlines[2]).description, QString::fromUtf8("Café crème"));
     QVERIFY(writeproductfile(shop.state, shop.services,
                              {{"0", "0", "Your cart is Empty", "--"}, {"1", "1", "Café crème", "2.00"}}));
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")),
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")),
              QByteArray("0,0,Your cart is Empty,--\r\n1,1,Caf\xE9 cr\xE8me,2.00\r\n"));
 }
 
@@ -477,7 +480,7 @@ void FoundationCore::writeFailureKeepsOldFile()
 {
     Shop shop;
     const QByteArray old("0,0,Your cart is Empty,--\r\n1,1,Mug,7.50\r\n");
-    testfiles::writeBytes(shop.path("productfile.txt"), old);
+    testfiles::writebytes(shop.path("productfile.txt"), old);
     shop.open();
     testfiles::FolderLock lock(shop.dir.path());
     if (!lock.locked())
@@ -486,7 +489,7 @@ void FoundationCore::writeFailureKeepsOldFile()
         writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}});
     lock.release();
     QVERIFY(!written);
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")), old);
     QCOMPARE(shop.state.productlines[2], QString("1,1,Mug,7.50")); // not refreshed from a file never written
 }
 
@@ -494,15 +497,15 @@ void FoundationCore::writeOnFullDisk()
 {
     Shop shop;
     const QByteArray old("0,0,Your cart is Empty,--\r\n");
-    testfiles::writeBytes(shop.path("productfile.txt"), old);
+    testfiles::writebytes(shop.path("productfile.txt"), old);
     shop.open();
     QList<ProductRow> rows{{"0", "0", "Your cart is Empty", "--"}};
     for (int i = 0; i < 100; ++i)
         rows.append({QString::number(i), QString::number(i), "A product", "1.00"});
     const int status =
-        testfiles::runWithFileSizeLimit(200, [&] { return writeproductfile(shop.state, shop.services, rows) ? 0 : 1; });
+        testfiles::runwithfilesizelimit(200, [&] { return writeproductfile(shop.state, shop.services, rows) ? 0 : 1; });
     QCOMPARE(status, 1);
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), old);
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")), old);
     QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files), QStringList({"productfile.txt", "profile.dbo"}));
 }
 
@@ -576,38 +579,38 @@ void FoundationCore::fileDialogs()
 {
     State state;
     ScriptedDesktopServices services;
-    services.currentDir = "/start";
+    services.currentdir = "/start";
 
     // Cancelled, and "*.html" left as the name, both count as cancelled.
     QCOMPARE(askopenfile(state, services), QString("Fail"));
-    services.dialogAnswers.enqueue(QString("*.html"));
+    services.dialoganswers.enqueue(QString("*.html"));
     QCOMPARE(askopenfile(state, services), QString("Fail"));
-    QCOMPARE(services.currentDir, QString("/start"));
-    QCOMPARE(services.dialogSettings.first().title, QString("Tradewick "));
-    QCOMPARE(services.dialogSettings.first().fileName, QString("*.html"));
+    QCOMPARE(services.currentdir, QString("/start"));
+    QCOMPARE(services.dialogsettings.first().title, QString("Tradewick "));
+    QCOMPARE(services.dialogsettings.first().filename, QString("*.html"));
 
     // A save sets its title, name and overwrite question; they carry to the next open.
-    services.dialogAnswers.enqueue(QString("/shop/pages/index.html"));
+    services.dialoganswers.enqueue(QString("/shop/pages/index.html"));
     QCOMPARE(asksavefile(state, services), QString("/shop/pages/index.html"));
-    QCOMPARE(services.dialogModes.last(), FileDialogMode::Save);
-    QCOMPARE(services.dialogSettings.last().title, QString("Save File"));
-    QCOMPARE(services.dialogSettings.last().fileName, QString("*.html"));
-    QVERIFY(services.dialogSettings.last().confirmOverwrite);
-    QCOMPARE(services.currentDir, QString("/shop/pages"));
+    QCOMPARE(services.dialogmodes.last(), FileDialogMode::Save);
+    QCOMPARE(services.dialogsettings.last().title, QString("Save File"));
+    QCOMPARE(services.dialogsettings.last().filename, QString("*.html"));
+    QVERIFY(services.dialogsettings.last().confirmoverwrite);
+    QCOMPARE(services.currentdir, QString("/shop/pages"));
 
-    services.dialogAnswers.enqueue(QString("/other/a.html"));
+    services.dialoganswers.enqueue(QString("/other/a.html"));
     QCOMPARE(askopenfile(state, services), QString("/other/a.html"));
-    QCOMPARE(services.dialogModes.last(), FileDialogMode::Open);
-    QCOMPARE(services.dialogSettings.last().title, QString("Save File"));
-    QCOMPARE(services.dialogSettings.last().fileName, QString("/shop/pages/index.html"));
-    QCOMPARE(services.currentDir, QString("/other"));
+    QCOMPARE(services.dialogmodes.last(), FileDialogMode::Open);
+    QCOMPARE(services.dialogsettings.last().title, QString("Save File"));
+    QCOMPARE(services.dialogsettings.last().filename, QString("/shop/pages/index.html"));
+    QCOMPARE(services.currentdir, QString("/other"));
 }
 
 void FoundationCore::hostSettings_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("host");
-    const QString builtIn = settings::defaultCartHost();
+    const QString builtIn = settings::defaultcarthost();
     QTest::newRow("unset") << "" << builtIn;
     QTest::newRow("host") << "cart.example.com"
                           << "cart.example.com";
@@ -644,7 +647,7 @@ void FoundationCore::hostSettings()
     QFETCH(QString, value);
     QFETCH(QString, host);
     const testfiles::ScopedEnv carthost("TRADEWICK_CART_HOST", value.toUtf8());
-    QCOMPARE(settings::cartHost(), host);
+    QCOMPARE(settings::carthost(), host);
 }
 
 QTEST_GUILESS_MAIN(FoundationCore)

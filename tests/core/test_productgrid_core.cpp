@@ -1,5 +1,5 @@
 // The product list's rows and row operations, the cleaners and the write on close, on exact bytes.
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "openshop.h"
 #include "products/productfile.h"
 #include "products/productgrid.h"
@@ -14,15 +14,16 @@
 #include <QTest>
 
 using namespace twfunctions;
+using namespace products;
 using AddOutcome = ProductGrid::AddOutcome;
 
 namespace {
-const QByteArray emptycart("0,0,Your cart is Empty,--\r\n");
+const QByteArray emptycartbytes("0,0,Your cart is Empty,--\r\n");
 const QByteArray &shirts = sampleproductfile;
 
 QByteArray productsfile(int count)
 {
-    QByteArray bytes = emptycart;
+    QByteArray bytes = emptycartbytes;
     for (int i = 1; i <= count; ++i)
         bytes += "P" + QByteArray::number(i) + ",P" + QByteArray::number(i) + ",A product,1.00\r\n";
     return bytes;
@@ -45,7 +46,7 @@ class ProductGridCore : public QObject
     struct GridShop : Shop
     {
         ProductGrid grid;
-        explicit GridShop(const QByteArray &file = emptycart) : Shop({{"productfile.txt", file}})
+        explicit GridShop(const QByteArray &file = emptycartbytes) : Shop({{"productfile.txt", file}})
         {
             open();
             grid.load(state);
@@ -93,8 +94,8 @@ void ProductGridCore::loadAndClose_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("empty file") << QByteArray() << QStringList{",,,"} << emptycart;
-    QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\r\n") << QStringList{",,,"} << emptycart;
+    QTest::newRow("empty file") << QByteArray() << QStringList{",,,"} << emptycartbytes;
+    QTest::newRow("blank lines only") << QByteArray("\r\n \r\n\r\n") << QStringList{",,,"} << emptycartbytes;
     QTest::newRow("begins with a product")
         << QByteArray("7,7, Mug ,2.00\r\n8,8,Cap,1.00") << QStringList{"7,7,Mug,2.00", "8,8,Cap,1.00", ",,,"}
         << QByteArray("0,0,Your cart is Empty,--\r\n7,7,Mug,2.00\r\n8,8,Cap,1.00\r\n");
@@ -199,8 +200,8 @@ void ProductGridCore::addRequired()
     QFETCH(QString, price);
     GridShop shop;
     QCOMPARE(shop.add({productid, itemid, "", price}), AddOutcome::Missing);
-    QCOMPARE(shop.services.textsOf("message"), QStringList{"You must enter all the required information"});
-    QCOMPARE(shop.services.callsOf("message").first().title, QString("Tradewick"));
+    QCOMPARE(shop.services.textsof(CallKind::Message), QStringList{"You must enter all the required information"});
+    QCOMPARE(shop.services.callsof(CallKind::Message).first().title, QString("Tradewick"));
     QCOMPARE(shop.state.productcount, 1);
     QVERIFY(shop.grid.row(2)[0].isEmpty());
 }
@@ -231,23 +232,23 @@ void ProductGridCore::duplicateQuestion()
         shop.services.answers.enqueue(answer);
     shop.add({productid, "X", "Tie", "3.00"});
     QCOMPARE(productrows(shop.grid, shop.state), rows + QStringList{",,,"});
-    const QList<ScriptedDesktopServices::Call> questions = shop.services.callsOf("question");
+    const QList<ScriptedDesktopServices::Call> questions = shop.services.callsof(CallKind::Question);
     QCOMPARE(questions.size(), answers.size());
     for (const auto &question : questions) {
         QCOMPARE(question.text, QString("Duplicate Product code encountered. Use anyway?"));
         QCOMPARE(question.title, QString("Duplicate Entry"));
     }
     // Slots 1 to productcount + 1, each followed by a yield, up to the one that matched.
-    QCOMPARE(shop.services.processEventsCount, yields);
+    QCOMPARE(shop.services.processeventscount, yields);
 
     // A row added in this window is not in productlines yet: the same code again asks nothing.
     if (!answers.isEmpty() && answers.first()) {
         shop.services.answers.enqueue(true);
         QCOMPARE(shop.add({"T200", "Y", "Tie", "3.00"}), AddOutcome::Added);
-        QCOMPARE(shop.services.callsOf("question").size(), 2); // T200 still stands in productlines
+        QCOMPARE(shop.services.callsof(CallKind::Question).size(), 2); // T200 still stands in productlines
         QCOMPARE(shop.add({"NEW1", "NEW1", "", "1"}), AddOutcome::Added);
         QCOMPARE(shop.add({"NEW1", "NEW1", "", "1"}), AddOutcome::Added);
-        QCOMPARE(shop.services.callsOf("question").size(), 2);
+        QCOMPARE(shop.services.callsof(CallKind::Question).size(), 2);
     }
 }
 
@@ -257,7 +258,7 @@ void ProductGridCore::updatePriceOnly()
     shop.grid.click(shop.state, 4);
     // The walk compares nothing for an Update: no question, though T200 stands in productlines.
     QCOMPARE(shop.add({"T200", "M", "Cotton shirt", " 11.50 "}), AddOutcome::Updated);
-    QVERIFY(shop.services.callsOf("question").isEmpty());
+    QVERIFY(shop.services.callsof(CallKind::Question).isEmpty());
     QVERIFY(!shop.grid.hasselection());
     QCOMPARE(ProductGrid::itemcount(shop.state), 4);
     QVERIFY(shop.close());
@@ -328,8 +329,8 @@ void ProductGridCore::fullList()
     QCOMPARE(shop.state.productcount, 2400);
     // Add: the list says it is full before it asks anything (P1 would be a duplicate).
     QCOMPARE(shop.add({"P1", "P1", "More", "1.00"}), AddOutcome::Full);
-    QCOMPARE(shop.services.textsOf("message"), QStringList{"The product list is full (2399 products)."});
-    QVERIFY(shop.services.callsOf("question").isEmpty());
+    QCOMPARE(shop.services.textsof(CallKind::Message), QStringList{"The product list is full (2399 products)."});
+    QVERIFY(shop.services.callsof(CallKind::Question).isEmpty());
     QCOMPARE(shop.state.productcount, 2400);
     QVERIFY(shop.grid.row(2400)[0] == "P2399");
 
@@ -337,7 +338,7 @@ void ProductGridCore::fullList()
     shop.grid.click(shop.state, 2400);
     QCOMPARE(shop.add({"P2399", "P2399", "Changed", "2.00"}), AddOutcome::Updated);
     QCOMPARE(shop.grid.row(2400)[2], QString("Changed"));
-    QCOMPARE(shop.services.processEventsCount, 2400); // the walk never goes beyond slot 2400
+    QCOMPARE(shop.services.processeventscount, 2400); // the walk never goes beyond slot 2400
 
     // One removed, one added: the list is full again and holds 2400 lines.
     shop.grid.click(shop.state, 2);
@@ -352,7 +353,7 @@ void ProductGridCore::secondAddDuringWalk()
     GridShop shop(shirts);
     shop.grid.click(shop.state, 3);
     QStringList inner;
-    shop.services.onProcessEvents = [&] {
+    shop.services.onprocessevents = [&] {
         if (!inner.isEmpty())
             return;
         inner << (shop.add({"Q1", "Q1", "", "1"}) == AddOutcome::Busy ? "add refused" : "add ran")
@@ -373,14 +374,14 @@ void ProductGridCore::windowClosedDuringWalk()
 {
     GridShop shop(shirts);
     bool open = true;
-    shop.services.onProcessEvents = [&] {
+    shop.services.onprocessevents = [&] {
         if (open)
             open = !shop.close(); // the close writes the list as it stands
     };
     QCOMPARE(shop.grid.add(shop.state, shop.services, {"D400", "D400", "Dish", "2.00"}, [&] { return open; }),
              AddOutcome::Closed);
     QCOMPARE(shop.file(), shirts);
-    QCOMPARE(shop.services.processEventsCount, 1);
+    QCOMPARE(shop.services.processeventscount, 1);
     QCOMPARE(shop.state.productcount, 5);
 }
 
@@ -413,7 +414,7 @@ void ProductGridCore::writeFailureOnClose()
         refused = lock.reason();
         done = shop.close();
     }
-    asked = shop.services.callsOf("choice");
+    asked = shop.services.callsof(CallKind::Choice);
     QCOMPARE(done, closed);
     QCOMPARE(shop.file(), shirts + "\r\n");
     QCOMPARE(asked.size(), choices.size());
@@ -469,7 +470,7 @@ void ProductGridCore::fileNotLoadedWhole()
     if (!choice.isEmpty())
         shop.services.choices.enqueue(choice);
     QCOMPARE(shop.close(), closed);
-    const QList<ScriptedDesktopServices::Call> asked = shop.services.callsOf("choice");
+    const QList<ScriptedDesktopServices::Call> asked = shop.services.callsof(CallKind::Choice);
     QCOMPARE(asked.size(), choice.isEmpty() ? 0 : 1);
     if (!asked.isEmpty()) {
         QVERIFY(asked.first().text.contains(QDir::toNativeSeparators(shop.path("productfile.txt"))));
@@ -495,7 +496,7 @@ void ProductGridCore::unchangedCloseRefreshesSharedLines()
     GridShop shop("0,0,Your cart is Empty,--\r\n,X,No ID,1.00\r\nA100,A100,Mug,1.00\r\nB200,B200,Cap,2.00\r\n");
     QCOMPARE(shop.state.productlines[2], QString(",X,No ID,1.00"));
     QVERIFY(shop.close());
-    QVERIFY(shop.services.callsOf("choice").isEmpty());
+    QVERIFY(shop.services.callsof(CallKind::Choice).isEmpty());
     QCOMPARE(shop.state.productcount, qint16(3));
     QCOMPARE(shop.state.productlines.mid(1, 4),
              (QStringList{"0,0,Your cart is Empty,--", "A100,A100,Mug,1.00", "B200,B200,Cap,2.00", ""}));
@@ -507,11 +508,11 @@ void ProductGridCore::fileChangedOnDiskKept()
     GridShop shop(shirts);
     shop.add({"D400", "D400", "Dish", "2.00"});
     const QByteArray theirs("0,0,Your cart is Empty,--\r\nZ900,Z900,Their product,1.00\r\n");
-    testfiles::writeBytes(shop.path("productfile.txt"), theirs);
+    testfiles::writebytes(shop.path("productfile.txt"), theirs);
     shop.services.choices.enqueue("Keep the file on disk");
     QVERIFY(shop.close());
     QCOMPARE(shop.file(), theirs);
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt.unsaved")), shirts + "D400,D400,Dish,2.00\r\n");
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt.unsaved")), shirts + "D400,D400,Dish,2.00\r\n");
     QCOMPARE(shop.state.productcount, qint16(2)); // the shared lines are the file's
     QCOMPARE(shop.state.productlines.mid(1, 3),
              (QStringList{"0,0,Your cart is Empty,--", "Z900,Z900,Their product,1.00", ""}));
@@ -533,7 +534,7 @@ void ProductGridCore::unreadableWhenOpened()
     shop.services.choices << "Write anyway"
                           << "Cancel";
     QVERIFY(!shop.close()); // written anyway, the write fails, Cancel keeps the list open
-    const QStringList asked = shop.services.textsOf("choice");
+    const QStringList asked = shop.services.textsof(CallKind::Choice);
     QCOMPARE(asked.size(), 2);
     QVERIFY(asked.first().contains("could not be read when the product list opened"));
     QVERIFY(asked.last().contains("A folder stands at this path."));
@@ -574,7 +575,7 @@ void ProductGridCore::lineLeftOut()
     if (!choice.isEmpty())
         shop.services.choices.enqueue(choice);
     QVERIFY(shop.close());
-    const QStringList asked = shop.services.textsOf("choice");
+    const QStringList asked = shop.services.textsof(CallKind::Choice);
     QCOMPARE(asked.size(), choice.isEmpty() ? 0 : 1);
     if (!asked.isEmpty())
         QVERIFY2(asked.first().contains("1 line without a Product ID or with a second empty-cart Product ID \"0\""),

@@ -1,10 +1,10 @@
 // A shop kept whole: the lock on the shop folder, data files changed on disk, files that are not files, hostile
 // sizes and encodings that must survive every cycle.
-#include "app/atomicfile.h"
-#include "app/datafile.h"
-#include "app/shoplock.h"
-#include "editor/javafile.h"
-#include "editor/textfiles.h"
+#include "base/atomicfile.h"
+#include "base/datafile.h"
+#include "base/javafile.h"
+#include "base/shoplock.h"
+#include "base/textfiles.h"
 #include "openshop.h"
 #include "products/productfile.h"
 #include "products/productgrid.h"
@@ -71,14 +71,14 @@ QByteArray productcycle(const QByteArray &file)
 {
     Shop shop({{"productfile.txt", file}});
     shop.open();
-    twfunctions::ProductGrid grid;
+    products::ProductGrid grid;
     grid.load(shop.state);
-    QList<twfunctions::ProductRow> rows;
-    for (int r = twfunctions::ProductGrid::emptycartrow; r <= shop.state.productcount; ++r)
+    QList<products::ProductRow> rows;
+    for (int r = products::ProductGrid::emptycartrow; r <= shop.state.productcount; ++r)
         rows.append(grid.row(r));
-    if (!twfunctions::writeproductfile(shop.state, shop.services, rows))
+    if (!products::writeproductfile(shop.state, shop.services, rows))
         return "<not written>";
-    return testfiles::readBytes(shop.path("productfile.txt"));
+    return testfiles::readbytes(shop.path("productfile.txt"));
 }
 
 // The same for the profile: read at start-up, written at exit.
@@ -86,9 +86,9 @@ QByteArray profilecycle(const QByteArray &file)
 {
     Shop shop({{"profile.dbo", file}});
     shop.open();
-    if (!twfunctions::saveprofile(shop.state, shop.services))
+    if (!profile::saveprofile(shop.state, shop.services))
         return "<not written>";
-    return testfiles::readBytes(shop.path("profile.dbo"));
+    return testfiles::readbytes(shop.path("profile.dbo"));
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void SafetyCore::lockHeldByAnotherWindow()
         ShopLock lock(dir.path());
         services.choices.enqueue("Open read-only");
         QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadOnly);
-        const ScriptedDesktopServices::Call choice = services.callsOf("choice").constLast();
+        const ScriptedDesktopServices::Call choice = services.callsof(CallKind::Choice).constLast();
         QCOMPARE(choice.text.section('\n', 0, 0), QString("This shop is already open in another Tradewick window."));
         QVERIFY(choice.text.contains(QString("process %1").arg(other.process.processId())));
         QCOMPARE(choice.buttons, QStringList({"*Open read-only", "^Quit"})); // no take-over on this computer
@@ -141,8 +141,8 @@ void SafetyCore::lockHeldByAnotherWindow()
     other.letgo();
     ShopLock lock(dir.path());
     QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);
-    QCOMPARE(services.callsOf("choice").size(), 2);
-    QVERIFY(services.callsOf("message").isEmpty());
+    QCOMPARE(services.callsof(CallKind::Choice).size(), 2);
+    QVERIFY(services.callsof(CallKind::Message).isEmpty());
 }
 
 void SafetyCore::lockOfAGoneProcessIsTaken()
@@ -165,16 +165,16 @@ void SafetyCore::lockHeldOnAnotherComputer()
     // A shop folder shared over the network, open in Tradewick on another computer: QLockFile cannot tell whether
     // that process still runs, so the merchant may take the shop over.
     QTemporaryDir dir;
-    testfiles::writeBytes(dir.filePath(ShopLock::filename), "4242\ntradewick\nback-office\n\n\n");
+    testfiles::writebytes(dir.filePath(ShopLock::filename), "4242\ntradewick\nback-office\n\n\n");
     ScriptedDesktopServices services;
     ShopLock lock(dir.path());
     services.choices.enqueue("Take over");
     QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);
-    const ScriptedDesktopServices::Call choice = services.callsOf("choice").constLast();
+    const ScriptedDesktopServices::Call choice = services.callsof(CallKind::Choice).constLast();
     QVERIFY(choice.text.contains("on the computer \"back-office\" (process 4242)"));
     QCOMPARE(choice.buttons, QStringList({"*Open read-only", "^Quit", "Take over"}));
     QCOMPARE(lock.state(), ShopLock::State::Held);
-    QVERIFY(testfiles::readBytes(dir.filePath(ShopLock::filename))
+    QVERIFY(testfiles::readbytes(dir.filePath(ShopLock::filename))
                 .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
 }
 
@@ -188,24 +188,24 @@ void SafetyCore::lockInFolderThatTakesNoFile()
     ShopLock lock(dir.path());
     QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);
     QCOMPARE(lock.state(), ShopLock::State::NotLockable);
-    const QStringList messages = services.textsOf("message");
+    const QStringList messages = services.textsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().section('\n', 0, 0), QString("This shop is open without a lock."));
-    QVERIFY(services.callsOf("choice").isEmpty());
+    QVERIFY(services.callsof(CallKind::Choice).isEmpty());
 }
 
 void SafetyCore::writeUnchangedFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("profile.dbo");
-    testfiles::writeBytes(path, "A\r\n");
+    testfiles::writebytes(path, "A\r\n");
     FileStamp stamp = datafile::stamp(path, "A\r\n");
     // Written over with the same bytes at another time (a copy, a touch): not a change.
-    testfiles::writeBytes(path, "A\r\n");
+    testfiles::writebytes(path, "A\r\n");
     QFile(path).setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
     ScriptedDesktopServices services;
     QCOMPARE(datafile::write(services, false, {path, "B\r\n"}, stamp), datafile::Written::Replaced);
-    QCOMPARE(testfiles::readBytes(path), QByteArray("B\r\n"));
+    QCOMPARE(testfiles::readbytes(path), QByteArray("B\r\n"));
     QVERIFY(services.calls.isEmpty());
     // The stamp is now what was written: a second write asks nothing either.
     QCOMPARE(datafile::write(services, false, {path, "C\r\n"}, stamp), datafile::Written::Replaced);
@@ -231,24 +231,24 @@ void SafetyCore::writeOverChangedFile()
     QFETCH(bool, ok);
     QTemporaryDir dir;
     const QString path = dir.filePath("productfile.txt");
-    testfiles::writeBytes(path, "old\r\n");
+    testfiles::writebytes(path, "old\r\n");
     FileStamp stamp = datafile::stamp(path, "old\r\n");
-    testfiles::writeBytes(path, "theirs!\r\n"); // another window wrote it meanwhile
+    testfiles::writebytes(path, "theirs!\r\n"); // another window wrote it meanwhile
     ScriptedDesktopServices services;
     services.choices.enqueue(answer);
     const Result<datafile::Written> written = datafile::write(services, false, {path, "mine\r\n"}, stamp);
     QCOMPARE(written.has_value(), ok);
-    QCOMPARE(testfiles::readBytes(path), onDisk);
-    QCOMPARE(testfiles::readBytes(path + ".unsaved"), unsaved);
-    const ScriptedDesktopServices::Call choice = services.callsOf("choice").constFirst();
+    QCOMPARE(testfiles::readbytes(path), onDisk);
+    QCOMPARE(testfiles::readbytes(path + ".unsaved"), unsaved);
+    const ScriptedDesktopServices::Call choice = services.callsof(CallKind::Choice).constFirst();
     QCOMPARE(choice.text.section('\n', 0, 0), QDir::toNativeSeparators(path) + " changed on disk.");
     QCOMPARE(choice.buttons, QStringList({"Replace", "Keep the file on disk", "*^Cancel"}));
     if (answer == "Keep the file on disk") {
         QCOMPARE(*written, datafile::Written::KeptOnDisk);
-        QVERIFY(services.textsOf("message").constFirst().contains(QDir::toNativeSeparators(path + ".unsaved")));
+        QVERIFY(services.textsof(CallKind::Message).constFirst().contains(QDir::toNativeSeparators(path + ".unsaved")));
         // Kept: the file on disk is now what this run knows, so the next write asks nothing.
         QCOMPARE(datafile::write(services, false, {path, "next\r\n"}, stamp), datafile::Written::Replaced);
-        QCOMPARE(services.callsOf("choice").size(), 1);
+        QCOMPARE(services.callsof(CallKind::Choice).size(), 1);
     } else if (!ok) {
         QCOMPARE(written.error().kind, FailureKind::Cancelled);
     }
@@ -258,13 +258,13 @@ void SafetyCore::writeReadOnly()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("profile.dbo");
-    testfiles::writeBytes(path, "A\r\n");
+    testfiles::writebytes(path, "A\r\n");
     FileStamp stamp = datafile::stamp(path, "A\r\n");
     ScriptedDesktopServices services;
     const Result<datafile::Written> written = datafile::write(services, true, {path, "B\r\n"}, stamp);
     QVERIFY(!written);
     QCOMPARE(written.error().kind, FailureKind::ReadOnly);
-    QCOMPARE(testfiles::readBytes(path), QByteArray("A\r\n"));
+    QCOMPARE(testfiles::readbytes(path), QByteArray("A\r\n"));
 }
 
 void SafetyCore::profileNotReadIsNotWrittenOverUnasked()
@@ -275,12 +275,12 @@ void SafetyCore::profileNotReadIsNotWrittenOverUnasked()
     QVERIFY(QDir(shop.dir.path()).mkdir("profile.dbo"));
     shop.open();
     QVERIFY(QDir(shop.dir.path()).rmdir("profile.dbo"));
-    testfiles::writeBytes(shop.path("profile.dbo"), "ACCOUNT\r\n");
+    testfiles::writebytes(shop.path("profile.dbo"), "ACCOUNT\r\n");
     shop.services.choices.enqueue("Keep the file on disk");
-    QCOMPARE(twfunctions::saveprofile(shop.state, shop.services), datafile::Written::KeptOnDisk);
-    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo")), QByteArray("ACCOUNT\r\n"));
-    QCOMPARE(testfiles::readBytes(shop.path("profile.dbo.unsaved")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
-    QCOMPARE(shop.services.textsOf("choice").constFirst().section('\n', 0, 0),
+    QCOMPARE(profile::saveprofile(shop.state, shop.services), datafile::Written::KeptOnDisk);
+    QCOMPARE(testfiles::readbytes(shop.path("profile.dbo")), QByteArray("ACCOUNT\r\n"));
+    QCOMPARE(testfiles::readbytes(shop.path("profile.dbo.unsaved")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(shop.services.textsof(CallKind::Choice).constFirst().section('\n', 0, 0),
              QDir::toNativeSeparators(shop.path("profile.dbo")) + " was not read.");
 }
 
@@ -308,25 +308,25 @@ void SafetyCore::fileKinds()
     const QString expected = kind == "pipe" ? "This is not a regular file." : "A folder stands at this path.";
     shop.open(); // returns: a pipe is never opened
     if (name == "productfile.txt" || name == "profile.dbo") {
-        const QStringList messages = shop.services.textsOf("message");
+        const QStringList messages = shop.services.textsof(CallKind::Message);
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().endsWith(expected), qPrintable(messages.first()));
         // Nor is it written: the exit's profile write and the product list's close fail the same way.
         const Result<datafile::Written> written =
             name == "profile.dbo"
-                ? twfunctions::saveprofile(shop.state, shop.services)
-                : twfunctions::writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}});
+                ? profile::saveprofile(shop.state, shop.services)
+                : products::writeproductfile(shop.state, shop.services, {{"0", "0", "Your cart is Empty", "--"}});
         QVERIFY(!written);
         QCOMPARE(failurereason(written.error()), expected);
     } else if (name == "javaTW.js") {
         QVERIFY(shop.services.calls.isEmpty());
         QCOMPARE(twfunctions::loadjavafile(shop.state, shop.services), QString());
-        QCOMPARE(shop.services.textsOf("message"), QStringList{twfunctions::nojavafilemessage});
+        QCOMPARE(shop.services.textsof(CallKind::Message), QStringList{twfunctions::nojavafilemessage});
     } else {
         const auto temppage = [&shop](const QString &target) {
-            twfunctions::MadePage made;
-            return twfunctions::writepage(target, shop.state, shop.services, {}, twfunctions::PageOptions{},
-                                          atomicfile::Target::Own, made);
+            wizard::MadePage made;
+            return wizard::writepage(target, shop.state, shop.services, {}, wizard::PageOptions{},
+                                     atomicfile::Target::Own, made);
         };
         const Result<atomicfile::Stored> written =
             name == "temp.html" ? temppage(path) : twfunctions::writetext(path, "page", {}, atomicfile::Target::Own);
@@ -357,7 +357,7 @@ void SafetyCore::profileReadOnlyAsFarAsFourLines()
     QCOMPARE(longline.state.userid, QString());
     QCOMPARE(longline.state.useremail, QString("XY"));
     QCOMPARE(longline.state.profiletoolong, QList<int>{2});
-    QVERIFY(longline.services.textsOf("message").constFirst().endsWith("which were not read: line 2."));
+    QVERIFY(longline.services.textsof(CallKind::Message).constFirst().endsWith("which were not read: line 2."));
 }
 
 void SafetyCore::longProductLineLeftOut()
@@ -370,22 +370,22 @@ void SafetyCore::longProductLineLeftOut()
     QCOMPARE(shop.state.productlines.mid(1, 4),
              (QStringList{"0,0,Your cart is Empty,--", "1,1,Mug,2.00", "2,2,Cap,1.00", ""}));
     QCOMPARE(shop.state.productlinestoolong, (QList<int>{3, 5}));
-    const QStringList messages = shop.services.textsOf("message");
+    const QStringList messages = shop.services.textsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().contains("longer than 64 KiB, which were left out: line 3, 5."), qPrintable(messages[0]));
 
     // The product list shows the two products and asks before writing the file over without those lines.
-    twfunctions::ProductGrid grid;
+    products::ProductGrid grid;
     grid.load(shop.state);
-    QCOMPARE(twfunctions::ProductGrid::itemcount(shop.state), 2);
+    QCOMPARE(products::ProductGrid::itemcount(shop.state), 2);
     QVERIFY(grid.close(shop.state, shop.services)); // unchanged: closes and writes nothing
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")).size(), file.size());
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")).size(), file.size());
     grid.load(shop.state);
     grid.click(shop.state, 2);
     grid.remove(shop.state);
     shop.services.choices.enqueue("Cancel");
     QVERIFY(!grid.close(shop.state, shop.services));
-    QVERIFY(shop.services.textsOf("choice").constFirst().contains("2 lines longer than 64 KiB (line 3, 5)"));
+    QVERIFY(shop.services.textsof(CallKind::Choice).constFirst().contains("2 lines longer than 64 KiB (line 3, 5)"));
 }
 
 void SafetyCore::utf8AcrossReadPieces()
@@ -474,13 +474,13 @@ void SafetyCore::encodingKeptWhateverIsLeftOut()
     const QByteArray cart("0,0,Your cart is Empty,--\r\n");
     Shop shop({{"productfile.txt", cart + "1,1,Mug,2.00\r\n" + leftout}});
     shop.open();
-    twfunctions::ProductGrid grid;
+    products::ProductGrid grid;
     grid.load(shop.state);
     QCOMPARE(grid.add(shop.state, shop.services, {"2", "2", QString::fromUtf8("Cr\xC3\xA8me"), "1.00"}, {}),
-             twfunctions::ProductGrid::AddOutcome::Added);
+             products::ProductGrid::AddOutcome::Added);
     shop.services.choices.enqueue("Write anyway");
     QVERIFY(grid.close(shop.state, shop.services));
-    QCOMPARE(testfiles::readBytes(shop.path("productfile.txt")), cart + "1,1,Mug,2.00\r\n2,2,Cr\xE8me,1.00\r\n");
+    QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")), cart + "1,1,Mug,2.00\r\n2,2,Cr\xE8me,1.00\r\n");
 }
 
 void SafetyCore::markAtTheStartOfAValue()
@@ -490,14 +490,14 @@ void SafetyCore::markAtTheStartOfAValue()
     Shop shop;
     shop.open();
     shop.state.authcode = QString(QChar(0xFEFF)) + "ABC";
-    QVERIFY(twfunctions::saveprofile(shop.state, shop.services));
-    const QByteArray written = testfiles::readBytes(shop.path("profile.dbo"));
+    QVERIFY(profile::saveprofile(shop.state, shop.services));
+    const QByteArray written = testfiles::readbytes(shop.path("profile.dbo"));
     QCOMPARE(written, QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                  "ABC\r\n\r\n\r\n 0 \r\n"));
     QCOMPARE(profilecycle(written), written);
     twfunctions::State again;
     again.profilefile = shop.path("profile.dbo");
-    QVERIFY(twfunctions::loadprofile(again));
+    QVERIFY(profile::loadprofile(again));
     QCOMPARE(again.authcode, shop.state.authcode);
 }
 
@@ -513,8 +513,8 @@ void SafetyCore::inPlaceSaveAsAnotherUser()
     QVERIFY(QFile::copy(QStringLiteral(TRADEWICK_TESTHELPER), helper));
     const QString page = dir.filePath("page.html");
     const QString profile = dir.filePath("profile.dbo");
-    testfiles::writeBytes(page, "old page\r\n");
-    testfiles::writeBytes(profile, "OLD\r\n");
+    testfiles::writebytes(page, "old page\r\n");
+    testfiles::writebytes(profile, "OLD\r\n");
     for (const QString &path : {page, profile})
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
     auto asnobody = [&](const QString &path, const QString &target) {
@@ -535,10 +535,10 @@ void SafetyCore::inPlaceSaveAsAnotherUser()
     }
     // A page the merchant chose is saved in place, and says so.
     QCOMPARE(asnobody(page, "chosen"), QString("in place"));
-    QCOMPARE(testfiles::readBytes(page), QByteArray("new"));
+    QCOMPARE(testfiles::readbytes(page), QByteArray("new"));
     // A data file stays atomic: the write fails with the system's reason, the file stays whole.
     QCOMPARE(asnobody(profile, "own"), QString("failed: Permission denied"));
-    QCOMPARE(testfiles::readBytes(profile), QByteArray("OLD\r\n"));
+    QCOMPARE(testfiles::readbytes(profile), QByteArray("OLD\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"helper", "page.html", "profile.dbo"}));
 }
 

@@ -1,5 +1,5 @@
 // The shortcuts to the service's pages: the four targets of every shortcut, the account query, the fallback order.
-#include "app/shortcuts.h"
+#include "base/shortcuts.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
 
@@ -24,7 +24,7 @@ class ShortcutsCore : public QObject
         ShortcutPlaces places;
         Places()
         {
-            services.currentDir = current.path();
+            services.currentdir = current.path();
             places = {QStringLiteral("www.example.test"), QStringLiteral("orders.example.test"), dir1.path(),
                       dir2.path() + u'/'};
         }
@@ -137,13 +137,13 @@ void ShortcutsCore::fallbackOrder()
     QFETCH(int, failing);
     Places p;
     int attempts = 0;
-    p.services.openResult = [&](const QString &) { return ++attempts > failing; };
+    p.services.openresult = [&](const QString &) { return ++attempts > failing; };
     const QStringList targets = shortcuttargets(Shortcut::Contact, p.state, p.services, p.places);
 
     const Result<QString> opened = runshortcut(Shortcut::Contact, p.state, p.services, p.places);
     QVERIFY(opened.has_value());
     QCOMPARE(*opened, targets.at(failing));
-    QCOMPARE(p.services.textsOf(QStringLiteral("open")), targets.mid(0, failing + 1)); // nothing tried after it
+    QCOMPARE(p.services.textsof(CallKind::Open), targets.mid(0, failing + 1)); // nothing tried after it
 }
 
 void ShortcutsCore::localPagesFound_data()
@@ -161,27 +161,27 @@ void ShortcutsCore::localPagesFound()
     QFETCH(int, attempts);
     Places p;
     QTemporaryDir &dir = folder == u"current" ? p.current : folder == u"dir1" ? p.dir1 : p.dir2;
-    testfiles::writeBytes(dir.filePath(QStringLiteral("order.html")), "<html></html>\r\n");
+    testfiles::writebytes(dir.filePath(QStringLiteral("order.html")), "<html></html>\r\n");
     // No handler opens an address; a file opens when it exists.
-    p.services.openResult = [](const QString &target) {
+    p.services.openresult = [](const QString &target) {
         return !target.contains(QLatin1String("://")) && QFileInfo::exists(target);
     };
     const Result<QString> opened = runshortcut(Shortcut::OrderRetrieval, p.state, p.services, p.places);
     QVERIFY(opened.has_value());
     QCOMPARE(*opened, dir.filePath(QStringLiteral("order.html")));
-    QCOMPARE(p.services.callsOf(QStringLiteral("open")).size(), attempts);
+    QCOMPARE(p.services.callsof(CallKind::Open).size(), attempts);
 }
 
 void ShortcutsCore::nothingOpens()
 {
     Places p;
-    p.services.openResult = [](const QString &) { return false; };
+    p.services.openresult = [](const QString &) { return false; };
 
     const Result<QString> opened = runshortcut(Shortcut::PersonalInformation, p.state, p.services, p.places);
     QVERIFY(!opened.has_value());
     QCOMPARE(opened.error().kind, FailureKind::NotFound);
     QCOMPARE(opened.error().path, QStringLiteral("twpersonal.html"));
-    QCOMPARE(p.services.callsOf(QStringLiteral("open")).size(), 4);
+    QCOMPARE(p.services.callsof(CallKind::Open).size(), 4);
     QCOMPARE(p.services.calls.size(), 4); // four attempts and nothing else: no message, no question
 }
 
@@ -191,14 +191,14 @@ void ShortcutsCore::installationFoldersFromEnvironment()
     Places p;
     const testfiles::ScopedEnv dir1("TRADEWICK_FALLBACK_DIR1", p.dir1.path().toUtf8());
     const testfiles::ScopedEnv dir2("TRADEWICK_FALLBACK_DIR2", p.dir2.path().toUtf8());
-    testfiles::writeBytes(p.dir2.filePath(QStringLiteral("tw.html")), "<html></html>\r\n");
-    p.services.openResult = [](const QString &target) {
+    testfiles::writebytes(p.dir2.filePath(QStringLiteral("tw.html")), "<html></html>\r\n");
+    p.services.openresult = [](const QString &target) {
         return !target.contains(QLatin1String("://")) && QFileInfo::exists(target);
     };
     const Result<QString> opened = runshortcut(Shortcut::HomePage, p.state, p.services, ShortcutPlaces::fromsettings());
     QVERIFY(opened.has_value());
     QCOMPARE(*opened, p.dir2.filePath(QStringLiteral("tw.html")));
-    QCOMPARE(p.services.textsOf(QStringLiteral("open")).at(2), p.dir1.filePath(QStringLiteral("tw.html")));
+    QCOMPARE(p.services.textsof(CallKind::Open).at(2), p.dir1.filePath(QStringLiteral("tw.html")));
 }
 
 void ShortcutsCore::shippedLocalPages()
@@ -209,7 +209,7 @@ void ShortcutsCore::shippedLocalPages()
     p.places = ShortcutPlaces::fromsettings();
     for (const ShortcutRow &row : shortcuttable()) {
         QVERIFY2(QFileInfo(pages + row.fallback).isFile(), qPrintable(row.fallback));
-        const QByteArray page = testfiles::readBytes(pages + row.fallback);
+        const QByteArray page = testfiles::readbytes(pages + row.fallback);
         const QString address =
             shortcuttargets(row.shortcut, p.state, p.services, p.places).first().section(u'?', 0, 0);
         QVERIFY2(page.contains("href=\"" + address.toUtf8() + "\""), qPrintable(row.fallback));

@@ -1,7 +1,7 @@
 // The window start's shop folder: the command line's --last-shop and HTML file, the remembered folder with the
 // first start's choice, and the built program remembering (and a sub-command not).
-#include "app/shopfolder.h"
-#include "app/startarguments.h"
+#include "base/shopfolder.h"
+#include "base/startarguments.h"
 #include "commandline.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
@@ -19,7 +19,7 @@ namespace {
 struct Child
 {
     QTemporaryDir home;
-    QProcessEnvironment environment() const { return testfiles::childEnvironment(home.path()); }
+    QProcessEnvironment environment() const { return testfiles::childenvironment(home.path()); }
     QString settingsFile() const { return home.filePath("config/Tradewick/tradewick.conf"); }
     QString stored() const
     {
@@ -32,7 +32,7 @@ struct Child
 };
 
 // Starts the window and waits until its start-up has made the product file in `shop`; then ends it.
-bool startsOn(const Child &child, const QStringList &arguments, const QString &workdir, const QString &shop)
+bool startson(const Child &child, const QStringList &arguments, const QString &workdir, const QString &shop)
 {
     QProcess program;
     program.setProcessEnvironment(child.environment());
@@ -75,7 +75,7 @@ void WindowStartCore::initTestCase()
 
 void WindowStartCore::init()
 {
-    QFile::remove(shopfolder::settingsPath());
+    QFile::remove(shopfolder::settingspath());
 }
 
 void WindowStartCore::startArguments_data()
@@ -109,8 +109,8 @@ void WindowStartCore::startArguments()
     QTemporaryDir here;
     QDir(here.path()).mkdir("shop");
     QDir(here.path()).mkdir("site.html");
-    testfiles::writeBytes(here.filePath("page.html"), "<p>\r\n");
-    testfiles::writeBytes(here.filePath("Page.HTM"), "<p>\r\n");
+    testfiles::writebytes(here.filePath("page.html"), "<p>\r\n");
+    testfiles::writebytes(here.filePath("Page.HTM"), "<p>\r\n");
     const StartArguments parsed = [&] {
         const testfiles::ScopedCurrentDir inhere(here.path());
         return parsestartarguments(arguments);
@@ -149,7 +149,7 @@ void WindowStartCore::lastShop()
     QFETCH(int, messages);
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("kept");
-    testfiles::writeBytes(dir.filePath("file"), "x");
+    testfiles::writebytes(dir.filePath("file"), "x");
     const QMap<QString, QString> paths{{"KEPT", dir.filePath("kept")},
                                        {"GONE", dir.filePath("gone")},
                                        {"NEW", dir.filePath("new/Tradewick")},
@@ -158,9 +158,9 @@ void WindowStartCore::lastShop()
         QVERIFY(shopfolder::remember(paths[stored]));
     ScriptedDesktopServices services;
     for (const QString &answer : answers)
-        services.dialogAnswers.enqueue(answer == "CANCEL" ? std::nullopt : std::optional<QString>(paths[answer]));
+        services.dialoganswers.enqueue(answer == "CANCEL" ? std::nullopt : std::optional<QString>(paths[answer]));
 
-    const Result<QString> folder = shopfolder::forLastShop(services);
+    const Result<QString> folder = shopfolder::forlastshop(services);
     if (result == "CANCEL") {
         QVERIFY(!folder);
         QCOMPARE(folder.error().kind, FailureKind::Cancelled);
@@ -169,10 +169,10 @@ void WindowStartCore::lastShop()
         QCOMPARE(*folder, paths[result]);
         QVERIFY(QFileInfo(*folder).isDir());
     }
-    QCOMPARE(services.dialogModes, QList<FileDialogMode>(dialogs, FileDialogMode::Folder));
+    QCOMPARE(services.dialogmodes, QList<FileDialogMode>(dialogs, FileDialogMode::Folder));
     if (dialogs > 0)
-        QCOMPARE(services.dialogSettings.first().fileName, QDir::homePath() + "/Tradewick");
-    QCOMPARE(services.callsOf("message").size(), messages);
+        QCOMPARE(services.dialogsettings.first().filename, QDir::homePath() + "/Tradewick");
+    QCOMPARE(services.callsof(CallKind::Message).size(), messages);
     // Choosing is not remembering: the window start remembers the folder it starts on.
     QCOMPARE(shopfolder::remembered(), stored.isEmpty() ? QString() : paths[stored]);
     QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
@@ -186,22 +186,22 @@ void WindowStartCore::rememberedCleanOrFailure()
         QVERIFY(shopfolder::remember("./sub/../"));
     }
     QCOMPARE(shopfolder::remembered(), QDir::cleanPath(dir.path()));
-    QVERIFY(shopfolder::settingsPath().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
+    QVERIFY(shopfolder::settingspath().startsWith(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)));
 
     // A settings file that cannot be written is a failure the caller can name (a folder stands at its path).
-    QFile::remove(shopfolder::settingsPath());
-    QVERIFY(QDir().mkpath(shopfolder::settingsPath()));
+    QFile::remove(shopfolder::settingspath());
+    QVERIFY(QDir().mkpath(shopfolder::settingspath()));
     const Result<> refused = shopfolder::remember(dir.path());
-    QDir().rmdir(shopfolder::settingsPath());
+    QDir().rmdir(shopfolder::settingspath());
     QVERIFY(!refused);
-    QCOMPARE(refused.error().path, shopfolder::settingsPath());
+    QCOMPARE(refused.error().path, shopfolder::settingspath());
 }
 
 void WindowStartCore::programRemembersWindowStartsOnly()
 {
     Child child;
     QTemporaryDir shop;
-    testfiles::writeBytes(shop.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nA1,1,Mug,1\r\n");
+    testfiles::writebytes(shop.filePath("productfile.txt"), "0,0,Your cart is Empty,--\r\nA1,1,Mug,1\r\n");
 
     // A sub-command reads the shop and remembers nothing.
     QProcess command;
@@ -213,7 +213,7 @@ void WindowStartCore::programRemembersWindowStartsOnly()
 
     // A window start on a folder given remembers it.
     QTemporaryDir other;
-    QVERIFY(startsOn(child, {other.path()}, shop.path(), other.path()));
+    QVERIFY(startson(child, {other.path()}, shop.path(), other.path()));
     QCOMPARE(child.stored(), QDir::cleanPath(other.path()));
 }
 
@@ -223,7 +223,7 @@ void WindowStartCore::programOpensLastShop()
     Child child;
     QTemporaryDir shop;
     child.store(shop.path());
-    QVERIFY(startsOn(child, {"--last-shop"}, child.home.path(), shop.path()));
+    QVERIFY(startson(child, {"--last-shop"}, child.home.path(), shop.path()));
     QVERIFY(!QFileInfo::exists(child.home.filePath("productfile.txt")));
     QVERIFY(!QFileInfo::exists(child.home.filePath("profile.dbo")));
     QCOMPARE(child.stored(), QDir::cleanPath(shop.path()));

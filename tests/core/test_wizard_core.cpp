@@ -1,7 +1,7 @@
 // The HTML Wizard's core: fragments, product tree, page item list, page generator and snippets, on exact bytes.
-#include "app/settings.h"
-#include "app/twfunctions.h"
-#include "editor/javafile.h"
+#include "base/javafile.h"
+#include "base/settings.h"
+#include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "scripteddesktopservices.h"
 #include "shop.h"
@@ -18,6 +18,8 @@
 #include <QTest>
 
 using namespace twfunctions;
+using namespace products;
+using namespace wizard;
 
 namespace {
 const QString url = QStringLiteral("http://cart.test:8080/cgi-bin/tradewick_shop.cmd");
@@ -37,7 +39,7 @@ QStringList treerows(const ProductTree &tree)
 
 QByteArray crlfjoin(const QStringList &lines)
 {
-    return textcodec::joinCrLf(lines).toUtf8();
+    return textcodec::joincrlf(lines).toUtf8();
 }
 
 // A start directory with the state as start-up leaves it, the given product lines in it; the cart host is a test's
@@ -56,7 +58,7 @@ struct PageShop : Shop
             ++state.productcount;
         }
     }
-    void javafile(const QByteArray &bytes) { testfiles::writeBytes(state.javafile, bytes); }
+    void javafile(const QByteArray &bytes) { testfiles::writebytes(state.javafile, bytes); }
 };
 
 const QStringList sample{"0,0,Your cart is Empty,--", "A100,1,Coffee mug,$7.50", "T200,S,Cotton shirt,10.95",
@@ -337,8 +339,8 @@ void WizardCore::buildtree()
     ProductTree tree;
     QCOMPARE(buildproducttree(tree, shop.state, shop.services), TreeBuild::Complete);
     QCOMPARE(treerows(tree), rows);
-    QCOMPARE(shop.services.textsOf("message"), messages);
-    for (const auto &call : shop.services.callsOf("message"))
+    QCOMPARE(shop.services.textsof(CallKind::Message), messages);
+    for (const auto &call : shop.services.callsof(CallKind::Message))
         QCOMPARE(call.title, QString("Duplicate code..."));
     QVERIFY(tree.node(1).expanded);
     for (int group : tree.groups())
@@ -348,7 +350,7 @@ void WizardCore::buildtree()
     PageShop listed(lines);
     ProductGroups groups;
     QCOMPARE(buildproductgroups(groups, listed.state, listed.services), TreeBuild::Complete);
-    QCOMPARE(listed.services.textsOf("message"), messages);
+    QCOMPARE(listed.services.textsof(CallKind::Message), messages);
     const auto grouprows = [](const auto &from, const QList<int> &which) {
         QStringList out;
         for (int group : which) {
@@ -373,7 +375,7 @@ void WizardCore::buildtreeYieldsAndBounds()
     PageShop shop({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "", "4,d,D,1"});
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
-    QCOMPARE(shop.services.processEventsCount, 4);
+    QCOMPARE(shop.services.processeventscount, 4);
     QCOMPARE(tree.count(), 5);
 
     PageShop bounded({"0,0,Your cart is Empty,--", "1,a,A,1", "2,b,B,1", "3,c,C,1"});
@@ -388,7 +390,7 @@ void WizardCore::buildtreeYieldsAndBounds()
     full.state.productcount = 2401;
     buildproducttree(tree, full.state, full.services);
     QCOMPARE(tree.groups().size(), 2399);
-    QCOMPARE(full.services.processEventsCount, 2 * 2399);
+    QCOMPARE(full.services.processeventscount, 2 * 2399);
 }
 
 void WizardCore::buildtreeAbandoned()
@@ -398,12 +400,12 @@ void WizardCore::buildtreeAbandoned()
     ProductTree tree;
     int added = 0;
     bool closed = false;
-    shop.services.onProcessEvents = [&closed] { closed = true; };
+    shop.services.onprocessevents = [&closed] { closed = true; };
     TreeBuildHooks hooks;
     hooks.abandoned = [&closed] { return closed; };
     hooks.added = [&added](int) { ++added; };
     QCOMPARE(buildproducttree(tree, shop.state, shop.services, hooks), TreeBuild::Abandoned);
-    QCOMPARE(shop.services.processEventsCount, 1);
+    QCOMPARE(shop.services.processeventscount, 1);
     QCOMPARE(tree.count(), 1);
     QCOMPARE(added, 1);
 }
@@ -414,7 +416,7 @@ void WizardCore::buildtreeLinesRewrittenMeanwhile()
     // stays as it was read, and the next lines are read as they now stand.
     PageShop shop({"0,0,Your cart is Empty,--", "T1,S1,Cotton shirt,$10.95", "T2,S2,Coffee mug,$7.50"});
     bool rewritten = false;
-    shop.services.onProcessEvents = [&] {
+    shop.services.onprocessevents = [&] {
         if (rewritten)
             return;
         rewritten = true;
@@ -466,11 +468,11 @@ void WizardCore::additem()
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
-    QCOMPARE(twfunctions::additem(items, tree, 4, shop.state), QString("Cotton shirt contains price codes: S, M, L"));
+    QCOMPARE(wizard::additem(items, tree, 4, shop.state), QString("Cotton shirt contains price codes: S, M, L"));
     QVERIFY(!items.savedflag);
     QCOMPARE(tree.node(4).image, QString("used"));
-    QCOMPARE(twfunctions::additem(items, tree, 2, shop.state), QString("Coffee mug contains price codes: 1"));
-    QCOMPARE(twfunctions::additem(items, tree, 4, shop.state), QString("Cotton shirt contains price codes: S, M, L"));
+    QCOMPARE(wizard::additem(items, tree, 2, shop.state), QString("Coffee mug contains price codes: 1"));
+    QCOMPARE(wizard::additem(items, tree, 4, shop.state), QString("Cotton shirt contains price codes: S, M, L"));
     QCOMPARE(items.List2, QStringList({"Cotton shirt", "Coffee mug", "Cotton shirt"}));
     QCOMPARE(items.List3, QStringList({"T200,S,Cotton shirt,10.95~o,S, M, L,#3", "A100,1,Coffee mug,$7.50~s,,#1",
                                        "T200,S,Cotton shirt,10.95~o,S, M, L,#3"}));
@@ -481,7 +483,7 @@ void WizardCore::additem()
     cut.state.productlines[2] = "x";
     buildproducttree(tree, cut.state, cut.services);
     PageItems none;
-    QVERIFY(twfunctions::additem(none, tree, tree.findkey("Coffee mug"), cut.state));
+    QVERIFY(wizard::additem(none, tree, tree.findkey("Coffee mug"), cut.state));
     QVERIFY(none.List3.isEmpty());
     QCOMPARE(tree.node(tree.findkey("Coffee mug")).image, QString("used"));
 }
@@ -544,7 +546,7 @@ void WizardCore::addRefused()
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
-    const std::optional<QString> shown = twfunctions::additem(items, tree, selected, shop.state);
+    const std::optional<QString> shown = wizard::additem(items, tree, selected, shop.state);
     QCOMPARE(shown.has_value(), hint.isValid());
     if (shown)
         QCOMPARE(*shown, hint.toString());
@@ -560,9 +562,9 @@ void WizardCore::removeAndClear()
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
-    twfunctions::additem(items, tree, 4, shop.state);
-    twfunctions::additem(items, tree, 2, shop.state);
-    twfunctions::additem(items, tree, 4, shop.state);
+    wizard::additem(items, tree, 4, shop.state);
+    wizard::additem(items, tree, 2, shop.state);
+    wizard::additem(items, tree, 4, shop.state);
     items.savedflag = true;
 
     removeitem(items, tree, -1);
@@ -581,7 +583,7 @@ void WizardCore::removeAndClear()
     QVERIFY(items.List2.isEmpty() && items.List3.isEmpty());
     QCOMPARE(tree.node(2).image, QString("used"));
     QVERIFY(items.savedflag);
-    const auto asked = shop.services.callsOf("question");
+    const auto asked = shop.services.callsof(CallKind::Question);
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked.first().text, QString("Are you sure you want to delete the entire list ?"));
     QCOMPARE(asked.first().title, QString("Clear List"));
@@ -597,9 +599,9 @@ void WizardCore::closeQuestion()
     services.answers << false << true;
     QVERIFY(!confirmclose(items, services));
     QVERIFY(confirmclose(items, services));
-    QCOMPARE(services.textsOf("question"),
+    QCOMPARE(services.textsof(CallKind::Question),
              QStringList(2, "Are you sure you want to exit without saveing your web page?"));
-    QCOMPARE(services.callsOf("question").first().title, QString("Exit ?"));
+    QCOMPARE(services.callsof(CallKind::Question).first().title, QString("Exit ?"));
 }
 
 void WizardCore::parseentry_data()
@@ -639,7 +641,7 @@ void WizardCore::parseentry()
     QFETCH(QString, entry);
     QFETCH(QStringList, fields);
     QFETCH(QStringList, codes);
-    const PageEntry e = twfunctions::parseentry(entry);
+    const PageEntry e = wizard::parseentry(entry);
     QCOMPARE(QStringList({e.itemnumber, e.description, e.price, e.kind.isNull() ? QString() : QString(e.kind),
                           QString::number(e.codecount)}),
              fields);
@@ -727,12 +729,12 @@ void WizardCore::catalogues()
     PageShop shop(lines);
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
-    QVERIFY(shop.services.textsOf("message").isEmpty());
+    QVERIFY(shop.services.textsof(CallKind::Message).isEmpty());
     PageItems items;
     for (const QString &description : added) {
         const int group = tree.findkey(description);
         QVERIFY2(tree.isgroup(group), qPrintable(description));
-        twfunctions::additem(items, tree, group, shop.state);
+        wizard::additem(items, tree, group, shop.state);
         QVERIFY(!items.notselectable);
     }
     removeitem(items, tree, removed);
@@ -773,10 +775,10 @@ void WizardCore::workedExample()
     const QString path = shop.dir.filePath(temppagename);
     MadePage made;
     QVERIFY(writepage(path, shop.state, shop.services, workedentries, options, atomicfile::Target::Own, made));
-    QCOMPARE(testfiles::readBytes(path), page);
+    QCOMPARE(testfiles::readbytes(path), page);
     const Result<TextFile> code = readcodeview(path);
     QVERIFY(code);
-    QStringList lines = textcodec::splitLines(QString::fromUtf8(page));
+    QStringList lines = textcodec::splitlines(QString::fromUtf8(page));
     lines.removeAll(QString());
     QCOMPARE(code->text.toUtf8(), crlfjoin(lines));
     if (options.kind == PageKind::Preview)
@@ -819,7 +821,7 @@ void WizardCore::nonAsciiAndAttributes()
 
     PageShop shop({}, QString::fromUtf8("A&\"é"));
     const QString block =
-        itemblock(twfunctions::parseentry(QString::fromUtf8("P&\"1,x,Café <i>crème</i>,€5~o,S&M, \"L\",#2")),
+        itemblock(wizard::parseentry(QString::fromUtf8("P&\"1,x,Café <i>crème</i>,€5~o,S&M, \"L\",#2")),
                   shop.state.htmlparts, shop.state.authcode);
     const QStringList lines = block.split("\r\n");
     QCOMPARE(lines.at(1), QString("Item #: P&amp;\"1 <BR>"));
@@ -901,24 +903,24 @@ void WizardCore::writeFailures()
     // A folder without write access: the reason comes back, the old file stays whole.
     QTemporaryDir locked;
     const QString path = locked.filePath("shop.html");
-    testfiles::writeBytes(path, "old page\r\n");
+    testfiles::writebytes(path, "old page\r\n");
     if (testfiles::FolderLock lock(locked.path()); lock.locked()) {
         const Result<atomicfile::Stored> failed = writeto(path);
         lock.release();
         QVERIFY(!failed && !failed.error().reason.isEmpty());
-        QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
+        QCOMPARE(testfiles::readbytes(path), QByteArray("old page\r\n"));
     }
 
     // A path under a regular file, and a full disk.
-    testfiles::writeBytes(shop.dir.filePath("file"), "x");
+    testfiles::writebytes(shop.dir.filePath("file"), "x");
     QVERIFY(!writeto(shop.dir.filePath("file/x.html")));
     // The system's reason for the failing call, never "Unknown error".
-    const int status = testfiles::runWithFileSizeLimit(1000, [&] {
+    const int status = testfiles::runwithfilesizelimit(1000, [&] {
         const Result<atomicfile::Stored> stored = writeto(path);
         return stored ? 0 : stored.error().reason == QLatin1String("File too large") ? 7 : 8;
     });
     QCOMPARE(status, 7);
-    QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
+    QCOMPARE(testfiles::readbytes(path), QByteArray("old page\r\n"));
     QCOMPARE(
         atomicfile::pagewritemessage("/x/temp.html", Failure{FailureKind::WriteFailed, "/x/temp.html", "Disk full"}),
         QString("The page could not be written to /x/temp.html.\r\nDisk full"));
@@ -940,24 +942,24 @@ void WizardCore::pageWrittenWhileMade()
     MadePage made;
     QVERIFY(writepage(path, shop.state, shop.services, entries, PageOptions{}, atomicfile::Target::Chosen, made));
     QVERIFY(made.begun && made.format.encoding == TextEncoding::Utf8);
-    QCOMPARE(testfiles::readBytes(path), whole);
+    QCOMPARE(testfiles::readbytes(path), whole);
 
-    testfiles::writeBytes(path, "old page\r\n");
-    const int status = testfiles::runWithFileSizeLimit(600 * 1024, [&] {
+    testfiles::writebytes(path, "old page\r\n");
+    const int status = testfiles::runwithfilesizelimit(600 * 1024, [&] {
         MadePage cut;
         const Result<atomicfile::Stored> stored =
             writepage(path, shop.state, shop.services, entries, PageOptions{}, atomicfile::Target::Chosen, cut);
         return stored ? 0 : stored.error().reason == QLatin1String("File too large") ? 7 : 8;
     });
     QCOMPARE(status, 7);
-    QCOMPARE(testfiles::readBytes(path), QByteArray("old page\r\n"));
+    QCOMPARE(testfiles::readbytes(path), QByteArray("old page\r\n"));
     QCOMPARE(QDir(shop.dir.path()).entryList(QDir::Files | QDir::Hidden).filter("shop.html"), QStringList{"shop.html"});
 }
 
 void WizardCore::codeViewReadBack()
 {
     QTemporaryDir dir;
-    testfiles::writeBytes(dir.filePath("temp.html"), "<HTML>\r\n\r\n   \r\n\rx\nlast");
+    testfiles::writebytes(dir.filePath("temp.html"), "<HTML>\r\n\r\n   \r\n\rx\nlast");
     const Result<TextFile> text = readcodeview(dir.filePath("temp.html"));
     QVERIFY(text);
     QCOMPARE(text->text.toUtf8(), QByteArray("<HTML>\r\n   \r\nx\r\nlast\r\n"));
@@ -988,15 +990,15 @@ void WizardCore::itembutton()
     ProductTree tree;
     buildproducttree(tree, shop.state, shop.services);
     PageItems items;
-    ItemButtonResult result = twfunctions::itembutton(items, tree, 2, shop.state);
+    ItemButtonResult result = wizard::itembutton(items, tree, 2, shop.state);
     QCOMPARE(result.text7, mugblock().join("\r\n"));
-    result = twfunctions::itembutton(items, tree, 4, shop.state);
+    result = wizard::itembutton(items, tree, 4, shop.state);
     QCOMPARE(result.text7, shirtblock().join("\r\n"));
     QCOMPARE(result.hint, QString("Cotton shirt contains price codes: S, M, L"));
     QCOMPARE(items.List3, QStringList{workedentries.at(1)});
     QVERIFY(!items.savedflag);
 
-    result = twfunctions::itembutton(items, tree, 6, shop.state);
+    result = wizard::itembutton(items, tree, 6, shop.state);
     QVERIFY(result.text7.isEmpty());
     QCOMPARE(result.hint, QString("M This is not a selectable item."));
     QVERIFY(!items.notselectable);
@@ -1027,27 +1029,27 @@ void WizardCore::loadjavafileMissingAndFallback()
     // An unreadable file in the shop (a folder at its path): the message once, and "".
     QDir(shop.dir.path()).mkdir(javafilename);
     QCOMPARE(loadjavafile(shop.state, shop.services), QString());
-    QCOMPARE(shop.services.textsOf("message"),
+    QCOMPARE(shop.services.textsof(CallKind::Message),
              QStringList{"No Java File Found.  Please restart the application.  If the error continues reinstall the "
                          "program."});
     // A page is still written, with an empty line for the library.
     const Page page = buildpage(shop.state, shop.services, {}, PageOptions{});
     QVERIFY(page.text().startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n\r\n</HEAD>\r\n"));
-    QCOMPARE(shop.services.callsOf("message").size(), 2);
+    QCOMPARE(shop.services.callsof(CallKind::Message).size(), 2);
 }
 
 void WizardCore::shippedLibrary()
 {
     const QString path = qEnvironmentVariable("TRADEWICK_SOURCE_DIR") + "/share/javaTW.js";
-    const QString text = QString::fromUtf8(testfiles::readBytes(path));
+    const QString text = QString::fromUtf8(testfiles::readbytes(path));
     QVERIFY(text.startsWith("<script"));
     QVERIFY(text.trimmed().endsWith("</script>"));
     QCOMPARE(text.count("<script"), 1);
 
     // The endpoint in its one variable at the top agrees with the program's built-in cart host.
-    const QStringList lines = textcodec::splitLines(text);
+    const QStringList lines = textcodec::splitlines(text);
     const QString endpoint =
-        "var tradewickCartUrl = \"http://" + settings::defaultCartHost() + "/cgi-bin/tradewick_shop.cmd\";";
+        "var tradewickCartUrl = \"http://" + settings::defaultcarthost() + "/cgi-bin/tradewick_shop.cmd\";";
     QCOMPARE(lines.filter("tradewickCartUrl =").value(0), endpoint);
     QCOMPARE(text.count("cgi-bin/tradewick_shop.cmd"), 1);
     for (const char *name :
@@ -1060,7 +1062,7 @@ void WizardCore::shippedLibrary()
         QSKIP("node is not installed");
     QTemporaryDir dir;
     const qsizetype open = text.indexOf('>') + 1;
-    testfiles::writeBytes(dir.filePath("body.js"), text.mid(open, text.lastIndexOf("</script>") - open).toUtf8());
+    testfiles::writebytes(dir.filePath("body.js"), text.mid(open, text.lastIndexOf("</script>") - open).toUtf8());
     QProcess check;
     check.start(node, {"--check", dir.filePath("body.js")});
     QVERIFY(check.waitForFinished(30000));

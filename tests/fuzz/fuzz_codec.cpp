@@ -1,6 +1,6 @@
 // The text codec: whatever the bytes, decoding and encoding them again in the format found gives the same bytes,
 // and splitting into lines loses no character but the line ends.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_PROPERTY(formatagain.encoding == format.encoding && formatagain.bom == format.bom, fuzz::shown(bytes));
 
     // Lines: the text without its line ends, and no line holds a line end.
-    const QStringList lines = textcodec::splitLines(text);
+    const QStringList lines = textcodec::splitlines(text);
     QString withoutends = text;
     withoutends.remove(u'\r').remove(u'\n');
     FUZZ_PROPERTY(lines.join(QString()) == withoutends, fuzz::shown(text));
     for (const QString &line : lines)
         FUZZ_PROPERTY(!line.contains(u'\r') && !line.contains(u'\n'), fuzz::shown(line));
     // Joined with CR LF and split again, the lines are the same.
-    FUZZ_PROPERTY(textcodec::splitLines(textcodec::joinCrLf(lines)) == lines, fuzz::shown(text));
+    FUZZ_PROPERTY(textcodec::splitlines(textcodec::joincrlf(lines)) == lines, fuzz::shown(text));
     return 0;
 }

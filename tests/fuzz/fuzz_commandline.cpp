@@ -1,7 +1,7 @@
 // The command line: any argument list that begins with a sub-command ends with a status of 0, 1 or 2, creates no
 // file but the one -o names, and changes nothing in the shop folder. Every --dir and -o value points into a fresh
 // folder of its own.
-#include "app/startarguments.h"
+#include "base/startarguments.h"
 #include "commandline.h"
 #include "fuzzsupport.h"
 

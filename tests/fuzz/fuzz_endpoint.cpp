@@ -1,9 +1,9 @@
 // The JavaScript library: any file is read as its lines without the empty ones, each ended by CR LF, and the
 // cart endpoint it names (tradewickCartUrl) is a host, with its port, or nothing.
-#include "app/textcodec.h"
-#include "editor/javafile.h"
+#include "base/javafile.h"
+#include "base/pagewarnings.h"
+#include "base/textcodec.h"
 #include "fuzzsupport.h"
-#include "wizard/pagewarnings.h"
 
 #include <QUrl>
 
@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::QuietServices services;
     const QString text = loadjavafile(state, services);
     FUZZ_PROPERTY(services.messages.isEmpty(), fuzz::shown(input));
-    QStringList lines = textcodec::splitLines(textcodec::decode(input));
+    QStringList lines = textcodec::splitlines(textcodec::decode(input));
     lines.removeIf([](const QString &line) { return line.isEmpty(); });
-    FUZZ_PROPERTY(text == textcodec::joinCrLf(lines), fuzz::shown(input));
+    FUZZ_PROPERTY(text == textcodec::joincrlf(lines), fuzz::shown(input));
 
     const QString host = librarycarthost(text);
     if (!host.isEmpty()) {

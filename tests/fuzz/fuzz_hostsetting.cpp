@@ -1,6 +1,6 @@
 // The host settings: whatever the environment holds, the host that goes into addresses and forms is a host name,
 // an IPv4 address or a bracketed IPv6 address, with at most a port of 1 to 65535.
-#include "app/settings.h"
+#include "base/settings.h"
 #include "fuzzsupport.h"
 
 #include <QRegularExpression>
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qputenv("TRADEWICK_CART_HOST", value);
     qputenv("TRADEWICK_SITE_HOST", value);
     qputenv("TRADEWICK_ORDER_HOST", value);
-    QStringList hosts{settings::cartHost(), settings::siteHost(), settings::orderHost()};
+    QStringList hosts{settings::carthost(), settings::sitehost(), settings::orderhost()};
     // The parser alone: a value it accepts comes back unchanged.
     const QString text = QString::fromLocal8Bit(value);
     if (const Result<QString> checked = settings::checkhost(text)) {

@@ -1,7 +1,7 @@
 // The product tree and the page item entries from any catalogue: the tree's invariants hold, and every page and
 // snippet is ASCII, holds only its own tags (and the merchant's kept inline tags), its attribute values carry the
 // merchant's data exactly, and every "&" begins a character reference.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "fuzzsupport.h"
 #include "products/productfile.h"
 #include "wizard/pagegenerator.h"
@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 
 using namespace twfunctions;
+using namespace products;
+using namespace wizard;
 
 namespace {
 const QString library = QStringLiteral("LIB1\r\nLIB2\r\n");

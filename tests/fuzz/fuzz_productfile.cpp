@@ -1,11 +1,12 @@
 // The product file: the start-up read, the product list's reader and the close's writer. No product line is lost
 // without a notice, and after one close a second load and close gives the same bytes.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "fuzzsupport.h"
 #include "products/productfile.h"
 #include "products/productgrid.h"
 
 using namespace twfunctions;
+using namespace products;
 
 namespace {
 QString joined(const ProductRow &row)
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = fuzz::writescratch(QStringLiteral("productfile.txt"), input);
     TextFormat format;
-    const QStringList lines = textcodec::splitLines(textcodec::decode(input, &format));
+    const QStringList lines = textcodec::splitlines(textcodec::decode(input, &format));
 
     // Start-up: every line that is not blank, exactly as it stands, in slots 1 to k; the rest counted.
     State state;
@@ -76,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_PROPERTY(state.productlines.at(i) == (i <= k ? nonblank.at(i - 1) : QString()), fuzz::shown(input));
 
     // The product list's reader: every product line is shown, or counted for the notice.
-    const Result<EditorRead> readresult = readproductsforeditor(path);
+    const Result<ProductListRead> readresult = readproductlist(path);
     FUZZ_PROPERTY(readresult.has_value(), fuzz::shown(input));
-    const EditorRead &read = *readresult;
+    const ProductListRead &read = *readresult;
     const Expected e = expected(lines);
     FUZZ_PROPERTY(read.products == e.products.mid(0, maxproducts),
                   fuzz::shown(input) + QStringLiteral(": ") + shownrows(read.products));
@@ -101,13 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList written{emptycartline};
     for (const ProductRow &row : read.products)
         written << joined(row);
-    const QByteArray expectedbytes = textcodec::encode(textcodec::joinCrLf(written), read.format);
+    const QByteArray expectedbytes = textcodec::encode(textcodec::joincrlf(written), read.format);
     FUZZ_PROPERTY(closed1 == expectedbytes, fuzz::shown(input) + QStringLiteral(" became ") + fuzz::shown(closed1));
 
     // A second load and close: the same rows, the same bytes.
-    const Result<EditorRead> againresult = readproductsforeditor(path);
+    const Result<ProductListRead> againresult = readproductlist(path);
     FUZZ_PROPERTY(againresult.has_value(), fuzz::shown(closed1));
-    const EditorRead &again = *againresult;
+    const ProductListRead &again = *againresult;
     FUZZ_PROPERTY(again.products == read.products,
                   fuzz::shown(input) + QStringLiteral(": ") + shownrows(again.products));
     State second;

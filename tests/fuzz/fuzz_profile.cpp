@@ -1,12 +1,13 @@
 // The profile reader and writer: read, write, read gives the same values; after one write further cycles change no
 // byte; a file with nothing to normalise keeps its bytes; Accept's three lines read back as typed.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "fuzzsupport.h"
 #include "profile/profile.h"
 
 #include <QStringDecoder>
 
 using namespace twfunctions;
+using namespace profile;
 
 namespace {
 struct Values

@@ -1,5 +1,5 @@
 // The start-argument parser: any list gives one clear kind; a sub-command word first always hands the whole list on.
-#include "app/startarguments.h"
+#include "base/startarguments.h"
 #include "fuzzsupport.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The HTML text file reader and writer: read, write, read gives the same text in the same encoding, and after one
 // write further cycles change no byte.
-#include "app/textcodec.h"
-#include "editor/textfiles.h"
+#include "base/textcodec.h"
+#include "base/textfiles.h"
 #include "fuzzsupport.h"
 
 using namespace twfunctions;
@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_PROPERTY(result1.has_value(), fuzz::shown(input));
     const TextFile &read1 = *result1;
     // Every line that is not empty, each followed by CR LF; nothing else.
-    QStringList lines = textcodec::splitLines(textcodec::decode(input));
+    QStringList lines = textcodec::splitlines(textcodec::decode(input));
     lines.removeIf([](const QString &line) { return line.isEmpty(); });
-    FUZZ_PROPERTY(read1.text == textcodec::joinCrLf(lines), fuzz::shown(input));
+    FUZZ_PROPERTY(read1.text == textcodec::joincrlf(lines), fuzz::shown(input));
 
     FUZZ_PROPERTY(writetextfile(path, read1.text, read1.format) == QLatin1String("Pass"), fuzz::shown(input));
     const QByteArray written1 = fuzz::readfile(path);

@@ -2,7 +2,7 @@
 // and one scratch folder per process.
 #pragma once
 
-#include "app/desktopservices.h"
+#include "base/desktopservices.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,17 +33,17 @@ public:
     QStringList messages;
     QStringList questions;
     QString clipboard;
-    QString currentDir;
+    QString currentdir;
 
-    bool openWithDefaultHandler(const QString &) override { return false; }
-    void setClipboardText(const QString &text) override { clipboard = text; }
+    bool openwithdefaulthandler(const QString &) override { return false; }
+    void setclipboardtext(const QString &text) override { clipboard = text; }
     void message(const QString &text, const QString &, MessageIcon, const QString &) override { messages << text; }
     bool question(const QString &text, const QString &, const QString &) override
     {
         questions << text;
         return answer;
     }
-    bool askRetry(const QString &text, const QString &) override
+    bool askretry(const QString &text, const QString &) override
     {
         questions << text;
         return false;
@@ -53,15 +53,15 @@ public:
         questions << text;
         return defaultButton;
     }
-    std::optional<QString> runFileDialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
+    std::optional<QString> runfiledialog(FileDialogMode, const FileDialogSettings &) override { return std::nullopt; }
     void processEvents() override {}
-    QString currentDirectory() const override
+    QString currentdirectory() const override
     {
-        return currentDir.isEmpty() ? DesktopServices::currentDirectory() : currentDir;
+        return currentdir.isEmpty() ? DesktopServices::currentdirectory() : currentdir;
     }
-    bool setCurrentDirectory(const QString &dir) override
+    bool setcurrentdirectory(const QString &dir) override
     {
-        currentDir = dir;
+        currentdir = dir;
         return true;
     }
 };

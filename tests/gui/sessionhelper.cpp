@@ -5,8 +5,8 @@
 //   sessionhelper SHOP offer yes|no restores or discards at the start's offer and prints what the windows hold, then
 //   ends as killed
 #include "app/mdiform1.h"
-#include "app/recovery.h"
-#include "app/sessionsignals.h"
+#include "base/recovery.h"
+#include "base/sessionsignals.h"
 #include "editor/editorform.h"
 #include "products/productlistform.h"
 #include "scripteddesktopservices.h"
@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     window.startrecovery();
 
     if (mode == QLatin1String("offer")) {
-        for (const ScriptedDesktopServices::Call &call : services.callsOf("choice"))
+        for (const ScriptedDesktopServices::Call &call : services.callsof(CallKind::Choice))
             out << "question " << call.title << "\n";
         for (QMdiSubWindow *sub : window.mdiarea()->subWindowList()) {
             if (auto *editor = qobject_cast<editorform *>(sub->widget()))
@@ -75,7 +75,7 @@ int main(int argc, char **argv)
                     << (editor->differs() ? "unsaved" : "saved") << " "
                     << editor->pagetext().toUtf8().toPercentEncoding() << "\n";
             if (auto *list = qobject_cast<productlistform *>(sub->widget()))
-                out << "products " << twfunctions::ProductGrid::itemcount(state) << " "
+                out << "products " << products::ProductGrid::itemcount(state) << " "
                     << (list->grid().unsaved() ? "unsaved" : "saved") << "\n";
         }
         out << "profile " << state.authcode << "\n";

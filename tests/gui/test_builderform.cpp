@@ -1,11 +1,11 @@
 // The wizard window in both modes and the JavaScript viewer, driven through the scripted desktop.
 #include "app/mdiform1.h"
-#include "app/settings.h"
 #include "app/toolbar.h"
-#include "app/twips.h"
+#include "base/javafile.h"
+#include "base/settings.h"
 #include "editor/editorform.h"
-#include "editor/javafile.h"
 #include "editor/javaform.h"
+#include "kit/twips.h"
 #include "shopwindow.h"
 #include "wizard/builderform.h"
 #include "wizard/htmlparts.h"
@@ -343,13 +343,13 @@ void BuilderFormTest::windowClosedWhileTreeBuilds()
     auto *form = new builderform(s.state, s.services);
     form->show();
     QPointer<builderform> guard(form);
-    s.services.onProcessEvents = [&] {
-        if (s.services.processEventsCount == 3)
+    s.services.onprocessevents = [&] {
+        if (s.services.processeventscount == 3)
             delete guard.data(); // the merchant closed the window while its tree was filling
     };
     form->load();
     QVERIFY(guard.isNull());
-    QCOMPARE(s.services.processEventsCount, 3); // nothing of the window was touched after it went
+    QCOMPARE(s.services.processeventscount, 3); // nothing of the window was touched after it went
 }
 
 void BuilderFormTest::closedWhileTreeBuildsStopsTheBuild()
@@ -358,12 +358,12 @@ void BuilderFormTest::closedWhileTreeBuildsStopsTheBuild()
     s.state.pagemode = true;
     builderform form(s.state, s.services);
     form.show();
-    s.services.onProcessEvents = [&] {
-        if (s.services.processEventsCount == 3)
+    s.services.onprocessevents = [&] {
+        if (s.services.processeventscount == 3)
             form.close(); // closed, not yet deleted: the rest of the tree is not built for nobody
     };
     form.load();
-    QCOMPARE(s.services.processEventsCount, 3);
+    QCOMPARE(s.services.processeventscount, 3);
     QVERIFY(!form.isVisible());
 }
 
@@ -373,16 +373,16 @@ void BuilderFormTest::clicksWaitForTheTree()
     s.state.pagemode = true;
     builderform form(s.state, s.services);
     form.show();
-    s.services.onProcessEvents = [&] {
+    s.services.onprocessevents = [&] {
         auto *tv = form.findChild<QTreeWidget *>("tv");
         if (tv->topLevelItemCount())
             tv->setCurrentItem(tv->topLevelItem(0));
         QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
     };
     form.load();
-    QVERIFY(s.services.processEventsCount > 0);
+    QVERIFY(s.services.processeventscount > 0);
     QVERIFY(form.savedflag()); // Add waited for the tree: nothing ran meanwhile
-    s.services.onProcessEvents = nullptr;
+    s.services.onprocessevents = nullptr;
     QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
     QVERIFY(!form.savedflag());
 }
@@ -451,7 +451,7 @@ void BuilderFormTest::removeAndClearAll()
     QCOMPARE(w.rows("List2"), QStringList());
     QCOMPARE(w.rows("List3"), QStringList());
     QCOMPARE(w.image("Coffee mug"), QString("used"));
-    const auto questions = w.services.callsOf("question");
+    const auto questions = w.services.callsof(CallKind::Question);
     QCOMPARE(questions.size(), 2);
     QCOMPARE(questions[0].text, QString("Are you sure you want to delete the entire list ?"));
     QCOMPARE(questions[0].title, QString("Clear List"));
@@ -492,13 +492,13 @@ void BuilderFormTest::closeQuestion()
         w.services.answers.enqueue(false);
         QVERIFY(!w.closes());
         QVERIFY(w.form->isVisible());
-        QCOMPARE(w.services.textsOf("question"),
+        QCOMPARE(w.services.textsof(CallKind::Question),
                  QStringList{"Are you sure you want to exit without saveing your web page?"});
-        QCOMPARE(w.services.callsOf("question").first().title, QString("Exit ?"));
+        QCOMPARE(w.services.callsof(CallKind::Question).first().title, QString("Exit ?"));
         w.services.answers.enqueue(true);
     }
     QVERIFY(w.closes());
-    QCOMPARE(w.services.callsOf("question").size(), asks ? 2 : 0);
+    QCOMPARE(w.services.callsof(CallKind::Question).size(), asks ? 2 : 0);
 }
 
 void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
@@ -515,11 +515,11 @@ void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
     s.services.answers << true << false; // exit: Yes; the unsaved page: No
     QVERIFY(!window.close());
     QVERIFY(form->isVisible());
-    QCOMPARE(testfiles::readBytes(s.path("profile.dbo")), QByteArray()); // the exit stopped before the profile
+    QCOMPARE(testfiles::readbytes(s.path("profile.dbo")), QByteArray()); // the exit stopped before the profile
     s.services.answers << true << true;
     QVERIFY(window.close());
     QCOMPARE(
-        s.services.textsOf("question"),
+        s.services.textsof(CallKind::Question),
         QStringList({"Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?",
                      "Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?"}));
 }
@@ -602,14 +602,14 @@ void BuilderFormTest::codeViewOpensEditorWindow()
         QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
     }
     // A library stored in Windows-1252: the editor keeps that encoding, so the page saved from it keeps its bytes.
-    testfiles::writeBytes(s.path("javaTW.js"), "<script>\r\n\r\nalert('Caf\xE9');\r\n</script>\r\n");
+    testfiles::writebytes(s.path("javaTW.js"), "<script>\r\n\r\nalert('Caf\xE9');\r\n</script>\r\n");
     QTest::mouseClick(form->findChild<QPushButton *>("Command5"), Qt::LeftButton);
 
     const QList<editorform *> editors = s.window.findChildren<editorform *>();
     QCOMPARE(editors.size(), 1);
     QCOMPARE(s.state.editorcount, qint16(1));
     QCOMPARE(editors.first()->findChild<QLineEdit *>("Text2")->text(), QString("temp.html"));
-    const QByteArray file = testfiles::readBytes(s.path("temp.html"));
+    const QByteArray file = testfiles::readbytes(s.path("temp.html"));
     QVERIFY(file.contains("\r\n\r\n")); // the file keeps its empty lines
     QByteArray shown;
     for (const QByteArray &line : file.split('\n')) {
@@ -649,14 +649,14 @@ void BuilderFormTest::webView()
     w.click("Command1");
     w.child<QCheckBox>("Check2")->setChecked(true);
     w.click("Command3");
-    const QByteArray page = testfiles::readBytes(w.path("temp.html"));
+    const QByteArray page = testfiles::readbytes(w.path("temp.html"));
     QVERIFY(page.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>\r\n</TITLE>\r\n<script>\r\n"));
     QVERIFY(page.contains("</HEAD>\r\n<BODY  bgcolor=\"#ffffff\">\r\n<table border=\"0\" > <TR>")); // the cart table
     QVERIFY(page.contains("</TABLE>\r\n<table border=\"0\" > \r\n\r\n<TR>"));                       // Check2: no border
     QVERIFY(page.contains("Item #: A100 <BR>\r\nPrice :$ 7.50 <BR>\r\n"));
     QVERIFY(page.endsWith("</table>\r\n</BODY>\r\n</HTML>\r\n"));
-    QCOMPARE(w.services.textsOf("open"), QStringList{w.path("temp.html")});
-    QVERIFY(w.services.callsOf("message").isEmpty());
+    QCOMPARE(w.services.textsof(CallKind::Open), QStringList{w.path("temp.html")});
+    QVERIFY(w.services.callsof(CallKind::Message).isEmpty());
     QVERIFY(!w.form->savedflag()); // Web View does not save the page
 }
 
@@ -665,13 +665,13 @@ void BuilderFormTest::previewWriteFailure()
     for (const char *command : {"Command3", "Command5"}) {
         Wizard w(true);
         QSignalSpy editor(w.form, &builderform::editorrequested);
-        testfiles::writeBytes(w.path("blocked"), "a file, not a folder");
-        w.services.currentDir = w.path("blocked");
+        testfiles::writebytes(w.path("blocked"), "a file, not a folder");
+        w.services.currentdir = w.path("blocked");
         w.click(command);
-        const QStringList messages = w.services.textsOf("message");
+        const QStringList messages = w.services.textsof(CallKind::Message);
         QVERIFY(!messages.isEmpty());
         QVERIFY2(messages.last().contains(w.path("blocked/temp.html")), qPrintable(messages.last()));
-        QVERIFY(w.services.callsOf("open").isEmpty());
+        QVERIFY(w.services.callsof(CallKind::Open).isEmpty());
         QCOMPARE(editor.count(), 0);
         QVERIFY(w.form->isVisible()); // the program goes on
     }
@@ -684,21 +684,21 @@ void BuilderFormTest::codeView()
     w.clicknode("Cotton shirt");
     w.click("Command1");
     w.click("Command5");
-    const auto messages = w.services.callsOf("message");
+    const auto messages = w.services.callsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QString("Edits made to the HTML code are not reflected back to the HTML Wizard."));
     QCOMPARE(messages[0].title, QString("Information"));
     QCOMPARE(messages[0].icon, MessageIcon::Information);
     QCOMPARE(editor.count(), 1);
-    QVERIFY(w.services.callsOf("open").isEmpty());
+    QVERIFY(w.services.callsof(CallKind::Open).isEmpty());
     // The editor gets the file without its empty lines (a line of blanks stays); the file keeps them.
     QByteArray expected;
-    for (const QByteArray &line : testfiles::readBytes(w.path("temp.html")).split('\n')) {
+    for (const QByteArray &line : testfiles::readbytes(w.path("temp.html")).split('\n')) {
         const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
         if (!text.isEmpty())
             expected += text + "\r\n";
     }
-    QVERIFY(testfiles::readBytes(w.path("temp.html")).contains("\r\n\r\n"));
+    QVERIFY(testfiles::readbytes(w.path("temp.html")).contains("\r\n\r\n"));
     QVERIFY(w.state.editortext.contains("\r\n  \r\n"));
     QCOMPARE(w.state.editortext.toUtf8(), expected);
 }
@@ -711,24 +711,24 @@ void BuilderFormTest::save()
     // Cancelled: nothing written, still unsaved.
     w.click("Command4");
     QVERIFY(!w.form->savedflag());
-    QCOMPARE(w.services.dialogModes, QList<FileDialogMode>{FileDialogMode::Save});
-    QVERIFY(w.services.dialogSettings.first().confirmOverwrite);
+    QCOMPARE(w.services.dialogmodes, QList<FileDialogMode>{FileDialogMode::Save});
+    QVERIFY(w.services.dialogsettings.first().confirmoverwrite);
 
     // A name of a single blank: nothing is written, and as nothing was saved the page stays unsaved.
-    w.services.dialogAnswers.enqueue(" ");
+    w.services.dialoganswers.enqueue(" ");
     w.click("Command4");
     QVERIFY(!w.form->savedflag());
     QVERIFY(!QFile::exists(w.path(" ")));
 
-    w.services.dialogAnswers.enqueue(w.path("shop.html"));
+    w.services.dialoganswers.enqueue(w.path("shop.html"));
     w.click("Command4");
     QVERIFY(w.form->savedflag());
-    const QByteArray page = testfiles::readBytes(w.path("shop.html"));
+    const QByteArray page = testfiles::readbytes(w.path("shop.html"));
     QVERIFY(page.contains("</FORM>\r\n<BR><BR>\r\n<table border=\"1\" > \r\n"));
     QVERIFY(page.endsWith("</HTML>\r\n"));
-    QVERIFY(w.services.callsOf("message").isEmpty());
+    QVERIFY(w.services.callsof(CallKind::Message).isEmpty());
     QVERIFY(w.closes()); // saved: closing asks nothing
-    QVERIFY(w.services.callsOf("question").isEmpty());
+    QVERIFY(w.services.callsof(CallKind::Question).isEmpty());
 }
 
 void BuilderFormTest::saveFailureLeavesPageUnsaved()
@@ -737,17 +737,17 @@ void BuilderFormTest::saveFailureLeavesPageUnsaved()
     w.clicknode("Coffee mug");
     w.click("Command1");
     QDir(w.dir.path()).mkdir("locked");
-    testfiles::writeBytes(w.path("locked/shop.html"), "the old page\r\n");
+    testfiles::writebytes(w.path("locked/shop.html"), "the old page\r\n");
     testfiles::FolderLock lock(w.path("locked"));
     if (!lock.locked())
         QSKIP("no way to make a folder refuse a new file here");
-    w.services.dialogAnswers.enqueue(w.path("locked/shop.html"));
+    w.services.dialoganswers.enqueue(w.path("locked/shop.html"));
     w.click("Command4");
     lock.release();
-    const QStringList messages = w.services.textsOf("message");
+    const QStringList messages = w.services.textsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().contains(w.path("locked/shop.html")), qPrintable(messages.first()));
-    QCOMPARE(testfiles::readBytes(w.path("locked/shop.html")), QByteArray("the old page\r\n"));
+    QCOMPARE(testfiles::readbytes(w.path("locked/shop.html")), QByteArray("the old page\r\n"));
     QVERIFY(!w.form->savedflag());
     w.services.answers.enqueue(false);
     QVERIFY(!w.closes()); // the close question still protects the page
@@ -790,7 +790,7 @@ void BuilderFormTest::foundrySnippets()
     QVERIFY(w.copied().startsWith("Item #: A100 <BR>\r\nPrice :$ 7.50 <BR>\r\n"));
     QCOMPARE(w.rows("List3"), QStringList{"A100,1,Coffee mug,$7.50~s,,#1"});
 
-    const QString url = twfunctions::cartendpointurl();
+    const QString url = wizard::cartendpointurl();
     const QString form = "<FORM action=\"" + url +
                          "\" method=\"POST\">\r\n"
                          "<INPUT type=\"hidden\" name=\"autoid\" value=\"AUTH\">\r\n"
@@ -824,7 +824,7 @@ void BuilderFormTest::javaCodeAndCopy()
     w.click("Command12");
     QCOMPARE(w.copied(), librarytext);
     // Read again at each click.
-    testfiles::writeBytes(w.path("javaTW.js"), "<script>changed</script>\n");
+    testfiles::writebytes(w.path("javaTW.js"), "<script>changed</script>\n");
     w.click("Command12");
     QCOMPARE(w.copied(), QString("<script>changed</script>\r\n"));
 }
@@ -834,7 +834,7 @@ void BuilderFormTest::javaCodeCopyKeepsEveryCharacter()
     // The code box hands on the library exactly: no-break spaces and tabs stay what they are.
     Wizard w(false);
     const QString text = QString::fromUtf8("<script>\r\nvar a = \"x\u00a0y\";\r\n\tvar b = 1;\r\n</script>\r\n");
-    testfiles::writeBytes(w.path("javaTW.js"), text.toUtf8());
+    testfiles::writebytes(w.path("javaTW.js"), text.toUtf8());
     w.click("Command12");
     QCOMPARE(w.copied(), text);
 }
@@ -861,7 +861,7 @@ void BuilderFormTest::javaformSingleAndNotReloaded()
     QCOMPARE(s.services.clipboard, librarytext);
 
     // Brought to the front again, the same window keeps the text it read.
-    testfiles::writeBytes(s.path("javaTW.js"), "<script>changed</script>\r\n");
+    testfiles::writebytes(s.path("javaTW.js"), "<script>changed</script>\r\n");
     window.findChild<QToolButton *>("Picture5")->click();
     window.showfloatingtools(QPoint(0, 0));
     QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command6"), Qt::LeftButton);
@@ -879,12 +879,12 @@ void BuilderFormTest::javaformWithoutLibrary()
     QFile::remove(s.path("javaTW.js"));
     QDir(s.dir.path()).mkdir("javaTW.js"); // a folder where the library should be: it cannot be read
     javaform viewer(s.state, s.services);
-    QCOMPARE(s.services.textsOf("message"),
+    QCOMPARE(s.services.textsof(CallKind::Message),
              QStringList{"No Java File Found.  Please restart the application.  If the error continues reinstall the "
                          "program."});
     QCOMPARE(viewer.findChild<QPlainTextEdit *>("Text1")->toPlainText(), QString());
     QTest::mouseClick(viewer.findChild<QPushButton *>("Command1"), Qt::LeftButton);
-    QCOMPARE(s.services.callsOf("clipboard").size(), 1);
+    QCOMPARE(s.services.callsof(CallKind::Clipboard).size(), 1);
     QCOMPARE(s.services.clipboard, QString());
 }
 
@@ -994,11 +994,11 @@ void BuilderFormTest::formWarnings()
     // An empty Authenticode is told in the status bar for every page or button made; a library that sends orders to
     // another cart host once per run, and under the JavaScript viewer's label.
     WizardWindow s;
-    testfiles::writeBytes(s.path("javaTW.js"),
+    testfiles::writebytes(s.path("javaTW.js"),
                           "<script>\r\nvar tradewickCartUrl = \"http://orders.example.com/cgi-bin/tradewick_shop.cmd\";"
                           "\r\n</script>\r\n");
     s.state.authcode.clear();
-    const QString host = "sends Buy orders to orders.example.com, but the cart buttons post to " + settings::cartHost();
+    const QString host = "sends Buy orders to orders.example.com, but the cart buttons post to " + settings::carthost();
     const QString empty = "The Authenticode is empty: every form carries autoid=\"\" and cannot reach your cart.";
     s.click("Picture7");
     auto *wizard = s.window.findChild<builderform *>();
@@ -1011,7 +1011,7 @@ void BuilderFormTest::formWarnings()
     QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
     QVERIFY(s.window.statustext().startsWith(empty));
     QVERIFY(!s.window.statustext().contains(host));
-    QVERIFY(s.services.callsOf("message").isEmpty()); // never a box
+    QVERIFY(s.services.callsof(CallKind::Message).isEmpty()); // never a box
 
     s.click("Picture4"); // a Button Foundry: its cart buttons are forms too
     builderform *foundry = nullptr;

@@ -1,6 +1,6 @@
 // The Qt desktop services: the open with the default handler, against a stand-in xdg-open first on PATH, and the
 // choice among named buttons.
-#include "app/qtdesktopservices.h"
+#include "kit/qtdesktopservices.h"
 #include "testfiles.h"
 
 #include <QApplication>
@@ -23,13 +23,13 @@ class DesktopServicesTest : public QObject
     {
         const QString script =
             QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/calls'\nexit %2\n").arg(bin.path()).arg(status);
-        testfiles::writeBytes(bin.filePath("xdg-open"), script.toUtf8());
+        testfiles::writebytes(bin.filePath("xdg-open"), script.toUtf8());
         QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::remove(bin.filePath("calls"));
     }
     QStringList calls() const
     {
-        const QByteArray bytes = testfiles::readBytes(bin.filePath("calls"));
+        const QByteArray bytes = testfiles::readbytes(bin.filePath("calls"));
         return bytes == "<unreadable>" ? QStringList() : QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts);
     }
 
@@ -57,7 +57,7 @@ private slots:
         standIn(status);
         QtDesktopServices services;
         const QString address = "http://www.example.com/cgi-bin/x?autocode=A&email=a&b";
-        QCOMPARE(services.openWithDefaultHandler(address), opened);
+        QCOMPARE(services.openwithdefaulthandler(address), opened);
         QCOMPARE(calls(), QStringList{address}); // one argument, unchanged, no shell
     }
 
@@ -66,13 +66,13 @@ private slots:
         standIn(0);
         QtDesktopServices services;
         QTemporaryDir shop;
-        QVERIFY(!services.openWithDefaultHandler(shop.filePath("tw.html")));
+        QVERIFY(!services.openwithdefaulthandler(shop.filePath("tw.html")));
         QVERIFY(calls().isEmpty()); // a missing file fails without asking the desktop
 
-        testfiles::writeBytes(shop.filePath("tw.html"), "<HTML></HTML>\r\n");
+        testfiles::writebytes(shop.filePath("tw.html"), "<HTML></HTML>\r\n");
         const bool opened = [&] {
             const testfiles::ScopedCurrentDir inshop(shop.path());
-            return services.openWithDefaultHandler("tw.html"); // a bare name: the current directory
+            return services.openwithdefaulthandler("tw.html"); // a bare name: the current directory
         }();
         QVERIFY(opened);
         QCOMPARE(calls(), QStringList{QDir(shop.path()).absoluteFilePath("tw.html")});
@@ -89,16 +89,16 @@ private slots:
         busy.start(0);
         QtDesktopServices services;
         for (int i = 0; i < 5; ++i)
-            QVERIFY(services.openWithDefaultHandler("https://www.example.com/"));
+            QVERIFY(services.openwithdefaulthandler("https://www.example.com/"));
         QVERIFY(ticks > 0);
     }
 
     void handlerStillRunningCountsAsSuccess()
     {
-        testfiles::writeBytes(bin.filePath("xdg-open"), "#!/bin/sh\nexec sleep 5\n");
+        testfiles::writebytes(bin.filePath("xdg-open"), "#!/bin/sh\nexec sleep 5\n");
         QFile::setPermissions(bin.filePath("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QtDesktopServices services;
-        QVERIFY(services.openWithDefaultHandler("https://www.example.com/"));
+        QVERIFY(services.openwithdefaulthandler("https://www.example.com/"));
     }
 
     void choose_data()

@@ -1,9 +1,10 @@
 // The editor windows and the main window's new-page and open-file commands, driven through the scripted desktop.
 #include "app/mdiform1.h"
-#include "app/twips.h"
+#include "base/textfiles.h"
 #include "editor/editorform.h"
+#include "editor/editorwindows.h"
 #include "editor/javaform.h"
-#include "editor/textfiles.h"
+#include "kit/twips.h"
 #include "scripteddesktopservices.h"
 #include "shopwindow.h"
 #include "testfiles.h"
@@ -20,7 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 
-using twfunctions::mainpagetemplate;
+using editor::mainpagetemplate;
 
 class EditorTest : public QObject
 {
@@ -265,14 +266,14 @@ struct SaveOver
         folder = f.path("site");
         QDir(f.dir.path()).mkdir("site");
         target = folder + "/page.html";
-        testfiles::writeBytes(target, old);
+        testfiles::writebytes(target, old);
         EditorTest::Fixture::text1(form)->appendPlainText(QString(3000, u'x'));
     }
     QString save()
     {
         EditorTest::Fixture::click(form, "Picture1");
         QStringList messages;
-        for (const auto &call : f.services.callsOf("message"))
+        for (const auto &call : f.services.callsof(CallKind::Message))
             messages << call.text + " / " + call.title + (call.detail.isEmpty() ? QString() : " / " + call.detail);
         f.services.calls.clear();
         return QString("saved=%1 name=%2 messages=%3")
@@ -282,11 +283,11 @@ struct SaveOver
     // The page is not on disk: still unsaved, the old file whole, and Exit asks.
     void checkunsaved()
     {
-        QCOMPARE(testfiles::readBytes(target), old);
+        QCOMPARE(testfiles::readbytes(target), old);
         QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"page.html"});
         f.services.answers.enqueue(false);
         EditorTest::Fixture::click(form, "Picture2");
-        QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
+        QCOMPARE(f.services.textsof(CallKind::Question), QStringList{"Quit without saving?"});
     }
 };
 } // namespace
@@ -294,12 +295,12 @@ struct SaveOver
 void EditorTest::save()
 {
     SaveOver s;
-    s.f.services.dialogAnswers.enqueue(s.target);
+    s.f.services.dialoganswers.enqueue(s.target);
     QCOMPARE(s.save(), QString("saved=1 name=%1 messages=").arg(s.target));
-    QCOMPARE(testfiles::readBytes(s.target), s.form->pagetext().toUtf8() + "\r\n");
-    QVERIFY(testfiles::readBytes(s.target).startsWith(mainpagetemplate().toUtf8() + "\r\nxxx"));
-    QCOMPARE(s.f.services.dialogSettings.last().title, QString("Save File"));
-    QVERIFY(s.f.services.dialogSettings.last().confirmOverwrite);
+    QCOMPARE(testfiles::readbytes(s.target), s.form->pagetext().toUtf8() + "\r\n");
+    QVERIFY(testfiles::readbytes(s.target).startsWith(mainpagetemplate().toUtf8() + "\r\nxxx"));
+    QCOMPARE(s.f.services.dialogsettings.last().title, QString("Save File"));
+    QVERIFY(s.f.services.dialogsettings.last().confirmoverwrite);
     Fixture::click(s.form, "Picture2"); // saved: Exit asks nothing
     Fixture::flush();
     QCOMPARE(s.f.subs().size(), 0);
@@ -309,7 +310,7 @@ void EditorTest::save()
 void EditorTest::saveCancelled()
 {
     SaveOver s;
-    s.f.services.dialogAnswers.enqueue(std::nullopt);
+    s.f.services.dialoganswers.enqueue(std::nullopt);
     QCOMPARE(s.save(), QString("saved=0 name=temp.html messages="));
     s.checkunsaved();
 }
@@ -324,20 +325,20 @@ void EditorTest::saveRefused()
     SaveOver s;
 
     // A full disk: the window runs in a child process with a small file-size limit and reports what it showed.
-    s.f.services.dialogAnswers.enqueue(s.target);
+    s.f.services.dialoganswers.enqueue(s.target);
     QTemporaryDir report;
-    const int status = testfiles::runWithFileSizeLimit(1000, [&] {
+    const int status = testfiles::runwithfilesizelimit(1000, [&] {
         const QByteArray line = s.save().toUtf8();
         QFile out(report.filePath("seen"));
         return out.open(QIODevice::WriteOnly) && out.write(line) == line.size() ? 0 : 1;
     });
     QCOMPARE(status, 0);
-    QCOMPARE(QString::fromUtf8(testfiles::readBytes(report.filePath("seen"))), refused(s.target, "File too large"));
-    QCOMPARE(testfiles::readBytes(s.target), s.old);
-    s.f.services.dialogAnswers.clear(); // the child took its copy of the answer
+    QCOMPARE(QString::fromUtf8(testfiles::readbytes(report.filePath("seen"))), refused(s.target, "File too large"));
+    QCOMPARE(testfiles::readbytes(s.target), s.old);
+    s.f.services.dialoganswers.clear(); // the child took its copy of the answer
 
     // A folder that takes no new file.
-    s.f.services.dialogAnswers.enqueue(s.target);
+    s.f.services.dialoganswers.enqueue(s.target);
     testfiles::FolderLock lock(s.folder);
     if (!lock.locked())
         QSKIP("no way to make a folder refuse a new file here");
@@ -352,14 +353,14 @@ void EditorTest::changeAfterSaveAsksAgain()
 {
     Fixture f;
     editorform *form = f.newpage();
-    f.services.dialogAnswers.enqueue(f.path("page.html"));
+    f.services.dialoganswers.enqueue(f.path("page.html"));
     Fixture::click(form, "Picture1");
     QVERIFY(form->saved());
     QTest::keyClicks(Fixture::text1(form), "more");
     QVERIFY(!form->saved());
     f.services.answers.enqueue(false);
     Fixture::click(form, "Picture2");
-    QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
+    QCOMPARE(f.services.textsof(CallKind::Question), QStringList{"Quit without saving?"});
     QCOMPARE(f.subs().size(), 1);
 }
 
@@ -371,7 +372,7 @@ void EditorTest::exitAnsweredNoThenYes()
     f.services.answers.enqueue(false);
     Fixture::click(form, "Picture2");
     Fixture::flush();
-    const auto question = f.services.callsOf("question").value(0);
+    const auto question = f.services.callsof(CallKind::Question).value(0);
     QCOMPARE(question.text, QString("Quit without saving?"));
     QCOMPARE(question.title, QString("Exit ?"));
     QCOMPARE(f.subs().size(), 1);
@@ -381,7 +382,7 @@ void EditorTest::exitAnsweredNoThenYes()
     f.services.answers.enqueue(true);
     Fixture::click(form, "Picture2");
     Fixture::flush();
-    QCOMPARE(f.services.callsOf("question").size(), 2); // the close that follows asks nothing more
+    QCOMPARE(f.services.callsof(CallKind::Question).size(), 2); // the close that follows asks nothing more
     QCOMPARE(f.subs().size(), 0);
     QVERIFY(f.state.quitconfirmed);
     QCOMPARE(int(f.state.editorcount), 0);
@@ -389,12 +390,12 @@ void EditorTest::exitAnsweredNoThenYes()
     // That Yes answered for the editor window alone: the main window's exit still asks its own question.
     f.services.answers.enqueue(false);
     QVERIFY(!f.window.close());
-    QCOMPARE(f.services.textsOf("question").last(), QString("Are you sure you want to exit"));
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray());
+    QCOMPARE(f.services.textsof(CallKind::Question).last(), QString("Are you sure you want to exit"));
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray());
     f.services.answers.enqueue(true);
     QVERIFY(f.window.close());
-    QCOMPARE(f.services.callsOf("question").size(), 4);
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(f.services.callsof(CallKind::Question).size(), 4);
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
 }
 
 void EditorTest::untouchedPageClosesUnasked_data()
@@ -418,9 +419,9 @@ void EditorTest::untouchedPageClosesUnasked()
     Fixture::click(form, "Picture2");
     Fixture::flush();
     QCOMPARE(f.subs().size(), 0);
-    QCOMPARE(f.services.callsOf("question").size(), touched ? 1 : 0);
+    QCOMPARE(f.services.callsof(CallKind::Question).size(), touched ? 1 : 0);
     if (touched)
-        QCOMPARE(f.services.callsOf("question").first().detail, detail);
+        QCOMPARE(f.services.callsof(CallKind::Question).first().detail, detail);
 }
 
 void EditorTest::frameCloseAsks()
@@ -429,7 +430,7 @@ void EditorTest::frameCloseAsks()
     QTest::keyClicks(Fixture::text1(f.newpage()), "x");
     f.services.answers.enqueue(false);
     QVERIFY(!f.subs().first()->close());
-    QCOMPARE(f.services.textsOf("question"), QStringList{"Quit without saving?"});
+    QCOMPARE(f.services.textsof(CallKind::Question), QStringList{"Quit without saving?"});
     QCOMPARE(f.subs().size(), 1);
     QCOMPARE(int(f.state.editorcount), 1);
     f.services.answers.enqueue(true);
@@ -445,13 +446,14 @@ void EditorTest::mainExitStopsAtEditorNo()
     QTest::keyClicks(Fixture::text1(f.newpage()), "x");
     f.services.answers << true << false; // "Are you sure you want to exit": Yes; the editor's question: No
     QVERIFY(!f.window.close());
-    QCOMPARE(f.services.textsOf("question"), (QStringList{"Are you sure you want to exit", "Quit without saving?"}));
+    QCOMPARE(f.services.textsof(CallKind::Question),
+             (QStringList{"Are you sure you want to exit", "Quit without saving?"}));
     QCOMPARE(f.subs().size(), 1);
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray()); // not written: the exit stopped
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray()); // not written: the exit stopped
 
     f.services.answers << true << true;
     QVERIFY(f.window.close());
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
 }
 
 void EditorTest::openInEditor()
@@ -459,9 +461,9 @@ void EditorTest::openInEditor()
     Fixture f;
     editorform *form = f.newpage();
     const QString source = f.path("shop.html");
-    testfiles::writeBytes(source, "<P>caf\xe9\xa0"
+    testfiles::writebytes(source, "<P>caf\xe9\xa0"
                                   "bar</P>\r\n\r\n<P>x</P>\r\n");
-    f.services.dialogAnswers.enqueue(source);
+    f.services.dialoganswers.enqueue(source);
     Fixture::click(form, "Picture8");
     QCOMPARE(form->pagetext(), QString::fromUtf8("<P>café\u00a0bar</P>\r\n<P>x</P>\r\n"));
     QCOMPARE(f.state.editortext, form->pagetext());
@@ -474,13 +476,13 @@ void EditorTest::openInEditor()
     end.movePosition(QTextCursor::End);
     end.deletePreviousChar(); // the empty last line
     Fixture::text1(form)->setTextCursor(end);
-    f.services.dialogAnswers.enqueue(f.path("copy.html"));
+    f.services.dialoganswers.enqueue(f.path("copy.html"));
     Fixture::click(form, "Picture1");
-    QCOMPARE(testfiles::readBytes(f.path("copy.html")), QByteArray("<P>caf\xe9\xa0"
+    QCOMPARE(testfiles::readbytes(f.path("copy.html")), QByteArray("<P>caf\xe9\xa0"
                                                                    "bar</P>\r\n<P>x</P>\r\n"));
 
     // A new name typed into the open dialog: an empty file and an empty page.
-    f.services.dialogAnswers.enqueue(f.path("new.html"));
+    f.services.dialoganswers.enqueue(f.path("new.html"));
     Fixture::click(form, "Picture8");
     QCOMPARE(form->pagetext(), QString());
     QVERIFY(QFileInfo(f.path("new.html")).isFile());
@@ -489,7 +491,7 @@ void EditorTest::openInEditor()
     // Cancelled: nothing changes.
     Fixture::click(form, "Picture8");
     QCOMPARE(Fixture::text2(form), f.path("new.html"));
-    QVERIFY(f.services.callsOf("message").isEmpty());
+    QVERIFY(f.services.callsof(CallKind::Message).isEmpty());
 }
 
 void EditorTest::separatorsKept_data()
@@ -515,16 +517,16 @@ void EditorTest::separatorsKept()
     Fixture f;
     if (where == "editor") {
         editorform *form = f.newpage();
-        testfiles::writeBytes(f.path("page.html"), text.toUtf8());
-        f.services.dialogAnswers.enqueue(f.path("page.html"));
+        testfiles::writebytes(f.path("page.html"), text.toUtf8());
+        f.services.dialoganswers.enqueue(f.path("page.html"));
         Fixture::click(form, "Picture8");
         QCOMPARE(form->pagetext().toUtf8(), text.toUtf8());
-        f.services.dialogAnswers.enqueue(f.path("copy.html"));
+        f.services.dialoganswers.enqueue(f.path("copy.html"));
         Fixture::click(form, "Picture1");
-        QCOMPARE(testfiles::readBytes(f.path("copy.html")), text.toUtf8() + "\r\n");
+        QCOMPARE(testfiles::readbytes(f.path("copy.html")), text.toUtf8() + "\r\n");
         return;
     }
-    testfiles::writeBytes(f.path("javaTW.js"), text.toUtf8());
+    testfiles::writebytes(f.path("javaTW.js"), text.toUtf8());
     f.state.pagemode = false;
     builderform wizard(f.state, f.services);
     wizard.show();
@@ -539,9 +541,9 @@ void EditorTest::openFailures()
     Fixture f;
     editorform *form = f.newpage();
     QVERIFY(QDir(f.dir.path()).mkdir("page.html")); // unreadable, even as root
-    f.services.dialogAnswers.enqueue(f.path("page.html"));
+    f.services.dialoganswers.enqueue(f.path("page.html"));
     Fixture::click(form, "Picture8");
-    const auto message = f.services.callsOf("message").value(0);
+    const auto message = f.services.callsof(CallKind::Message).value(0);
     QCOMPARE(message.text, QString("Error openning file."));
     QCOMPARE(message.title, QString("File Error"));
     QCOMPARE(form->pagetext(), mainpagetemplate()); // the page stays as it was
@@ -559,17 +561,17 @@ void EditorTest::mainOpenFile()
     QCOMPARE(f.subs().size(), 0);
 
     QVERIFY(QDir(f.dir.path()).mkdir("folder.html"));
-    f.services.dialogAnswers.enqueue(f.path("folder.html"));
+    f.services.dialoganswers.enqueue(f.path("folder.html"));
     QTest::mouseClick(open, Qt::LeftButton);
-    const auto message = f.services.callsOf("message").value(0);
+    const auto message = f.services.callsof(CallKind::Message).value(0);
     QCOMPARE(message.text, QString("Error opening file."));
     QCOMPARE(message.title, QString("File Error"));
     QVERIFY2(message.detail.startsWith(f.path("folder.html") + "\n"), qPrintable(message.detail)); // the file, why
     QCOMPARE(f.subs().size(), 0);
     QCOMPARE(int(f.state.editorcount), 0);
 
-    testfiles::writeBytes(f.path("shop.html"), "<HTML>\n\n<BODY>\n</HTML>");
-    f.services.dialogAnswers.enqueue(f.path("shop.html"));
+    testfiles::writebytes(f.path("shop.html"), "<HTML>\n\n<BODY>\n</HTML>");
+    f.services.dialoganswers.enqueue(f.path("shop.html"));
     QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(f.subs().size(), 1);
     QCOMPARE(f.editor()->pagetext(), QString("<HTML>\r\n<BODY>\r\n</HTML>\r\n"));
@@ -581,25 +583,25 @@ void EditorTest::editorNewAndUndo()
 {
     Fixture f;
     editorform *form = f.newpage();
-    f.services.dialogAnswers.enqueue(f.path("page.html"));
+    f.services.dialoganswers.enqueue(f.path("page.html"));
     Fixture::click(form, "Picture1");
     f.window.setstatustext(QString());
     Fixture::click(form, "Picture4");
-    QCOMPARE(form->pagetext().toUtf8(), twfunctions::editorpagetemplate().toUtf8());
-    QCOMPARE(f.state.editortext, twfunctions::editorpagetemplate());
+    QCOMPARE(form->pagetext().toUtf8(), editor::editorpagetemplate().toUtf8());
+    QCOMPARE(f.state.editortext, editor::editorpagetemplate());
     QCOMPARE(f.window.statustext(), QString("New File: Unsaved"));
     QCOMPARE(Fixture::text2(form), f.path("page.html")); // the file-name line stays
     QVERIFY(!form->saved());                             // the page changed since the Save
     Fixture::text1(form)->undo();
     QCOMPARE(form->pagetext(), mainpagetemplate());
     Fixture::text1(form)->redo();
-    QCOMPARE(form->pagetext(), twfunctions::editorpagetemplate());
+    QCOMPARE(form->pagetext(), editor::editorpagetemplate());
 }
 
 void EditorTest::pasteInJavaScriptShowsViewer()
 {
     Fixture f;
-    testfiles::writeBytes(f.path("javaTW.js"), "<script>\r\n\r\nfunction emptyCart(){}\r\n</script>\r\n");
+    testfiles::writebytes(f.path("javaTW.js"), "<script>\r\n\r\nfunction emptyCart(){}\r\n</script>\r\n");
     editorform *form = f.newpage();
     Fixture::click(form, "Picture5");
     auto *viewer = f.window.findChild<javaform *>("javaform");
@@ -609,7 +611,7 @@ void EditorTest::pasteInJavaScriptShowsViewer()
     QCOMPARE(f.window.mdiarea()->activeSubWindow()->widget(), viewer);
 
     // From a second editor in front: the same viewer comes forward, its text not read again, nothing pasted.
-    testfiles::writeBytes(f.path("javaTW.js"), "<script>changed</script>\r\n");
+    testfiles::writebytes(f.path("javaTW.js"), "<script>changed</script>\r\n");
     editorform *second = f.newpage();
     QCOMPARE(f.window.mdiarea()->activeSubWindow()->widget(), second);
     Fixture::click(second, "Picture5");
@@ -619,7 +621,7 @@ void EditorTest::pasteInJavaScriptShowsViewer()
     QCOMPARE(f.services.clipboard, library);
     QCOMPARE(second->pagetext(), mainpagetemplate());
     QCOMPARE(form->pagetext(), mainpagetemplate());
-    QVERIFY(f.services.callsOf("message").isEmpty());
+    QVERIFY(f.services.callsof(CallKind::Message).isEmpty());
 }
 
 void EditorTest::viewInBrowserTwice()
@@ -628,12 +630,12 @@ void EditorTest::viewInBrowserTwice()
     editorform *form = f.newpage();
     const QString temp = f.path("edit_temp.html");
     Fixture::click(form, "Picture3");
-    QCOMPARE(testfiles::readBytes(temp), mainpagetemplate().toUtf8() + "\r\n");
+    QCOMPARE(testfiles::readbytes(temp), mainpagetemplate().toUtf8() + "\r\n");
     Fixture::text1(form)->setPlainText("<P>second</P>");
     Fixture::click(form, "Picture3");
-    QCOMPARE(testfiles::readBytes(temp), QByteArray("<P>second</P>\r\n"));
-    QCOMPARE(f.services.textsOf("open"), (QStringList{temp, temp}));
-    QVERIFY(f.services.callsOf("message").isEmpty());
+    QCOMPARE(testfiles::readbytes(temp), QByteArray("<P>second</P>\r\n"));
+    QCOMPARE(f.services.textsof(CallKind::Open), (QStringList{temp, temp}));
+    QVERIFY(f.services.callsof(CallKind::Message).isEmpty());
 }
 
 void EditorTest::viewInBrowserUnwritable()
@@ -642,8 +644,8 @@ void EditorTest::viewInBrowserUnwritable()
     editorform *form = f.newpage();
     QVERIFY(QDir(f.dir.path()).mkdir("edit_temp.html"));
     Fixture::click(form, "Picture3");
-    QVERIFY(f.services.textsOf("open").isEmpty());
-    const QStringList messages = f.services.textsOf("message");
+    QVERIFY(f.services.textsof(CallKind::Open).isEmpty());
+    const QStringList messages = f.services.textsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages.first().contains(f.path("edit_temp.html")));
     QVERIFY(messages.first().contains("folder")); // the reason
@@ -682,15 +684,15 @@ void EditorTest::shortcuts()
     QApplication::setActiveWindow(&f.window);
     QPlainTextEdit *text1 = Fixture::text1(form);
     text1->setFocus();
-    f.services.dialogAnswers.enqueue(f.path("page.html"));
+    f.services.dialoganswers.enqueue(f.path("page.html"));
     QTest::keyClick(text1, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(form->saved());
-    QCOMPARE(f.services.dialogModes, QList<FileDialogMode>{FileDialogMode::Save});
+    QCOMPARE(f.services.dialogmodes, QList<FileDialogMode>{FileDialogMode::Save});
     QTest::keyClick(text1, Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(f.services.dialogModes.size(), 2);
-    QCOMPARE(f.services.dialogModes.last(), FileDialogMode::Open);
+    QCOMPARE(f.services.dialogmodes.size(), 2);
+    QCOMPARE(f.services.dialogmodes.last(), FileDialogMode::Open);
     QTest::keyClick(text1, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(form->pagetext(), twfunctions::editorpagetemplate());
+    QCOMPARE(form->pagetext(), editor::editorpagetemplate());
     QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form->pagetext(), mainpagetemplate());
 }

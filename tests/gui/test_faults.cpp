@@ -2,7 +2,7 @@
 // no file, a regular file standing where the folder should be, a full disk (a file-size limit) and SIGKILL at every
 // system call of the write. Afterwards the file is the old one or the new one, whole, and the merchant was told; what
 // the window held is still there.
-#include "app/recovery.h"
+#include "base/recovery.h"
 #include "editor/editorform.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
@@ -44,7 +44,7 @@ QString messages(const ScriptedDesktopServices &services)
 {
     QStringList texts;
     for (const auto &call : services.calls)
-        if (call.kind == QLatin1String("message") || call.kind == QLatin1String("choice"))
+        if (call.kind == CallKind::Message || call.kind == CallKind::Choice)
             texts << (call.detail.isEmpty() ? call.text : call.text + QStringLiteral(" / ") + call.detail);
     return texts.join(QStringLiteral(" | "));
 }
@@ -119,7 +119,7 @@ Scene scene(const QString &write)
         const QString target = s.target;
         s.write = [&shop, form, save, target] {
             if (save)
-                shop.services.dialogAnswers.enqueue(target);
+                shop.services.dialoganswers.enqueue(target);
             QTest::mouseClick(form->findChild<QPushButton *>(save ? "Command4" : "Command3"), Qt::LeftButton);
         };
         s.kept = [form] {
@@ -136,7 +136,7 @@ Scene scene(const QString &write)
         const QString target = s.target;
         s.write = [&shop, form, save, target] {
             if (save)
-                shop.services.dialogAnswers.enqueue(target);
+                shop.services.dialoganswers.enqueue(target);
             QTest::mouseClick(form->findChild<QWidget *>(save ? "Picture1" : "Picture3"), Qt::LeftButton);
         };
         s.kept = [form] {
@@ -225,7 +225,7 @@ void FaultsTest::writeUnderFault()
 
     Scene s = scene(write);
     QVERIFY(s.write);
-    const QByteArray old = testfiles::readBytes(s.target);
+    const QByteArray old = testfiles::readbytes(s.target);
     const QString folder = QFileInfo(s.target).absolutePath();
     const QString keptbefore = s.kept();
     if (told.contains(QLatin1String("%1")))
@@ -242,22 +242,22 @@ void FaultsTest::writeUnderFault()
                 if (!before.contains(name))
                     QFile::remove(QDir(folder).filePath(name));
             // The old file as this run read it, its time included, so that it does not count as changed on disk.
-            testfiles::writeBytes(s.target, old);
+            testfiles::writebytes(s.target, old);
             QFile file(s.target);
             QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
         };
-        QVERIFY(testfiles::killAtStop(INT_MAX, s.write) > 0);
-        const QByteArray fresh = testfiles::readBytes(s.target);
+        QVERIFY(testfiles::killatstop(INT_MAX, s.write) > 0);
+        const QByteArray fresh = testfiles::readbytes(s.target);
         QVERIFY2(fresh != old, fresh.constData());
         // Then killed at every stop, from the first system call to the last.
         int oldseen = 0, newseen = 0;
         for (int stop = 1;; ++stop) {
             reset();
-            const int stops = testfiles::killAtStop(stop, s.write);
+            const int stops = testfiles::killatstop(stop, s.write);
             QVERIFY(stops >= 0);
             if (stops < stop)
                 break; // the write ended before this stop
-            const QByteArray after = testfiles::readBytes(s.target);
+            const QByteArray after = testfiles::readbytes(s.target);
             if (after != old && after != fresh)
                 QFAIL(qPrintable(QString("killed at stop %1: %2").arg(stop).arg(QString::fromUtf8(after))));
             (after == old ? oldseen : newseen)++;
@@ -276,7 +276,7 @@ void FaultsTest::writeUnderFault()
                                                   QFile::ExeOther));
         QVERIFY(QFile::setPermissions(s.target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                     QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
-        const std::optional<QByteArray> report = testfiles::runInChild([&s] {
+        const std::optional<QByteArray> report = testfiles::runinchild([&s] {
             if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
                 return QByteArray("no other user");
             s.write();
@@ -288,7 +288,7 @@ void FaultsTest::writeUnderFault()
         const QString shown = QString::fromUtf8(report->left(report->indexOf('\x1f')));
         qInfo("told: %s", qPrintable(QString(shown).replace(QLatin1String("\n\n"), QLatin1String(" / "))));
         QVERIFY2(shown.contains(told), qPrintable(shown));
-        QVERIFY(testfiles::readBytes(s.target) != old); // saved
+        QVERIFY(testfiles::readbytes(s.target) != old); // saved
         QVERIFY2(report->mid(report->indexOf('\x1f') + 1).startsWith("saved=1"), report->constData());
         return;
     }
@@ -306,7 +306,7 @@ void FaultsTest::writeUnderFault()
         // The folder went away during the run and a regular file took its name.
         const QString away = folder + QStringLiteral(".away");
         QVERIFY(QDir().rename(folder, away));
-        testfiles::writeBytes(folder, "not a folder");
+        testfiles::writebytes(folder, "not a folder");
         // A data file that went from its place is first a file changed on disk: the merchant says Replace.
         if (s.target.endsWith(QLatin1String(".dbo")) || s.target.endsWith(QLatin1String(".txt")))
             s.shop->services.choices.enqueue(QStringLiteral("Replace"));
@@ -317,7 +317,7 @@ void FaultsTest::writeUnderFault()
         QVERIFY(QDir().rename(away, folder));
     } else {
         // A full disk: the write runs in a child process with a file-size limit below the new file's size.
-        const std::optional<QByteArray> report = testfiles::runInChild(
+        const std::optional<QByteArray> report = testfiles::runinchild(
             [&s] {
                 s.write();
                 return (s.told() + QChar(0x1F) + s.kept()).toUtf8();
@@ -329,7 +329,7 @@ void FaultsTest::writeUnderFault()
         keptafter = QString::fromUtf8(report->mid(cut + 1));
     }
 
-    QCOMPARE(testfiles::readBytes(s.target), old);
+    QCOMPARE(testfiles::readbytes(s.target), old);
     qInfo("told: %s", qPrintable(QString(shown).replace(QLatin1String("\r\n"), QLatin1String(" / "))));
     const QStringList seen = shown.split(QStringLiteral(" | "));
     QVERIFY2(std::any_of(seen.cbegin(), seen.cend(), [&](const QString &text) { return text.startsWith(told); }),

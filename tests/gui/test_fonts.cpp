@@ -1,7 +1,7 @@
 // A larger application font scales the designed layout: no caption of any window grows wider than its control,
 // and at the design font nothing moves.
 #include "app/mdiform1.h"
-#include "app/twips.h"
+#include "kit/twips.h"
 #include "shopwindow.h"
 
 #include <QApplication>
@@ -166,7 +166,7 @@ void FontsTest::designFontMovesNothing()
     QCOMPARE(twips::scale(), 1.0);
     QCOMPARE(twips::px(15), 1);
     QCOMPARE(twips::rect(405, 525, 11835, 8700), QRect(27, 35, 789, 580));
-    QCOMPARE(twips::fromPx(789), 11835);
+    QCOMPARE(twips::frompx(789), 11835);
 }
 
 void FontsTest::largerFontScales()

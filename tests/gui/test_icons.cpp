@@ -1,8 +1,8 @@
 // Tradewick's own pictures: every one is drawn from its SVG at small and large sizes, no two look alike, and the
 // tool strips show them, each button a picture of its own.
-#include "app/icons.h"
 #include "app/mdiform1.h"
 #include "editor/editorform.h"
+#include "kit/icons.h"
 #include "shopwindow.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // The keyboard in the windows: Tab never gets stuck in a text box, Enter accepts the account window.
-#include "app/commands.h"
 #include "app/mdiform1.h"
 #include "editor/editorform.h"
+#include "kit/commands.h"
 #include "profile/authenticodeform.h"
 #include "shopwindow.h"
 #include "wizard/builderform.h"
@@ -95,7 +95,7 @@ void KeyboardTest::enterAcceptsAccount()
     form->findChild<QLineEdit *>("Text2")->setText("U1");
     form->findChild<QLineEdit *>("Text3")->setText("me@example.com");
     QTest::keyClick(form->findChild<QLineEdit *>(box), Qt::Key(key));
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("AUTH1\r\nU1\r\nme@example.com\r\n"));
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray("AUTH1\r\nU1\r\nme@example.com\r\n"));
     QCOMPARE(f.state.userid, QString("U1"));
     QVERIFY(!form->isVisible()); // the window closed, as after Accept
 }
@@ -111,7 +111,7 @@ void KeyboardTest::commandKeysNeverCollide()
         taken << action->shortcut();
     }
     QCOMPARE(f.window.commands().help()->shortcut(), QKeySequence(Qt::Key_F1));
-    QCOMPARE(f.window.commands().exitProgram()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(f.window.commands().exitprogram()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void KeyboardTest::commandKeysFromAnEditorWindow_data()
@@ -145,8 +145,8 @@ void KeyboardTest::commandKeysFromAnEditorWindow()
 namespace {
 editorform *openfile(ShopWindow &f, const QString &name, const QByteArray &bytes)
 {
-    testfiles::writeBytes(f.path(name), bytes);
-    f.services.dialogAnswers.enqueue(f.path(name));
+    testfiles::writebytes(f.path(name), bytes);
+    f.services.dialoganswers.enqueue(f.path(name));
     f.window.openhtmlfile();
     return f.window.findChild<editorform *>("editorform");
 }
@@ -162,28 +162,28 @@ void KeyboardTest::editorSaveKeyWritesTheFileHeld()
     page->setFocus();
     page->moveCursor(QTextCursor::End);
     QTest::keyClicks(page, "<!-- x -->");
-    const int dialogs = f.services.dialogSettings.size();
+    const int dialogs = f.services.dialogsettings.size();
     QTest::keySequence(page, QKeySequence::Save);
-    QCOMPARE(f.services.dialogSettings.size(), dialogs); // no dialog
-    QCOMPARE(testfiles::readBytes(f.path("shop.html")), QByteArray("<HTML>\r\n</HTML>\r\n<!-- x -->\r\n"));
+    QCOMPARE(f.services.dialogsettings.size(), dialogs); // no dialog
+    QCOMPARE(testfiles::readbytes(f.path("shop.html")), QByteArray("<HTML>\r\n</HTML>\r\n<!-- x -->\r\n"));
     QVERIFY(editor->saved());
     QCOMPARE(f.window.flashedstatus(), "Saved " + QDir::toNativeSeparators(f.path("shop.html")));
 
     // Save Current Page keeps its dialog, which starts at that name.
-    f.services.dialogAnswers.enqueue(std::nullopt);
+    f.services.dialoganswers.enqueue(std::nullopt);
     QTest::mouseClick(editor->findChild<QToolButton *>("Picture1"), Qt::LeftButton);
-    QCOMPARE(f.services.dialogSettings.size(), dialogs + 1);
-    QCOMPARE(f.services.dialogSettings.last().fileName, f.path("shop.html"));
+    QCOMPARE(f.services.dialogsettings.size(), dialogs + 1);
+    QCOMPARE(f.services.dialogsettings.last().filename, f.path("shop.html"));
 
     // A new page holds no file: Ctrl+S asks for a name.
     f.window.newpage();
     auto *fresh = qobject_cast<editorform *>(f.window.mdiarea()->activeSubWindow()->widget());
     auto *freshpage = fresh->findChild<QPlainTextEdit *>("Text1");
     freshpage->setFocus();
-    f.services.dialogAnswers.enqueue(std::nullopt);
+    f.services.dialoganswers.enqueue(std::nullopt);
     QTest::keySequence(freshpage, QKeySequence::Save);
-    QCOMPARE(f.services.dialogSettings.size(), dialogs + 2);
-    QCOMPARE(f.services.dialogSettings.last().fileName, QString("*.html"));
+    QCOMPARE(f.services.dialogsettings.size(), dialogs + 2);
+    QCOMPARE(f.services.dialogsettings.last().filename, QString("*.html"));
 }
 
 void KeyboardTest::editorFindBar()

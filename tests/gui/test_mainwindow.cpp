@@ -1,11 +1,11 @@
 // The main window, the floating tools and the account window, driven through the scripted desktop.
-#include "app/commands.h"
-#include "app/linkicon.h"
 #include "app/mdiform1.h"
 #include "app/toolbar.h"
-#include "app/twips.h"
 #include "editor/editorform.h"
 #include "editor/javaform.h"
+#include "kit/commands.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 #include "profile/authenticodeform.h"
 #include "scripteddesktopservices.h"
 #include "shopwindow.h"
@@ -110,17 +110,17 @@ void MainWindowTest::exitAnsweredNoThenYes()
     f.window.showaccount();
     f.services.answers.enqueue(false);
     QVERIFY(!f.window.close());
-    QCOMPARE(f.services.callsOf("question").size(), 1);
-    QCOMPARE(f.services.callsOf("question").first().text, QString("Are you sure you want to exit"));
-    QCOMPARE(f.services.callsOf("question").first().title, QString("Exit ?"));
+    QCOMPARE(f.services.callsof(CallKind::Question).size(), 1);
+    QCOMPARE(f.services.callsof(CallKind::Question).first().text, QString("Are you sure you want to exit"));
+    QCOMPARE(f.services.callsof(CallKind::Question).first().title, QString("Exit ?"));
     QVERIFY(f.window.isVisible());
     QCOMPARE(f.window.mdiarea()->subWindowList().size(), 2); // No keeps every window open: start page, account
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray());
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray());
 
     f.state.authcode = "ABC";
     f.services.answers.enqueue(true);
     QVERIFY(f.window.close());
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("ABC\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray("ABC\r\n\r\n\r\n 0 \r\n"));
 }
 
 // A child window that refuses to close, as an unsaved editor answered No would.
@@ -147,11 +147,11 @@ void MainWindowTest::exitStoppedByRefusingChild()
     f.services.answers.enqueue(true);
     QVERIFY(!f.window.close());
     QVERIFY(f.window.isVisible());
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray()); // the exit stopped before the profile
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray()); // the exit stopped before the profile
     child->refuse = false;
     f.services.answers.enqueue(true);
     QVERIFY(f.window.close());
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
 }
 
 void MainWindowTest::exitWithUnwritableProfile()
@@ -160,7 +160,7 @@ void MainWindowTest::exitWithUnwritableProfile()
     f.state.profilefile = f.path("productfile.txt/profile.dbo");
     f.services.answers.enqueue(true);
     QVERIFY(f.window.close()); // the program still ends as asked
-    const QStringList messages = f.services.textsOf("message");
+    const QStringList messages = f.services.textsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages.first().contains("productfile.txt/profile.dbo"));
 }
@@ -174,8 +174,8 @@ void MainWindowTest::exitQuestionAfterEditorQuit()
     f.state.quitconfirmed = true;
     f.services.answers.enqueue(true);
     QVERIFY(f.window.close());
-    QCOMPARE(f.services.textsOf("question"), QStringList{"Are you sure you want to exit"});
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(f.services.textsof(CallKind::Question), QStringList{"Are you sure you want to exit"});
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
     QVERIFY(!f.window.floatingtools()->isVisible());
 }
 
@@ -262,8 +262,8 @@ void MainWindowTest::floatingToolsRunCommands()
 void MainWindowTest::oneActionBehindEverySurface()
 {
     Fixture f;
-    QSignalSpy newpage(f.window.commands().newPage(), &QAction::triggered);
-    QSignalSpy javascript(f.window.commands().javaScript(), &QAction::triggered);
+    QSignalSpy newpage(f.window.commands().newpage(), &QAction::triggered);
+    QSignalSpy javascript(f.window.commands().javascript(), &QAction::triggered);
     f.window.showfloatingtools(QPoint(0, 0));
     const auto tool = [&](const char *name) {
         QTest::mouseClick(f.window.floatingtools()->findChild<QPushButton *>(name), Qt::LeftButton);
@@ -397,10 +397,10 @@ void MainWindowTest::acceptEmptyAndBlank()
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull()); // the window closed
-    QCOMPARE(testfiles::readBytes(f.path("profile.dbo")), file);
+    QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), file);
     QCOMPARE(f.state.authcode, authenticode);
     QCOMPARE(f.state.userid, QString("U1"));
-    QVERIFY(f.services.callsOf("message").isEmpty());
+    QVERIFY(f.services.callsof(CallKind::Message).isEmpty());
 }
 
 void MainWindowTest::acceptFailureKeepsWindowOpen()
@@ -412,13 +412,13 @@ void MainWindowTest::acceptFailureKeepsWindowOpen()
     form->findChild<QLineEdit *>("Text1")->setText("ABC");
     QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
     QApplication::processEvents();
-    const QStringList messages = f.services.textsOf("message");
+    const QStringList messages = f.services.textsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first(), QString("Unable to right profile.  Please restart the application."));
-    const QString detail = f.services.callsOf("message").first().detail; // under it, the file and why
+    const QString detail = f.services.callsof(CallKind::Message).first().detail; // under it, the file and why
     QVERIFY2(detail.startsWith(QDir::toNativeSeparators(f.state.profilefile)), qPrintable(detail));
     QVERIFY2(detail.contains("Not a directory"), qPrintable(detail));
-    QCOMPARE(f.services.callsOf("message").first().title, QString("Tradewick"));
+    QCOMPARE(f.services.callsof(CallKind::Message).first().title, QString("Tradewick"));
     QVERIFY(form->isVisible());
 }
 

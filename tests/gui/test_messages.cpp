@@ -95,7 +95,7 @@ void MessagesTest::missingFieldsNamed()
     ProductList f;
     f.enter(price, id, itemid, "Mug");
     f.form->addorupdate();
-    const auto messages = f.services.callsOf("message");
+    const auto messages = f.services.callsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text, QString("You must enter all the required information"));
     QCOMPARE(messages.first().detail, detail);
@@ -107,7 +107,7 @@ void MessagesTest::duplicateNamesCodeAndLine()
     f.enter("9.00", "C300", "C300", "Another bag");
     f.services.answers.enqueue(false);
     f.form->addorupdate();
-    const auto questions = f.services.callsOf("question");
+    const auto questions = f.services.callsof(CallKind::Question);
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions.first().text, QString("Duplicate Product code encountered. Use anyway?"));
     QCOMPARE(questions.first().detail, QString("The Product ID C300 is on line 5 of the product file already."));
@@ -197,7 +197,7 @@ void MessagesTest::silentOutcomesSaid()
     f.state.authcode.clear();
     f.window.newhtmlwizard();
     auto *wizard = qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
-    f.services.dialogAnswers.enqueue(f.path("shop.html"));
+    f.services.dialoganswers.enqueue(f.path("shop.html"));
     wizard->findChild<QPushButton *>("Command4")->click();
     const QString said = f.window.flashedstatus();
     QVERIFY2(said.startsWith(QString("Saved shop.html in %1 \u2014 ").arg(QDir::toNativeSeparators(f.dir.path()))),
@@ -208,13 +208,13 @@ void MessagesTest::silentOutcomesSaid()
 void MessagesTest::failedBrowserSaid()
 {
     ProductList f;
-    f.services.openResult = [](const QString &) { return false; };
+    f.services.openresult = [](const QString &) { return false; };
     f.window.newhtmlwizard();
     auto *wizard = qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
     wizard->findChild<QPushButton *>("Command3")->click();
     QVERIFY2(f.window.flashedstatus().startsWith("The page was not shown: no web browser could be started for "),
              qPrintable(f.window.flashedstatus()));
-    QVERIFY(f.services.callsOf("message").isEmpty()); // not a box
+    QVERIFY(f.services.callsof(CallKind::Message).isEmpty()); // not a box
 }
 
 void MessagesTest::maxFilesOpenAtTheButton()

@@ -1,7 +1,7 @@
 // The Product List window inside the main window, driven by keys and clicks through the scripted desktop.
-#include "app/linkicon.h"
 #include "app/mdiform1.h"
-#include "app/twips.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "scripteddesktopservices.h"
@@ -46,7 +46,7 @@ class ProductListFormTest : public QObject
             window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
         }
-        QByteArray file() const { return testfiles::readBytes(path("productfile.txt")); }
+        QByteArray file() const { return testfiles::readbytes(path("productfile.txt")); }
         template <typename T = QWidget> T *child(const QString &name) { return form->findChild<T *>(name); }
         QLineEdit *box(const QString &name) { return child<QLineEdit>(name); }
         QTableWidget *grid() { return child<QTableWidget>("Grid1"); }
@@ -430,7 +430,7 @@ void ProductListFormTest::oneInstanceAndExitWritesFile()
     f.box("Text2")->setText("D400");
     f.box("Text3")->setText("2.00");
     f.form->addorupdate();
-    QVERIFY(f.services.callsOf("question").isEmpty());
+    QVERIFY(f.services.callsof(CallKind::Question).isEmpty());
 
     f.services.answers.enqueue(true); // "Are you sure you want to exit"
     QVERIFY(f.window.close());
@@ -467,7 +467,7 @@ void ProductListFormTest::closedDuringDuplicateWalk()
     f.box("Text2")->setText("Z9");
     f.box("Text3")->setText("1.00");
     bool closed = false;
-    f.services.onProcessEvents = [&] {
+    f.services.onprocessevents = [&] {
         if (!closed)
             closed = f.closeform();
     };
@@ -476,7 +476,7 @@ void ProductListFormTest::closedDuringDuplicateWalk()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!f.form);
     QCOMPARE(f.file(), sample); // written as it stood when the window closed
-    QCOMPARE(f.services.processEventsCount, 1);
+    QCOMPARE(f.services.processeventscount, 1);
 }
 
 void ProductListFormTest::wizardAfterCloseSeesNewList()
@@ -492,7 +492,7 @@ void ProductListFormTest::wizardAfterCloseSeesNewList()
     QTest::mouseClick(f.child("Command1"), Qt::LeftButton);
     f.clickrow(5);
     QTest::mouseClick(f.child("Command3"), Qt::LeftButton);
-    QVERIFY(f.services.callsOf("question").isEmpty());
+    QVERIFY(f.services.callsof(CallKind::Question).isEmpty());
     QVERIFY(f.closeform());
     QCOMPARE(f.state.productcount, 5);
 
@@ -519,7 +519,7 @@ void ProductListFormTest::secondWindowOnOneShop()
     Fixture first;
     twfunctions::State state;
     ScriptedDesktopServices services;
-    services.currentDir = first.dir.path();
+    services.currentdir = first.dir.path();
     MDIForm1 second(state, services);
     services.choices.enqueue("Open read-only");
     QVERIFY(second.load(first.dir.path()));
@@ -553,9 +553,9 @@ void ProductListFormTest::secondWindowOnOneShop()
     services.answers.enqueue(true);
     QVERIFY(second.close());
     QCOMPARE(first.file(), sample + "D400,D400,Dish,2.00\r\n");
-    QCOMPARE(testfiles::readBytes(first.path("profile.dbo")), QByteArray("NEW\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(testfiles::readbytes(first.path("profile.dbo")), QByteArray("NEW\r\n\r\n\r\n 0 \r\n"));
     // Every path that would have written says why it did not.
-    const QStringList messages = services.textsOf("message");
+    const QStringList messages = services.textsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().section('\n', 0, 0),
              QString("The profile %1 was not written.").arg(QDir::toNativeSeparators(first.path("profile.dbo"))));
@@ -573,7 +573,7 @@ void ProductListFormTest::exitWithUnwritableUnchangedList()
     const bool exited = f.window.close();
     lock.release();
     QVERIFY(exited);
-    QVERIFY(f.services.callsOf("choice").isEmpty());
+    QVERIFY(f.services.callsof(CallKind::Choice).isEmpty());
     QCOMPARE(f.file(), sample + "\r\n");
 }
 

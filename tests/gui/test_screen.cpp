@@ -1,9 +1,9 @@
 // Where the windows go on the screen: the main window and the floating tools wholly on it, the background
 // scrolling to a child that reaches past it, and the floating tools' window-manager behaviour.
 #include "app/mdiform1.h"
-#include "app/qtdesktopservices.h"
 #include "app/toolbar.h"
-#include "app/twips.h"
+#include "kit/qtdesktopservices.h"
+#include "kit/twips.h"
 #include "shopwindow.h"
 
 #include <QApplication>
@@ -194,7 +194,7 @@ int main(int argc, char *argv[])
     // A small screen with window frames: 1366 x 768 at 150 % leaves 910 x 512.
     QTemporaryDir dir;
     const QString config = dir.filePath("screen.json");
-    testfiles::writeBytes(config, R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0,
+    testfiles::writebytes(config, R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0,
         "width": 910, "height": 512, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
     QApplication app(argc, argv);

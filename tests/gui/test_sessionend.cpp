@@ -1,6 +1,6 @@
 // The end of the session and crash recovery, on a real process: SIGTERM with unsaved work, SIGKILL after the idle
 // time and the next start's offer, and a clean exit that leaves no recovery file.
-#include "app/recovery.h"
+#include "base/recovery.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -26,13 +26,13 @@ struct Session
     QTemporaryDir user;
     Session()
     {
-        testfiles::writeBytes(shop.filePath("productfile.txt"), products);
-        testfiles::writeBytes(shop.filePath("profile.dbo"), profile);
+        testfiles::writebytes(shop.filePath("productfile.txt"), products);
+        testfiles::writebytes(shop.filePath("profile.dbo"), profile);
     }
     QString product() const { return shop.filePath("productfile.txt"); }
     void start(QProcess &helper, const QStringList &arguments, const QString &program = SESSIONHELPER) const
     {
-        helper.setProcessEnvironment(testfiles::childEnvironment(user.path()));
+        helper.setProcessEnvironment(testfiles::childenvironment(user.path()));
         helper.setWorkingDirectory(shop.path());
         helper.start(program, QStringList{shop.path()} + arguments);
     }
@@ -51,7 +51,7 @@ struct Session
         QList<recovery::Entry> entries;
         QDirIterator it(user.filePath("data"), {"*.json"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            const Result<recovery::Entry> entry = recovery::decode(testfiles::readBytes(it.next()));
+            const Result<recovery::Entry> entry = recovery::decode(testfiles::readbytes(it.next()));
             if (entry)
                 entries.append(*entry);
         }
@@ -67,7 +67,7 @@ struct Session
     }
 };
 
-bool waitForLine(QProcess &helper, const QByteArray &line)
+bool waitforline(QProcess &helper, const QByteArray &line)
 {
     for (int i = 0; i < 300; ++i) {
         if (helper.canReadLine() || helper.waitForReadyRead(100)) {
@@ -109,7 +109,7 @@ void SessionEndTest::sigterm()
     Session session;
     QProcess helper;
     session.start(helper, {"edit"});
-    QVERIFY(waitForLine(helper, "ready"));
+    QVERIFY(waitforline(helper, "ready"));
     const bool immutable = shopstate == "immutable";
     std::optional<testfiles::FolderLock> lock;
     if (immutable) {
@@ -121,8 +121,8 @@ void SessionEndTest::sigterm()
     const QByteArray otherProducts = products + "C300,C300,Other,1.00\r\n";
     const QByteArray otherProfile = "OTHER\r\n";
     if (shopstate == "changed") {
-        testfiles::writeBytes(session.product(), otherProducts);
-        testfiles::writeBytes(session.shop.filePath("profile.dbo"), otherProfile);
+        testfiles::writebytes(session.product(), otherProducts);
+        testfiles::writebytes(session.shop.filePath("profile.dbo"), otherProfile);
     }
     ::kill(helper.processId(), SIGTERM);
     const bool finished = helper.waitForFinished(30000);
@@ -142,15 +142,15 @@ void SessionEndTest::sigterm()
     const QList<recovery::Entry> profiles = session.kept(recovery::Kind::Profile);
     if (shopstate == "writable") {
         // The product list and the profile are written as on a normal exit, and nothing of them is kept.
-        QCOMPARE(testfiles::readBytes(session.product()), productsWithTeapot);
-        QCOMPARE(testfiles::readBytes(session.shop.filePath("profile.dbo")), profileWritten);
+        QCOMPARE(testfiles::readbytes(session.product()), productsWithTeapot);
+        QCOMPARE(testfiles::readbytes(session.shop.filePath("profile.dbo")), profileWritten);
         QVERIFY(lists.isEmpty());
         QVERIFY(profiles.isEmpty());
     } else {
         // What a question would have protected is left as it is on disk; the rows and the profile values are kept
         // in recovery files with the reason, and the shop folder holds only the merchant's own files.
-        QCOMPARE(testfiles::readBytes(session.product()), immutable ? products : otherProducts);
-        QCOMPARE(testfiles::readBytes(session.shop.filePath("profile.dbo")), immutable ? profile : otherProfile);
+        QCOMPARE(testfiles::readbytes(session.product()), immutable ? products : otherProducts);
+        QCOMPARE(testfiles::readbytes(session.shop.filePath("profile.dbo")), immutable ? profile : otherProfile);
         QCOMPARE(QDir(session.shop.path()).entryList(QDir::Files), (QStringList{"productfile.txt", "profile.dbo"}));
         QCOMPARE(lists.size(), 1);
         QCOMPARE(lists.first().rows.size(), 3);
@@ -180,14 +180,14 @@ void SessionEndTest::sigkillThenOffer()
     Session session;
     QProcess helper;
     session.start(helper, {"edit"});
-    QVERIFY(waitForLine(helper, "ready"));
+    QVERIFY(waitforline(helper, "ready"));
     // The idle timer keeps the page and the rows about two seconds after the last change.
     QTRY_COMPARE_WITH_TIMEOUT(session.kept().size(), 2, 15000);
     const QString page = session.kept(recovery::Kind::Editor).value(0).text;
     QVERIFY(page.endsWith("</HTML>\r\nEDITED"));
     helper.kill();
     QVERIFY(helper.waitForFinished(10000));
-    QCOMPARE(testfiles::readBytes(session.product()), products); // a crash writes nothing
+    QCOMPARE(testfiles::readbytes(session.product()), products); // a crash writes nothing
 
     const QStringList report = session.run({"offer", restore ? "yes" : "no"}).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(report.filter("question ").size(), 1);
@@ -206,7 +206,7 @@ void SessionEndTest::sigkillThenOffer()
         const QString again = session.run({"offer", "yes"});
         QVERIFY2(!again.contains("question "), qPrintable(again));
     }
-    QCOMPARE(testfiles::readBytes(session.product()), products);
+    QCOMPARE(testfiles::readbytes(session.product()), products);
 }
 
 void SessionEndTest::cleanExitLeavesNone()
@@ -214,7 +214,7 @@ void SessionEndTest::cleanExitLeavesNone()
     Session session;
     const QStringList report = session.run({"cleanexit"}).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(report, (QStringList{"kept 2", "files 0"}));
-    QCOMPARE(testfiles::readBytes(session.product()), productsWithTeapot);
+    QCOMPARE(testfiles::readbytes(session.product()), productsWithTeapot);
     QCOMPARE(session.kept().size(), 0);
     QVERIFY(QDir(session.user.filePath("data/Tradewick/recovery")).isEmpty());
 }
@@ -234,13 +234,13 @@ void SessionEndTest::sigtermBeforeOfferKeepsWork()
     Session session;
     QProcess crashed;
     session.start(crashed, {"edit"});
-    QVERIFY(waitForLine(crashed, "ready"));
+    QVERIFY(waitforline(crashed, "ready"));
     QTRY_COMPARE_WITH_TIMEOUT(session.kept().size(), 2, 15000);
     crashed.kill();
     QVERIFY(crashed.waitForFinished(10000));
     QVERIFY(QFile::remove(session.shop.filePath(".tradewick.lock"))); // the crashed window's, so the next one shows
     if (notice) // a line longer than 64 KiB: the start tells so in a message before the offer
-        testfiles::writeBytes(session.product(), products + "B1,B1," + QByteArray(70000, 'x') + ",1.00\r\n");
+        testfiles::writebytes(session.product(), products + "B1,B1," + QByteArray(70000, 'x') + ",1.00\r\n");
 
     QProcess window;
     session.start(window, {}, TRADEWICK_BINARY);

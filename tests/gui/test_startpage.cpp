@@ -1,9 +1,9 @@
 // The start page, the help window and the shortcuts behind their buttons and link icons, in the main window.
-#include "app/linkicon.h"
 #include "app/mdiform1.h"
-#include "app/settings.h"
 #include "app/toolbar.h"
-#include "app/twips.h"
+#include "base/settings.h"
+#include "kit/linkicon.h"
+#include "kit/twips.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
 #include "scripteddesktopservices.h"
@@ -28,7 +28,7 @@ namespace {
 // The web site's address as the settings give it.
 QString site()
 {
-    return QStringLiteral("http://") + settings::siteHost();
+    return QStringLiteral("http://") + settings::sitehost();
 }
 
 void moveover(QWidget *widget, QPoint at = QPoint(3, 3))
@@ -51,7 +51,7 @@ class StartPageTest : public QObject
         QPlainTextEdit *notice() { return on<QPlainTextEdit>("Text1"); }
         QString explanation() { return on<QLabel>("Label1")->text(); }
         QWidget *hint() { return child<QWidget>("Picture10"); }
-        QStringList opened() const { return services.textsOf(QStringLiteral("open")); }
+        QStringList opened() const { return services.textsof(CallKind::Open); }
         void closepage() { qobject_cast<QMdiSubWindow *>(page()->parentWidget())->close(); }
         void releaseonbackground()
         {
@@ -154,7 +154,7 @@ void StartPageTest::hover_data()
         {"Command1", "The Get orders feature connects you to the Tradewick web site to retrieve your orders.", 1},
         {"Command5",
          "This connects you to the Tradewick web site contact page.  Where you can send e-mail to Tradewick at " +
-             settings::supportEmail(),
+             settings::supportemail(),
          1},
         {"Command6",
          "This connects you to the Tradewick Web site's Personal Information Manager.  From there you can modify your "
@@ -322,7 +322,7 @@ void StartPageTest::collapsedStateSurvivesExit()
         QTest::mouseClick(f.on("Command8"), Qt::LeftButton);
         f.services.answers.enqueue(true);
         QVERIFY(f.window.close());
-        written = testfiles::readBytes(f.path("profile.dbo"));
+        written = testfiles::readbytes(f.path("profile.dbo"));
     }
     QCOMPARE(written, QByteArray("AUTH\r\n\r\n\r\n 1 \r\n"));
     Fixture next({{"profile.dbo", written}});
@@ -379,7 +379,7 @@ void StartPageTest::featureButtons_data()
                                     << "";
     QTest::newRow("Get Orders") << "Command1"
                                 << ""
-                                << "https://" + settings::orderHost() + "/cgi-bin/cgi-secure/tradewick_order_retrieve" +
+                                << "https://" + settings::orderhost() + "/cgi-bin/cgi-secure/tradewick_order_retrieve" +
                                        query;
     QTest::newRow("Contact Tradewick") << "Command5"
                                        << "" << site() + "/contact.html";
@@ -409,7 +409,7 @@ void StartPageTest::featureButtons()
 void StartPageTest::nothingOpensSaysSoInStatusLine()
 {
     Fixture f;
-    f.services.openResult = [](const QString &) { return false; };
+    f.services.openresult = [](const QString &) { return false; };
     QTest::mouseClick(f.on("Command1"), Qt::LeftButton);
     QCOMPARE(f.opened().size(), 4);
     QCOMPARE(f.services.calls.size(), 4); // no message box
@@ -418,7 +418,7 @@ void StartPageTest::nothingOpensSaysSoInStatusLine()
     QCOMPARE(int(f.state.startupcollapsed), 0);
 
     // Once a page opens again, the old word goes.
-    f.services.openResult = nullptr;
+    f.services.openresult = nullptr;
     QTest::mouseClick(f.on("Command5"), Qt::LeftButton);
     QCOMPARE(f.window.statustext(), QString());
 }
@@ -428,7 +428,7 @@ void StartPageTest::clickWhileOpeningIsIgnored()
     // While the desktop's handler is being waited for, events run: a click then starts no second shortcut.
     Fixture f;
     bool clicked = false;
-    f.services.openResult = [&](const QString &target) {
+    f.services.openresult = [&](const QString &target) {
         if (!clicked) {
             clicked = true;
             QTest::mouseClick(f.on("Command5"), Qt::LeftButton);
@@ -456,9 +456,9 @@ void StartPageTest::helpWindow()
     const QList<std::pair<QString, QString>> labels = {
         {"Label1", "Click here to download the Tradewick book."},
         {"VisitLabel", "Visit the Tradewick Web site for more information."},
-        {"Label28", settings::siteHost() + " for more information on products and services."},
+        {"Label28", settings::sitehost() + " for more information on products and services."},
         {"Label31", "For Support Contact:"},
-        {"Label32", settings::supportEmail()},
+        {"Label32", settings::supportemail()},
         {"Label14", ""},
     };
     int lastTop = -1;

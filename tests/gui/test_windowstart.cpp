@@ -1,6 +1,6 @@
 // The main window's start on a shop folder: the status bar's shop-folder panel and the HTML file of the command line.
 #include "app/mdiform1.h"
-#include "app/recovery.h"
+#include "base/recovery.h"
 #include "editor/editorform.h"
 #include "products/productlistform.h"
 #include "shopwindow.h"
@@ -78,14 +78,14 @@ void WindowStartTest::htmlArgument()
     if (bytes.isEmpty())
         QVERIFY(QDir().mkdir(page));
     else
-        testfiles::writeBytes(page, bytes);
+        testfiles::writebytes(page, bytes);
 
     w.window.openhtmlargument(page);
     const QList<QMdiSubWindow *> subs = w.window.mdiarea()->subWindowList();
     auto *editor = subs.isEmpty() ? nullptr : qobject_cast<editorform *>(subs.last()->widget());
     if (bytes.isEmpty()) {
         QVERIFY(!editor);
-        QCOMPARE(w.services.textsOf("message"), QStringList{"Error opening file."});
+        QCOMPARE(w.services.textsof(CallKind::Message), QStringList{"Error opening file."});
         QCOMPARE(w.state.editorcount, qint16(0));
         return;
     }
@@ -94,7 +94,7 @@ void WindowStartTest::htmlArgument()
     QCOMPARE(editor->pagetext(), text);
     QCOMPARE(editor->findChild<QLineEdit *>("Text2")->text(), page);
     QVERIFY(!editor->saved());
-    QVERIFY(w.services.callsOf("message").isEmpty());
+    QVERIFY(w.services.callsof(CallKind::Message).isEmpty());
 }
 
 void WindowStartTest::sessionCommitKeepsWindowsOpen()
@@ -123,10 +123,10 @@ void WindowStartTest::sessionCommitKeepsWindowsOpen()
     };
     QCOMPARE(keptfiles().size(), 1);
     QVERIFY(recovery::leftover(w.dir.path()).entries.isEmpty()); // this run still holds its files
-    QCOMPARE(testfiles::readBytes(w.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
+    QCOMPARE(testfiles::readbytes(w.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
 
     // Saved, the page's recovery file goes; the clean exit then removes the run's folder.
-    w.services.dialogAnswers.enqueue(w.path("page.html"));
+    w.services.dialoganswers.enqueue(w.path("page.html"));
     editor->savefile();
     QVERIFY(editor->saved());
     QVERIFY(!editor->differs());
@@ -154,17 +154,17 @@ void WindowStartTest::keptOnDiskGoesToRecovery()
              {std::pair{"Text1", "B200"}, {"Text2", "B200"}, {"Text3", "20.00"}, {"Text4", "Teapot"}})
             list->findChild<QLineEdit *>(box)->setText(text);
         list->addorupdate();
-        testfiles::writeBytes(w.path("productfile.txt"), other);
+        testfiles::writebytes(w.path("productfile.txt"), other);
         w.services.choices.enqueue("Keep the file on disk");
         QVERIFY(qobject_cast<QMdiSubWindow *>(list->parentWidget())->close());
-        QCOMPARE(testfiles::readBytes(w.path("productfile.txt")), other);
+        QCOMPARE(testfiles::readbytes(w.path("productfile.txt")), other);
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), (QStringList{"productfile.txt", "profile.dbo"}));
 
         // The next start of the shop finds it.
         const recovery::Leftover left = recovery::leftover(w.dir.path());
         QCOMPARE(left.entries.size(), 1);
         QVERIFY(left.entries.first().copy);
-        restoredfile = testfiles::readBytes(left.entries.first().origin);
+        restoredfile = testfiles::readbytes(left.entries.first().origin);
         w.services.answers.enqueue(true);
         QVERIFY(w.window.close()); // the clean exit of the window that kept it leaves the kept version alone
         QCOMPARE(recovery::leftover(w.dir.path()).entries.size(), 1);
@@ -196,7 +196,7 @@ void WindowStartTest::restoredPageAsksBeforeClosing()
 
     w.services.answers.enqueue(false); // "Quit without saving?" No
     QVERIFY(!sub->close());
-    QCOMPARE(w.services.callsOf("question").size(), 1);
+    QCOMPARE(w.services.callsof(CallKind::Question).size(), 1);
     QCOMPARE(w.window.findChildren<editorform *>().size(), 1);
     QVERIFY(QDirIterator(keptpages(), {"*.json"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
 

@@ -3,35 +3,35 @@
 #include <QFileInfo>
 #include <QTest>
 
-bool ScriptedDesktopServices::openWithDefaultHandler(const QString &target)
+bool ScriptedDesktopServices::openwithdefaulthandler(const QString &target)
 {
-    calls.append({QStringLiteral("open"), target, QString()});
-    if (openResult)
-        return openResult(target);
+    calls.append({CallKind::Open, target, QString()});
+    if (openresult)
+        return openresult(target);
     return target.contains(QLatin1String("://")) || QFileInfo::exists(target);
 }
 
-void ScriptedDesktopServices::setClipboardText(const QString &text)
+void ScriptedDesktopServices::setclipboardtext(const QString &text)
 {
-    calls.append({QStringLiteral("clipboard"), text, QString()});
+    calls.append({CallKind::Clipboard, text, QString()});
     clipboard = text;
 }
 
 void ScriptedDesktopServices::message(const QString &text, const QString &title, MessageIcon icon,
                                       const QString &detail)
 {
-    calls.append({.kind = QStringLiteral("message"),
+    calls.append({.kind = CallKind::Message,
                   .text = text,
-                  .title = title.isEmpty() ? applicationTitle() : title,
+                  .title = title.isEmpty() ? applicationtitle() : title,
                   .icon = icon,
                   .detail = detail});
 }
 
 bool ScriptedDesktopServices::question(const QString &text, const QString &title, const QString &detail)
 {
-    calls.append({.kind = QStringLiteral("question"),
+    calls.append({.kind = CallKind::Question,
                   .text = text,
-                  .title = title.isEmpty() ? applicationTitle() : title,
+                  .title = title.isEmpty() ? applicationtitle() : title,
                   .icon = MessageIcon::Question,
                   .detail = detail});
     if (answers.isEmpty()) {
@@ -41,14 +41,14 @@ bool ScriptedDesktopServices::question(const QString &text, const QString &title
     return answers.dequeue();
 }
 
-bool ScriptedDesktopServices::askRetry(const QString &text, const QString &title)
+bool ScriptedDesktopServices::askretry(const QString &text, const QString &title)
 {
-    calls.append({QStringLiteral("retry"), text, title.isEmpty() ? applicationTitle() : title, MessageIcon::Warning});
-    if (retryAnswers.isEmpty()) {
+    calls.append({CallKind::Retry, text, title.isEmpty() ? applicationtitle() : title, MessageIcon::Warning});
+    if (retryanswers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected retry question: ") + text), __FILE__, __LINE__);
         return false;
     }
-    return retryAnswers.dequeue();
+    return retryanswers.dequeue();
 }
 
 int ScriptedDesktopServices::choose(const QString &text, const QStringList &buttons, int defaultButton,
@@ -58,8 +58,7 @@ int ScriptedDesktopServices::choose(const QString &text, const QStringList &butt
     for (int i = 0; i < shown.size(); ++i)
         shown[i] = (i == defaultButton ? QStringLiteral("*") : QString()) +
                    (i == escapeButton ? QStringLiteral("^") : QString()) + shown[i];
-    calls.append(
-        {QStringLiteral("choice"), text, title.isEmpty() ? applicationTitle() : title, MessageIcon::Warning, shown});
+    calls.append({CallKind::Choice, text, title.isEmpty() ? applicationtitle() : title, MessageIcon::Warning, shown});
     if (choices.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected choice: ") + text), __FILE__, __LINE__);
         return escapeButton;
@@ -73,36 +72,36 @@ int ScriptedDesktopServices::choose(const QString &text, const QStringList &butt
     return chosen;
 }
 
-std::optional<QString> ScriptedDesktopServices::runFileDialog(FileDialogMode mode, const FileDialogSettings &settings)
+std::optional<QString> ScriptedDesktopServices::runfiledialog(FileDialogMode mode, const FileDialogSettings &settings)
 {
-    calls.append({QStringLiteral("dialog"), settings.fileName, settings.title});
-    dialogSettings.append(settings);
-    dialogModes.append(mode);
-    if (dialogAnswers.isEmpty())
+    calls.append({CallKind::Dialog, settings.filename, settings.title});
+    dialogsettings.append(settings);
+    dialogmodes.append(mode);
+    if (dialoganswers.isEmpty())
         return std::nullopt;
-    return dialogAnswers.dequeue();
+    return dialoganswers.dequeue();
 }
 
 void ScriptedDesktopServices::processEvents()
 {
-    ++processEventsCount;
-    if (onProcessEvents)
-        onProcessEvents();
+    ++processeventscount;
+    if (onprocessevents)
+        onprocessevents();
 }
 
-QString ScriptedDesktopServices::currentDirectory() const
+QString ScriptedDesktopServices::currentdirectory() const
 {
-    return currentDir.isEmpty() ? DesktopServices::currentDirectory() : currentDir;
+    return currentdir.isEmpty() ? DesktopServices::currentdirectory() : currentdir;
 }
 
-bool ScriptedDesktopServices::setCurrentDirectory(const QString &dir)
+bool ScriptedDesktopServices::setcurrentdirectory(const QString &dir)
 {
-    calls.append({QStringLiteral("chdir"), dir, QString()});
-    currentDir = dir;
+    calls.append({CallKind::Chdir, dir, QString()});
+    currentdir = dir;
     return true;
 }
 
-QList<ScriptedDesktopServices::Call> ScriptedDesktopServices::callsOf(const QString &kind) const
+QList<ScriptedDesktopServices::Call> ScriptedDesktopServices::callsof(CallKind kind) const
 {
     QList<Call> found;
     for (const Call &call : calls)
@@ -111,10 +110,10 @@ QList<ScriptedDesktopServices::Call> ScriptedDesktopServices::callsOf(const QStr
     return found;
 }
 
-QStringList ScriptedDesktopServices::textsOf(const QString &kind) const
+QStringList ScriptedDesktopServices::textsof(CallKind kind) const
 {
     QStringList texts;
-    for (const Call &call : callsOf(kind))
+    for (const Call &call : callsof(kind))
         texts.append(call.text);
     return texts;
 }

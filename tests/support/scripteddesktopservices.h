@@ -2,19 +2,23 @@
 // No test ever waits on a real dialog.
 #pragma once
 
-#include "app/desktopservices.h"
+#include "base/desktopservices.h"
 
 #include <QList>
 #include <QQueue>
 #include <QStringList>
 #include <functional>
 
+// What a recorded call was: an open with the default handler, the clipboard, a message, a question, a retry, a choice
+// among buttons, a file dialog, a move of the current directory.
+enum class CallKind { Open, Clipboard, Message, Question, Retry, Choice, Dialog, Chdir };
+
 class ScriptedDesktopServices : public DesktopServices
 {
 public:
     struct Call
     {
-        QString kind; // "open", "clipboard", "message", "question", "retry", "choice", "dialog", "events"
+        CallKind kind;
         QString text;
         QString title;
         MessageIcon icon = MessageIcon::None;
@@ -25,32 +29,32 @@ public:
     // Answers, taken in order. A question with no answer queued fails the test and answers No; a file dialog with no
     // answer queued is cancelled.
     QQueue<bool> answers;      // question(): true for Yes
-    QQueue<bool> retryAnswers; // askRetry(): true for Retry
+    QQueue<bool> retryanswers; // askretry(): true for Retry
     QQueue<QString> choices;   // choose(): the caption of the button to press; a caption not offered fails the test
-    QQueue<std::optional<QString>> dialogAnswers;
-    std::function<bool(const QString &)> openResult; // default: a target opens when it is an address or exists
-    std::function<void()> onProcessEvents;           // runs at each yield, to let a test act in the middle of work
+    QQueue<std::optional<QString>> dialoganswers;
+    std::function<bool(const QString &)> openresult; // default: a target opens when it is an address or exists
+    std::function<void()> onprocessevents;           // runs at each yield, to let a test act in the middle of work
 
     QList<Call> calls;
     QString clipboard;
-    QList<FileDialogSettings> dialogSettings; // the settings each dialog was shown with
-    QList<FileDialogMode> dialogModes;
-    int processEventsCount = 0;
-    QString currentDir; // empty: the real current directory
+    QList<FileDialogSettings> dialogsettings; // the settings each dialog was shown with
+    QList<FileDialogMode> dialogmodes;
+    int processeventscount = 0;
+    QString currentdir; // empty: the real current directory
 
-    bool openWithDefaultHandler(const QString &target) override;
-    void setClipboardText(const QString &text) override;
+    bool openwithdefaulthandler(const QString &target) override;
+    void setclipboardtext(const QString &text) override;
     void message(const QString &text, const QString &title, MessageIcon icon, const QString &detail) override;
     bool question(const QString &text, const QString &title, const QString &detail) override;
-    bool askRetry(const QString &text, const QString &title) override;
+    bool askretry(const QString &text, const QString &title) override;
     int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
                const QString &title) override;
-    std::optional<QString> runFileDialog(FileDialogMode mode, const FileDialogSettings &settings) override;
+    std::optional<QString> runfiledialog(FileDialogMode mode, const FileDialogSettings &settings) override;
     void processEvents() override;
-    QString currentDirectory() const override;
-    bool setCurrentDirectory(const QString &dir) override;
+    QString currentdirectory() const override;
+    bool setcurrentdirectory(const QString &dir) override;
 
     // The calls of one kind, in order.
-    QList<Call> callsOf(const QString &kind) const;
-    QStringList textsOf(const QString &kind) const;
+    QList<Call> callsof(CallKind kind) const;
+    QStringList textsof(CallKind kind) const;
 };

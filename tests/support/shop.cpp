@@ -6,7 +6,7 @@ Shop::Shop(const QMap<QString, QByteArray> &files)
 {
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         write(it.key(), it.value());
-    services.currentDir = dir.path();
+    services.currentdir = dir.path();
 }
 
 QStringList Shop::files() const
@@ -14,7 +14,7 @@ QStringList Shop::files() const
     return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-void Shop::open(twfunctions::MissingFiles missing)
+void Shop::open(MissingFiles missing)
 {
-    twfunctions::openshop(state, services, dir.path(), missing);
+    openshop(state, services, dir.path(), missing);
 }

@@ -2,7 +2,7 @@
 // scripted desktop, whose current directory the shop folder is. A test that needs more derives from it.
 #pragma once
 
-#include "app/twfunctions.h"
+#include "base/twfunctions.h"
 #include "openshop.h"
 #include "scripteddesktopservices.h"
 #include "testfiles.h"
@@ -28,10 +28,10 @@ struct Shop
     explicit Shop(const QMap<QString, QByteArray> &files = {});
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    void write(const QString &name, const QByteArray &bytes) const { testfiles::writeBytes(path(name), bytes); }
-    QByteArray read(const QString &name) const { return testfiles::readBytes(path(name)); }
+    void write(const QString &name, const QByteArray &bytes) const { testfiles::writebytes(path(name), bytes); }
+    QByteArray read(const QString &name) const { return testfiles::readbytes(path(name)); }
     // What the folder holds: files and folders, sorted.
     QStringList files() const;
     // The start-up sequence on the folder, as the main window's load runs it.
-    void open(twfunctions::MissingFiles missing = twfunctions::MissingFiles::Create);
+    void open(MissingFiles missing = MissingFiles::Create);
 };

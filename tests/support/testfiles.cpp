@@ -14,14 +14,14 @@
 
 namespace testfiles {
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+void writebytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         QTest::qFail(qPrintable(QStringLiteral("cannot write fixture ") + path), __FILE__, __LINE__);
 }
 
-QByteArray readBytes(const QString &path)
+QByteArray readbytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -29,7 +29,7 @@ QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
-bool setImmutable(const QString &path, bool on)
+bool setimmutable(const QString &path, bool on)
 {
     QProcess chattr;
     chattr.start(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), path});
@@ -43,7 +43,7 @@ FolderLock::FolderLock(const QString &folder) : path(folder)
     if (path.isEmpty())
         return; // nothing to lock
     if (geteuid() == 0) {
-        if (setImmutable(path, true))
+        if (setimmutable(path, true))
             how = How::Immutable;
         return;
     }
@@ -59,7 +59,7 @@ FolderLock::~FolderLock()
 void FolderLock::release()
 {
     if (how == How::Immutable)
-        setImmutable(path, false);
+        setimmutable(path, false);
     else if (how == How::Mode)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     how = How::None;
@@ -94,13 +94,13 @@ ScopedCurrentDir::~ScopedCurrentDir()
     QDir::setCurrent(before);
 }
 
-int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work)
+int runwithfilesizelimit(long limitbytes, const std::function<int()> &work)
 {
-    const std::optional<QByteArray> status = runInChild([&] { return QByteArray::number(work()); }, limitBytes);
+    const std::optional<QByteArray> status = runinchild([&] { return QByteArray::number(work()); }, limitbytes);
     return status ? status->toInt() : -1;
 }
 
-QProcessEnvironment childEnvironment(const QString &home)
+QProcessEnvironment childenvironment(const QString &home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -110,7 +110,7 @@ QProcessEnvironment childEnvironment(const QString &home)
     return env;
 }
 
-std::optional<QByteArray> runInChild(const std::function<QByteArray()> &work, long limitBytes)
+std::optional<QByteArray> runinchild(const std::function<QByteArray()> &work, long limitbytes)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -121,11 +121,11 @@ std::optional<QByteArray> runInChild(const std::function<QByteArray()> &work, lo
         return std::nullopt;
     if (pid == 0) {
         close(channel[0]);
-        if (limitBytes >= 0) {
+        if (limitbytes >= 0) {
             signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit;
-            limit.rlim_cur = static_cast<rlim_t>(limitBytes);
-            limit.rlim_max = static_cast<rlim_t>(limitBytes);
+            limit.rlim_cur = static_cast<rlim_t>(limitbytes);
+            limit.rlim_max = static_cast<rlim_t>(limitbytes);
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         const QByteArray report = work();
@@ -154,7 +154,7 @@ std::optional<QByteArray> runInChild(const std::function<QByteArray()> &work, lo
     return report;
 }
 
-int killAtStop(int stop, const std::function<void()> &work)
+int killatstop(int stop, const std::function<void()> &work)
 {
     fflush(nullptr);
     const pid_t pid = fork();

@@ -9,12 +9,12 @@
 
 namespace testfiles {
 
-void writeBytes(const QString &path, const QByteArray &bytes);
-QByteArray readBytes(const QString &path);
+void writebytes(const QString &path, const QByteArray &bytes);
+QByteArray readbytes(const QString &path);
 
 // Makes a folder immutable (chattr +i) so that not even root can create files in it; false when chattr is missing
-// or the file system does not support it. Undo with setImmutable(path, false).
-bool setImmutable(const QString &path, bool on);
+// or the file system does not support it. Undo with setimmutable(path, false).
+bool setimmutable(const QString &path, bool on);
 
 // A folder that cannot take a new file while this lives: chattr +i for root (whom no mode stops), else its write
 // permission taken away; put back as it was on leaving, whatever the test did. `locked()` is false when neither
@@ -67,21 +67,21 @@ private:
     bool ok;
 };
 
-// Runs `work` in a child process whose file-size limit is `limitBytes` (SIGXFSZ ignored), so that writes fail as on a
+// Runs `work` in a child process whose file-size limit is `limitbytes` (SIGXFSZ ignored), so that writes fail as on a
 // full disk. Returns the child's exit status: work's return value, or -1 when the child could not run.
-int runWithFileSizeLimit(long limitBytes, const std::function<int()> &work);
+int runwithfilesizelimit(long limitbytes, const std::function<int()> &work);
 
 // The environment of a child process of the program whose home, configuration and data folders lie in `home`, so
 // that it meets no other test's stored shop folder or recovery files; offscreen.
-QProcessEnvironment childEnvironment(const QString &home);
+QProcessEnvironment childenvironment(const QString &home);
 
-// Runs `work` in a child process (with a file-size limit of `limitBytes` and SIGXFSZ ignored when it is 0 or more)
+// Runs `work` in a child process (with a file-size limit of `limitbytes` and SIGXFSZ ignored when it is 0 or more)
 // and returns what work returned, passed back through a pipe; nothing when the child did not end normally.
-std::optional<QByteArray> runInChild(const std::function<QByteArray()> &work, long limitBytes = -1);
+std::optional<QByteArray> runinchild(const std::function<QByteArray()> &work, long limitbytes = -1);
 
 // Runs `work` in a child process traced at its system calls and kills it with SIGKILL at the `stop`-th stop (each
 // system call stops twice: before it runs and once it has run). Returns the number of stops the child made: less
 // than `stop` when work ended first; -1 when the child could not be traced.
-int killAtStop(int stop, const std::function<void()> &work);
+int killatstop(int stop, const std::function<void()> &work);
 
 } // namespace testfiles

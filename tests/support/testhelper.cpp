@@ -1,6 +1,6 @@
 // A second process for tests that need one: it holds a shop's lock, or writes a file as another user would.
-#include "app/atomicfile.h"
-#include "app/shoplock.h"
+#include "base/atomicfile.h"
+#include "base/shoplock.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,0 +1,474 @@
+#include "base/atomicfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+
+namespace atomicfile {
+
+namespace {
+constexpr qsizetype chunksize = 64 * 1024;
+const QByteArray utf8bom("\xEF\xBB\xBF", 3);
+
+// The system's reason for a failed call: Qt's text when it has one, else the reason for errno as the call left it.
+QString systemreason(const QFileDevice &file, int error)
+{
+    const QString text = file.errorString();
+    if (!text.isEmpty() && text != QLatin1String("Unknown error"))
+        return text;
+    if (error != 0)
+        return QString::fromLocal8Bit(std::strerror(error));
+    return QStringLiteral("The disk may be full.");
+}
+
+bool validutf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// Plain ASCII, the usual case, eight bytes at a time.
+bool allascii(QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    const qsizetype n = bytes.size();
+    quint64 seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        seen |= word;
+    }
+    for (; i < n; ++i)
+        seen |= static_cast<uchar>(data[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
+// Checks UTF-8 in pieces, each cut before a byte that starts a character, so that no character is split between
+// two pieces and only one piece is held at a time.
+class Utf8Check
+{
+public:
+    void add(QByteArrayView bytes)
+    {
+        if (!valid)
+            return;
+        // Plain ASCII, the usual case, needs no decoding.
+        if (carry.isEmpty() && allascii(bytes))
+            return;
+        carry.append(bytes);
+        qsizetype cut = carry.size();
+        for (int back = 0; cut > 0 && back < 4; ++back) {
+            --cut;
+            if ((static_cast<uchar>(carry.at(cut)) & 0xC0) != 0x80)
+                break; // carry[cut] starts the last character, which may still be incomplete
+        }
+        valid = validutf8(QByteArrayView(carry).first(cut));
+        carry.remove(0, cut);
+    }
+    bool finish()
+    {
+        if (valid)
+            valid = validutf8(carry);
+        carry.clear();
+        return valid;
+    }
+
+private:
+    QByteArray carry;
+    bool valid = true;
+};
+
+// One decoder for all the lines of a file, started afresh at each line (opening a Windows-1252 decoder is dear).
+QStringDecoder linedecoder(TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8) {
+        // A U+FEFF inside the text is a character of it, never a mark to drop.
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    }
+    return QStringDecoder("windows-1252");
+}
+
+bool isblank(QByteArrayView line)
+{
+    return line.isEmpty() || line == " ";
+}
+
+// The next piece of a file into `buffer`: empty at its end or on a failure (see the file's error).
+QByteArrayView readpiece(QFile &file, QByteArray &buffer)
+{
+    const qint64 got = file.read(buffer.data(), buffer.size());
+    return got > 0 ? QByteArrayView(buffer.constData(), got) : QByteArrayView();
+}
+
+// The first CR or LF from `from`, else `end`.
+const char *linebreak(const char *from, const char *end)
+{
+    const auto size = size_t(end - from);
+    const void *lf = std::memchr(from, '\n', size);
+    const char *stop = lf ? static_cast<const char *>(lf) : end;
+    const void *cr = std::memchr(from, '\r', size_t(stop - from));
+    return cr ? static_cast<const char *>(cr) : stop;
+}
+} // namespace
+
+void ContentHash::flush(QByteArrayView full)
+{
+    seed = qHashBits(full.data(), size_t(full.size()), seed);
+}
+
+void ContentHash::add(QByteArrayView bytes)
+{
+    size += bytes.size();
+    if (!carry.isEmpty()) {
+        const qsizetype take = std::min(block - carry.size(), bytes.size());
+        carry.append(bytes.first(take));
+        bytes = bytes.sliced(take);
+        if (carry.size() < block)
+            return;
+        flush(carry);
+        carry.clear();
+    }
+    while (bytes.size() >= block) {
+        flush(bytes.first(block));
+        bytes = bytes.sliced(block);
+    }
+    carry.append(bytes);
+}
+
+QByteArray ContentHash::result() const
+{
+    const size_t last = carry.isEmpty() ? seed : qHashBits(carry.constData(), size_t(carry.size()), seed);
+    QByteArray out;
+    out.append(reinterpret_cast<const char *>(&last), sizeof last);
+    out.append(reinterpret_cast<const char *>(&size), sizeof size);
+    return out;
+}
+
+QByteArray ContentHash::of(QByteArrayView bytes)
+{
+    ContentHash hash;
+    hash.add(bytes);
+    return hash.result();
+}
+
+bool absent(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() && !info.isSymLink();
+}
+
+Result<> checkregular(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    if (info.isDir())
+        return fail(FailureKind::IsFolder, path);
+    if (!info.isFile())
+        return fail(FailureKind::NotRegular, path);
+    return {};
+}
+
+namespace {
+// Opens a path that is there for reading, as a file of the program's own: a folder or a pipe standing there is
+// refused before anything waits on it.
+Result<> openforreading(QFile &file)
+{
+    if (Result<> kind = checkregular(file.fileName()); !kind)
+        return kind;
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(FailureKind::ReadFailed, file.fileName(), systemreason(file, errno));
+    return {};
+}
+} // namespace
+
+Result<QByteArray> readall(const QString &path)
+{
+    if (absent(path))
+        return fail(FailureKind::Missing, path);
+    QFile file(path);
+    if (Result<> opened = openforreading(file); !opened)
+        return tl::unexpected(opened.error());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
+    return bytes;
+}
+
+Result<LineRead> readlines(const QString &path, const LineLimits &limits)
+{
+    LineRead result;
+    if (absent(path)) {
+        result.missing = true;
+        result.whole = true;
+        return result;
+    }
+    QFile file(path);
+    if (Result<> opened = openforreading(file); !opened)
+        return tl::unexpected(opened.error());
+
+    QByteArray buffer(chunksize, Qt::Uninitialized); // one piece of the file at a time, for both passes
+    // The first pass chooses the encoding from the whole file (and takes its hash); the second reads the lines.
+    if (limits.wholeencoding) {
+        Utf8Check check;
+        ContentHash hash;
+        QByteArray head;
+        while (!file.atEnd()) {
+            const QByteArrayView piece = readpiece(file, buffer);
+            if (piece.isEmpty() && file.error() != QFileDevice::NoError)
+                return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
+            if (head.size() < 3)
+                head += piece.first(qMin(piece.size(), 3 - head.size()));
+            hash.add(piece);
+            check.add(piece);
+        }
+        result.hash = hash.result();
+        result.whole = true;
+        const bool utf8 = check.finish();
+        result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+        result.format.bom = utf8 && head == utf8bom;
+        file.seek(result.format.bom ? 3 : 0);
+    }
+
+    // The raw lines kept, one after another in one buffer, decoded once the encoding is known; the line being read
+    // is the tail of the buffer from `linestart`.
+    QByteArray kept;
+    if (limits.stopafter < 0) // a file read to its end: most product files then go in without a move
+        kept.reserve(qBound(qint64(0), file.size(), qint64(chunksize) * 16));
+    QList<qsizetype> starts;
+    qsizetype linestart = 0;
+    bool overflow = false;
+    bool pendingcr = false;
+    int number = 0;
+    int keptcount = 0;
+    bool stopped = false;
+    ContentHash hash;
+    auto endline = [&]() {
+        ++number;
+        const QByteArrayView line = QByteArrayView(kept).sliced(linestart);
+        if (overflow) {
+            result.toolong.append(number);
+        } else if (!(limits.skipblank && isblank(line))) {
+            if (limits.keep < 0 || keptcount < limits.keep) {
+                starts.append(linestart);
+                result.numbers.append(number);
+                ++keptcount;
+                linestart = kept.size();
+            } else {
+                ++result.beyond;
+            }
+        }
+        kept.truncate(linestart);
+        overflow = false;
+        stopped = limits.stopafter >= 0 && number >= limits.stopafter;
+    };
+    auto append = [&](const char *from, qsizetype size) {
+        if (overflow || size == 0)
+            return;
+        if (kept.size() - linestart + size > limits.maxlength) {
+            overflow = true;
+            kept.truncate(linestart);
+            return;
+        }
+        kept.append(from, size);
+    };
+    bool atend = true;
+    while (!stopped) {
+        const QByteArrayView piece = readpiece(file, buffer);
+        if (piece.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
+            break;
+        }
+        if (!limits.wholeencoding)
+            hash.add(piece);
+        const char *data = piece.constData();
+        const char *end = data + piece.size();
+        const char *at = data;
+        while (at < end && !stopped) {
+            if (pendingcr) {
+                pendingcr = false;
+                if (*at == '\n') {
+                    ++at;
+                    continue;
+                }
+            }
+            const char *brk = linebreak(at, end);
+            append(at, brk - at);
+            if (brk == end) {
+                at = end;
+                break;
+            }
+            pendingcr = *brk == '\r';
+            at = brk + 1;
+            endline();
+        }
+        if (stopped && (at < end || !file.atEnd()))
+            atend = false;
+    }
+    if (!stopped && (kept.size() > linestart || overflow))
+        endline(); // a last line without its line end
+    kept.truncate(linestart);
+    starts.append(kept.size());
+    const auto rawline = [&](qsizetype k) { return QByteArrayView(kept).sliced(starts[k], starts[k + 1] - starts[k]); };
+    if (!limits.wholeencoding) {
+        result.whole = atend;
+        if (atend)
+            result.hash = hash.result();
+        // The encoding of the lines kept, a byte-order mark at the start of the first one taken off.
+        const bool bom = keptcount > 0 && result.numbers.constFirst() == 1 && rawline(0).startsWith(utf8bom);
+        Utf8Check check;
+        // Each line is checked as a whole of its own: a line end between them, so that the end of one line and the
+        // start of the next never pass as one character.
+        for (qsizetype k = 0; k < keptcount; ++k) {
+            if (k > 0)
+                check.add(QByteArrayView("\n", 1));
+            check.add(k == 0 && bom ? rawline(k).sliced(3) : rawline(k));
+        }
+        const bool utf8 = check.finish();
+        result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+        result.format.bom = utf8 && bom;
+        if (result.format.bom)
+            starts[0] += 3;
+    }
+    result.lines.reserve(keptcount);
+    if (result.format.encoding == TextEncoding::Utf8) {
+        // The lines are known to be whole UTF-8; a U+FEFF at the start of one is a character of it, never a mark.
+        QStringDecoder decoder = linedecoder(TextEncoding::Utf8);
+        for (qsizetype k = 0; k < keptcount; ++k) {
+            const QByteArrayView raw = rawline(k);
+            if (raw.startsWith(utf8bom)) {
+                decoder.resetState();
+                result.lines.append(decoder.decode(raw));
+            } else {
+                result.lines.append(QString::fromUtf8(raw));
+            }
+        }
+    } else {
+        QStringDecoder decoder = linedecoder(result.format.encoding);
+        for (qsizetype k = 0; k < keptcount; ++k) {
+            decoder.resetState(); // a character cut by a line end is not completed by the next line
+            result.lines.append(decoder.decode(rawline(k)));
+        }
+    }
+    return result;
+}
+
+Result<Stored> store(const QString &path, const QByteArray &bytes, Target target)
+{
+    return store(
+        path, [&bytes](const Put &put) { return put(bytes); }, target);
+}
+
+namespace {
+// Writes the pieces to an open file, each checked whole (the file is unbuffered, so a short write shows in the
+// count); the disk is set to work on each piece at once, so that little is left to wait for at the end.
+Result<> writepieces(QFileDevice &file, const QString &path, const Pieces &pieces, bool startdisk)
+{
+    QString reason;
+    qint64 written = 0;
+    const Put put = [&](QByteArrayView piece) {
+        errno = 0;
+        if (file.write(piece.data(), piece.size()) != piece.size()) {
+            reason = systemreason(file, errno);
+            return false;
+        }
+        if (startdisk && file.handle() >= 0)
+            (void)::sync_file_range(file.handle(), written, piece.size(), SYNC_FILE_RANGE_WRITE);
+        written += piece.size();
+        return true;
+    };
+    if (!pieces(put))
+        return fail(FailureKind::WriteFailed, path, reason.isEmpty() ? systemreason(file, errno) : reason);
+    return {};
+}
+} // namespace
+
+Result<Stored> store(const QString &path, const Pieces &pieces, Target target)
+{
+    const QFileInfo info(path);
+    if (Result<> kind = checkregular(path); !kind) {
+        if (kind.error().kind != FailureKind::NotRegular || target != Target::Stream)
+            return tl::unexpected(kind.error());
+        QFile direct(path);
+        if (!direct.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fail(FailureKind::WriteFailed, path, systemreason(direct, errno));
+        if (Result<> done = writepieces(direct, path, pieces, false); !done)
+            return tl::unexpected(done.error());
+        return Stored{false};
+    }
+    // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered QSaveFile loses it in
+    // the flush and would commit a truncated file.
+    auto attempt = [&](QSaveFile &file) -> Result<> {
+        if (Result<> done = writepieces(file, path, pieces, true); !done) {
+            file.cancelWriting();
+            return done;
+        }
+        errno = 0;
+        if (!file.commit())
+            return fail(FailureKind::WriteFailed, path, systemreason(file, errno));
+        return {};
+    };
+    QSaveFile file(path);
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (Result<> done = attempt(file); !done)
+            return tl::unexpected(done.error());
+        return Stored{true};
+    }
+    const QString reason = systemreason(file, errno);
+    if (target == Target::Chosen && info.isFile()) {
+        // The folder takes no new file, but the file itself may be writable: the merchant's own save is written in
+        // place rather than refused, and told so.
+        QSaveFile inplace(path);
+        inplace.setDirectWriteFallback(true);
+        if (inplace.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            if (Result<> done = attempt(inplace); !done)
+                return tl::unexpected(done.error());
+            return Stored{false};
+        }
+    }
+    return fail(FailureKind::WriteFailed, path, reason);
+}
+
+QString pagewritemessage(const QString &path, const Failure &failure)
+{
+    return QStringLiteral("The page could not be written to %1.\r\n%2").arg(path, failurereason(failure));
+}
+
+QString inplacemessage(const QString &path)
+{
+    return QStringLiteral("%1 was saved, but not atomically.\n\nIts folder takes no new file, so Tradewick wrote "
+                          "over the file in place; a failure in the middle would have left it part-written. Save to a "
+                          "folder you may create files in to be safe.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+Result<> write(const QString &path, const QByteArray &bytes)
+{
+    const Result<Stored> stored = store(path, bytes, Target::Own);
+    if (!stored)
+        return tl::unexpected(stored.error());
+    return {};
+}
+
+Result<> createifmissing(const QString &path)
+{
+    if (!absent(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(FailureKind::WriteFailed, path, systemreason(file, errno));
+    return {};
+}
+
+} // namespace atomicfile

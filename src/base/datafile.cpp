@@ -1,0 +1,147 @@
+#include "base/datafile.h"
+
+#include "base/atomicfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace datafile {
+
+namespace {
+QByteArray hashof(const QByteArray &bytes)
+{
+    return atomicfile::ContentHash::of(bytes);
+}
+
+QByteArray hashoffile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    atomicfile::ContentHash hash;
+    for (QByteArray piece = file.read(1 << 16); !piece.isEmpty(); piece = file.read(1 << 16))
+        hash.add(piece);
+    return hash.result();
+}
+} // namespace
+
+FileStamp stamphashed(const QString &path, const QByteArray &hash)
+{
+    FileStamp result;
+    result.known = true;
+    result.path = path;
+    const QFileInfo info(path);
+    result.existed = info.exists();
+    if (result.existed) {
+        result.size = info.size();
+        result.modified = info.lastModified();
+        result.hash = hash;
+    }
+    return result;
+}
+
+FileStamp stamp(const QString &path, const QByteArray &bytes)
+{
+    return stamphashed(path, hashof(bytes));
+}
+
+bool differs(const FileStamp &stamp, const QByteArray &bytes)
+{
+    return !stamp.known || stamp.hash != hashof(bytes);
+}
+
+namespace {
+// True when the regular file at path holds exactly these bytes (read only when its size says it may).
+bool holds(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != bytes.size())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(bytes.size() + 1) == bytes;
+}
+} // namespace
+
+FileStamp stampunread(const QString &path)
+{
+    FileStamp result;
+    result.known = true;
+    result.path = path;
+    result.existed = true;
+    result.unread = true;
+    return result;
+}
+
+bool changed(const QString &path, const FileStamp &stamp)
+{
+    if (!stamp.known || stamp.path != path)
+        return false;
+    if (stamp.unread)
+        return QFileInfo::exists(path);
+    const QFileInfo info(path);
+    if (info.exists() != stamp.existed)
+        return true;
+    if (!stamp.existed)
+        return false;
+    if (info.size() != stamp.size)
+        return true;
+    if (info.lastModified() == stamp.modified)
+        return false;
+    // Same size, another time: only other bytes count as a change (a file touched or copied over alike is not).
+    // Only a regular file is hashed: a pipe standing there would never end the read.
+    return !info.isFile() || stamp.hash.isEmpty() || hashoffile(path) != stamp.hash;
+}
+
+QString readonlyreason()
+{
+    return QStringLiteral("This shop is open read-only in this window, because another Tradewick window has it "
+                          "open. Close the other window and open the shop again to change it here.");
+}
+
+Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp)
+{
+    if (holds(what.path, what.bytes)) {
+        stamp = datafile::stamp(what.path, what.bytes);
+        return Written::Unchanged;
+    }
+    if (readonly)
+        return fail(FailureKind::ReadOnly, what.path, readonlyreason());
+    if (Result<> kind = atomicfile::checkregular(what.path); !kind)
+        return tl::unexpected(kind.error()); // a folder or a pipe standing there is never written over
+    if (changed(what.path, stamp)) {
+        const QString file = QDir::toNativeSeparators(what.path);
+        const QString copy = QDir::toNativeSeparators(what.keepcopypath());
+        const QString situation =
+            stamp.unread ? QStringLiteral("%1 was not read.\n\nTradewick could not read the file when the shop was "
+                                          "opened, so this window does not know what it holds.")
+                         : QStringLiteral("%1 changed on disk.\n\nThe file was changed outside this window since "
+                                          "Tradewick last read or wrote it (perhaps by another Tradewick window).");
+        const int chosen = services.choose(
+            situation.arg(file) +
+                QStringLiteral(" Replace it with this window's version, keep the file on disk as it is "
+                               "(this window's version is then written to %1), or cancel.")
+                    .arg(copy),
+            {QStringLiteral("Replace"), QStringLiteral("Keep the file on disk"), QStringLiteral("Cancel")}, 2, 2);
+        if (chosen == 1) {
+            QDir().mkpath(QFileInfo(what.keepcopypath()).absolutePath()); // a keep copy may go to a folder of its own
+            if (Result<> kept = atomicfile::write(what.keepcopypath(), what.bytes); !kept)
+                return tl::unexpected(kept.error());
+            services.message(QStringLiteral("%1 was kept as it is on disk.\n\nThis window's version was written to "
+                                            "%2.")
+                                 .arg(file, copy),
+                             QString(), MessageIcon::Information);
+            stamp = datafile::stamp(what.path, QByteArray());
+            stamp.hash = QFileInfo(what.path).isFile() ? hashoffile(what.path) : QByteArray();
+            return Written::KeptOnDisk;
+        }
+        if (chosen != 0)
+            return fail(FailureKind::Cancelled, what.path);
+    }
+    if (Result<> written = atomicfile::write(what.path, what.bytes); !written)
+        return tl::unexpected(written.error());
+    stamp = datafile::stamp(what.path, what.bytes);
+    return Written::Replaced;
+}
+
+} // namespace datafile

@@ -1,0 +1,49 @@
+#include "base/javafile.h"
+
+#include "base/atomicfile.h"
+#include "base/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace twfunctions {
+
+QString installedjavafile()
+{
+    for (const QString &dir : settings::sharedirs()) {
+        const QString path = dir + QStringLiteral("/") + javafilename;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+Result<QString> readjavafile(const State &state, TextFormat *format)
+{
+    Result<QByteArray> read = atomicfile::readall(state.javafile);
+    if (!read && read.error().kind == FailureKind::Missing) {
+        const QString installed = installedjavafile();
+        if (!installed.isEmpty())
+            read = atomicfile::readall(installed);
+    }
+    if (!read)
+        return tl::unexpected(read.error());
+    return textcodec::nonemptylinescrlf(*read, format);
+}
+
+QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)
+{
+    Result<QString> text = readjavafile(state, format);
+    if (text)
+        return *text;
+    // Where the library was looked for, and why it could not be read.
+    const QString folder = QDir::toNativeSeparators(QFileInfo(state.javafile).absolutePath());
+    const QString detail = text.error().kind == FailureKind::Missing
+                               ? QStringLiteral("%1 is not in the shop folder %2, nor installed beside the program.")
+                                     .arg(javafilename, folder)
+                               : failuredetail(text.error(), QDir::toNativeSeparators(state.javafile));
+    services.message(nojavafilemessage, QString(), MessageIcon::None, detail);
+    return QString();
+}
+
+} // namespace twfunctions

@@ -1,0 +1,179 @@
+#include "base/startarguments.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+bool issubcommand(const QString &word)
+{
+    static const QStringList words{"page", "button", "viewcart", "emptycart", "products"};
+    return words.contains(word);
+}
+
+namespace {
+// An argument that names an HTML page rather than a shop folder (a folder of such a name stays a shop folder).
+bool ishtmlfile(const QString &arg)
+{
+    const QString lower = arg.toLower();
+    return (lower.endsWith(QLatin1String(".html")) || lower.endsWith(QLatin1String(".htm"))) && !QFileInfo(arg).isDir();
+}
+
+const QCommandLineOption diroption(QStringLiteral("dir"), QString(), QStringLiteral("folder"));
+
+// What the parser refused, in the words the program has always used: an unknown option as it was typed, or an option
+// that wants a value at the end of the line.
+QString refusal(const QCommandLineParser &parser, const QStringList &arguments, const QString &forcommand = QString())
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString name = unknown.first();
+        const QString typed = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        return forcommand.isEmpty() ? QStringLiteral("unknown option %1 (see tradewick --help)").arg(typed)
+                                    : QStringLiteral("unknown option %1 for %2").arg(typed, forcommand);
+    }
+    // Qt refuses only an option without its value, and only the last argument can be one.
+    const QString last = arguments.value(arguments.size() - 1);
+    if (last == QLatin1String("-o"))
+        return QStringLiteral("-o needs a file");
+    if (last == QLatin1String("--dir"))
+        return QStringLiteral("--dir needs a folder");
+    return parser.errorText();
+}
+
+// Qt's parser takes the program's name first.
+bool parse(QCommandLineParser &parser, const QStringList &arguments)
+{
+    return parser.parse(QStringList{QStringLiteral("tradewick")} + arguments);
+}
+} // namespace
+
+StartArguments parsestartarguments(const QStringList &arguments)
+{
+    StartArguments result;
+    if (!arguments.isEmpty() && issubcommand(arguments.first())) {
+        result.kind = StartArguments::Kind::SubCommand;
+        result.arguments = arguments;
+        return result;
+    }
+    auto refuse = [&result](const QString &message) {
+        result.kind = StartArguments::Kind::Error;
+        result.error = QStringLiteral("tradewick: ") + message;
+        return result;
+    };
+
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption lastshop(QStringLiteral("last-shop"));
+    parser.addOptions({help, version, diroption, lastshop});
+    if (!parse(parser, arguments)) {
+        // As ever, --help or --version ahead of the wrong argument still answers.
+        for (const QString &arg : arguments) {
+            if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+                result.kind = StartArguments::Kind::Help;
+                return result;
+            }
+            if (arg == QLatin1String("--version")) {
+                result.kind = StartArguments::Kind::Version;
+                return result;
+            }
+            if (!arg.startsWith(u'-') || arg == QLatin1String("--last-shop") || arg.startsWith(QLatin1String("--dir=")))
+                continue;
+            if (arg == QLatin1String("--dir") && &arg != &arguments.last())
+                continue;
+            break; // the argument refused
+        }
+        return refuse(refusal(parser, arguments));
+    }
+    if (parser.isSet(help)) {
+        result.kind = StartArguments::Kind::Help;
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.kind = StartArguments::Kind::Version;
+        return result;
+    }
+
+    QStringList dirs = parser.values(diroption);
+    for (const QString &arg : parser.positionalArguments()) {
+        if (!ishtmlfile(arg)) {
+            dirs << arg;
+            continue;
+        }
+        if (!result.htmlfile.isEmpty())
+            return refuse(QStringLiteral("only one HTML file can be given"));
+        if (!QFileInfo(arg).isFile())
+            return refuse(QStringLiteral("the HTML file %1 does not exist").arg(arg));
+        // Made absolute now: the window changes to the shop folder before it opens the file.
+        result.htmlfile = QFileInfo(arg).absoluteFilePath();
+    }
+    if (dirs.size() > 1)
+        return refuse(QStringLiteral("only one shop folder can be given"));
+    result.lastshop = parser.isSet(lastshop);
+    if (!dirs.isEmpty() && result.lastshop)
+        return refuse(QStringLiteral("--last-shop and a shop folder cannot both be given"));
+    if (!dirs.isEmpty()) {
+        result.directory = dirs.first();
+        if (!QFileInfo(result.directory).isDir())
+            return refuse(QStringLiteral("the shop folder %1 does not exist").arg(result.directory));
+    }
+    return result;
+}
+
+Result<SubCommandArguments> parsesubcommand(const QStringList &arguments)
+{
+    SubCommandArguments result;
+    result.command = arguments.value(0);
+    const auto refuse = [](const QString &why) { return fail(FailureKind::Invalid, QString(), why); };
+
+    QCommandLineParser parser;
+    const QCommandLineOption preview(QStringLiteral("preview"));
+    const QCommandLineOption nocartbuttons(QStringLiteral("no-cart-buttons"));
+    const QCommandLineOption noborder(QStringLiteral("no-border"));
+    const QCommandLineOption output(QStringLiteral("o"), QString(), QStringLiteral("file"));
+    parser.addOption(diroption);
+    const bool page = result.command == QLatin1String("page");
+    if (page)
+        parser.addOptions({preview, nocartbuttons, noborder, output});
+    if (!parse(parser, arguments.mid(1)))
+        return refuse(refusal(parser, arguments, result.command));
+
+    result.dir = parser.value(diroption);
+    result.descriptions = parser.positionalArguments();
+    if (page) {
+        result.preview = parser.isSet(preview);
+        result.cartbuttons = !parser.isSet(nocartbuttons);
+        result.noborder = parser.isSet(noborder);
+        result.output = parser.value(output);
+    }
+    if (result.command == QLatin1String("button") && result.descriptions.size() != 1)
+        return refuse(QStringLiteral("button needs exactly one description"));
+    if (!page && result.command != QLatin1String("button") && !result.descriptions.isEmpty())
+        return refuse(QStringLiteral("%1 takes no description").arg(result.command));
+    if (!result.dir.isEmpty() && !QFileInfo(result.dir).isDir())
+        return refuse(QStringLiteral("the shop folder %1 does not exist").arg(result.dir));
+    return result;
+}
+
+QString usagetext()
+{
+    return QStringLiteral(
+        "Usage: tradewick [SHOPDIR] [PAGE.html]\n"
+        "       tradewick --dir SHOPDIR [PAGE.html]\n"
+        "       tradewick --last-shop [PAGE.html]\n"
+        "       tradewick page [--dir DIR] [--preview] [--no-cart-buttons] [--no-border] [-o FILE] DESCRIPTION...\n"
+        "       tradewick button [--dir DIR] DESCRIPTION\n"
+        "       tradewick viewcart [--dir DIR]\n"
+        "       tradewick emptycart [--dir DIR]\n"
+        "       tradewick products [--dir DIR]\n"
+        "\n"
+        "Opens the Tradewick authoring tool on a shop folder (the current folder when none is given), which holds\n"
+        "productfile.txt, profile.dbo and javaTW.js. The sub-commands write shop pages and buttons without a window.\n"
+        "A folder named like a sub-command is given as ./page or with --dir. An HTML file given opens in an editor\n"
+        "window.\n"
+        "\n"
+        "  --dir SHOPDIR  the shop folder\n"
+        "  --last-shop    the shop folder of the last window start; the first time, Tradewick asks for one\n"
+        "  --help         show this text\n"
+        "  --version      show the version\n");
+}

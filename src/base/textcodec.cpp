@@ -1,0 +1,97 @@
+#include "base/textcodec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace textcodec {
+
+namespace {
+const QByteArray utf8bom("\xEF\xBB\xBF", 3);
+
+bool isvalidutf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+} // namespace
+
+QString decode(const QByteArray &bytes, TextFormat *format)
+{
+    TextFormat found;
+    QByteArray body = bytes;
+    if (body.startsWith(utf8bom) && isvalidutf8(body.mid(3))) {
+        found.bom = true;
+        body = body.mid(3);
+    }
+    QString text;
+    if (isvalidutf8(body)) {
+        found.encoding = TextEncoding::Utf8;
+        // A second mark after the first one is a character of the text, not dropped.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        text = decoder.decode(body);
+    } else {
+        found.encoding = TextEncoding::Windows1252;
+        QStringDecoder decoder("windows-1252");
+        text = decoder.decode(body);
+    }
+    if (format)
+        *format = found;
+    return text;
+}
+
+QByteArray encode(const QString &text, const TextFormat &format)
+{
+    if (format.encoding == TextEncoding::Windows1252) {
+        QStringEncoder encoder("windows-1252");
+        const QByteArray bytes = encoder.encode(text);
+        // A character that Windows-1252 cannot hold would be lost; such text is written as UTF-8 instead. So is a
+        // text whose Windows-1252 bytes the next read would take for UTF-8 (or for a byte-order mark): it would read
+        // back as other text.
+        QStringDecoder decoder("windows-1252");
+        if (QString(decoder.decode(bytes)) == text && decode(bytes) == text)
+            return bytes;
+    }
+    // A text that starts with U+FEFF gets a mark in front, or the next read would take its first character for one.
+    QByteArray out = format.bom || text.startsWith(QChar(0xFEFF)) ? utf8bom : QByteArray();
+    out += text.toUtf8();
+    return out;
+}
+
+QStringList splitlines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString joincrlf(const QStringList &lines)
+{
+    QString out;
+    for (const QString &line : lines) {
+        out += line;
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+QString nonemptylinescrlf(const QByteArray &bytes, TextFormat *format)
+{
+    QStringList lines = splitlines(decode(bytes, format));
+    lines.removeIf([](const QString &line) { return line.isEmpty(); });
+    return joincrlf(lines);
+}
+
+} // namespace textcodec
