@@ -17,6 +17,7 @@
 #include "kit/controls.h"
 #include "kit/onscreen.h"
 #include "kit/twips.h"
+#include "leftovers.h"
 #include "openshop.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
@@ -538,14 +539,33 @@ void MDIForm1::closeEvent(QCloseEvent *event)
     }
     // 3. The profile is written (when the file does not already hold it), the floating tools close, the program
     // ends. A profile changed on disk meanwhile that the merchant wants to look at first keeps the program running.
-    const Result<datafile::Written> written = profile::saveprofile(shared, desktop);
-    if (!written) {
+    for (;;) {
+        const Result<datafile::Written> written = profile::saveprofile(shared, desktop);
+        if (written)
+            break;
         if (written.error().kind == FailureKind::Cancelled) {
             event->ignore();
             return;
         }
-        desktop.message(QStringLiteral("The profile %1 was not written.\n\n%2")
-                            .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())));
+        if (written.error().kind == FailureKind::ReadOnly) {
+            // The merchant opened the shop read-only: nothing to retry, only said.
+            desktop.message(QStringLiteral("The profile %1 was not written.\n\n%2")
+                                .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())));
+            break;
+        }
+        // As the product list's close: nothing typed since the profile was last written is lost without a word.
+        const int chosen = desktop.choose(
+            QStringLiteral("The profile %1 was not written.\n\n%2\n\nRetry to try again, Exit without saving to end "
+                           "Tradewick and lose the account values and the start page setting changed since the "
+                           "profile was last written, or Cancel to keep Tradewick open.")
+                .arg(QDir::toNativeSeparators(shared.profilefile), failurereason(written.error())),
+            {QStringLiteral("Retry"), QStringLiteral("Exit without saving"), QStringLiteral("Cancel")}, 0, 2);
+        if (chosen == 1)
+            break;
+        if (chosen != 0) {
+            event->ignore();
+            return;
+        }
     }
     if (tools)
         tools->close();
@@ -561,112 +581,66 @@ void MDIForm1::startrecovery()
         return;
     recoveryrun = std::make_unique<recovery::Run>(shared.apppath);
     shared.recovery = recoveryrun.get();
+    // The first kept copy that fails in a spell of failures is said while there is still time to save.
+    recoveryrun->watchfailures([this](const Failure &failure) {
+        desktop.message(
+            QStringLiteral("Unsaved work could not be kept for recovery in %1. If Tradewick ends now, that work is "
+                           "lost.")
+                .arg(QDir::toNativeSeparators(recoveryrun->recoveryfolder())),
+            QString(), MessageIcon::Warning,
+            failurereason(failure) + QStringLiteral("\n\nSave your work, or make room in that folder."));
+    });
     offerrecovery();
 }
 
 void MDIForm1::offerrecovery()
 {
-    recovery::Leftover left = recovery::leftover(shared.apppath);
-    // A data file's version kept as its bytes is read as that file is read.
-    for (qsizetype i = left.entries.size() - 1; i >= 0; --i) {
-        recovery::Entry &entry = left.entries[i];
-        if (!entry.copy)
-            continue;
-        bool read = false;
-        if (entry.kind == recovery::Kind::Products) {
-            if (const Result<products::ProductListRead> products = products::readproductlist(entry.origin)) {
-                entry.rows = {QStringList(products::emptycart.begin(), products::emptycart.end())};
-                for (const products::ProductRow &row : products->products)
-                    entry.rows.append(QStringList(row.begin(), row.end()));
-                read = true;
-            }
-        } else {
-            twfunctions::State copy;
-            copy.profilefile = entry.origin;
-            if (profile::loadprofile(copy)) {
-                entry.values =
-                    QStringList{copy.authcode, copy.userid, copy.useremail, QString::number(copy.startupcollapsed)};
-                read = true;
-            }
-        }
-        if (!read) {
-            left.unreadable << entry.origin;
-            left.entries.removeAt(i);
-        }
-    }
-    if (!left.unreadable.isEmpty()) {
-        QStringList paths;
-        for (const QString &path : left.unreadable)
-            paths << QDir::toNativeSeparators(path);
-        desktop.message(QStringLiteral("Some work kept from the last time this shop was open cannot be read back. It "
-                                       "stays where it is:\n%1")
-                            .arg(paths.join(u'\n')));
-    }
-    if (left.entries.isEmpty()) {
-        recovery::remove(left);
+    // The shop folder's unsaved files are offered only to the window that holds the shop's lock.
+    const leftovers::Found found = leftovers::find(shared.apppath, !shared.readonly);
+    if (const QString unreadable = leftovers::unreadablemessage(found); !unreadable.isEmpty())
+        desktop.message(unreadable);
+    if (found.pieces.isEmpty()) {
+        leftovers::restored(found);
         return;
-    }
-    QStringList kept;
-    for (const recovery::Entry &entry : left.entries) {
-        switch (entry.kind) {
-        case recovery::Kind::Editor:
-            kept << QStringLiteral("\u2022 the page %1").arg(QDir::toNativeSeparators(entry.name));
-            break;
-        case recovery::Kind::Products:
-            kept << QStringLiteral("\u2022 the product list (%1 products)")
-                        .arg(std::max<qsizetype>(entry.rows.size() - 1, 0));
-            break;
-        case recovery::Kind::Profile:
-            kept << QStringLiteral("\u2022 the account values");
-            break;
-        }
-        if (entry.copy)
-            kept.last() += QStringLiteral(", the version not written when the file on disk was kept as it was");
-        else if (!entry.reason.isEmpty())
-            kept.last() += QStringLiteral(", not written: ") + entry.reason;
     }
     // Restore is the default and answers Escape too: discarding is the one answer that loses the work.
     const int chosen =
-        desktop.choose(QStringLiteral("Tradewick did not end normally the last time this shop was open, "
-                                      "and kept work that was not saved:\n\n%1\n\nRestore it, "
-                                      "unsaved, or discard it?")
-                           .arg(kept.join(u'\n')),
-                       {QStringLiteral("Restore"), QStringLiteral("Discard")}, 0, 0, QStringLiteral("Unsaved work"));
+        desktop.choose(leftovers::offermessage(found), {QStringLiteral("Restore"), QStringLiteral("Discard")}, 0, 0,
+                       QStringLiteral("Unsaved work"));
     if (ended)
         return; // the session ended while the question was on screen: everything stays for the next start
     if (chosen != 0) {
-        recovery::remove(left);
+        leftovers::discard(found);
         return;
     }
-    recovery::Leftover restored = left;
-    for (const recovery::Entry &entry : left.entries) {
-        switch (entry.kind) {
+    QStringList notrestored;
+    for (const leftovers::Piece &piece : found.pieces) {
+        switch (piece.kind) {
         case recovery::Kind::Editor: {
-            shared.editortext = entry.text;
-            if (editorform *form = openeditorwindow(entry.format))
-                form->restore(entry.name);
+            shared.editortext = piece.text;
+            if (editorform *form = openeditorwindow(piece.format))
+                form->restore(piece.name);
             else
-                restored.unreadable << entry.origin; // more pages than windows: left for the next start
+                notrestored << piece.origin; // more pages than windows: left for the next start
             break;
         }
         case recovery::Kind::Products: {
-            QList<products::ProductRow> rows;
-            for (const QStringList &fields : entry.rows)
-                rows.append({fields.value(0), fields.value(1), fields.value(2), fields.value(3)});
+            QList<products::ProductRow> rows{products::emptycart};
+            rows << piece.rows;
             showproductlist();
             productlist->restore(rows);
             break;
         }
         case recovery::Kind::Profile:
             // Back in the shared values, written by the next exit as the account window's values are.
-            shared.authcode = entry.values.value(0);
-            shared.userid = entry.values.value(1);
-            shared.useremail = entry.values.value(2);
-            shared.startupcollapsed = qint16(entry.values.value(3).toInt());
+            shared.authcode = piece.profile.authcode;
+            shared.userid = piece.profile.userid;
+            shared.useremail = piece.profile.useremail;
+            shared.startupcollapsed = piece.profile.startupcollapsed;
             break;
         }
     }
-    recovery::remove(restored);
+    leftovers::restored(found, notrestored);
 }
 
 void MDIForm1::connectsessionend(SessionSignals &terminations)
@@ -686,39 +660,37 @@ void MDIForm1::endsession(bool quit)
             QCoreApplication::exit(0);
         return;
     }
-    // Nobody can answer a question now: what one would have protected goes to a recovery file instead.
+    // Nobody can answer a question now: what one would have protected goes to a recovery file instead, and a
+    // failure is said on standard error.
+    if (recoveryrun)
+        recoveryrun->setending(true);
     for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
         if (auto *editor = qobject_cast<editorform *>(sub->widget()))
             editor->keeprecovery();
     }
     if (productlist)
         productlist->endsession();
-    // The profile as on a normal exit: written when it holds something new. A file changed on disk meanwhile,
-    // which a normal exit would ask about, or a write that fails keeps the values in a recovery file instead.
-    const QByteArray profilebytes = textcodec::encode(profile::profiletext(shared), shared.profileformat);
-    if (!shared.readonly && datafile::differs(shared.profilestamp, profilebytes)) {
-        Result<datafile::Written> saved = fail(FailureKind::Changed, shared.profilefile);
-        if (!datafile::changed(shared.profilefile, shared.profilestamp)) {
-            UnattendedServices nobody;
-            saved = profile::saveprofile(shared, nobody);
-        }
-        if (!saved && recoveryrun) {
-            recovery::Entry entry;
-            entry.kind = recovery::Kind::Profile;
-            entry.name = shared.profilefile;
-            entry.format = shared.profileformat;
-            entry.values =
-                QStringList{shared.authcode, shared.userid, shared.useremail, QString::number(shared.startupcollapsed)};
-            entry.reason = failuretext(saved.error());
-            (void)recoveryrun->keep(QStringLiteral("profile"), entry);
+    if (leftovers::endsessionprofile(shared, recoveryrun.get()) == leftovers::ProfileEnd::NotKept && !recoveryrun)
+        qWarning("tradewick: the profile could not be written at the end of the session");
+    // What the recovery folder did not take goes to the shop folder; when that fails too, the work is lost and the
+    // program says so.
+    int status = 0;
+    if (recoveryrun && recoveryrun->pending()) {
+        if (const Result<> spilled = recoveryrun->spill(); !spilled) {
+            qWarning("tradewick: unsaved work could not be kept in the recovery folder nor in the shop folder and is "
+                     "lost: %s",
+                     qPrintable(failuretext(spilled.error())));
+            status = 1;
         }
     }
+    if (recoveryrun)
+        recoveryrun->setending(false);
     if (!quit)
         return; // the desktop may still cancel its logout: everything stays open
     ended = true;
     if (recoveryrun && recoveryrun->empty())
-        recoveryrun->finish();
-    QCoreApplication::exit(0);
+        recoveryrun->close();
+    QCoreApplication::exit(status);
 }
 
 toolBar *MDIForm1::floatingtools() const

@@ -11,7 +11,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace recovery {
 
@@ -40,14 +47,6 @@ QString encodingname(TextEncoding encoding)
 QJsonArray strings(const QStringList &list)
 {
     return QJsonArray::fromStringList(list);
-}
-
-QStringList strings(const QJsonValue &value)
-{
-    QStringList list;
-    for (const QJsonValue &v : value.toArray())
-        list << v.toString();
-    return list;
 }
 
 std::unique_ptr<QLockFile> newlock(const QString &folder)
@@ -84,9 +83,15 @@ Result<Entry> decode(const QByteArray &bytes)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    const QJsonObject object = document.object();
-    if (error.error != QJsonParseError::NoError || object.value("tradewick-recovery").toInt() != 1)
+    if (error.error != QJsonParseError::NoError)
         return fail(FailureKind::Invalid, QString(), error.errorString());
+    const QJsonObject object = document.object();
+    const QJsonValue format = object.value("tradewick-recovery");
+    if (!document.isObject() || !format.isDouble() || format.toDouble() != 1)
+        return fail(FailureKind::Invalid, QString(), QStringLiteral("not a recovery file of this format"));
+    const auto wrong = [](const char *part) {
+        return fail(FailureKind::Invalid, QString(), QStringLiteral("the part \"%1\" is missing or wrong").arg(part));
+    };
     Entry entry;
     const QString kind = object.value("kind").toString();
     if (kind == kindname(Kind::Editor))
@@ -96,22 +101,71 @@ Result<Entry> decode(const QByteArray &bytes)
     else if (kind == kindname(Kind::Profile))
         entry.kind = Kind::Profile;
     else
-        return fail(FailureKind::Invalid, QString(), QStringLiteral("unknown kind %1").arg(kind));
-    entry.name = object.value("name").toString();
-    entry.format.encoding = object.value("encoding").toString() == encodingname(TextEncoding::Windows1252)
-                                ? TextEncoding::Windows1252
-                                : TextEncoding::Utf8;
-    entry.format.bom = object.value("bom").toBool();
-    entry.reason = object.value("reason").toString();
-    entry.text = object.value("text").toString();
-    for (const QJsonValue &row : object.value("rows").toArray()) {
-        QStringList fields = strings(row);
-        if (fields.size() != 4)
-            return fail(FailureKind::Invalid, QString(), QStringLiteral("a product row without four fields"));
-        entry.rows.append(fields);
+        return wrong("kind");
+    const QJsonValue name = object.value("name");
+    const QJsonValue encoding = object.value("encoding");
+    const QJsonValue bom = object.value("bom");
+    const QJsonValue reason = object.value("reason");
+    if (!name.isString())
+        return wrong("name");
+    if (encoding.toString() != encodingname(TextEncoding::Windows1252) &&
+        encoding.toString() != encodingname(TextEncoding::Utf8))
+        return wrong("encoding");
+    if (!bom.isBool())
+        return wrong("bom");
+    if (!reason.isUndefined() && !reason.isString())
+        return wrong("reason");
+    entry.name = name.toString();
+    entry.format.encoding =
+        encoding.toString() == encodingname(TextEncoding::Windows1252) ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    entry.format.bom = bom.toBool();
+    entry.reason = reason.toString();
+    // Only strings, in an array: a number or a missing part is never taken for an empty text.
+    const auto stringlist = [](const QJsonValue &value, QStringList &list) {
+        if (!value.isArray())
+            return false;
+        for (const QJsonValue &v : value.toArray()) {
+            if (!v.isString())
+                return false;
+            list << v.toString();
+        }
+        return true;
+    };
+    switch (entry.kind) {
+    case Kind::Editor:
+        if (!object.value("text").isString())
+            return wrong("text");
+        entry.text = object.value("text").toString();
+        break;
+    case Kind::Products: {
+        const QJsonValue rows = object.value("rows");
+        if (!rows.isArray())
+            return wrong("rows");
+        for (const QJsonValue &row : rows.toArray()) {
+            QStringList fields;
+            if (!stringlist(row, fields) || fields.size() != 4)
+                return fail(FailureKind::Invalid, QString(), QStringLiteral("a product row without four fields"));
+            entry.rows.append(fields);
+        }
+        break;
     }
-    entry.values = strings(object.value("values"));
+    case Kind::Profile:
+        if (!stringlist(object.value("values"), entry.values))
+            return wrong("values");
+        break;
+    }
     return entry;
+}
+
+QString unsavedname(int n)
+{
+    return QStringLiteral(".tradewick-unsaved-%1.json").arg(n);
+}
+
+bool isunsavedname(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.tradewick-unsaved-[1-9][0-9]{0,8}\\.json$"));
+    return pattern.match(name).hasMatch();
 }
 
 QString shopfolder(const QString &shopdir)
@@ -124,7 +178,7 @@ QString shopfolder(const QString &shopdir)
            QString::fromLatin1(hash);
 }
 
-Run::Run(const QString &shopdir) : shop(shopfolder(shopdir)) {}
+Run::Run(const QString &folder) : shopdir(folder), shop(shopfolder(folder)) {}
 
 // Unlocks; the files stay for the next start unless finish() took them.
 Run::~Run() = default;
@@ -158,15 +212,80 @@ QString Run::path(const QString &key) const
 
 Result<> Run::keep(const QString &key, const Entry &entry)
 {
-    if (Result<> opened = open(); !opened)
-        return opened;
-    return atomicfile::write(path(key), encode(entry));
+    Result<> kept = open();
+    if (kept)
+        kept = atomicfile::write(path(key), encode(entry));
+    if (kept) {
+        unkept.remove(key);
+        forget(key);
+        failing = false;
+        return kept;
+    }
+    unkept.insert(key, entry);
+    if (!failing && !ending && failurewatcher) {
+        failing = true;
+        failurewatcher(kept.error());
+    }
+    failing = true;
+    return kept;
+}
+
+void Run::forget(const QString &key)
+{
+    if (spilled.contains(key))
+        QFile::remove(spilled.take(key));
 }
 
 void Run::drop(const QString &key)
 {
+    unkept.remove(key);
+    forget(key);
     if (lock)
         QFile::remove(path(key));
+}
+
+namespace {
+// Writes bytes under the lowest free name of the series in the folder: a temporary file first, then a hard link to
+// the name, which the system makes only where nothing (not even a dangling link) stands; the old files stay.
+Result<QString> writenew(const QString &folder, const QByteArray &bytes)
+{
+    QTemporaryFile temporary(folder + QStringLiteral("/.tradewick-unsaved-XXXXXX.tmp"));
+    if (!temporary.open())
+        return fail(FailureKind::WriteFailed, folder, temporary.errorString());
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
+        return fail(FailureKind::WriteFailed, folder, temporary.errorString());
+    const QByteArray from = QFile::encodeName(temporary.fileName());
+    for (int n = 1; n < 1000000; ++n) {
+        const QString target = folder + u'/' + unsavedname(n);
+        if (::link(from.constData(), QFile::encodeName(target).constData()) == 0)
+            return target;
+        if (errno != EEXIST)
+            return fail(FailureKind::WriteFailed, target, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return fail(FailureKind::WriteFailed, folder, QStringLiteral("No free name is left."));
+}
+} // namespace
+
+Result<> Run::spill()
+{
+    QStringList lost;
+    Failure last;
+    for (auto it = unkept.begin(); it != unkept.end();) {
+        const Result<QString> written = writenew(QDir::cleanPath(shopdir), encode(it.value()));
+        if (written) {
+            forget(it.key()); // an older copy of the same piece
+            spilled.insert(it.key(), *written);
+            it = unkept.erase(it);
+            continue;
+        }
+        last = written.error();
+        lost << it.key();
+        ++it;
+    }
+    if (lost.isEmpty())
+        return {};
+    return fail(FailureKind::WriteFailed, last.path,
+                QStringLiteral("%1 not kept: %2").arg(lost.join(QStringLiteral(", ")), last.reason));
 }
 
 bool Run::holds(const QString &key) const
@@ -181,6 +300,15 @@ bool Run::empty() const
 
 void Run::finish()
 {
+    for (const QString &key : spilled.keys())
+        forget(key);
+    close();
+}
+
+void Run::close()
+{
+    unkept.clear();
+    spilled.clear();
     if (!lock)
         return;
     const QStringList files = QDir(runfolder).entryList({QStringLiteral("*") + suffix}, QDir::Files);
@@ -203,61 +331,150 @@ QString keepcopypath(const QString &shopdir, const QString &filename)
            filename;
 }
 
-Leftover leftover(const QString &shopdir)
+namespace {
+enum class Found { File, Folder, Stray };
+
+// What stands at the path, the entry itself: a link (dangling or not) or anything but a regular file or a plain
+// folder is a stray, never followed.
+Found standing(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return Found::Stray;
+    if (info.isDir())
+        return Found::Folder;
+    return info.isFile() ? Found::File : Found::Stray;
+}
+
+// Reads one recovery file: a regular file (never through a link) of at most maxfilesize bytes, decoded.
+Result<Entry> readentry(const QString &path)
+{
+    if (QFileInfo(path).size() > maxfilesize)
+        return fail(FailureKind::TooLong, path);
+    const Result<QByteArray> read = atomicfile::readall(path);
+    if (!read)
+        return tl::unexpected(read.error());
+    return decode(*read);
+}
+
+void readfile(Leftover &left, const QString &path)
+{
+    if (standing(path) != Found::File) {
+        left.unreadable << path;
+        left.strays << path;
+        return;
+    }
+    Result<Entry> entry = readentry(path);
+    if (!entry) {
+        left.unreadable << path;
+        return;
+    }
+    entry->origin = path;
+    left.entries.append(*entry);
+}
+
+QStringList names(const QString &folder, const QStringList &patterns)
+{
+    return QDir(folder).entryList(patterns, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+} // namespace
+
+Leftover leftover(const QString &shopdir, bool unsaved)
 {
     Leftover left;
+    // What the session's end could not keep in the recovery folder, in the shop folder itself.
+    if (unsaved) {
+        const QString folder = QDir::cleanPath(shopdir);
+        for (const QString &name : names(folder, {QStringLiteral(".tradewick-unsaved-*.json")}))
+            if (isunsavedname(name))
+                readfile(left, folder + u'/' + name);
+    }
     const QString shop = shopfolder(shopdir);
+    if (QFileInfo(shop).isSymLink() || (QFileInfo::exists(shop) && standing(shop) != Found::Folder)) {
+        left.unreadable << shop;
+        left.strays << shop;
+        return left;
+    }
     // The versions kept when the merchant kept a data file on disk as it was.
-    for (const QString &kept :
-         QDir(shop).entryList({QStringLiteral("kept-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString &kept : names(shop, {QStringLiteral("kept-*")})) {
         const QString folder = shop + u'/' + kept;
-        for (const QString &file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        if (standing(folder) != Found::Folder) {
+            left.unreadable << folder;
+            left.strays << folder;
+            continue;
+        }
+        for (const QString &file : names(folder, {})) {
+            const QString path = folder + u'/' + file;
+            if (standing(path) != Found::File) {
+                left.unreadable << path;
+                left.strays << path;
+                continue;
+            }
             Entry entry;
             entry.kind = file == QLatin1String("profile.dbo") ? Kind::Profile : Kind::Products;
             entry.name = file;
-            entry.origin = folder + u'/' + file;
+            entry.origin = path;
             entry.copy = true;
             left.entries.append(entry);
         }
         left.folders << folder;
     }
-    const QStringList runs =
-        QDir(shop).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &run : runs) {
+    for (const QString &run : names(shop, {QStringLiteral("run-*")})) {
         const QString folder = shop + u'/' + run;
+        if (standing(folder) != Found::Folder) {
+            left.unreadable << folder;
+            left.strays << folder;
+            continue;
+        }
+        // The lock is looked at before it is opened: a pipe there would wait for a writer forever.
+        const QString lockpath = folder + u'/' + lockname;
+        if (!atomicfile::absent(lockpath) && standing(lockpath) != Found::File) {
+            left.unreadable << lockpath;
+            left.strays << lockpath;
+            continue;
+        }
         const std::unique_ptr<QLockFile> lock = newlock(folder);
         if (!lock->tryLock(0))
             continue; // a run that is still going (another window on this shop)
-        const QStringList files = QDir(folder).entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name);
-        for (const QString &file : files) {
-            const QString path = folder + u'/' + file;
-            const Result<QByteArray> read = atomicfile::readall(path);
-            Result<Entry> entry = read ? decode(*read) : Result<Entry>(tl::unexpected(read.error()));
-            if (!entry) {
-                left.unreadable << path;
-                continue;
-            }
-            entry->origin = path;
-            left.entries.append(*entry);
-        }
+        for (const QString &file : names(folder, {QStringLiteral("*") + suffix}))
+            readfile(left, folder + u'/' + file);
         lock->unlock();
         left.folders << folder;
     }
     return left;
 }
 
-void remove(const Leftover &left)
+namespace {
+bool within(const QString &path, const QString &folder)
 {
+    return path.startsWith(folder + u'/');
+}
+} // namespace
+
+void remove(const Leftover &left, Strays strays)
+{
+    if (strays == Strays::Remove) {
+        for (const QString &stray : left.strays)
+            QFile::remove(stray); // the link or the entry itself, never what it leads to
+    }
+    for (const Entry &entry : left.entries) {
+        const bool infolder = std::any_of(left.folders.cbegin(), left.folders.cend(),
+                                          [&](const QString &folder) { return within(entry.origin, folder); });
+        if (!infolder && !left.unreadable.contains(entry.origin))
+            QFile::remove(entry.origin); // an unsaved file of the shop folder
+    }
     for (const QString &folder : left.folders) {
-        bool keepfolder = false;
-        for (const QString &path : left.unreadable)
-            keepfolder = keepfolder || path.startsWith(folder + u'/');
-        if (keepfolder) {
+        const auto keeps = [&](const QString &path) {
+            return within(path, folder) && (strays == Strays::Keep || !left.strays.contains(path));
+        };
+        if (std::any_of(left.unreadable.cbegin(), left.unreadable.cend(), keeps)) {
             for (const Entry &entry : left.entries)
-                if (entry.origin.startsWith(folder + u'/') && !left.unreadable.contains(entry.origin))
+                if (within(entry.origin, folder) && !left.unreadable.contains(entry.origin))
                     QFile::remove(entry.origin);
-            continue; // a file that could not be read stays where the merchant was told it is
+            continue; // what could not be read stays where the merchant was told it is
         }
+        // Nothing in it is a link any more (a stray was removed above): removing it follows none.
         QDir(folder).removeRecursively();
     }
     if (!left.folders.isEmpty())

@@ -6,8 +6,10 @@
 #include "base/textcodec.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -34,7 +36,18 @@ struct Entry
 };
 
 QByteArray encode(const Entry &entry);
+// Reads back what encode wrote: a JSON object of this format whose every part has the type encode gives it (a
+// missing part, a number where a string belongs, a row of other than four strings are refused). What the parts
+// hold is checked by the reader of the leftovers.
 Result<Entry> decode(const QByteArray &bytes);
+
+// The largest recovery file read back; a larger one is not read at all.
+inline constexpr qint64 maxfilesize = 256 * 1024 * 1024;
+
+// The name in the shop folder of the N-th piece the session's end could not keep in the recovery folder.
+QString unsavedname(int n);
+// Whether a name is one of those.
+bool isunsavedname(const QString &name);
 
 // The folder of one shop's recovery files: the user's data folder, "recovery", and a hash of the shop folder's
 // canonical path, so that each shop meets only its own.
@@ -52,24 +65,47 @@ public:
 
     // A key for a window of this run ("editor-3"), never given twice.
     QString newkey(const QString &prefix);
-    // Writes (atomically) or replaces the window's recovery file.
+    // Writes (atomically) or replaces the window's recovery file. A piece that could not be kept is held until a
+    // later keep of the same key succeeds or it is dropped, for spill(). The first failure after a success (or
+    // the first of all) is passed to the failure watcher, unless the session is ending.
     Result<> keep(const QString &key, const Entry &entry);
+    // Told of the first failure of each spell of failed keeps, so that the merchant learns it while there is time.
+    void watchfailures(std::function<void(const Failure &failure)> watcher) { failurewatcher = std::move(watcher); }
+    // The end of the session, where nobody can answer: failures are not passed to the watcher.
+    void setending(bool now) { ending = now; }
+    // Writes each piece that could not be kept to the shop folder as .tradewick-unsaved-N.json (the lowest free N,
+    // never replacing a file). Fails, naming the pieces not written, when any of them could not be written.
+    Result<> spill();
+    bool pending() const { return !unkept.isEmpty(); }
     // The window's work is saved or closed without it: its file goes.
     void drop(const QString &key);
     bool holds(const QString &key) const;
     bool empty() const;
     QString folder() const { return runfolder; }
-    // A clean exit: every file of this run goes, and the folders left empty.
+    // The folder of this shop's recovery files, which holds the run's folder.
+    QString recoveryfolder() const { return shop; }
+    // A clean exit: every file of this run goes (the unsaved files it wrote in the shop folder too), and the folders
+    // left empty.
     void finish();
+    // The session's end with nothing left in the run's folder: the folders left empty go; the unsaved files written
+    // in the shop folder stay for the next start.
+    void close();
 
 private:
     Result<> open();
     QString path(const QString &key) const;
+    void forget(const QString &key); // the piece's unsaved file in the shop folder goes
 
+    QString shopdir;
     QString shop;
     QString runfolder;
     std::unique_ptr<QLockFile> lock;
     int keys = 0;
+    QMap<QString, Entry> unkept;    // by key: the pieces whose last keep failed
+    QMap<QString, QString> spilled; // by key: the shop folder's unsaved file written for the piece
+    bool failing = false;           // the last keep failed
+    bool ending = false;
+    std::function<void(const Failure &failure)> failurewatcher;
 };
 
 // Where a data file's version goes when the merchant keeps the file on disk as it is: beside the shop's recovery
@@ -77,15 +113,20 @@ private:
 QString keepcopypath(const QString &shopdir, const QString &filename);
 
 // What earlier runs of a shop left and no run holds any more (they ended by a crash, a kill or a session end); a run
-// still going (its lock held) is left alone.
+// still going (its lock held) is left alone. Nothing is followed, read or removed through a symbolic link: a link,
+// or any entry that is neither a regular file nor a plain folder, is named among the unreadable and in strays.
 struct Leftover
 {
-    QList<Entry> entries;
-    QStringList folders;
-    QStringList unreadable; // files that could not be read back (named in the offer, kept on disk)
+    QList<Entry> entries;   // decoded; a kept copy (copy true) not read yet
+    QStringList folders;    // the run and kept folders read
+    QStringList unreadable; // what could not be read back (named in the offer, kept on disk)
+    QStringList strays;     // those of them that are links or not regular files: a Discard removes each itself
 };
-Leftover leftover(const QString &shopdir);
-// After the one offer: restored or discarded, the runs' folders go.
-void remove(const Leftover &left);
+// With `unsaved`, the shop folder's .tradewick-unsaved-N.json files are read too (a start that holds the lock).
+Leftover leftover(const QString &shopdir, bool unsaved = true);
+// After the one offer: restored or discarded, the runs' folders and the shop folder's unsaved files go; a file that
+// could not be read back stays, and so does a stray unless `strays` (a Discard) says it goes, the entry itself.
+enum class Strays { Keep, Remove };
+void remove(const Leftover &left, Strays strays = Strays::Keep);
 
 } // namespace recovery

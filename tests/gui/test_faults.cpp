@@ -79,8 +79,12 @@ Scene scene(const QString &write)
         s.target = shop.path("profile.dbo");
         shop.state.startupcollapsed = 1; // the start page was collapsed during the run
         s.write = [&shop] {
-            shop.services.answers.enqueue(true); // "Are you sure you want to exit"
+            shop.services.answers.enqueue(true);     // "Are you sure you want to exit"
+            shop.services.choices.enqueue("Cancel"); // "was not written": Tradewick stays open
             shop.window.close();
+        };
+        s.kept = [&shop] {
+            return QString("open=%1 collapsed=%2").arg(shop.window.isVisible()).arg(shop.state.startupcollapsed);
         };
     } else if (write == QLatin1String("profile at Accept")) {
         s.target = shop.path("profile.dbo");

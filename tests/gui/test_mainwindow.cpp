@@ -36,6 +36,7 @@ private slots:
     void toolStrip();
     void exitAnsweredNoThenYes();
     void exitStoppedByRefusingChild();
+    void exitWithUnwritableProfile_data();
     void exitWithUnwritableProfile();
     void exitQuestionAfterEditorQuit();
     void resizeMovesHelpAndExit();
@@ -154,15 +155,39 @@ void MainWindowTest::exitStoppedByRefusingChild()
     QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray("\r\n\r\n\r\n 0 \r\n"));
 }
 
+void MainWindowTest::exitWithUnwritableProfile_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Exit without saving") << QStringList{"Exit without saving"} << true;
+    QTest::newRow("Cancel") << QStringList{"Cancel"} << false;
+    QTest::newRow("Retry, then Cancel") << QStringList{"Retry", "Cancel"} << false;
+    QTest::newRow("Retry, then Exit without saving") << QStringList{"Retry", "Exit without saving"} << true;
+}
+
 void MainWindowTest::exitWithUnwritableProfile()
 {
+    // The profile cannot be written at a confirmed exit: the merchant chooses, as at the product list's close;
+    // Retry is the default and Cancel answers Escape.
+    QFETCH(QStringList, chosen);
+    QFETCH(bool, closed);
     Fixture f;
     f.state.profilefile = f.path("productfile.txt/profile.dbo");
+    f.state.authcode = "TYPED";
     f.services.answers.enqueue(true);
-    QVERIFY(f.window.close()); // the program still ends as asked
-    const QStringList messages = f.services.textsof(CallKind::Message);
-    QCOMPARE(messages.size(), 1);
-    QVERIFY(messages.first().contains("productfile.txt/profile.dbo"));
+    for (const QString &answer : chosen)
+        f.services.choices.enqueue(answer);
+    QCOMPARE(f.window.close(), closed);
+    const QList<ScriptedDesktopServices::Call> choices = f.services.callsof(CallKind::Choice);
+    QCOMPARE(choices.size(), chosen.size());
+    const QString first = choices.first().text;
+    QCOMPARE(first.section(u'\n', 0, 0),
+             "The profile " + QDir::toNativeSeparators(f.path("productfile.txt/profile.dbo")) + " was not written.");
+    QVERIFY2(first.contains("Exit without saving to end Tradewick and lose the account values"), qPrintable(first));
+    QCOMPARE(choices.first().buttons, (QStringList{"*Retry", "Exit without saving", "^Cancel"}));
+    QVERIFY(f.services.textsof(CallKind::Message).isEmpty());
+    QCOMPARE(f.window.isVisible(), !closed);
+    QCOMPARE(f.state.authcode, QString("TYPED"));
 }
 
 void MainWindowTest::exitQuestionAfterEditorQuit()

@@ -570,10 +570,13 @@ void ProductListFormTest::exitWithUnwritableUnchangedList()
     if (!lock.locked())
         QSKIP("no way to make a folder refuse a new file here");
     f.services.answers.enqueue(true);
+    f.services.choices.enqueue("Exit without saving"); // the profile, which the folder refuses too
     const bool exited = f.window.close();
     lock.release();
     QVERIFY(exited);
-    QVERIFY(f.services.callsof(CallKind::Choice).isEmpty());
+    const QStringList choices = f.services.textsof(CallKind::Choice);
+    QCOMPARE(choices.size(), 1);
+    QVERIFY2(choices.first().startsWith("The profile "), qPrintable(choices.first()));
     QCOMPARE(f.file(), sample + "\r\n");
 }
 

@@ -93,6 +93,8 @@ private slots:
     void cleanExitLeavesNone();
     void sigtermBeforeOfferKeepsWork_data();
     void sigtermBeforeOfferKeepsWork();
+    void sigtermWithoutRecoveryFolder_data();
+    void sigtermWithoutRecoveryFolder();
 };
 
 void SessionEndTest::sigterm_data()
@@ -250,6 +252,54 @@ void SessionEndTest::sigtermBeforeOfferKeepsWork()
     QVERIFY(window.waitForFinished(30000));
     QCOMPARE(window.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.kept().size(), 2);
+}
+
+void SessionEndTest::sigtermWithoutRecoveryFolder_data()
+{
+    QTest::addColumn<bool>("shopwritable");
+    QTest::newRow("the shop folder takes the work") << true;
+    QTest::newRow("neither folder takes it") << false;
+}
+
+void SessionEndTest::sigtermWithoutRecoveryFolder()
+{
+    // A file stands where the recovery folder goes: the session's end keeps the unsaved page in the shop folder;
+    // when that takes no file either, the program says so on standard error and ends with a failure status.
+    QFETCH(bool, shopwritable);
+    Session session;
+    const QString recoveryroot = session.user.filePath("data/Tradewick/recovery");
+    QVERIFY(QDir().mkpath(QFileInfo(recoveryroot).absolutePath()));
+    testfiles::writebytes(recoveryroot, "not a folder");
+    QProcess helper;
+    session.start(helper, {"edit"});
+    QVERIFY(waitforline(helper, "ready"));
+    std::optional<testfiles::FolderLock> lock;
+    if (!shopwritable) {
+        lock.emplace(session.shop.path());
+        if (!lock->locked())
+            QSKIP("no way to make a folder refuse a new file here");
+    }
+    ::kill(helper.processId(), SIGTERM);
+    const bool finished = helper.waitForFinished(30000);
+    lock.reset();
+    QVERIFY(finished);
+    QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromUtf8(helper.readAllStandardError());
+    const QStringList unsaved =
+        QDir(session.shop.path()).entryList({".tradewick-unsaved-*.json"}, QDir::Files | QDir::Hidden, QDir::Name);
+    if (!shopwritable) {
+        QCOMPARE(helper.exitCode(), 1);
+        QVERIFY2(errors.contains("unsaved work could not be kept in the recovery folder nor in the shop folder"),
+                 qPrintable(errors));
+        QVERIFY(unsaved.isEmpty());
+        return;
+    }
+    QCOMPARE(helper.exitCode(), 0);
+    QCOMPARE(unsaved, (QStringList{".tradewick-unsaved-1.json"}));
+    const Result<recovery::Entry> page = recovery::decode(testfiles::readbytes(session.shop.filePath(unsaved.first())));
+    QVERIFY(page);
+    QCOMPARE(page->kind, recovery::Kind::Editor);
+    QVERIFY(page->text.endsWith("</BODY>\r\n</HTML>\r\nEDITED"));
 }
 
 QTEST_GUILESS_MAIN(SessionEndTest)

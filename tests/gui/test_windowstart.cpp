@@ -28,6 +28,8 @@ private slots:
     void sessionCommitKeepsWindowsOpen();
     void keptOnDiskGoesToRecovery();
     void restoredPageAsksBeforeClosing();
+    void recoveryFolderRefusesCopies();
+    void unsavedFileOffered();
 };
 
 void WindowStartTest::shopFolderPanel()
@@ -203,6 +205,83 @@ void WindowStartTest::restoredPageAsksBeforeClosing()
     w.services.answers.enqueue(true); // Yes: closed without saving, by the merchant's choice
     QVERIFY(sub->close());
     QVERIFY(!QDirIterator(keptpages(), {"*.json"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+    w.services.answers.enqueue(true);
+    QVERIFY(w.window.close());
+}
+
+void WindowStartTest::recoveryFolderRefusesCopies()
+{
+    // A file stands where the shop's recovery folder goes: the first kept copy that fails says so, naming the folder
+    // and the reason, and the next failures of that spell do not; after a copy that is kept again, the next failure
+    // says it again. The session's end, where nobody can answer, shows nothing and keeps the page in the shop folder.
+    QStandardPaths::setTestModeEnabled(true);
+    ShopWindow w;
+    const QString folder = recovery::shopfolder(w.dir.path());
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    testfiles::writebytes(folder, "not a folder");
+    w.window.startrecovery();
+    w.window.newpage();
+    auto *editor = w.window.findChild<editorform *>();
+    auto *text = editor->findChild<QPlainTextEdit *>("Text1");
+    text->setPlainText("<P>typed</P>");
+    editor->keeprecovery();
+    text->appendPlainText("more");
+    editor->keeprecovery();
+    // The file in the folder's place was named first, among what cannot be read back.
+    QList<ScriptedDesktopServices::Call> messages = w.services.callsof(CallKind::Message).mid(1);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text, "Unsaved work could not be kept for recovery in " +
+                                        QDir::toNativeSeparators(folder) +
+                                        ". If Tradewick ends now, that work is lost.");
+    QVERIFY2(messages.first().detail.endsWith("\n\nSave your work, or make room in that folder."),
+             qPrintable(messages.first().detail));
+    QCOMPARE(messages.first().icon, MessageIcon::Warning);
+
+    w.window.endsession(false);
+    QCOMPARE(w.services.callsof(CallKind::Message).size(), 2);
+    const Result<recovery::Entry> spilled = recovery::decode(w.read(".tradewick-unsaved-1.json"));
+    QVERIFY(spilled);
+    QCOMPARE(spilled->text, editor->pagetext());
+
+    // Kept again: the copy in the shop folder goes. The next failure is a new spell.
+    QVERIFY(QFile::remove(folder));
+    text->appendPlainText("again");
+    editor->keeprecovery();
+    QVERIFY(!QFileInfo::exists(w.path(".tradewick-unsaved-1.json")));
+    const QString run = w.state.recovery->folder();
+    QVERIFY(QDir().rename(run, run + ".away"));
+    testfiles::writebytes(run, "not a folder");
+    text->appendPlainText("and again");
+    editor->keeprecovery();
+    QCOMPARE(w.services.callsof(CallKind::Message).size(), 3);
+    QVERIFY(QFile::remove(run));
+    QVERIFY(QDir().rename(run + ".away", run));
+    w.services.answers.enqueue(true); // "Quit without saving?"
+    w.services.answers.enqueue(true); // "Are you sure you want to exit"
+    QVERIFY(w.window.close());
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void WindowStartTest::unsavedFileOffered()
+{
+    // A page the last session's end kept in the shop folder is offered with the rest, and goes once restored.
+    QStandardPaths::setTestModeEnabled(true);
+    recovery::Entry entry;
+    entry.name = "page.html";
+    entry.text = "<HTML>\r\nKEPT\r\n</HTML>\r\n";
+    ShopWindow w({{".tradewick-unsaved-1.json", recovery::encode(entry)}});
+    QDir(recovery::shopfolder(w.dir.path())).removeRecursively();
+    w.services.choices.enqueue("Restore");
+    w.window.startrecovery();
+    const QStringList offers = w.services.textsof(CallKind::Choice);
+    QCOMPARE(offers.size(), 1);
+    QVERIFY2(offers.first().contains("\u2022 the page page.html\n"), qPrintable(offers.first()));
+    const QList<editorform *> editors = w.window.findChildren<editorform *>();
+    QCOMPARE(editors.size(), 1);
+    QCOMPARE(editors.first()->pagetext(), entry.text);
+    QVERIFY(!QFileInfo::exists(w.path(".tradewick-unsaved-1.json")));
+    w.services.answers.enqueue(true);
     w.services.answers.enqueue(true);
     QVERIFY(w.window.close());
 }
