@@ -13,8 +13,10 @@
 #include "editor/editorwindows.h"
 #include "editor/filedialogs.h"
 #include "editor/javaform.h"
+#include "kit/childframe.h"
 #include "kit/commands.h"
 #include "kit/controls.h"
+#include "kit/keyboardkit.h"
 #include "kit/onscreen.h"
 #include "kit/twips.h"
 #include "leftovers.h"
@@ -30,11 +32,14 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -44,9 +49,12 @@
 namespace {
 
 // A child window at the given place, moved up and left only as far as needed for the whole window to lie on the
-// background (never past its top left corner, so the title bar stays in reach).
+// background (never past its top left corner, so the title bar stays in reach). A child larger than the background
+// scrolls its own content inside its frame: the background itself never needs scrolling to reach a control.
 void keeponbackground(QMdiArea *area, QMdiSubWindow *sub, const QPoint &place)
 {
+    // What is in view of the background now (less its scroll bars where another child reaches past it).
+    childframe::fitwithin(sub, area->viewport()->size());
     const QSize room = area->viewport()->size() - sub->size();
     sub->move(std::max(0, std::min(place.x(), room.width())), std::max(0, std::min(place.y(), room.height())));
 }
@@ -94,6 +102,7 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
         connect(h.action, &QAction::triggered, this, h.handler);
 
     buildtoolstrip();
+    buildkeys();
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -172,6 +181,76 @@ void MDIForm1::buildtoolstrip()
     Picture10->hide();
 }
 
+void MDIForm1::buildkeys()
+{
+    keyboardkit::install();
+    // Ctrl+W and Ctrl+F4 close the active child window, which asks what its close box asks.
+    auto *closechild = new QAction(QStringLiteral("Close Window"), this);
+    closechild->setObjectName(QStringLiteral("closechild"));
+    closechild->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    addAction(closechild);
+    connect(closechild, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow *sub = mdiArea->activeSubWindow())
+            sub->close();
+    });
+    auto *strip = new QAction(QStringLiteral("Tool Strip"), this);
+    strip->setObjectName(QStringLiteral("toolstrip"));
+    strip->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(strip);
+    connect(strip, &QAction::triggered, this, &MDIForm1::entertoolstrip);
+    for (QToolButton *button : toolstrip()) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
+    }
+}
+
+QList<QToolButton *> MDIForm1::toolstrip() const
+{
+    QList<QToolButton *> buttons{Picture11, Picture8, Picture2, Picture3, Picture7,
+                                 Picture4,  Picture5, Picture1, Picture9, Picture6};
+    std::sort(buttons.begin(), buttons.end(),
+              [](const QToolButton *a, const QToolButton *b) { return a->x() < b->x(); });
+    return buttons;
+}
+
+void MDIForm1::entertoolstrip()
+{
+    QWidget *now = QApplication::focusWidget();
+    if (!qobject_cast<QToolButton *>(now) || now->parentWidget() != CoolBar1)
+        beforestrip = now;
+    toolstrip().constFirst()->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool MDIForm1::toolstripkey(QToolButton *button, int key)
+{
+    const QList<QToolButton *> buttons = toolstrip();
+    const qsizetype at = buttons.indexOf(button);
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const qsizetype step = key == Qt::Key_Right ? 1 : buttons.size() - 1; // round at the ends
+        buttons.at((at + step) % buttons.size())->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    case Qt::Key_Home:
+        buttons.constFirst()->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_End:
+        buttons.constLast()->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Escape:
+        if (beforestrip && beforestrip->isVisible())
+            beforestrip->setFocus(Qt::ShortcutFocusReason);
+        else if (QMdiSubWindow *sub = mdiArea->activeSubWindow())
+            sub->widget()->setFocus(Qt::ShortcutFocusReason);
+        else
+            button->clearFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool MDIForm1::load(const QString &directory)
 {
     lock = std::make_unique<ShopLock>(directory);
@@ -208,6 +287,12 @@ QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
     QMdiSubWindow *sub = mdiArea->addSubWindow(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
+    // The frame's menu has its own close key, one for each child and so ambiguous with two: the main window's
+    // Ctrl+W and Ctrl+F4 close the active child instead.
+    if (QMenu *menu = sub->systemMenu()) {
+        for (QAction *action : menu->actions())
+            action->setShortcuts({});
+    }
     if (!sizable) {
         sub->adjustSize();
         sub->setFixedSize(sub->sizeHint());
@@ -217,7 +302,7 @@ QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
 
 void MDIForm1::raisechild(QWidget *form)
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+    if (QMdiSubWindow *sub = childframe::of(form)) {
         sub->showNormal();
         mdiArea->setActiveSubWindow(sub);
     }
@@ -309,6 +394,11 @@ void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched->parent() == CoolBar1) {
+        if (auto *button = qobject_cast<QToolButton *>(watched);
+            button && toolstripkey(button, static_cast<QKeyEvent *>(event)->key()))
+            return true;
+    }
     if (watched == mdiArea->viewport()) {
         // A release or double-click that a child window (a label, a form's bare area) did not take is passed up to
         // the background; only one on the background itself counts.
@@ -340,32 +430,35 @@ void MDIForm1::newpage()
 
 void MDIForm1::openhtmlfile()
 {
-    setstatustext(QStringLiteral("Loading file"));
+    const QString loading = QStringLiteral("Loading file");
+    setstatustext(loading);
     const Result<QString> path = editor::chooseopenfile(shared, desktop);
+    // Said while the dialog is up; once it is gone the window opened, or the message said why not.
+    if (statustext() == loading)
+        setstatustext(QString());
     if (!path)
         return;
-    // The window holds the file: its name line names it, not the temp.html of a new page.
-    if (editorform *editor = openhtmlpath(*path))
-        editor->holdfile(*path);
+    openhtmlpath(*path);
 }
 
 void MDIForm1::openhtmlargument(const QString &path)
 {
-    // Given on the command line (or dropped on the menu entry), the file-name line names the file opened.
-    if (editorform *editor = openhtmlpath(path))
-        editor->holdfile(path);
+    // Given on the command line (or dropped on the menu entry): opened as the Open dialog's choice is.
+    openhtmlpath(path);
 }
 
 editorform *MDIForm1::openhtmlpath(const QString &path)
 {
-    const Result<TextFile> read = twfunctions::readtextfilewithformat(path);
+    // A file removed since it was chosen is reported, never made anew.
+    const Result<TextFile> read = twfunctions::readexistingtextfile(path);
     if (!read) {
         desktop.message(QStringLiteral("Error opening file."), QStringLiteral("File Error"), MessageIcon::None,
                         failuredetail(read.error(), path));
         return nullptr;
     }
     shared.editortext = read->text;
-    return openeditorwindow(read->format);
+    // The window holds the file: its name line and title name it, not the temp.html of a new page.
+    return openeditorwindow(read->format, path);
 }
 
 void MDIForm1::openeditor()
@@ -373,7 +466,7 @@ void MDIForm1::openeditor()
     openeditorwindow(TextFormat());
 }
 
-editorform *MDIForm1::openeditorwindow(const TextFormat &format)
+editorform *MDIForm1::openeditorwindow(const TextFormat &format, const QString &held)
 {
     if (!editor::claimeditorslot(shared)) {
         const QString full = QStringLiteral("Max Files Open");
@@ -393,7 +486,10 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format)
     sub->show();
     // The MDI area puts a second window beside the first, where its right part and Exit button lay out of reach.
     keeponbackground(mdiArea, sub, sub->pos());
-    form->setfilename(editor::editorstartname);
+    if (held.isEmpty())
+        form->setfilename(editor::editorstartname);
+    else
+        form->holdfile(held);
     return form;
 }
 
@@ -439,11 +535,26 @@ void MDIForm1::openwizard()
     auto *wizard = new builderform(shared, desktop);
     connect(wizard, &builderform::editorrequested, this,
             [this](const TextFormat &format) { openeditorwindow(format); });
-    connect(wizard, &builderform::statustext, this, &MDIForm1::setstatustext);
     connect(wizard, &builderform::outcome, this, &MDIForm1::flashstatus);
     QMdiSubWindow *sub = addchild(wizard);
-    // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach.
-    keeponbackground(mdiArea, sub, twips::point(1095, 1035));
+    // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach. A new
+    // wizard window opens a title bar's height below and right of the last one, as a cascade, so that it never hides
+    // it; where the cascade would leave the background it starts again at the first place.
+    const QPoint first = twips::point(1095, 1035);
+    QPoint place = first;
+    if (lastwizard && lastwizard->isVisible()) {
+        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+        place = lastwizard->pos() + QPoint(step, step);
+        // Where the rest of the background holds at least half the window, it goes there and scrolls its content
+        // if it must (moved back, it would hide the last one); else the cascade starts again.
+        const QSize left = mdiArea->viewport()->size() - QSize(place.x(), place.y());
+        if (left.width() < sub->width() / 2 || left.height() < sub->height() / 2)
+            place = first;
+        else
+            childframe::fitwithin(sub, left);
+    }
+    keeponbackground(mdiArea, sub, place);
+    lastwizard = sub;
     sub->show();
     wizard->load();
 }
@@ -525,7 +636,9 @@ void MDIForm1::closeEvent(QCloseEvent *event)
 {
     // 1. The exit question comes first, so a No keeps every window as it was. It is asked on every exit, also
     // after a Yes to an editor window's "Quit without saving?", which answered for that window alone.
-    if (!desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"))) {
+    const QString which =
+        QStringLiteral("The window \u201c%1\u201d closes, and every window in it.").arg(windowTitle());
+    if (!desktop.question(QStringLiteral("Are you sure you want to exit"), QStringLiteral("Exit ?"), which)) {
         event->ignore();
         return;
     }

@@ -83,7 +83,7 @@ public slots:
 
     // Opens a new editor window showing the shared editortext, within the limit of five.
     void openeditor();
-    // Opens an HTML file in a new editor window (the file-name line as openeditor sets it); nullptr when not opened.
+    // Opens an HTML file in a new editor window that holds it; nullptr when not opened.
     editorform *openhtmlpath(const QString &path);
     // The HTML file given on the command line: opened the same way, its path on the file-name line.
     void openhtmlargument(const QString &path);
@@ -112,7 +112,13 @@ private:
     void buildtoolstrip();
     void timer1tick();
     void placeedgebuttons();
-    editorform *openeditorwindow(const TextFormat &format);
+    void buildkeys();
+    // F10: the keyboard on the tool strip's first button; the arrows move along it, Escape goes back.
+    void entertoolstrip();
+    bool toolstripkey(QToolButton *button, int key);
+    QList<QToolButton *> toolstrip() const;
+    // `held`: the file the window's text was read from, which it then holds.
+    editorform *openeditorwindow(const TextFormat &format, const QString &held = QString());
     void openwizard();
     void offerrecovery();
 
@@ -146,6 +152,8 @@ private:
     QPointer<toolBar> tools;
     QPointer<startup> startpage;
     QPointer<helpform> helpwindow;
+    QPointer<QMdiSubWindow> lastwizard; // the wizard window opened last: the next one cascades from it
+    QPointer<QWidget> beforestrip;      // where the keyboard was when F10 took it to the tool strip
 
     bool shortcutrunning = false;
     QString shortcutstatus;         // the status line's last word on a shortcut that opened nothing

@@ -121,6 +121,31 @@ void fitnotice(QPlainTextEdit *box)
     }
 }
 
+// The picture is plain sky down to the awning, 240 of its 425 units: the explanations are written above that, never
+// over the drawing.
+constexpr qreal plainsky = 240.0 / 425.0;
+// The explanation's font as designed, grown with the desktop's font as the whole page is.
+qreal explanationpoints()
+{
+    return 12 * twips::scale();
+}
+
+// The explanation in the designed font where it fits above the drawing; a longer one (or one in a wider face) is
+// set smaller, half a point at a time and never below 8 pt, and whatever still would not fit is cut at the sky's
+// edge rather than drawn over the shop.
+void fitexplanation(QLabel *label)
+{
+    const int room = int(label->parentWidget()->height() * plainsky) - label->y();
+    QFont font = label->font();
+    font.setPointSizeF(explanationpoints());
+    label->setFont(font);
+    while (label->heightForWidth(label->width()) > room && font.pointSizeF() - 0.5 >= 8) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+    label->resize(label->width(), room);
+}
+
 QFont buttonfont(const QString &family, qreal points)
 {
     QFont font(family);
@@ -152,7 +177,8 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
     const int tops[] = {120, 840, 1560, 2280, 3000, 3660, 4380};
     const int heights[] = {615, 615, 615, 615, 555, 615, 555};
     QPushButton **members[] = {&Command4, &Command3, &Command2, &Command7, &Command1, &Command5, &Command6};
-    const QFont featurefont = buttonfont(QStringLiteral("Arial"), 9.75);
+    // The designed 9.75 pt, grown with the desktop's font as the buttons are.
+    const QFont featurefont = buttonfont(QStringLiteral("Arial"), 9.75 * twips::scale());
     for (int i = 0; i < features.size(); ++i) {
         auto *button = new WrappingButton(features.at(i).caption, Picture1);
         button->setObjectName(features.at(i).name);
@@ -179,14 +205,13 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
     Label1->setGeometry(twips::rect(300, 660, 2895, 4215));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont labelfont(QStringLiteral("Arial"));
-    labelfont.setPointSizeF(12);
-    Label1->setFont(labelfont);
+    Label1->setFont(QFont(QStringLiteral("Arial")));
     QPalette ink = Label1->palette();
     ink.setColor(QPalette::WindowText, QColor(0x1d, 0x2b, 0x2f)); // dark on the pale picture, whatever the theme
     Label1->setPalette(ink);
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
+    fitexplanation(Label1);
 
     Text1 = new QPlainTextEdit(Picture2);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -259,6 +284,7 @@ void startup::setpagewidth(int twipswidth)
 void startup::explain(const FeatureButton &button)
 {
     Label1->setText(button.explanation);
+    fitexplanation(Label1);
     Label1->show();
     if (button.notice == NoticeChange::Shown)
         shownotice();

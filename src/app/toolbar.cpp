@@ -6,8 +6,13 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -60,6 +65,60 @@ toolBar::toolBar(const Commands &commands, QWidget *parent)
                                         b.action);
     }
     marktoolstrip(this);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        drawownframe();
+}
+
+void toolBar::drawownframe()
+{
+    if (caption)
+        return;
+    caption = new QWidget(this);
+    caption->setObjectName(QStringLiteral("caption"));
+    caption->setAutoFillBackground(true);
+    QPalette bar = caption->palette();
+    bar.setColor(QPalette::Window, bar.color(QPalette::Highlight));
+    bar.setColor(QPalette::WindowText, bar.color(QPalette::HighlightedText));
+    caption->setPalette(bar);
+    auto *title = new QLabel(windowTitle(), caption);
+    title->setObjectName(QStringLiteral("captiontext"));
+    auto *close = new QToolButton(caption);
+    close->setObjectName(QStringLiteral("captionclose"));
+    close->setAutoRaise(true);
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(QStringLiteral("Close"));
+    connect(close, &QToolButton::clicked, this, &QWidget::close);
+    auto *row = new QHBoxLayout(caption);
+    row->setContentsMargins(4, 1, 1, 1);
+    row->setSpacing(2);
+    row->addWidget(title, 1);
+    row->addWidget(close);
+    // The caption whole in the narrow window: a tool window's caption is set smaller where it must be.
+    const int room = width() - close->sizeHint().width() - 4 - 1 - 2 - 2; // the margins, the gap, a pixel each side
+    QFont small = title->font();
+    while (QFontMetrics(small).horizontalAdvance(title->text()) > room && small.pointSizeF() > 6.5)
+        small.setPointSizeF(small.pointSizeF() - 0.5);
+    title->setFont(small);
+    const int height = std::max(title->sizeHint().height(), close->sizeHint().height()) + 2;
+    caption->setGeometry(0, 0, width(), height);
+    caption->installEventFilter(this); // a press on it moves the window, as a title bar's does
+    title->installEventFilter(this);
+    for (QPushButton *button : {Command1, Command2, Command3, Command4, Command5, Command6, Command7})
+        button->move(button->x(), button->y() + height);
+    setFixedSize(width(), this->height() + height);
+    // Only the window: no frame of the desktop's around it.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+}
+
+bool toolBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+        windowHandle() && (watched == caption || watched->parent() == caption)) {
+        windowHandle()->startSystemMove();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void toolBar::changeEvent(QEvent *event)

@@ -204,6 +204,194 @@ Result<QByteArray> readall(const QString &path)
     return bytes;
 }
 
+namespace {
+// The first pass: the encoding chosen from the whole file, and its hash. The file is left at the first byte of its
+// text (after a byte-order mark).
+Result<> readencoding(QFile &file, QByteArray &buffer, LineRead &result)
+{
+    Utf8Check check;
+    ContentHash hash;
+    QByteArray head;
+    while (!file.atEnd()) {
+        const QByteArrayView piece = readpiece(file, buffer);
+        if (piece.isEmpty() && file.error() != QFileDevice::NoError)
+            return fail(FailureKind::ReadFailed, file.fileName(), systemreason(file, errno));
+        if (head.size() < 3)
+            head += piece.first(qMin(piece.size(), 3 - head.size()));
+        hash.add(piece);
+        check.add(piece);
+    }
+    result.hash = hash.result();
+    result.whole = true;
+    const bool utf8 = check.finish();
+    result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    result.format.bom = utf8 && head == utf8bom;
+    file.seek(result.format.bom ? 3 : 0);
+    return {};
+}
+
+// The raw lines kept, one after another in one buffer: line k is the bytes from starts[k] to starts[k + 1].
+struct RawLines
+{
+    QByteArray bytes;
+    QList<qsizetype> starts;
+    qsizetype count() const { return starts.size() - 1; }
+    QByteArrayView line(qsizetype k) const
+    {
+        return QByteArrayView(bytes).sliced(starts[k], starts[k + 1] - starts[k]);
+    }
+};
+
+// The second pass: the file cut into lines at CR LF, a lone CR or a lone LF, the lines kept within the limits; the
+// numbers of the lines kept, of those too long and the count beyond `keep` go into the read's result.
+class LineSplitter
+{
+public:
+    LineSplitter(const LineLimits &given, LineRead &into) : limits(given), result(into) {}
+
+    // Reads from the file's position to its end or to `stopafter`, taking the hash of what it reads when given one.
+    Result<> read(QFile &file, QByteArray &buffer, ContentHash *hash)
+    {
+        if (limits.stopafter < 0) // a file read to its end: most product files then go in without a move
+            raw.bytes.reserve(qBound(qint64(0), file.size(), qint64(chunksize) * 16));
+        while (!stopped) {
+            const QByteArrayView piece = readpiece(file, buffer);
+            if (piece.isEmpty()) {
+                if (file.error() != QFileDevice::NoError)
+                    return fail(FailureKind::ReadFailed, file.fileName(), systemreason(file, errno));
+                break;
+            }
+            if (hash)
+                hash->add(piece);
+            const char *at = split(piece);
+            if (stopped && (at < piece.constData() + piece.size() || !file.atEnd()))
+                atend = false;
+        }
+        if (!stopped && (raw.bytes.size() > linestart || overflow))
+            endline(); // a last line without its line end
+        raw.bytes.truncate(linestart);
+        raw.starts.append(raw.bytes.size());
+        return {};
+    }
+
+    bool atend = true; // the file was read to its end
+    RawLines raw;
+
+private:
+    // Cuts one piece of the file into lines; where it stopped (the piece's end unless `stopafter` was reached).
+    const char *split(QByteArrayView piece)
+    {
+        const char *at = piece.constData();
+        const char *end = at + piece.size();
+        while (at < end && !stopped) {
+            if (pendingcr) {
+                pendingcr = false;
+                if (*at == '\n') {
+                    ++at;
+                    continue;
+                }
+            }
+            const char *brk = linebreak(at, end);
+            append(at, brk - at);
+            if (brk == end)
+                return end;
+            pendingcr = *brk == '\r';
+            at = brk + 1;
+            endline();
+        }
+        return at;
+    }
+    // The line being read is the tail of the buffer from `linestart`.
+    void append(const char *from, qsizetype size)
+    {
+        if (overflow || size == 0)
+            return;
+        if (raw.bytes.size() - linestart + size > limits.maxlength) {
+            overflow = true;
+            raw.bytes.truncate(linestart);
+            return;
+        }
+        raw.bytes.append(from, size);
+    }
+    void endline()
+    {
+        ++number;
+        const QByteArrayView line = QByteArrayView(raw.bytes).sliced(linestart);
+        if (overflow) {
+            result.toolong.append(number);
+        } else if (!(limits.skipblank && isblank(line))) {
+            if (limits.keep < 0 || raw.starts.size() < limits.keep) {
+                raw.starts.append(linestart);
+                result.numbers.append(number);
+                linestart = raw.bytes.size();
+            } else {
+                ++result.beyond;
+            }
+        }
+        raw.bytes.truncate(linestart);
+        overflow = false;
+        stopped = limits.stopafter >= 0 && number >= limits.stopafter;
+    }
+
+    const LineLimits &limits;
+    LineRead &result;
+    qsizetype linestart = 0;
+    bool overflow = false;
+    bool pendingcr = false;
+    int number = 0;
+    bool stopped = false;
+};
+
+// The encoding of the lines kept (when the whole file was not read for it), a byte-order mark at the start of the
+// first one taken off.
+void keptencoding(RawLines &raw, LineRead &result)
+{
+    const qsizetype count = raw.count();
+    const bool bom = count > 0 && result.numbers.constFirst() == 1 && raw.line(0).startsWith(utf8bom);
+    Utf8Check check;
+    // Each line is checked as a whole of its own: a line end between them, so that the end of one line and the
+    // start of the next never pass as one character.
+    for (qsizetype k = 0; k < count; ++k) {
+        if (k > 0)
+            check.add(QByteArrayView("\n", 1));
+        check.add(k == 0 && bom ? raw.line(k).sliced(3) : raw.line(k));
+    }
+    const bool utf8 = check.finish();
+    result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    result.format.bom = utf8 && bom;
+    if (result.format.bom)
+        raw.starts[0] += 3;
+}
+
+// The lines kept, decoded in the encoding chosen.
+QStringList decodelines(const RawLines &raw, TextEncoding encoding)
+{
+    QStringList lines;
+    const qsizetype count = raw.count();
+    lines.reserve(count);
+    if (encoding == TextEncoding::Utf8) {
+        // The lines are known to be whole UTF-8; a U+FEFF at the start of one is a character of it, never a mark.
+        QStringDecoder decoder = linedecoder(TextEncoding::Utf8);
+        for (qsizetype k = 0; k < count; ++k) {
+            const QByteArrayView line = raw.line(k);
+            if (line.startsWith(utf8bom)) {
+                decoder.resetState();
+                lines.append(decoder.decode(line));
+            } else {
+                lines.append(QString::fromUtf8(line));
+            }
+        }
+    } else {
+        QStringDecoder decoder = linedecoder(encoding);
+        for (qsizetype k = 0; k < count; ++k) {
+            decoder.resetState(); // a character cut by a line end is not completed by the next line
+            lines.append(decoder.decode(raw.line(k)));
+        }
+    }
+    return lines;
+}
+} // namespace
+
 Result<LineRead> readlines(const QString &path, const LineLimits &limits)
 {
     LineRead result;
@@ -217,149 +405,21 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         return tl::unexpected(opened.error());
 
     QByteArray buffer(chunksize, Qt::Uninitialized); // one piece of the file at a time, for both passes
-    // The first pass chooses the encoding from the whole file (and takes its hash); the second reads the lines.
     if (limits.wholeencoding) {
-        Utf8Check check;
-        ContentHash hash;
-        QByteArray head;
-        while (!file.atEnd()) {
-            const QByteArrayView piece = readpiece(file, buffer);
-            if (piece.isEmpty() && file.error() != QFileDevice::NoError)
-                return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
-            if (head.size() < 3)
-                head += piece.first(qMin(piece.size(), 3 - head.size()));
-            hash.add(piece);
-            check.add(piece);
-        }
-        result.hash = hash.result();
-        result.whole = true;
-        const bool utf8 = check.finish();
-        result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-        result.format.bom = utf8 && head == utf8bom;
-        file.seek(result.format.bom ? 3 : 0);
+        if (Result<> chosen = readencoding(file, buffer, result); !chosen)
+            return tl::unexpected(chosen.error());
     }
-
-    // The raw lines kept, one after another in one buffer, decoded once the encoding is known; the line being read
-    // is the tail of the buffer from `linestart`.
-    QByteArray kept;
-    if (limits.stopafter < 0) // a file read to its end: most product files then go in without a move
-        kept.reserve(qBound(qint64(0), file.size(), qint64(chunksize) * 16));
-    QList<qsizetype> starts;
-    qsizetype linestart = 0;
-    bool overflow = false;
-    bool pendingcr = false;
-    int number = 0;
-    int keptcount = 0;
-    bool stopped = false;
+    LineSplitter splitter(limits, result);
     ContentHash hash;
-    auto endline = [&]() {
-        ++number;
-        const QByteArrayView line = QByteArrayView(kept).sliced(linestart);
-        if (overflow) {
-            result.toolong.append(number);
-        } else if (!(limits.skipblank && isblank(line))) {
-            if (limits.keep < 0 || keptcount < limits.keep) {
-                starts.append(linestart);
-                result.numbers.append(number);
-                ++keptcount;
-                linestart = kept.size();
-            } else {
-                ++result.beyond;
-            }
-        }
-        kept.truncate(linestart);
-        overflow = false;
-        stopped = limits.stopafter >= 0 && number >= limits.stopafter;
-    };
-    auto append = [&](const char *from, qsizetype size) {
-        if (overflow || size == 0)
-            return;
-        if (kept.size() - linestart + size > limits.maxlength) {
-            overflow = true;
-            kept.truncate(linestart);
-            return;
-        }
-        kept.append(from, size);
-    };
-    bool atend = true;
-    while (!stopped) {
-        const QByteArrayView piece = readpiece(file, buffer);
-        if (piece.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
-            break;
-        }
-        if (!limits.wholeencoding)
-            hash.add(piece);
-        const char *data = piece.constData();
-        const char *end = data + piece.size();
-        const char *at = data;
-        while (at < end && !stopped) {
-            if (pendingcr) {
-                pendingcr = false;
-                if (*at == '\n') {
-                    ++at;
-                    continue;
-                }
-            }
-            const char *brk = linebreak(at, end);
-            append(at, brk - at);
-            if (brk == end) {
-                at = end;
-                break;
-            }
-            pendingcr = *brk == '\r';
-            at = brk + 1;
-            endline();
-        }
-        if (stopped && (at < end || !file.atEnd()))
-            atend = false;
-    }
-    if (!stopped && (kept.size() > linestart || overflow))
-        endline(); // a last line without its line end
-    kept.truncate(linestart);
-    starts.append(kept.size());
-    const auto rawline = [&](qsizetype k) { return QByteArrayView(kept).sliced(starts[k], starts[k + 1] - starts[k]); };
+    if (Result<> split = splitter.read(file, buffer, limits.wholeencoding ? nullptr : &hash); !split)
+        return tl::unexpected(split.error());
     if (!limits.wholeencoding) {
-        result.whole = atend;
-        if (atend)
+        result.whole = splitter.atend;
+        if (splitter.atend)
             result.hash = hash.result();
-        // The encoding of the lines kept, a byte-order mark at the start of the first one taken off.
-        const bool bom = keptcount > 0 && result.numbers.constFirst() == 1 && rawline(0).startsWith(utf8bom);
-        Utf8Check check;
-        // Each line is checked as a whole of its own: a line end between them, so that the end of one line and the
-        // start of the next never pass as one character.
-        for (qsizetype k = 0; k < keptcount; ++k) {
-            if (k > 0)
-                check.add(QByteArrayView("\n", 1));
-            check.add(k == 0 && bom ? rawline(k).sliced(3) : rawline(k));
-        }
-        const bool utf8 = check.finish();
-        result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-        result.format.bom = utf8 && bom;
-        if (result.format.bom)
-            starts[0] += 3;
+        keptencoding(splitter.raw, result);
     }
-    result.lines.reserve(keptcount);
-    if (result.format.encoding == TextEncoding::Utf8) {
-        // The lines are known to be whole UTF-8; a U+FEFF at the start of one is a character of it, never a mark.
-        QStringDecoder decoder = linedecoder(TextEncoding::Utf8);
-        for (qsizetype k = 0; k < keptcount; ++k) {
-            const QByteArrayView raw = rawline(k);
-            if (raw.startsWith(utf8bom)) {
-                decoder.resetState();
-                result.lines.append(decoder.decode(raw));
-            } else {
-                result.lines.append(QString::fromUtf8(raw));
-            }
-        }
-    } else {
-        QStringDecoder decoder = linedecoder(result.format.encoding);
-        for (qsizetype k = 0; k < keptcount; ++k) {
-            decoder.resetState(); // a character cut by a line end is not completed by the next line
-            result.lines.append(decoder.decode(rawline(k)));
-        }
-    }
+    result.lines = decodelines(splitter.raw, result.format.encoding);
     return result;
 }
 

@@ -55,6 +55,7 @@ struct State
 
     QString editortext;
     qint16 editorcount = 0;
+    int newpagenumber = 0; // the last "new page N" an editor window's title named
 
     bool pagemode = false;
     bool startpageopen = false;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -79,6 +80,7 @@ editorform::editorform(twfunctions::State &state, DesktopServices &services, QAc
 
     connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] {
         page.edited(pagetext());
+        updatetitle();
         if (shared.recovery)
             idle->start(); // restarted by every change: written once the merchant pauses
     });
@@ -180,12 +182,43 @@ QString editorform::pagetext() const
 void editorform::setfilename(const QString &name)
 {
     Text2->setText(name);
+    updatetitle();
 }
 
 void editorform::holdfile(const QString &path)
 {
     page.opened(path, TextFile{pagetext(), page.format()});
     Text2->setText(path);
+    updatetitle();
+}
+
+QString editorform::shownTitle() const
+{
+    return QString(windowTitle()).replace(QStringLiteral("[*]"), isWindowModified() ? QStringLiteral("*") : QString());
+}
+
+void editorform::updatetitle()
+{
+    // Five windows are told apart in the window list by what they hold; a restored page by the name it had.
+    QString held = page.file();
+    if (held.isEmpty() && restoredtext && Text2->text() != editor::editorstartname)
+        held = Text2->text();
+    QString name;
+    if (!held.isEmpty()) {
+        name = QFileInfo(held).fileName();
+    } else {
+        if (pagenumber == 0)
+            pagenumber = ++shared.newpagenumber;
+        name = QStringLiteral("new page %1").arg(pagenumber);
+    }
+    const QString title = QStringLiteral("HTML Code \u2014 %1[*]").arg(name);
+    const bool unsaved = differs();
+    setWindowTitle(title);
+    setWindowModified(unsaved);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        sub->setWindowTitle(title);
+        sub->setWindowModified(unsaved);
+    }
 }
 
 void editorform::showtext(const QString &text)
@@ -200,6 +233,8 @@ void editorform::newfile()
     shared.editortext = editor::editorpagetemplate();
     showtext(shared.editortext);
     page.newpage(pagetext());
+    pagenumber = 0; // a new page of its own: the next number
+    updatetitle();
     emit statustext(QStringLiteral("New File: Unsaved"));
 }
 
@@ -208,7 +243,8 @@ void editorform::openfile()
     const Result<QString> path = editor::chooseopenfile(shared, desktop);
     if (!path)
         return;
-    const Result<TextFile> read = twfunctions::readtextfilewithformat(*path);
+    // A file removed since it was chosen is reported, never made anew.
+    const Result<TextFile> read = twfunctions::readexistingtextfile(*path);
     if (!read) {
         desktop.message(QStringLiteral("Error openning file."), fileerror, MessageIcon::None,
                         failuredetail(read.error(), *path));
@@ -219,6 +255,7 @@ void editorform::openfile()
     page.opened(*path, TextFile{pagetext(), read->format});
     Text2->setText(*path);
     restoredtext = false;
+    updatetitle();
     keeprecovery();
 }
 
@@ -256,6 +293,7 @@ void editorform::writeto(const QString &path)
     Text2->setText(path);
     page.savedas(path, pagetext());
     restoredtext = false;
+    updatetitle();
     keeprecovery(); // saved: the recovery file goes
 }
 
@@ -287,9 +325,9 @@ void editorform::keeprecovery()
 
 void editorform::restore(const QString &filename)
 {
-    setfilename(filename);
     restoredtext = true;
     page = editor::EditorPage(QString(), page.format()); // nothing on disk holds it: closing asks first
+    setfilename(filename);
     keeprecovery();
 }
 
@@ -309,7 +347,7 @@ void editorform::viewinbrowser()
 void editorform::exitwindow()
 {
     if (page.asksbeforequit(pagetext())) {
-        if (!editor::confirmeditorquit(shared, desktop, page.file()))
+        if (!editor::confirmeditorquit(shared, desktop, page.file(), shownTitle()))
             return;
         page.quitconfirmed();
     }
@@ -323,7 +361,7 @@ void editorform::closeEvent(QCloseEvent *event)
 {
     // Through the frame, or the main window closing: unsaved text is not lost without the same question.
     if (counted && page.asksbeforequit(pagetext())) {
-        if (!editor::confirmeditorquit(shared, desktop, page.file())) {
+        if (!editor::confirmeditorquit(shared, desktop, page.file(), shownTitle())) {
             event->ignore();
             return;
         }

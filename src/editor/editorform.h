@@ -32,6 +32,8 @@ public:
 
     // The text differs from what the window last loaded or saved (a restored text differs until it is saved).
     bool differs() const;
+    // The title as the window list shows it: the unsaved mark in place of its placeholder.
+    QString shownTitle() const;
     // Writes the text to this window's recovery file when it differs, else removes that file. The idle timer calls
     // it about two seconds after the last change; the end of the session calls it at once.
     void keeprecovery();
@@ -67,6 +69,8 @@ private:
     void findnext();
     void hidefind();
     void writeto(const QString &path);
+    // "HTML Code", the file held (or "new page N") and the unsaved mark, on the window and on its frame.
+    void updatetitle();
 
     twfunctions::State &shared;
     DesktopServices &desktop;
@@ -75,6 +79,7 @@ private:
     bool restoredtext = false; // shows a text kept from a run that did not end cleanly, not saved since
     QTimer *idle = nullptr;    // single-shot: the recovery file is written when the merchant pauses
     QString recoverykey;       // this window's recovery file, once it has one
+    int pagenumber = 0;        // N of "new page N" while the window holds no file; 0 until one is needed
 
     QWidget *Toolbar1 = nullptr;
     QToolButton *Picture4 = nullptr;

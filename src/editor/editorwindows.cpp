@@ -32,11 +32,13 @@ QString editorpagetemplate()
     return pagetemplate(false);
 }
 
-bool confirmeditorquit(State &state, DesktopServices &services, const QString &file)
+bool confirmeditorquit(State &state, DesktopServices &services, const QString &file, const QString &window)
 {
     // With several editor windows open, the question says which page it is about.
-    const QString detail = file.isEmpty() ? QStringLiteral("This new page has not been saved to a file.")
-                                          : QStringLiteral("The changes to %1 are not saved.").arg(file);
+    QString detail = file.isEmpty() ? QStringLiteral("This new page has not been saved to a file.")
+                                    : QStringLiteral("The changes to %1 are not saved.").arg(file);
+    if (!window.isEmpty())
+        detail = QStringLiteral("The window \u201c%1\u201d. ").arg(window) + detail;
     if (!services.question(QStringLiteral("Quit without saving?"), QStringLiteral("Exit ?"), detail))
         return false;
     state.quitconfirmed = true;

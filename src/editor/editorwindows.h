@@ -23,8 +23,9 @@ QString mainpagetemplate();
 QString editorpagetemplate();
 
 // The question before an editor window with an unsaved page closes: "Quit without saving?" ("Exit ?"). Yes sets
-// quitconfirmed; true for Yes.
-bool confirmeditorquit(State &state, DesktopServices &services, const QString &file = QString());
+// quitconfirmed; true for Yes. Under it: the window (`window`, its title) and the file, or that it has none.
+bool confirmeditorquit(State &state, DesktopServices &services, const QString &file = QString(),
+                       const QString &window = QString());
 
 // Counts an editor window in: editorcount goes up; false (and the count back down) when five are open already.
 bool claimeditorslot(State &state);

@@ -23,14 +23,8 @@ void LinkPicture::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const int side = qMin(width(), height());
     const QPixmap picture = lit ? icons::linkhighlighted(side) : icons::linkidle(side);
+    // The focus ring around it is the keyboard kit's, as around every control.
     painter.drawPixmap(QPoint((width() - side) / 2, (height() - side) / 2), picture);
-    if (hasFocus()) {
-        // A frame of our own: the styles draw theirs only after a keyboard change, or faintly on a picture.
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-    }
 }
 
 void LinkPicture::keyPressEvent(QKeyEvent *event)

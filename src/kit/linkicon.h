@@ -1,7 +1,7 @@
 // A link icon: an idle and a highlighted picture at the same place; moving over the idle one highlights it,
 // a click on the highlighted one runs its shortcut, and the window's background returns it to idle.
 // Both pictures are buttons to the keyboard and to screen readers: Tab reaches the icon (and highlights it),
-// Space or Enter runs it, and a focus frame shows where the keyboard is.
+// Space or Enter runs it.
 #pragma once
 
 #include <QAbstractButton>

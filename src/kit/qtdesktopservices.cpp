@@ -175,7 +175,8 @@ std::optional<QString> QtDesktopServices::runfiledialog(FileDialogMode mode, con
         return runfolderdialog(settings);
     QFileDialog dialog(dialogparent(), settings.title);
     dialog.setAcceptMode(mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile); // Open takes a new name too: the file is then created empty
+    // Open takes only a file that exists, as every desktop's Open does: a mistyped name is said in the dialog.
+    dialog.setFileMode(mode == FileDialogMode::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(settings.defaultsuffix);
     dialog.setNameFilter(settings.filter);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.confirmoverwrite);

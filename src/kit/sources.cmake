@@ -1,5 +1,5 @@
 # The window kit every window shares: controls placed in twips, pictures, link icons, the Qt desktop services, the
-# main window's commands, the plain-text box's line ends.
+# main window's commands, the plain-text box's line ends, the focus ring, the message bar, the children's frames.
 list(APPEND TRADEWICK_GUI_SOURCES
     src/kit/qtdesktopservices.cpp
     src/kit/icons.cpp
@@ -10,6 +10,9 @@ list(APPEND TRADEWICK_GUI_SOURCES
     src/kit/firstpaint.cpp
     src/kit/twips.cpp
     src/kit/plaintextbox.cpp
+    src/kit/keyboardkit.cpp
+    src/kit/messagebar.cpp
+    src/kit/childframe.cpp
 )
 # The pictures of the tool strips, link icons and product tree, and the start page's illustration.
 list(APPEND TRADEWICK_GUI_PICTURES

@@ -30,6 +30,47 @@ QString cleanprice(const QString &text)
     return replaceeach(text, u"\",':></lk ", u'.');
 }
 
+QString cleaningnote(EntryField field, const QString &typed, const QString &cleaned)
+{
+    QString changed; // each character replaced, once, in the order met
+    for (qsizetype i = 0; i < typed.size() && i < cleaned.size(); ++i) {
+        if (typed.at(i) != cleaned.at(i) && !changed.contains(typed.at(i)))
+            changed += typed.at(i);
+    }
+    if (changed.isEmpty())
+        return QString();
+    const auto name = [](QChar c) {
+        switch (c.unicode()) {
+        case u',':
+            return QStringLiteral("the comma");
+        case u'"':
+            return QStringLiteral("the double quote");
+        case u'\'':
+            return QStringLiteral("the apostrophe");
+        case u':':
+            return QStringLiteral("the colon");
+        case u'/':
+            return QStringLiteral("the slash");
+        case u' ':
+            return QStringLiteral("the space");
+        default:
+            return QStringLiteral("the \"%1\"").arg(c);
+        }
+    };
+    QStringList names;
+    for (QChar c : changed)
+        names << name(c);
+    QString list = names.takeLast();
+    if (!names.isEmpty())
+        list = names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + list;
+    const bool several = changed.size() > 1;
+    if (field == EntryField::Price)
+        return QStringLiteral("Price: %1 %2.")
+            .arg(list, several ? QStringLiteral("became periods") : QStringLiteral("became a period"));
+    return QStringLiteral("Description: %1 %2 (a description holds no commas or quotes).")
+        .arg(list, several ? QStringLiteral("became blanks") : QStringLiteral("became a blank"));
+}
+
 QString refusedcharacters(EntryField field)
 {
     switch (field) {

@@ -21,6 +21,10 @@ QString cleanprice(const QString &text);
 // The four entry fields of the editor.
 enum class EntryField { ProductId, ItemId, Price, Description };
 
+// What a cleaner changed in the price or description box, for the status line; "" when nothing changed. The
+// characters are named in the order they first occur: "Description: the comma became a blank (...)".
+QString cleaningnote(EntryField field, const QString &typed, const QString &cleaned);
+
 // The characters a field refuses as they are typed: a comma would shift the fields of the line when it is read back,
 // and "~" and "#" cannot travel in the wizard's page item entry. The Product ID refuses "#" as well, since a standard
 // item's Item ID is a copy of it.

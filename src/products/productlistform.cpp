@@ -87,6 +87,9 @@ void productlistform::build()
     setTabOrder(Command2, Command3);
     setTabOrder(Command3, Option1);
     setTabOrder(Option1, Option2);
+    // The upload link is a control too: Tab reaches it after the option buttons, on whichever picture shows.
+    setTabOrder(Option2, upload->idle());
+    setTabOrder(upload->idle(), upload->highlighted());
 
     connectcontrols();
 }
@@ -224,8 +227,8 @@ void productlistform::connectcontrols()
 {
     connect(Option1, &QRadioButton::clicked, this, [this] { chooseoption(false); });
     connect(Option2, &QRadioButton::clicked, this, [this] { chooseoption(true); });
-    connect(Text3, &QLineEdit::textChanged, this, [this] { clean(Text3, &cleanprice); });
-    connect(Text4, &QLineEdit::textChanged, this, [this] { clean(Text4, &cleandescription); });
+    connect(Text3, &QLineEdit::textChanged, this, [this] { clean(Text3, &cleanprice, EntryField::Price); });
+    connect(Text4, &QLineEdit::textChanged, this, [this] { clean(Text4, &cleandescription, EntryField::Description); });
     for (QLineEdit *field : {Text1, Text2, Text3, Text4})
         field->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &productlistform::focuschanged);
@@ -252,11 +255,13 @@ void productlistform::chooseoption(bool optionitem)
     Text2->setVisible(optionitem);
 }
 
-void productlistform::clean(QLineEdit *box, QString (*cleaner)(const QString &))
+void productlistform::clean(QLineEdit *box, QString (*cleaner)(const QString &), EntryField field)
 {
     const QString cleaned = cleaner(box->text());
     if (cleaned == box->text())
         return;
+    // Said, so that a description that lost its comma is not a surprise on the page.
+    emit outcome(cleaningnote(field, box->text(), cleaned));
     // The length does not change, so the caret stays where the merchant was typing.
     const int caret = box->cursorPosition();
     box->setText(cleaned);

@@ -59,7 +59,7 @@ private:
     void connectcontrols();
     void chooseoption(bool optionitem);
     void showfields(const products::ProductEntry &fields);
-    void clean(QLineEdit *box, QString (*cleaner)(const QString &));
+    void clean(QLineEdit *box, QString (*cleaner)(const QString &), products::EntryField field);
     void entered(QLineEdit *box);
     void focuschanged(QWidget *old, QWidget *now);
     void showrows();

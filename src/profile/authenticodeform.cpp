@@ -1,5 +1,6 @@
 #include "profile/authenticodeform.h"
 
+#include "kit/childframe.h"
 #include "kit/controls.h"
 #include "kit/linkicon.h"
 #include "kit/twips.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 authenticodeform::authenticodeform(twfunctions::State &state, DesktopServices &services, QWidget *parent)
@@ -73,8 +73,5 @@ void authenticodeform::accept()
         }
         return; // the window stays open
     }
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    childframe::close(this);
 }

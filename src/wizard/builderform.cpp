@@ -4,8 +4,10 @@
 #include "base/pagewarnings.h"
 #include "base/textfiles.h"
 #include "editor/filedialogs.h"
+#include "kit/childframe.h"
 #include "kit/controls.h"
 #include "kit/icons.h"
+#include "kit/messagebar.h"
 #include "kit/plaintextbox.h"
 #include "kit/twips.h"
 #include "wizard/measureddelegate.h"
@@ -19,9 +21,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -45,13 +50,23 @@ QIcon pictureof(const QString &key)
 
 } // namespace
 
+namespace {
+// The window as designed, without the message bar.
+QSize designedsize()
+{
+    return twips::size(9750, 6840);
+}
+} // namespace
+
 builderform::builderform(twfunctions::State &state, DesktopServices &services, QWidget *parent)
     : QWidget(parent), shared(state), desktop(services)
 {
     setObjectName(QStringLiteral("builderform"));
-    setFixedSize(twips::size(9750, 6840));
+    setFixedSize(designedsize());
 
     buildcontrols();
+    bar = new MessageBar(this);
+    connect(bar, &MessageBar::changed, this, &builderform::fitbar);
     fitcaptions();
     // Load: the page starts saved and nothing refused; then the mode.
     items.savedflag = true;
@@ -60,6 +75,39 @@ builderform::builderform(twfunctions::State &state, DesktopServices &services, Q
 }
 
 builderform::~builderform() = default;
+
+void builderform::fitbar()
+{
+    const QSize designed = designedsize();
+    QSize wanted = designed;
+    if (bar->isVisibleTo(this)) {
+        const int height = bar->neededheight(designed.width());
+        bar->setGeometry(0, designed.height(), designed.width(), height);
+        wanted.rheight() += height;
+    }
+    if (wanted == size())
+        return;
+    // The frame in the main window grows with the window (its own size is fixed too) and stays on the background:
+    // moved up as far as needed, or scrolling the window inside it. Inside a scroll area already, the area scrolls.
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const QSize frame = sub ? sub->size() - size() : QSize();
+    setFixedSize(wanted);
+    if (!sub) {
+        // The window scrolls inside its frame: the bar is brought into view.
+        auto *scroll = qobject_cast<QScrollArea *>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+        if (scroll && bar->isVisibleTo(this)) {
+            scroll->ensureWidgetVisible(bar, 0, 0);
+            scroll->horizontalScrollBar()->setValue(0); // where its lines begin
+        }
+        return;
+    }
+    sub->setFixedSize(wanted + frame);
+    if (QWidget *background = sub->parentWidget()) {
+        childframe::fitwithin(sub, background->size());
+        sub->move(std::max(0, std::min(sub->x(), background->width() - sub->width())),
+                  std::max(0, std::min(sub->y(), background->height() - sub->height())));
+    }
+}
 
 void builderform::buildcontrols()
 {
@@ -433,9 +481,14 @@ Result<QString> builderform::writetemppage()
 void builderform::webview()
 {
     if (const Result<QString> path = writetemppage()) {
-        if (!desktop.openwithdefaulthandler(*path))
-            emit outcome(QStringLiteral("The page was not shown: no web browser could be started for %1")
-                             .arg(QDir::toNativeSeparators(*path)));
+        if (!desktop.openwithdefaulthandler(*path)) {
+            // The merchant must act on it (a browser to install or set as the default): said whole, in the window.
+            QStringList said{QStringLiteral("The page was not shown: no web browser could be started for %1")
+                                 .arg(QDir::toNativeSeparators(*path))};
+            if (!bar->text().isEmpty())
+                said.prepend(bar->text()); // the page's own warnings stay above it
+            bar->say(said);
+        }
     }
 }
 
@@ -470,11 +523,10 @@ void builderform::save()
     if (!written->atomic)
         desktop.message(atomicfile::inplacemessage(*path), QString(), MessageIcon::Warning);
     items.savedflag = true;
-    const QString warned = tellforms(page.carthostwarning);
+    tellforms(page.carthostwarning);
     const QFileInfo saved(*path);
     emit outcome(
-        QStringLiteral("Saved %1 in %2").arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath())) +
-        (warned.isEmpty() ? QString() : QStringLiteral(" \u2014 ") + warned));
+        QStringLiteral("Saved %1 in %2").arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath())));
 }
 
 void builderform::itembutton()
@@ -515,13 +567,12 @@ void builderform::tellcarthost(const std::optional<QString> &warning)
     if (!warning || shared.carthostwarned)
         return;
     shared.carthostwarned = true;
-    emit statustext(*warning);
+    bar->say({*warning});
 }
 
 QString builderform::tellforms(const std::optional<QString> &carthost)
 {
-    // The empty Authenticode for every page or snippet made; the cart host once per run.
-    // The one-time warning comes first, so that it is not the one a narrow status bar cuts off.
+    // The empty Authenticode for every page or snippet made; the cart host once per run, first.
     QStringList said;
     if (carthost && !shared.carthostwarned) {
         shared.carthostwarned = true;
@@ -529,15 +580,14 @@ QString builderform::tellforms(const std::optional<QString> &carthost)
     }
     if (const std::optional<QString> authcode = twfunctions::emptyauthcodewarning(shared.authcode))
         said << *authcode;
-    if (!said.isEmpty())
-        emit statustext(said.join(QStringLiteral("  ")));
-    return said.join(QStringLiteral("  "));
+    bar->say(said);
+    return said.join(u'\n');
 }
 
 void builderform::closeEvent(QCloseEvent *event)
 {
     // An unsaved page is not lost without asking; No keeps the window and its lists.
-    if (!wizard::confirmclose(items, desktop)) {
+    if (!wizard::confirmclose(items, desktop, windowTitle())) {
         event->ignore();
         return;
     }

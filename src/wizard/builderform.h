@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <memory>
 
+class MessageBar;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -45,8 +46,6 @@ signals:
     // Code View has put the page text into editortext: a new editor window is to show it, keeping the encoding
     // "temp.html" was written in (that of the library the page holds).
     void editorrequested(const TextFormat &format);
-    // A text for the main window's status bar: what the merchant should know about a page or button just made.
-    void statustext(const QString &text);
     // A short word on an outcome that shows nothing else (a page saved, code copied, a browser that did not start).
     void outcome(const QString &text);
 
@@ -68,8 +67,11 @@ private:
     wizard::PageOptions pageoptions(wizard::PageKind kind) const;
     // Writes the preview page to "temp.html" in the current directory; its path, or nothing after the message.
     Result<QString> writetemppage();
-    // The warnings of the forms just made: an empty Authenticode each time, another cart host once per run.
+    // The warnings of the forms just made, in the message bar: an empty Authenticode each time, another cart host
+    // once per run. A form made without either clears the bar.
     QString tellforms(const std::optional<QString> &carthost);
+    // The window's designed size, grown by the message bar while it shows.
+    void fitbar();
     void tellcarthost(const std::optional<QString> &warning);
     std::optional<QString> librarywarning() const;
 
@@ -111,4 +113,5 @@ private:
     QListWidget *List3;
     QPlainTextEdit *Text8;
     QHash<QString, QIcon> ImageList1;
+    MessageBar *bar;
 };

@@ -9,6 +9,7 @@
 #include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
+#include "wizard/pageescaping.h"
 
 #include <QVarLengthArray>
 #include <algorithm>
@@ -26,24 +27,8 @@ namespace {
 const QString crlf = QStringLiteral("\r\n");
 const QString q = QStringLiteral("\"");
 
-// Where the page goes, piece by piece: its text, or its UTF-8 bytes straight away (a 2 MB page then never stands
-// in memory twice). The literals given as Latin-1 are all ASCII.
-class TextSink
-{
-public:
-    using Text = QString; // how it keeps the text it writes again and again
-    explicit TextSink(QString &text) : out(text) {}
-    const QString &own(const QString &text) const { return text; }
-    // Writes text that needs nothing replaced (see plain()); false, and nothing written, for any other.
-    bool addplain(QStringView piece, const std::array<bool, 128> &stops);
-    void add(QStringView piece) { out.append(piece); }
-    void add(QLatin1String piece) { out.append(piece); }
-    void add(QChar c) { out.append(c); }
-
-private:
-    QString &out;
-};
-
+// Where the page goes, piece by piece: its text (TextSink, beside the escaping), or its UTF-8 bytes straight away
+// (a 2 MB page then never stands in memory twice). The literals given as Latin-1 are all ASCII.
 class Utf8Sink
 {
 public:
@@ -132,187 +117,9 @@ private:
     const atomicfile::Put *hand;
     bool taken = true;
 };
-
-// A character outside ASCII as a decimal character reference ("&#233;"); `i` moves past a surrogate pair.
-template <typename Sink> void addreference(Sink &out, QStringView text, qsizetype &i)
-{
-    const QChar c = text.at(i);
-    char32_t code = c.unicode();
-    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-        code = QChar::surrogateToUcs4(c, text.at(i + 1));
-        ++i;
-    } else if (c.isSurrogate()) {
-        code = 0xFFFD; // a lone half of a pair names no character
-    }
-    char digits[16];
-    const auto written = std::to_chars(std::begin(digits), std::end(digits), quint32(code));
-    out.add(QLatin1String("&#"));
-    out.add(QLatin1String(digits, written.ptr - digits));
-    out.add(u';');
-}
-
-bool asciiletter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-bool asciidigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-bool hexdigit(QChar c)
-{
-    return asciidigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// The length of the simple inline tag that starts at `at` ("<b>", "</em>", "<br />", any letter case), else 0.
-qsizetype inlinetaglength(QStringView text, qsizetype at)
-{
-    static const QLatin1String tags[] = {
-        QLatin1String("<b>"),      QLatin1String("</b>"),      QLatin1String("<i>"),     QLatin1String("</i>"),
-        QLatin1String("<u>"),      QLatin1String("</u>"),      QLatin1String("<em>"),    QLatin1String("</em>"),
-        QLatin1String("<strong>"), QLatin1String("</strong>"), QLatin1String("<small>"), QLatin1String("</small>"),
-        QLatin1String("<sup>"),    QLatin1String("</sup>"),    QLatin1String("<sub>"),   QLatin1String("</sub>"),
-        QLatin1String("<br>"),     QLatin1String("<br/>"),     QLatin1String("<br />")};
-    const QStringView rest = text.mid(at);
-    for (const QLatin1String &tag : tags) {
-        if (rest.startsWith(tag, Qt::CaseInsensitive))
-            return tag.size();
-    }
-    return 0;
-}
-
-// The length of the character reference that starts at `at` ("&amp;", "&#233;", "&#xE9;"), else 0.
-qsizetype referencelength(QStringView text, qsizetype at)
-{
-    qsizetype i = at + 1;
-    const qsizetype n = text.size();
-    bool (*allowed)(QChar) = [](QChar c) { return asciiletter(c) || asciidigit(c); };
-    if (i < n && text.at(i) == u'#') {
-        ++i;
-        allowed = asciidigit;
-        if (i < n && (text.at(i) == u'x' || text.at(i) == u'X')) {
-            ++i;
-            allowed = hexdigit;
-        }
-    }
-    const qsizetype first = i;
-    while (i < n && allowed(text.at(i)))
-        ++i;
-    if (i == first || i >= n || text.at(i) != u';')
-        return 0;
-    return i + 1 - at;
-}
-
-// The ASCII characters that merchant data in page text, or in an attribute value, does not keep as they are.
-using Stops = std::array<bool, 128>;
-constexpr Stops textstops = [] {
-    Stops stops{};
-    stops['<'] = stops['>'] = stops['&'] = true;
-    return stops;
-}();
-constexpr Stops attributestops = [] {
-    Stops stops{};
-    stops['&'] = stops['"'] = true;
-    return stops;
-}();
-
-// Text that needs nothing replaced: all ASCII, none of the stops.
-bool plain(QStringView text, const Stops &stops)
-{
-    return std::all_of(text.cbegin(), text.cend(),
-                       [&stops](QChar c) { return c.unicode() < 0x80 && !stops[c.unicode()]; });
-}
-bool plaintext(QStringView text)
-{
-    return plain(text, textstops);
-}
-bool plainattribute(QStringView text)
-{
-    return plain(text, attributestops);
-}
-
-bool TextSink::addplain(QStringView piece, const Stops &stops)
-{
-    if (!plain(piece, stops))
-        return false;
-    add(piece);
-    return true;
-}
-
-template <typename Sink> void addhtmltext(Sink &out, QStringView text)
-{
-    // Most merchant data needs nothing replaced, and then it is the text itself.
-    if (out.addplain(text, textstops))
-        return;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() >= 0x80) {
-            addreference(out, text, i);
-        } else if (c == u'<') {
-            // A simple inline tag the merchant wrote on purpose stays markup; any other "<" is text.
-            if (const qsizetype tag = inlinetaglength(text, i)) {
-                out.add(text.mid(i, tag));
-                i += tag - 1;
-            } else {
-                out.add(QLatin1String("&lt;"));
-            }
-        } else if (c == u'>') {
-            out.add(QLatin1String("&gt;"));
-        } else if (c == u'&') {
-            // A character reference stays one; a bare "&" is text.
-            if (const qsizetype reference = referencelength(text, i)) {
-                out.add(text.mid(i, reference));
-                i += reference - 1;
-            } else {
-                out.add(QLatin1String("&amp;"));
-            }
-        } else {
-            out.add(c);
-        }
-    }
-}
-
-template <typename Sink> void addhtmlattribute(Sink &out, QStringView text)
-{
-    if (out.addplain(text, attributestops))
-        return;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() >= 0x80)
-            addreference(out, text, i);
-        else if (c == u'&')
-            out.add(QLatin1String("&amp;"));
-        else if (c == u'"')
-            out.add(QLatin1String("&quot;"));
-        else
-            out.add(c);
-    }
-}
 } // namespace
 
-namespace {
-// Merchant data escaped by `add`; the text itself when `plain` says nothing in it is replaced.
-QString escaped(const QString &text, bool (*plain)(QStringView), void (*add)(TextSink &, QStringView))
-{
-    if (plain(text))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    TextSink sink(out);
-    add(sink, text);
-    return out;
-}
-} // namespace
-
-QString htmltext(const QString &text)
-{
-    return escaped(text, plaintext, addhtmltext<TextSink>);
-}
-
-QString htmlattribute(const QString &text)
-{
-    return escaped(text, plainattribute, addhtmlattribute<TextSink>);
-}
+using namespace escaping;
 
 namespace {
 // The number after "#" at `at`: every digit counts (120 codes are 120 options). A number too large for any

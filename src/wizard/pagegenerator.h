@@ -8,6 +8,7 @@
 #include "base/result.h"
 #include "base/textcodec.h"
 #include "base/twfunctions.h"
+#include "wizard/pageescaping.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,14 +41,6 @@ struct PageEntry
 // line or in a price code stays data; any other entry is read from its first "~". An entry without "~", "#" or
 // enough commas gives empty pieces, never a failure.
 PageEntry parseentry(const QString &entry);
-
-// Merchant data in page text. A simple inline tag ("<b>", "</i>", "<br />" and the like, any letter case) and a
-// character reference ("&amp;", "&#233;", "&#xE9;") stay as written; every other "<", ">" and "&" becomes text
-// ("&lt;", "&gt;", "&amp;"), so that "<!--" or "</script>" in a description cannot swallow or script the page.
-// Every character outside ASCII becomes a decimal character reference ("&#233;").
-QString htmltext(const QString &text);
-// Merchant data in an attribute value: as htmltext, and "&" as "&amp;", a double quote as "&quot;".
-QString htmlattribute(const QString &text);
 
 // The item block of one entry: the single-price block (text lines, then the form) or the multi-price block (the
 // form around the text lines and the price-code list). CR LF between lines, none after "</FORM>".

@@ -130,9 +130,17 @@ bool clearitems(PageItems &items, DesktopServices &services)
     return true;
 }
 
-bool confirmclose(const PageItems &items, DesktopServices &services)
+bool confirmclose(const PageItems &items, DesktopServices &services, const QString &window)
 {
-    return items.savedflag || services.question(exitquestion, exittitle);
+    if (items.savedflag)
+        return true;
+    // The exit may ask for several windows in a row: each question says which one it is about.
+    const qsizetype count = items.List2.size();
+    QString detail = count == 1 ? QStringLiteral("Its page list holds 1 item.")
+                                : QStringLiteral("Its page list holds %1 items.").arg(count);
+    if (!window.isEmpty())
+        detail = QStringLiteral("The window \u201c%1\u201d. ").arg(window) + detail;
+    return services.question(exitquestion, exittitle, detail);
 }
 
 } // namespace wizard

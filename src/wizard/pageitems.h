@@ -53,7 +53,8 @@ void removeitem(PageItems &items, ProductTree &tree, int row);
 // emptied. Tree images and savedflag stay. True when the lists were emptied.
 bool clearitems(PageItems &items, DesktopServices &services);
 
-// The unsaved-page question on close: true when the window may close (saved, or the merchant said Yes).
-bool confirmclose(const PageItems &items, DesktopServices &services);
+// The unsaved-page question on close: true when the window may close (saved, or the merchant said Yes). Under the
+// question it names the window (`window`, its title) and how many items its page list holds.
+bool confirmclose(const PageItems &items, DesktopServices &services, const QString &window = QString());
 
 } // namespace wizard

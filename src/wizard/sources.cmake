@@ -2,6 +2,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/wizard/htmlparts.cpp
     src/wizard/producttree.cpp
     src/wizard/pageitems.cpp
+    src/wizard/pageescaping.cpp
     src/wizard/pagegenerator.cpp
     src/wizard/snippets.cpp
 )

@@ -589,19 +589,37 @@ void ProductGridCore::cleaners_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("descriptionnote"); // what the status line says of each change
+    QTest::addColumn<QString>("pricenote");
+    const QString blanks = " (a description holds no commas or quotes).";
+    const QString periods = ".";
     QTest::newRow("comma price") << "12,50"
                                  << "12 50"
-                                 << "12.50";
+                                 << "12.50"
+                                 << "Description: the comma became a blank" + blanks
+                                 << "Price: the comma became a period" + periods;
     QTest::newRow("four characters") << "a,b\"c\"d'e"
                                      << "a b c d e"
-                                     << "a.b.c.d.e";
-    QTest::newRow("neighbours of the period") << "1:2>3<4/5l6k7 8"
-                                              << "1:2>3<4/5l6k7 8"
-                                              << "1.2.3.4.5.6.7.8";
+                                     << "a.b.c.d.e"
+                                     << "Description: the comma, the double quote and the apostrophe became blanks" +
+                                            blanks
+                                     << "Price: the comma, the double quote and the apostrophe became periods" +
+                                            periods;
+    QTest::newRow("neighbours of the period")
+        << "1:2>3<4/5l6k7 8"
+        << "1:2>3<4/5l6k7 8"
+        << "1.2.3.4.5.6.7.8"
+        << ""
+        << "Price: the colon, the \">\", the \"<\", the slash, the \"l\", the \"k\" and the space became periods" +
+               periods;
     QTest::newRow("passes unchanged") << "$45.95 LK"
                                       << "$45.95 LK"
-                                      << "$45.95.LK";
+                                      << "$45.95.LK"
+                                      << ""
+                                      << "Price: the space became a period" + periods;
     QTest::newRow("empty") << ""
+                           << ""
+                           << ""
                            << ""
                            << "";
 }
@@ -611,8 +629,12 @@ void ProductGridCore::cleaners()
     QFETCH(QString, text);
     QFETCH(QString, description);
     QFETCH(QString, price);
+    QFETCH(QString, descriptionnote);
+    QFETCH(QString, pricenote);
     QCOMPARE(cleandescription(text), description);
     QCOMPARE(cleanprice(text), price);
+    QCOMPARE(cleaningnote(EntryField::Description, text, description), descriptionnote);
+    QCOMPARE(cleaningnote(EntryField::Price, text, price), pricenote);
 }
 
 void ProductGridCore::refusedCharacters_data()

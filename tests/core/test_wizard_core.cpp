@@ -121,39 +121,6 @@ QStringList shirtblock()
             "</FORM>"};
 }
 
-// The worked example's page: head, then what stands between the body line and the item table, then the table.
-QStringList workedpage(const QStringList &cartpart, const QString &tableopen = R"(<table border="1" > )")
-{
-    QStringList lines{
-        "<HTML>", "<HEAD>", "<TITLE>", "</TITLE>", "LIB1", "LIB2", "", "</HEAD>", R"(<BODY  bgcolor="#ffffff">)"};
-    lines << cartpart << tableopen << ""
-          << R"(<TR><TD align="center" width="400">)"
-          << R"(Coffee mug</td><TD align="center" width="400">)";
-    QStringList mug = mugblock();
-    mug.last() += "</td></TR>";
-    lines << mug << R"(<TR><TD align="center" width="400">)"
-          << R"(Cotton shirt</td><TD align="center" width="400">)";
-    QStringList shirt = shirtblock();
-    shirt.last() += "</td></TR>";
-    lines << shirt << "</table>"
-          << "</BODY>"
-          << "</HTML>";
-    return lines;
-}
-
-QStringList previewcart()
-{
-    QStringList view = cartformlines("AUTH", viewbutton);
-    QStringList empty = cartformlines("AUTH", emptybutton);
-    view.first().prepend(R"(<table border="0" > <TR><TD align="center" width="400">)");
-    view.last() += R"(</td><TD align="center" width="400">)";
-    empty.last() += "</td></TR></TABLE>";
-    // The cart table opens on the body line's next line: join the table tags to the form's first line.
-    QStringList lines{view.first().left(view.first().indexOf("<FORM"))};
-    view.first() = view.first().mid(view.first().indexOf("<FORM"));
-    return lines << view << empty;
-}
-
 const QStringList workedentries{"A100,1,Coffee mug,$7.50~s,,#1", "T200,S,Cotton shirt,10.95~o,S, M, L,#3"};
 
 // The lines of one item row as the page holds them (each row begins with a line end of its own): the row and cell, the
@@ -752,10 +719,8 @@ void WizardCore::workedExample_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("page");
-    QStringList save = cartformlines("AUTH", viewbutton) + cartformlines("AUTH", emptybutton);
-    save << "<BR><BR>";
-    QTest::newRow("Web View") << int(PageKind::Preview) << crlfjoin(workedpage(previewcart()));
-    QTest::newRow("Save") << int(PageKind::Save) << crlfjoin(workedpage(save));
+    QTest::newRow("Web View") << int(PageKind::Preview) << testfiles::golden("worked-example-webview.html");
+    QTest::newRow("Save") << int(PageKind::Save) << testfiles::golden("worked-example-save.html");
 }
 
 void WizardCore::workedExample()
@@ -790,14 +755,13 @@ void WizardCore::emptyAndUnchecked_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("cartbuttons");
     QTest::addColumn<bool>("noborder");
-    QTest::addColumn<QStringList>("body"); // the lines after the body line
-    QStringList preview = previewcart();
+    QTest::addColumn<QByteArray>("page");
     QTest::newRow("preview, empty list") << int(PageKind::Preview) << true << false
-                                         << (preview + QStringList{R"(<table border="1" > )", "", "</table>"});
+                                         << testfiles::golden("empty-list-preview.html");
     QTest::newRow("save, empty list") << int(PageKind::Save) << true << false
-                                      << QStringList{"", "<BR><BR>", R"(<table border="1" > )", "", "</table>"};
+                                      << testfiles::golden("empty-list-save.html");
     QTest::newRow("no cart buttons, no border")
-        << int(PageKind::Preview) << false << true << QStringList{"", R"(<table border="0" > )", "", "</table>"};
+        << int(PageKind::Preview) << false << true << testfiles::golden("no-cart-buttons-no-border.html");
 }
 
 void WizardCore::emptyAndUnchecked()
@@ -805,13 +769,10 @@ void WizardCore::emptyAndUnchecked()
     QFETCH(int, kind);
     QFETCH(bool, cartbuttons);
     QFETCH(bool, noborder);
-    QFETCH(QStringList, body);
+    QFETCH(QByteArray, page);
     PageShop shop;
     const PageOptions options{PageKind(kind), cartbuttons, noborder};
-    QStringList lines{"<HTML>", "<HEAD>", "<TITLE>", "</TITLE>", "", "</HEAD>", R"(<BODY  bgcolor="#ffffff">)"};
-    lines << body << "</BODY>"
-          << "</HTML>";
-    QCOMPARE(pagetext({}, QString(), shop.state.htmlparts, "AUTH", options).toUtf8(), crlfjoin(lines));
+    QCOMPARE(pagetext({}, QString(), shop.state.htmlparts, "AUTH", options).toUtf8(), page);
 }
 
 void WizardCore::nonAsciiAndAttributes()

@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "editor/editorform.h"
 #include "editor/javaform.h"
+#include "kit/messagebar.h"
 #include "kit/twips.h"
 #include "shopwindow.h"
 #include "wizard/builderform.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -134,6 +136,9 @@ private slots:
     void mainWindowOpensWizards();
     void wizardOpensOnTheBackground_data();
     void wizardOpensOnTheBackground();
+    void messageBarInViewWhenScrolled();
+    void wizardWindowsCascade_data();
+    void wizardWindowsCascade();
     void codeViewOpensEditorWindow();
     void removeTakesOnlyTheSelectedRow();
     void webView();
@@ -515,6 +520,11 @@ void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
     s.services.answers << true << false; // exit: Yes; the unsaved page: No
     QVERIFY(!window.close());
     QVERIFY(form->isVisible());
+    // Each question says under it which window it is about.
+    QCOMPARE(s.services.callsof(CallKind::Question).value(0).detail,
+             QString("The window \u201cTradewick\u201d closes, and every window in it."));
+    QCOMPARE(s.services.callsof(CallKind::Question).value(1).detail,
+             QString("The window \u201cTradewick HTML Wizard\u201d. Its page list holds 1 item."));
     QCOMPARE(testfiles::readbytes(s.path("profile.dbo")), QByteArray()); // the exit stopped before the profile
     s.services.answers << true << true;
     QVERIFY(window.close());
@@ -541,8 +551,8 @@ void BuilderFormTest::mainWindowOpensWizards()
     QStringList captions;
     for (QMdiSubWindow *sub : subs) {
         captions << sub->windowTitle();
-        QVERIFY(qobject_cast<builderform *>(sub->widget()));
-        QCOMPARE(sub->widget()->findChild<QTreeWidget *>("tv")->topLevelItem(0)->childCount(), 2); // each its own tree
+        QVERIFY(sub->findChild<builderform *>());
+        QCOMPARE(sub->findChild<QTreeWidget *>("tv")->topLevelItem(0)->childCount(), 2); // each its own tree
     }
     QCOMPARE(captions, QStringList({"Tradewick HTML Wizard", "Tradewick HTML Wizard", "Tradewick Button Foundry",
                                     "Tradewick HTML Wizard", "Tradewick Button Foundry"}));
@@ -572,20 +582,75 @@ void BuilderFormTest::wizardOpensOnTheBackground()
     QApplication::processEvents();
     s.click(pagemode ? "Picture7" : "Picture4");
     QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().last();
-    QVERIFY(qobject_cast<builderform *>(sub->widget()));
+    QVERIFY(sub->findChild<builderform *>());
     const QRect background(QPoint(0, 0), s.window.mdiarea()->viewport()->size());
     const QPoint designed = twips::point(1095, 1035);
     if (designedplace)
         QCOMPARE(sub->pos(), designed);
     QVERIFY(sub->x() >= 0 && sub->y() >= 0); // the title bar stays in reach
     QVERIFY(sub->x() <= designed.x() && sub->y() <= designed.y());
-    if (background.height() >= sub->height() && background.width() >= sub->width()) {
-        QVERIFY(background.contains(sub->geometry()));
-        // "Copy to Clip Board", the lowest control, lies on the background too.
-        auto *copy = sub->findChild<QPushButton *>("Command7");
-        QVERIFY(background.contains(QRect(copy->mapTo(sub, QPoint(0, 0)) + sub->pos(), copy->size())));
+    // The whole frame lies on the background, also on a small main window: there the window scrolls its own content.
+    QVERIFY(background.contains(sub->geometry()));
+    auto *copy = sub->findChild<QPushButton *>("Command7"); // "Copy to Clip Board", the lowest control
+    if (auto *scroll = sub->findChild<QScrollArea *>("childscroll")) {
+        QCOMPARE(mainsize, QSize(400, 300));
+        scroll->ensureWidgetVisible(copy);
     }
+    QVERIFY(background.contains(QRect(copy->mapTo(sub, QPoint(0, 0)) + sub->pos(), copy->size())));
     s.services.answers.enqueue(true);
+    QVERIFY(s.window.close());
+}
+
+void BuilderFormTest::messageBarInViewWhenScrolled()
+{
+    // A window that scrolls inside its frame brings its message bar into view when it shows.
+    WizardWindow s;
+    s.state.authcode.clear();
+    s.window.resize(400, 300);
+    QApplication::processEvents();
+    s.click("Picture4");
+    QMdiSubWindow *sub = s.window.mdiarea()->subWindowList().last();
+    auto *scroll = sub->findChild<QScrollArea *>("childscroll");
+    QVERIFY(scroll);
+    auto *foundry = sub->findChild<builderform *>();
+    QTest::mouseClick(foundry->findChild<QPushButton *>("Command8"), Qt::LeftButton);
+    auto *bar = foundry->findChild<MessageBar *>("messagebar");
+    QVERIFY(bar->isVisible());
+    const QRect seen(QPoint(0, 0), scroll->viewport()->size());
+    QVERIFY(seen.contains(QRect(bar->mapTo(scroll->viewport(), QPoint(0, 0)), QSize(1, bar->height()))));
+    s.services.answers << true;
+    QVERIFY(s.window.close());
+}
+
+void BuilderFormTest::wizardWindowsCascade_data()
+{
+    QTest::addColumn<QSize>("mainsize");
+    QTest::newRow("room for the cascade") << QSize(1200, 900);
+    QTest::newRow("the designed main window") << twips::size(11835, 8700); // a second window scrolls inside its frame
+}
+
+void BuilderFormTest::wizardWindowsCascade()
+{
+    // Each new wizard window opens below and right of the last one, its title bar clear of the one before.
+    QFETCH(QSize, mainsize);
+    WizardWindow s;
+    s.window.resize(mainsize);
+    QApplication::processEvents();
+    s.click("Picture7");
+    s.click("Picture4");
+    s.click("Picture7");
+    QList<QMdiSubWindow *> subs = s.window.mdiarea()->subWindowList();
+    subs.removeFirst(); // the start page
+    QCOMPARE(subs.size(), 3);
+    const QRect background(QPoint(0, 0), s.window.mdiarea()->viewport()->size());
+    for (int i = 1; i < subs.size(); ++i) {
+        QVERIFY(background.contains(subs.at(i)->geometry()));
+        const QPoint step = subs.at(i)->pos() - subs.at(i - 1)->pos();
+        QCOMPARE(step.x(), step.y());
+        QVERIFY2(step.y() >= subs.at(i)->widget()->mapTo(subs.at(i), QPoint(0, 0)).y(), // the title bar's height
+                 qPrintable(QString::number(step.y())));
+    }
+    s.services.answers << true;
     QVERIFY(s.window.close());
 }
 
@@ -758,29 +823,7 @@ void BuilderFormTest::foundrySnippets()
     Wizard w(false);
     w.clicknode("Cotton shirt");
     w.click("Command6");
-    const QString buyselect =
-        "<INPUT name=\"q\" value=\"1\" size=\"3\" maxlength=\"3\" onChange=\"if(this.value) {if "
-        "(!(isANumber(this.value, "
-        "'quantity'))) {this.focus();}}\"><INPUT type=\"button\"name=\"Buy\" value=\"Add Item To Cart\" "
-        "onclick=\"addToCart(this.name,form.product.value,this.form,form.peaches.options[form.peaches.selectedIndex]."
-        "value)\">";
-    const QString snippet = "<FORM action=\"\" method=\"POST\">\r\n"
-                            "Item #: T200 <BR>\r\n"
-                            "Price :$ 10.95 <BR>\r\n"
-                            "Product Description : Cotton shirt <BR>\r\n"
-                            "<INPUT type=\"hidden\" name=\"autoid\" value=\"AUTH\">\r\n"
-                            "<SELECT name=\"peaches\">\r\n"
-                            "<OPTION value=\"S\">S\r\n"
-                            "<OPTION value=\" M\"> M\r\n"
-                            "<OPTION value=\" L\"> L\r\n"
-                            "</SELECT>\r\n"
-                            "<INPUT type=\"hidden\" name=\"where\" value=\"\">\r\n"
-                            "<INPUT type=\"hidden\" name=\"spare1\" value=\"\">\r\n"
-                            "<INPUT type=\"hidden\" name=\"spare2\" value=\"\">\r\n"
-                            "<INPUT type=\"hidden\" name=\"product\" value=\"T200\">\r\n"
-                            "<INPUT type=\"hidden\" name=\"buyme\">\r\n" +
-                            buyselect + "\r\n</FORM>";
-    QCOMPARE(w.copied(), snippet);
+    QCOMPARE(w.copied().toUtf8(), testfiles::golden("foundry-shirt-snippet.html"));
     QCOMPARE(w.text9(), QString("Cotton shirt contains price codes: S, M, L"));
     QCOMPARE(w.image("Cotton shirt"), QString("used"));
 
@@ -991,8 +1034,9 @@ void BuilderFormTest::rowSizesAsTheStandardDelegate()
 
 void BuilderFormTest::formWarnings()
 {
-    // An empty Authenticode is told in the status bar for every page or button made; a library that sends orders to
-    // another cart host once per run, and under the JavaScript viewer's label.
+    // An empty Authenticode is told in the message bar of the window that made the forms, for every page or button
+    // made; a library that sends orders to another cart host once per run, and under the JavaScript viewer's label.
+    // Said whole, never cut; the status bar is left alone.
     WizardWindow s;
     testfiles::writebytes(s.path("javaTW.js"),
                           "<script>\r\nvar tradewickCartUrl = \"http://orders.example.com/cgi-bin/tradewick_shop.cmd\";"
@@ -1000,28 +1044,45 @@ void BuilderFormTest::formWarnings()
     s.state.authcode.clear();
     const QString host = "sends Buy orders to orders.example.com, but the cart buttons post to " + settings::carthost();
     const QString empty = "The Authenticode is empty: every form carries autoid=\"\" and cannot reach your cart.";
+    const auto barof = [](builderform *form) { return form->findChild<MessageBar *>("messagebar"); };
     s.click("Picture7");
     auto *wizard = s.window.findChild<builderform *>();
     QVERIFY(wizard);
+    const QSize designed = wizard->size();
     QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
-    QVERIFY2(s.window.statustext().contains(empty), qPrintable(s.window.statustext()));
-    QVERIFY2(s.window.statustext().startsWith("The JavaScript library javaTW.js " + host),
-             qPrintable(s.window.statustext()));
-    s.window.setstatustext(QString());
-    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
-    QVERIFY(s.window.statustext().startsWith(empty));
-    QVERIFY(!s.window.statustext().contains(host));
-    QVERIFY(s.services.callsof(CallKind::Message).isEmpty()); // never a box
+    MessageBar *bar = barof(wizard);
+    QVERIFY(bar->isVisible());
+    const QStringList said = bar->text().split('\n');
+    QCOMPARE(said.size(), 2);
+    QVERIFY2(said.at(0).startsWith("The JavaScript library javaTW.js " + host), qPrintable(said.at(0)));
+    QVERIFY2(said.at(1).startsWith(empty), qPrintable(said.at(1)));
+    // The window grows by the bar, which shows every line whole below the designed controls.
+    QCOMPARE(wizard->height(), designed.height() + bar->height());
+    QCOMPARE(bar->geometry().top(), designed.height());
+    QVERIFY(bar->height() >= bar->neededheight(bar->width()));
+    auto *sub = qobject_cast<QMdiSubWindow *>(wizard->parentWidget());
+    QVERIFY(sub->geometry().contains(sub->mapToParent(wizard->mapTo(sub, bar->geometry().bottomRight()))));
+    // The grown frame stays on the background, moved up as far as it must.
+    QVERIFY(QRect(QPoint(0, 0), s.window.mdiarea()->viewport()->size()).contains(sub->geometry()));
+    QCOMPARE(s.window.statustext(), QString());
 
-    s.click("Picture4"); // a Button Foundry: its cart buttons are forms too
+    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY(bar->text().startsWith(empty));
+    QVERIFY(!bar->text().contains(host));                     // once per run
+    QVERIFY(s.services.callsof(CallKind::Message).isEmpty()); // never a box
+    QTest::mouseClick(bar->findChild<QToolButton *>("dismiss"), Qt::LeftButton);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(wizard->size(), designed);
+
+    s.click("Picture4"); // a Button Foundry: its cart buttons are forms too, told in its own window
     builderform *foundry = nullptr;
     for (builderform *form : s.window.findChildren<builderform *>())
         if (!form->pagemode())
             foundry = form;
     QVERIFY(foundry);
-    s.window.setstatustext(QString());
     QTest::mouseClick(foundry->findChild<QPushButton *>("Command8"), Qt::LeftButton);
-    QVERIFY(s.window.statustext().startsWith(empty));
+    QVERIFY(barof(foundry)->text().startsWith(empty));
+    QVERIFY(!bar->isVisible());
 
     s.click("Picture5");
     auto *label2 = s.window.findChild<javaform *>()->findChild<QLabel *>("Label2");
@@ -1035,6 +1096,7 @@ void BuilderFormTest::formWarnings()
     well.window.setstatustext("before");
     QTest::mouseClick(well.window.findChild<builderform *>()->findChild<QPushButton *>("Command3"), Qt::LeftButton);
     QCOMPARE(well.window.statustext(), QString("before"));
+    QVERIFY(!barof(well.window.findChild<builderform *>())->isVisible());
     well.click("Picture5");
     QVERIFY(!well.window.findChild<javaform *>()->findChild<QLabel *>("Label2")->isVisible());
     for (WizardWindow *w : {&s, &well}) {

@@ -83,6 +83,7 @@ private slots:
     void openInEditor();
     void separatorsKept_data();
     void separatorsKept();
+    void openFailures_data();
     void openFailures();
     void mainOpenFile();
     void editorNewAndUndo();
@@ -90,6 +91,7 @@ private slots:
     void viewInBrowserTwice();
     void viewInBrowserUnwritable();
     void resizeRule();
+    void titleNamesThePage();
     void shortcuts();
 };
 
@@ -100,7 +102,7 @@ void EditorTest::newPageWindow()
     QVERIFY(form);
     QCOMPARE(f.window.statustext(), QString("New File: Unsaved"));
     QCOMPARE(int(f.state.editorcount), 1);
-    QCOMPARE(form->windowTitle(), QString("HTML Code"));
+    QCOMPARE(form->windowTitle(), QString("HTML Code \u2014 new page 1[*]"));
     QCOMPARE(f.subs().first()->size(), twips::size(7740, 6360));
     QVERIFY(f.subs().first()->windowFlags() & Qt::WindowMaximizeButtonHint); // sizable
     QCOMPARE(form->pagetext().toUtf8(), mainpagetemplate().toUtf8());
@@ -375,6 +377,8 @@ void EditorTest::exitAnsweredNoThenYes()
     const auto question = f.services.callsof(CallKind::Question).value(0);
     QCOMPARE(question.text, QString("Quit without saving?"));
     QCOMPARE(question.title, QString("Exit ?"));
+    QCOMPARE(question.detail, QString("The window \u201cHTML Code \u2014 new page 1*\u201d. This new page has not "
+                                      "been saved to a file."));
     QCOMPARE(f.subs().size(), 1);
     QVERIFY(!f.state.quitconfirmed);
     QCOMPARE(int(f.state.editorcount), 1);
@@ -403,7 +407,9 @@ void EditorTest::untouchedPageClosesUnasked_data()
     QTest::addColumn<bool>("touched");
     QTest::addColumn<QString>("detail");
     QTest::newRow("untouched template") << false << "";
-    QTest::newRow("typed into") << true << "This new page has not been saved to a file.";
+    QTest::newRow("typed into") << true
+                                << "The window \u201cHTML Code \u2014 new page 1*\u201d. This new page has not been "
+                                   "saved to a file.";
 }
 
 void EditorTest::untouchedPageClosesUnasked()
@@ -481,16 +487,9 @@ void EditorTest::openInEditor()
     QCOMPARE(testfiles::readbytes(f.path("copy.html")), QByteArray("<P>caf\xe9\xa0"
                                                                    "bar</P>\r\n<P>x</P>\r\n"));
 
-    // A new name typed into the open dialog: an empty file and an empty page.
-    f.services.dialoganswers.enqueue(f.path("new.html"));
-    Fixture::click(form, "Picture8");
-    QCOMPARE(form->pagetext(), QString());
-    QVERIFY(QFileInfo(f.path("new.html")).isFile());
-    QVERIFY(!form->saved());
-
     // Cancelled: nothing changes.
     Fixture::click(form, "Picture8");
-    QCOMPARE(Fixture::text2(form), f.path("new.html"));
+    QCOMPARE(Fixture::text2(form), f.path("copy.html"));
     QVERIFY(f.services.callsof(CallKind::Message).isEmpty());
 }
 
@@ -536,39 +535,57 @@ void EditorTest::separatorsKept()
     QCOMPARE(f.services.clipboard.toUtf8(), text.toUtf8());
 }
 
+void EditorTest::openFailures_data()
+{
+    QTest::addColumn<bool>("mainwindow"); // the main window's Open HTML File, else the editor window's Open
+    QTest::addColumn<bool>("folder");     // a folder stands at the path, else nothing does (removed since chosen)
+    QTest::newRow("editor, a folder") << false << true;
+    QTest::newRow("editor, a missing file") << false << false;
+    QTest::newRow("main window, a folder") << true << true;
+    QTest::newRow("main window, a missing file") << true << false;
+}
+
 void EditorTest::openFailures()
 {
+    // A file that cannot be read, or that is gone by the time it is read, is reported with its path: no page opens
+    // in its place and no empty file is made.
+    QFETCH(bool, mainwindow);
+    QFETCH(bool, folder);
     Fixture f;
-    editorform *form = f.newpage();
-    QVERIFY(QDir(f.dir.path()).mkdir("page.html")); // unreadable, even as root
+    editorform *form = mainwindow ? nullptr : f.newpage();
+    if (folder)
+        QVERIFY(QDir(f.dir.path()).mkdir("page.html")); // unreadable, even as root
     f.services.dialoganswers.enqueue(f.path("page.html"));
-    Fixture::click(form, "Picture8");
+    if (form)
+        Fixture::click(form, "Picture8");
+    else
+        f.click("Picture8");
     const auto message = f.services.callsof(CallKind::Message).value(0);
-    QCOMPARE(message.text, QString("Error openning file."));
+    QCOMPARE(message.text, QString(mainwindow ? "Error opening file." : "Error openning file."));
     QCOMPARE(message.title, QString("File Error"));
-    QCOMPARE(form->pagetext(), mainpagetemplate()); // the page stays as it was
-    QCOMPARE(Fixture::text2(form), QString("temp.html"));
-    QVERIFY(QFileInfo(f.path("page.html")).isDir());
+    QVERIFY2(message.detail.startsWith(f.path("page.html") + "\n"), qPrintable(message.detail));
+    QCOMPARE(QFileInfo(f.path("page.html")).isDir(), folder);
+    QCOMPARE(QFileInfo::exists(f.path("page.html")), folder);
+    if (form) {
+        QCOMPARE(form->pagetext(), mainpagetemplate()); // the page stays as it was
+        QCOMPARE(Fixture::text2(form), QString("temp.html"));
+    } else {
+        QCOMPARE(f.subs().size(), 0);
+        QCOMPARE(int(f.state.editorcount), 0);
+        QCOMPARE(f.window.statustext(), QString()); // no "Loading file" left behind
+    }
 }
 
 void EditorTest::mainOpenFile()
 {
     Fixture f;
     auto *open = f.window.findChild<QToolButton *>("Picture8");
-    // Cancelled: the status reads "Loading file" and nothing opens.
+    // Cancelled: nothing opens, and "Loading file" does not stay once the dialog is gone.
+    f.services.onfiledialog = [&f] { QCOMPARE(f.window.statustext(), QString("Loading file")); };
     QTest::mouseClick(open, Qt::LeftButton);
-    QCOMPARE(f.window.statustext(), QString("Loading file"));
+    QCOMPARE(f.window.statustext(), QString());
     QCOMPARE(f.subs().size(), 0);
-
-    QVERIFY(QDir(f.dir.path()).mkdir("folder.html"));
-    f.services.dialoganswers.enqueue(f.path("folder.html"));
-    QTest::mouseClick(open, Qt::LeftButton);
-    const auto message = f.services.callsof(CallKind::Message).value(0);
-    QCOMPARE(message.text, QString("Error opening file."));
-    QCOMPARE(message.title, QString("File Error"));
-    QVERIFY2(message.detail.startsWith(f.path("folder.html") + "\n"), qPrintable(message.detail)); // the file, why
-    QCOMPARE(f.subs().size(), 0);
-    QCOMPARE(int(f.state.editorcount), 0);
+    QCOMPARE(f.services.dialogmodes.value(0), FileDialogMode::Open);
 
     testfiles::writebytes(f.path("shop.html"), "<HTML>\n\n<BODY>\n</HTML>");
     f.services.dialoganswers.enqueue(f.path("shop.html"));
@@ -695,6 +712,45 @@ void EditorTest::shortcuts()
     QCOMPARE(form->pagetext(), editor::editorpagetemplate());
     QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form->pagetext(), mainpagetemplate());
+}
+
+void EditorTest::titleNamesThePage()
+{
+    // The window and its frame in the window list say what the window holds and whether it is unsaved.
+    Fixture f;
+    const auto title = [&f](int i) {
+        QMdiSubWindow *sub = f.subs().value(i);
+        // The frame carries the window's own title and mark.
+        if (sub->windowTitle() != sub->widget()->windowTitle() ||
+            sub->isWindowModified() != sub->widget()->isWindowModified())
+            return QString("frame differs: ") + sub->windowTitle();
+        return sub->windowTitle().replace("[*]", sub->isWindowModified() ? "*" : "");
+    };
+    editorform *first = f.newpage();
+    f.newpage();
+    QCOMPARE(title(0), QString("HTML Code \u2014 new page 1"));
+    QCOMPARE(title(1), QString("HTML Code \u2014 new page 2"));
+
+    QTest::keyClicks(Fixture::text1(first), "x");
+    QCOMPARE(title(0), QString("HTML Code \u2014 new page 1*"));
+    QTest::keyClick(Fixture::text1(first), Qt::Key_Backspace); // back to what it was: not unsaved
+    QCOMPARE(title(0), QString("HTML Code \u2014 new page 1"));
+
+    QTest::keyClicks(Fixture::text1(first), "y");
+    f.services.dialoganswers.enqueue(f.path("saved.html"));
+    Fixture::click(first, "Picture1");
+    QCOMPARE(title(0), QString("HTML Code \u2014 saved.html"));
+
+    testfiles::writebytes(f.path("shop.html"), "<P>x</P>\r\n");
+    f.services.dialoganswers.enqueue(f.path("shop.html"));
+    Fixture::click(first, "Picture8");
+    QCOMPARE(title(0), QString("HTML Code \u2014 shop.html"));
+    Fixture::click(first, "Picture4"); // the window's New: a new page of its own
+    QCOMPARE(title(0), QString("HTML Code \u2014 new page 3"));
+
+    f.services.dialoganswers.enqueue(f.path("shop.html"));
+    f.window.openhtmlfile(); // the main window's Open holds the file from the start
+    QCOMPARE(title(2), QString("HTML Code \u2014 shop.html"));
 }
 
 QTEST_MAIN(EditorTest)

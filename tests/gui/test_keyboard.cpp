@@ -1,7 +1,9 @@
 // The keyboard in the windows: Tab never gets stuck in a text box, Enter accepts the account window.
 #include "app/mdiform1.h"
+#include "app/toolbar.h"
 #include "editor/editorform.h"
 #include "kit/commands.h"
+#include "kit/keyboardkit.h"
 #include "profile/authenticodeform.h"
 #include "shopwindow.h"
 #include "wizard/builderform.h"
@@ -9,10 +11,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
@@ -31,13 +35,22 @@ private slots:
     void commandKeysFromAnEditorWindow();
     void editorSaveKeyWritesTheFileHeld();
     void editorFindBar();
+    void closeKeys_data();
+    void closeKeys();
+    void enterPressesFocusedButton_data();
+    void enterPressesFocusedButton();
+    void f10ToolStrip();
+    void focusRing_data();
+    void focusRing();
+    void linkIconsByTab_data();
+    void linkIconsByTab();
 };
 
 namespace {
 builderform *openwizard(ShopWindow &f, bool pagemode)
 {
     pagemode ? f.window.newhtmlwizard() : f.window.newbuttonfoundry();
-    return qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
+    return f.window.mdiarea()->activeSubWindow()->findChild<builderform *>();
 }
 } // namespace
 
@@ -215,6 +228,213 @@ void KeyboardTest::editorFindBar()
     QVERIFY(name->isVisible());
     QVERIFY(page->hasFocus());
     QCOMPARE(editor->pagetext(), QString("<HTML>\r\nmug\r\nshirt\r\nmug\r\n</HTML>\r\n")); // nothing typed into it
+}
+
+void KeyboardTest::closeKeys_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("unsaved"); // an editor window with typed text, else the start page
+    QTest::newRow("Ctrl+W, start page") << QKeySequence("Ctrl+W") << false;
+    QTest::newRow("Ctrl+F4, start page") << QKeySequence("Ctrl+F4") << false;
+    QTest::newRow("Ctrl+W, unsaved page") << QKeySequence("Ctrl+W") << true;
+    QTest::newRow("Ctrl+F4, unsaved page") << QKeySequence("Ctrl+F4") << true;
+}
+
+void KeyboardTest::closeKeys()
+{
+    // The keys close the active child window as its close box does: an unsaved page asks first, and No keeps it.
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, unsaved);
+    ShopWindow f;
+    QApplication::setActiveWindow(&f.window);
+    QWidget *focus = f.child("startup")->findChild<QPushButton *>("Command4");
+    if (unsaved) {
+        f.window.newpage();
+        focus = f.child("editorform")->findChild<QPlainTextEdit *>("Text1");
+        QTest::keyClicks(focus, "x");
+    }
+    QMdiSubWindow *active = f.window.mdiarea()->activeSubWindow();
+    QVERIFY(active);
+    focus->setFocus();
+    if (unsaved) {
+        f.services.answers.enqueue(false);
+        QTest::keySequence(focus, keys);
+        QCOMPARE(f.services.textsof(CallKind::Question), QStringList{"Quit without saving?"});
+        QVERIFY(active->isVisible());
+        f.services.answers.enqueue(true);
+    }
+    const QPointer<QMdiSubWindow> gone(active);
+    QTest::keySequence(focus, keys);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!gone);
+    QCOMPARE(f.services.callsof(CallKind::Question).size(), unsaved ? 2 : 0);
+}
+
+void KeyboardTest::enterPressesFocusedButton_data()
+{
+    QTest::addColumn<QString>("where"); // the window that holds the button
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("opens"); // the window its press opens
+    QTest::newRow("start page button") << "startup"
+                                       << "Command3"
+                                       << "productlistform";
+    QTest::newRow("floating tools button") << "toolBar"
+                                           << "Command4"
+                                           << "builderform";
+    QTest::newRow("tool strip picture") << "CoolBar1"
+                                        << "Picture5"
+                                        << "javaform";
+}
+
+void KeyboardTest::enterPressesFocusedButton()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, button);
+    QFETCH(QString, opens);
+    ShopWindow f;
+    if (where == "toolBar")
+        f.window.showfloatingtools(QPoint(10, 10));
+    QWidget *holder = where == "toolBar" ? static_cast<QWidget *>(f.window.floatingtools()) : f.child(where);
+    QApplication::setActiveWindow(holder->window());
+    auto *pressed = holder->findChild<QAbstractButton *>(button);
+    pressed->setFocus();
+    QVERIFY(pressed->hasFocus());
+    QTest::keyClick(pressed, Qt::Key_Return);
+    QVERIFY2(f.child(opens), qPrintable(opens));
+}
+
+void KeyboardTest::f10ToolStrip()
+{
+    ShopWindow f;
+    f.window.newpage();
+    QApplication::setActiveWindow(&f.window);
+    auto *page = f.child("editorform")->findChild<QPlainTextEdit *>("Text1");
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_F10);
+    const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : ""; };
+    QCOMPARE(focused(), QString("Picture11"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(focused(), QString("Picture8"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // round from the first to the last
+    QCOMPARE(focused(), QString("Picture6"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(page->hasFocus());
+    QCOMPARE(f.child("editorform")->findChild<QPlainTextEdit *>("Text1")->toPlainText().contains("\t"), false);
+}
+
+void KeyboardTest::focusRing_data()
+{
+    QTest::addColumn<QString>("open"); // the command that opens the window
+    QTest::addColumn<QString>("control");
+    QTest::newRow("start page button") << ""
+                                       << "Command2";
+    QTest::newRow("wizard page list") << "wizard"
+                                      << "List2";
+    QTest::newRow("wizard check box") << "wizard"
+                                      << "Check2";
+    QTest::newRow("product list link icon") << "products"
+                                            << "Image28";
+    QTest::newRow("product list grid") << "products"
+                                       << "Grid1";
+    QTest::newRow("account box") << "account"
+                                 << "Text1";
+    QTest::newRow("editor page") << "editor"
+                                 << "Text1";
+}
+
+void KeyboardTest::focusRing()
+{
+    // Around the focused control, 2 px wide; every pixel of it differs from the same pixel unfocused at least 3:1.
+    QFETCH(QString, open);
+    QFETCH(QString, control);
+    ShopWindow f;
+    QString form = "startup";
+    if (open == "wizard") {
+        f.window.newhtmlwizard();
+        form = "builderform";
+    } else if (open == "products") {
+        f.window.showproductlist();
+        form = "productlistform";
+    } else if (open == "account") {
+        f.window.showaccount();
+        form = "authenticodeform";
+    } else if (open == "editor") {
+        f.window.newpage();
+        form = "editorform";
+    }
+    QApplication::setActiveWindow(&f.window);
+    auto *target = f.child(form)->findChild<QWidget *>(control);
+    QVERIFY(target);
+    QWidget *parent = target->parentWidget();
+    f.child(form)->setFocus();
+    target->clearFocus();
+    QVERIFY(!keyboardkit::ring() || keyboardkit::ring()->parentWidget() != parent || !target->hasFocus());
+    const QImage before = parent->grab().toImage();
+    target->setFocus(Qt::TabFocusReason);
+    QWidget *ring = keyboardkit::ring();
+    QVERIFY(ring);
+    QCOMPARE(ring->parentWidget(), parent);
+    const int out = keyboardkit::ringwidth + keyboardkit::ringgap;
+    QCOMPARE(ring->geometry(), target->geometry().adjusted(-out, -out, out, out).intersected(parent->rect()));
+    const QImage after = parent->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+    // The band along each side of the ring, as far as it lies on the parent.
+    const QRect band = ring->geometry();
+    const qreal dpr = after.devicePixelRatio();
+    double weakest = 21;
+    for (int x = band.left(); x <= band.right(); ++x) {
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            const bool edge = x < band.left() + keyboardkit::ringwidth || x > band.right() - keyboardkit::ringwidth ||
+                              y < band.top() + keyboardkit::ringwidth || y > band.bottom() - keyboardkit::ringwidth;
+            if (!edge)
+                continue;
+            const QPoint p(int(x * dpr), int(y * dpr));
+            weakest = std::min(weakest, keyboardkit::contrast(before.pixelColor(p), after.pixelColor(p)));
+        }
+    }
+    QVERIFY2(weakest >= 3.0, qPrintable(QString::number(weakest)));
+}
+
+void KeyboardTest::linkIconsByTab_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("link"); // the highlighted picture, which the keyboard lands on
+    QTest::newRow("product upload") << "products"
+                                    << "productlistform"
+                                    << "Image7";
+    QTest::newRow("account sign-up") << "account"
+                                     << "authenticodeform"
+                                     << "Image16";
+    QTest::newRow("help book") << "help"
+                               << "helpform"
+                               << "Image2";
+}
+
+void KeyboardTest::linkIconsByTab()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, form);
+    QFETCH(QString, link);
+    ShopWindow f;
+    if (open == "products")
+        f.window.showproductlist();
+    else if (open == "account")
+        f.window.showaccount();
+    else
+        f.window.showhelp();
+    QApplication::setActiveWindow(&f.window);
+    QWidget *window = f.child(form);
+    window->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 30 && !visited.contains(link); ++i) {
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY(now);
+        visited << now->objectName();
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    QVERIFY2(visited.contains(link), qPrintable(visited.join(' ')));
 }
 
 QTEST_MAIN(KeyboardTest)

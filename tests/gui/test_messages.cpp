@@ -2,6 +2,7 @@
 // in the status bar for every outcome that would otherwise pass in silence.
 #include "app/mdiform1.h"
 #include "editor/javaform.h"
+#include "kit/messagebar.h"
 #include "products/productlistform.h"
 #include "shopwindow.h"
 #include "wizard/builderform.h"
@@ -122,7 +123,7 @@ void MessagesTest::priceNotANumber_data()
     QTest::newRow("dollar and cents") << "$45.95"
                                       << "";
     QTest::newRow("comma for the point") << "45,95"
-                                         << "";
+                                         << "Price: the comma became a period.";
     QTest::newRow("words") << "$ 7 or 8 euro"
                            << "The price \"$.7.or.8.euro\" is not a number (such as 45.95 or $45.95); it is kept as "
                               "it stands.";
@@ -189,20 +190,20 @@ void MessagesTest::silentOutcomesSaid()
              QString("JavaScript copied: paste it between the <HEAD></HEAD> tags of your page"));
 
     f.window.newbuttonfoundry();
-    auto *foundry = qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
+    auto *foundry = f.window.mdiarea()->activeSubWindow()->findChild<builderform *>();
     foundry->findChild<QPushButton *>("Command7")->click();
     QCOMPARE(f.window.flashedstatus(), QString("HTML code copied: paste it into your page"));
 
     // Save: the file and its folder, and the warning that goes with the page.
     f.state.authcode.clear();
     f.window.newhtmlwizard();
-    auto *wizard = qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
+    auto *wizard = f.window.mdiarea()->activeSubWindow()->findChild<builderform *>();
     f.services.dialoganswers.enqueue(f.path("shop.html"));
     wizard->findChild<QPushButton *>("Command4")->click();
-    const QString said = f.window.flashedstatus();
-    QVERIFY2(said.startsWith(QString("Saved shop.html in %1 \u2014 ").arg(QDir::toNativeSeparators(f.dir.path()))),
-             qPrintable(said));
-    QVERIFY2(said.contains("Authenticode"), qPrintable(said));
+    // The short outcome in the status bar; the warning to act on in the window's message bar.
+    QCOMPARE(f.window.flashedstatus(), QString("Saved shop.html in %1").arg(QDir::toNativeSeparators(f.dir.path())));
+    QVERIFY2(wizard->findChild<MessageBar *>()->text().contains("Authenticode"),
+             qPrintable(wizard->findChild<MessageBar *>()->text()));
 }
 
 void MessagesTest::failedBrowserSaid()
@@ -210,11 +211,14 @@ void MessagesTest::failedBrowserSaid()
     ProductList f;
     f.services.openresult = [](const QString &) { return false; };
     f.window.newhtmlwizard();
-    auto *wizard = qobject_cast<builderform *>(f.window.mdiarea()->activeSubWindow()->widget());
+    auto *wizard = f.window.mdiarea()->activeSubWindow()->findChild<builderform *>();
+    f.state.authcode = "AUTH";
     wizard->findChild<QPushButton *>("Command3")->click();
-    QVERIFY2(f.window.flashedstatus().startsWith("The page was not shown: no web browser could be started for "),
-             qPrintable(f.window.flashedstatus()));
-    QVERIFY(f.services.callsof(CallKind::Message).isEmpty()); // not a box
+    // Something to act on: whole, in the wizard window's message bar, not a box and not the status bar's end.
+    QCOMPARE(wizard->findChild<MessageBar *>()->text(), "The page was not shown: no web browser could be started for " +
+                                                            QDir::toNativeSeparators(f.services.fullpath("temp.html")));
+    QCOMPARE(f.window.flashedstatus(), QString());
+    QVERIFY(f.services.callsof(CallKind::Message).isEmpty());
 }
 
 void MessagesTest::maxFilesOpenAtTheButton()

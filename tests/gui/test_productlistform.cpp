@@ -216,6 +216,8 @@ void ProductListFormTest::typeAddCloseExactBytes()
     Fixture f{QByteArray()};
     f.focus("Text3");
     QTest::keyClicks(f.box("Text3"), "12,50");
+    // The status line says what the cleaner changed; the last change stands.
+    QCOMPARE(f.window.flashedstatus(), QString("Price: the comma became a period."));
     QTest::keyClick(f.box("Text3"), Qt::Key_Tab);
     QTest::keyClicks(f.box("Text1"), "A100");     // Tab selected the initial space: it is typed over
     QTest::keyClick(f.box("Text1"), Qt::Key_Tab); // the hidden Item ID is skipped; it gets a copy
@@ -224,6 +226,12 @@ void ProductListFormTest::typeAddCloseExactBytes()
     QCOMPARE(f.box("Text3")->text(), QString("12.50"));
     QCOMPARE(f.box("Text2")->text(), QString("A100"));
     QCOMPARE(f.box("Text4")->text(), QString("Mug   big   n  tall"));
+    QCOMPARE(f.window.flashedstatus(), QString("Description: the apostrophe became a blank (a description holds no "
+                                               "commas or quotes)."));
+    f.box("Text4")->setText("Cup, \"tall\""); // pasted whole: every character it changed
+    QCOMPARE(f.window.flashedstatus(), QString("Description: the comma and the double quote became blanks (a "
+                                               "description holds no commas or quotes)."));
+    f.box("Text4")->setText("Mug   big   n  tall");
     QTest::mouseClick(f.child("Command1"), Qt::LeftButton);
     QCOMPARE(f.box("Text6")->text(), QString("1"));
     QCOMPARE(f.grid()->item(2, 0)->text(), QString("A100"));

@@ -8,16 +8,20 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 class ScreenTest : public QObject
 {
@@ -29,9 +33,12 @@ private slots:
     void floatingToolsOnScreen_data();
     void floatingToolsOnScreen();
     void floatingToolsWindowFlags();
+    void floatingToolsOwnFrame();
     void minimizedFloatingToolsLeaveMainWindow();
     void backgroundScrollsToChild();
     void messageBoxOverMainWindow();
+    void childWindowsInView_data();
+    void childWindowsInView();
 };
 
 namespace {
@@ -104,6 +111,34 @@ void ScreenTest::floatingToolsWindowFlags()
     QCOMPARE(tools->window(), tools);           // a window of its own, outside the main window
     QCOMPARE(tools->parentWidget(), &f.window); // owned by it: no task-bar entry of its own
     QCOMPARE(tools->windowTitle(), QString("Floating Tools"));
+    // The main window is its transient parent: a Wayland compositor keeps it over the main window.
+    QVERIFY(tools->windowHandle());
+    QCOMPARE(tools->windowHandle()->transientParent(), f.window.windowHandle());
+}
+
+void ScreenTest::floatingToolsOwnFrame()
+{
+    // Where the desktop's frame has no room for the caption and offers minimize and maximize (Wayland), the tools
+    // draw a caption of their own: "Floating Tools" whole, a close box, the buttons below it.
+    ShopWindow f;
+    f.window.showfloatingtools(QPoint(10, 10));
+    toolBar *tools = f.window.floatingtools();
+    const QPoint first = tools->findChild<QPushButton *>("Command1")->pos();
+    const int height = tools->height();
+    tools->drawownframe();
+    tools->show();
+    QVERIFY(tools->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(tools->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    QCOMPARE(tools->windowHandle()->transientParent(), f.window.windowHandle());
+    auto *caption = tools->findChild<QWidget *>("caption");
+    auto *text = tools->findChild<QLabel *>("captiontext");
+    QCOMPARE(text->text(), QString("Floating Tools"));
+    QVERIFY2(QFontMetrics(text->font()).horizontalAdvance(text->text()) <= text->width(),
+             qPrintable(QString::number(text->width())));
+    QCOMPARE(tools->findChild<QPushButton *>("Command1")->pos(), first + QPoint(0, caption->height()));
+    QCOMPARE(tools->height(), height + caption->height());
+    QTest::mouseClick(tools->findChild<QToolButton *>("captionclose"), Qt::LeftButton);
+    QVERIFY(!tools->isVisible());
 }
 
 void ScreenTest::minimizedFloatingToolsLeaveMainWindow()
@@ -160,12 +195,14 @@ void ScreenTest::messageBoxOverMainWindow()
     QApplication::setActiveWindow(window.floatingtools());
 
     QPointer<QMessageBox> shown;
+    QWindow *parent = nullptr;
     QRect place;
     QString detail;
     QTimer closer;
     connect(&closer, &QTimer::timeout, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             shown = box;
+            parent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
             place = box->frameGeometry();
             detail = box->informativeText();
             box->done(QMessageBox::Ok);
@@ -176,6 +213,7 @@ void ScreenTest::messageBoxOverMainWindow()
     closer.stop();
 
     QVERIFY(place.isValid());
+    QCOMPARE(parent, window.windowHandle()); // a Wayland compositor places it over the main window
     QCOMPARE(detail, QString("/shop/page.html\nPermission denied"));
     const QPoint centre = window.frameGeometry().center();
     QVERIFY2((place.center() - centre).manhattanLength() < 40,
@@ -187,6 +225,69 @@ void ScreenTest::messageBoxOverMainWindow()
     QFont bold = QApplication::font();
     bold.setBold(true);
     QVERIFY(place.width() > QFontMetrics(bold).horizontalAdvance("File Error") + 100);
+}
+
+void ScreenTest::childWindowsInView_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("start page") << ""
+                                << "startup";
+    QTest::newRow("account") << "Picture2"
+                             << "authenticodeform";
+    QTest::newRow("product list") << "Picture3"
+                                  << "productlistform";
+    QTest::newRow("HTML Wizard") << "Picture7"
+                                 << "builderform";
+    QTest::newRow("Button Foundry") << "Picture4"
+                                    << "builderform";
+    QTest::newRow("JavaScript") << "Picture5"
+                                << "javaform";
+    QTest::newRow("help") << "Picture6"
+                          << "helpform";
+    QTest::newRow("editor") << "Picture11"
+                            << "editorform";
+}
+
+void ScreenTest::childWindowsInView()
+{
+    // On the small screen every child opens with its title bar and close box in view, and each of its controls is
+    // reached without scrolling the background: a window larger than the background scrolls inside its frame.
+    QFETCH(QString, open);
+    QFETCH(QString, form);
+    ShopWindow f;
+    QApplication::processEvents();
+    if (!open.isEmpty()) {
+        f.child("startup")->parentWidget()->close(); // the start page aside, as a merchant would
+        f.click(open);
+    }
+    auto *window = f.child(form);
+    QVERIFY(window);
+    QMdiSubWindow *sub = f.window.mdiarea()->subWindowList().last();
+    QVERIFY(sub->isAncestorOf(window));
+    const QRect background(QPoint(0, 0), f.window.mdiarea()->viewport()->size());
+    QVERIFY2(background.contains(sub->geometry()), qPrintable(QString("%1,%2 %3x%4 on %5x%6")
+                                                                  .arg(sub->x())
+                                                                  .arg(sub->y())
+                                                                  .arg(sub->width())
+                                                                  .arg(sub->height())
+                                                                  .arg(background.width())
+                                                                  .arg(background.height())));
+    QVERIFY(!f.window.mdiarea()->verticalScrollBar()->isVisible());
+    QVERIFY(!f.window.mdiarea()->horizontalScrollBar()->isVisible());
+    auto *scroll = sub->findChild<QScrollArea *>("childscroll");
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(window) || control->isWindow())
+            continue;
+        if (scroll)
+            scroll->ensureWidgetVisible(control, 0, 0);
+        const QRect place(control->mapTo(sub, QPoint(0, 0)) + sub->pos(), control->size());
+        const QRect seen =
+            scroll ? QRect(scroll->viewport()->mapTo(sub, QPoint(0, 0)) + sub->pos(), scroll->viewport()->size())
+                   : sub->geometry();
+        QVERIFY2(background.contains(place.topLeft()) && seen.contains(place.topLeft()),
+                 qPrintable(control->objectName()));
+    }
 }
 
 int main(int argc, char *argv[])

@@ -67,6 +67,8 @@ private slots:
     void noticeShowsWhole_data();
     void noticeShowsWhole();
     void keyboardExplainsToo();
+    void explanationsAboveThePicture_data();
+    void explanationsAboveThePicture();
     void collapseAndExpand();
     void startsCollapsedFromProfile_data();
     void startsCollapsedFromProfile();
@@ -245,6 +247,42 @@ void StartPageTest::noticeShowsWhole()
         QVERIFY2(notice->height() >= needed, qPrintable(QString("%1 of %2 px").arg(notice->height()).arg(needed)));
         moveover(f.on("Command7")); // Button Foundry hides it
         QVERIFY(!notice->isVisible());
+    }
+}
+
+void StartPageTest::explanationsAboveThePicture_data()
+{
+    QTest::addColumn<qreal>("points"); // the desktop's font
+    QTest::newRow("9 pt, the design font") << 9.0;
+    QTest::newRow("13 pt") << 13.0;
+    QTest::newRow("16 pt") << 16.0;
+}
+
+void StartPageTest::explanationsAboveThePicture()
+{
+    // The page grows with the desktop's font, its captions and explanations too; every explanation is written
+    // whole in the plain sky above the drawing (240 of the picture's 425 units), never over the shop.
+    QFETCH(qreal, points);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    Fixture f;
+    auto *label = f.on<QLabel>("Label1");
+    const int sky = f.on("Picture2")->height() * 240 / 425;
+    const qreal grown = twips::scale();
+    QCOMPARE(label->font().pointSizeF(), 12 * grown); // the welcome caption as designed, grown with the desktop
+    QVERIFY(f.on("Command1")->font().pointSizeF() > (points > 9 ? 9.75 : 9.0)); // "Get Orders" fits as it grows
+    for (const char *button : {"Command4", "Command3", "Command2", "Command7", "Command1", "Command5", "Command6"}) {
+        moveover(f.on(button));
+        QVERIFY2(label->geometry().bottom() < sky, qPrintable(button));
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(QString("%1: %2 of %3 px")
+                                .arg(button)
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(label->height())));
+        QVERIFY(label->font().pointSizeF() >= 8);
     }
 }
 

@@ -77,6 +77,8 @@ std::optional<QString> ScriptedDesktopServices::runfiledialog(FileDialogMode mod
     calls.append({CallKind::Dialog, settings.filename, settings.title});
     dialogsettings.append(settings);
     dialogmodes.append(mode);
+    if (onfiledialog)
+        onfiledialog();
     if (dialoganswers.isEmpty())
         return std::nullopt;
     return dialoganswers.dequeue();

@@ -34,6 +34,7 @@ public:
     QQueue<std::optional<QString>> dialoganswers;
     std::function<bool(const QString &)> openresult; // default: a target opens when it is an address or exists
     std::function<void()> onprocessevents;           // runs at each yield, to let a test act in the middle of work
+    std::function<void()> onfiledialog;              // runs while a file dialog is on screen
 
     QList<Call> calls;
     QString clipboard;

@@ -29,6 +29,11 @@ QByteArray readbytes(const QString &path)
     return file.readAll();
 }
 
+QByteArray golden(const QString &name)
+{
+    return readbytes(qEnvironmentVariable("TRADEWICK_SOURCE_DIR") + QStringLiteral("/tests/pages/") + name);
+}
+
 bool setimmutable(const QString &path, bool on)
 {
     QProcess chattr;

@@ -11,6 +11,8 @@ namespace testfiles {
 
 void writebytes(const QString &path, const QByteArray &bytes);
 QByteArray readbytes(const QString &path);
+// A page or snippet as it must come out, byte for byte: tests/pages/NAME of the source tree.
+QByteArray golden(const QString &name);
 
 // Makes a folder immutable (chattr +i) so that not even root can create files in it; false when chattr is missing
 // or the file system does not support it. Undo with setimmutable(path, false).

@@ -1,0 +1,22 @@
+// The frame a window has inside the main window, and a child too large for the background scrolling inside it.
+#pragma once
+
+class QMdiSubWindow;
+class QSize;
+class QWidget;
+
+namespace childframe {
+
+// The main window's frame around the window (directly, or around the scroll area it was put in); nullptr when the
+// window is not a child of the main window.
+QMdiSubWindow *of(QWidget *form);
+
+// Closes the window through its frame, so that the frame goes with it (and asks what its close box asks).
+void close(QWidget *form);
+
+// Keeps the frame within `room`: a window whose fixed size is larger goes into a scroll area inside the frame, and
+// the frame shrinks to the room, so that its title bar and close box stay in view and every control is reached by
+// scrolling the window's own content; a sizable one is made smaller. A window that fits is left as it is.
+void fitwithin(QMdiSubWindow *sub, const QSize &room);
+
+} // namespace childframe
