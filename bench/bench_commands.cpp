@@ -1,6 +1,6 @@
 // Whole processes as the merchant starts them: `tradewick page` and `tradewick products` on a full shop, and the
 // window's start-up to its first paint, each beside its baseline in the same iteration (`tradewick --version`, which
-// answers before any Qt application exists; cp of the same bytes; bare Qt main windows).
+// answers before any Qt application exists; a bare program that writes the same bytes durably; bare Qt main windows).
 //
 // TRADEWICK_BENCH_BINARY names the program to time (default: the one built beside this benchmark), so that two
 // builds can be compared with the same baselines. The window runs on the display of the environment (Xvfb with
@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
@@ -121,57 +120,61 @@ void fail(benchmark::State &state, const Run &r, const char *what)
         state.SkipWithError(what);
 }
 
-// `tradewick page` of every group, against --version and cp of the page; the time above process start from 1000 to
-// 2399 groups gives the growth exponent (1 is linear). The same page into /dev/null through standard output shows
-// what the file's own writing costs (the disk's work before the file may replace the old one).
+// `tradewick page` of every group into a new file, against --version plus a bare program that writes the same bytes
+// durably (a temporary file, fdatasync, a rename), each a process of its own timed whole; at 300, 1000 and 2399
+// groups. The same page into /dev/null through standard output shows what the file's own writing costs.
 void pageCommand(benchmark::State &state)
 {
+    const int groups = int(state.range(0));
     QTemporaryDir dir;
-    const QString small = dir.filePath(QStringLiteral("shop1000"));
-    const QString full = dir.filePath(QStringLiteral("shop2399"));
-    makeshop(small, 1000);
-    makeshop(full, 2399);
+    const QString shop = dir.filePath(QStringLiteral("shop"));
+    makeshop(shop, groups);
+    const QString made = dir.filePath(QStringLiteral("made.html"));
     const QString page = dir.filePath(QStringLiteral("page.html"));
     const QString copy = dir.filePath(QStringLiteral("copy.html"));
-    fail(state, run(pagecommand(full, 2399, page)), "the page command failed");
-    const qint64 bytes = QFileInfo(page).size();
-    double version = 0, cp = 0, page1000 = 0, page2399 = 0, cpu2399 = 0, stdout2399 = 0;
+    fail(state, run(pagecommand(shop, groups, made)), "the page command failed");
+    const qint64 bytes = QFileInfo(made).size();
+    double version = 0, writer = 0, total = 0, stdoutwall = 0;
     for (auto _ : state) {
-        version += run({program(), QStringLiteral("--version")}).wall;
-        const Run r1000 = run(pagecommand(small, 1000, page));
-        const Run r2399 = run(pagecommand(full, 2399, page));
-        const Run nofile = run(pagecommand(full, 2399, QString()));
+        QFile::remove(page);
+        QFile::remove(copy);
+        const Run v = run({program(), QStringLiteral("--version")});
+        const Run p = run(pagecommand(shop, groups, page));
+        const Run w = run({QStringLiteral(BARE_WRITER), made, copy});
+        const Run nofile = run(pagecommand(shop, groups, QString()));
+        fail(state, p, "the page command failed");
+        fail(state, w, "the bare writer failed");
         fail(state, nofile, "the page command failed");
-        stdout2399 += nofile.wall;
-        cp += run({QStringLiteral("/bin/cp"), page, copy}).wall;
-        fail(state, r1000, "the page command failed");
-        fail(state, r2399, "the page command failed");
-        page1000 += r1000.wall;
-        page2399 += r2399.wall;
-        cpu2399 += r2399.cpu;
-        state.SetIterationTime(r2399.wall);
+        version += v.wall;
+        total += p.wall;
+        writer += w.wall;
+        stdoutwall += nofile.wall;
+        state.SetIterationTime(p.wall);
     }
     const double n = double(state.iterations());
     state.counters["page_bytes"] = double(bytes);
-    state.counters["page_ms"] = page2399 / n * 1e3;
+    state.counters["page_ms"] = total / n * 1e3;
     state.counters["version_ms"] = version / n * 1e3;
-    state.counters["cp_ms"] = cp / n * 1e3;
-    state.counters["x_version"] = page2399 / version;
-    state.counters["x_cp"] = page2399 / cp;
-    state.counters["stdout_ms"] = stdout2399 / n * 1e3;
-    state.counters["stdout_x_version"] = stdout2399 / version;
-    const double above1000 = (page1000 - version) / n;
-    const double above2399 = (page2399 - version) / n;
-    state.counters["growth"] = above1000 > 0 && above2399 > 0 ? std::log(above2399 / above1000) / std::log(2.399) : 0;
+    state.counters["writer_ms"] = writer / n * 1e3;
+    state.counters["ratio"] = total / (version + writer);
+    state.counters["x_version"] = total / version;
+    state.counters["stdout_x_version"] = stdoutwall / version;
 }
-BENCHMARK(pageCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(pageCommand)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(2399)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-// `tradewick products` on 2399 groups, against --version.
+// `tradewick products` on 300, 1000 and 2399 groups, against --version.
 void productsCommand(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString full = dir.filePath(QStringLiteral("shop2399"));
-    makeshop(full, 2399);
+    const QString full = dir.filePath(QStringLiteral("shop"));
+    makeshop(full, int(state.range(0)));
     const QStringList products{program(), QStringLiteral("products"), QStringLiteral("--dir"), full};
     fail(state, run(products), "the products command failed");
     double version = 0, total = 0;
@@ -187,7 +190,14 @@ void productsCommand(benchmark::State &state)
     state.counters["version_ms"] = version / n * 1e3;
     state.counters["x_version"] = total / version;
 }
-BENCHMARK(productsCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(productsCommand)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(2399)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The window started on a shop (0: empty, else that many groups) until its first paint, against the two bare main
 // windows: first-paint time inside the process and the whole process, and peak memory.

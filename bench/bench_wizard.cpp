@@ -1,15 +1,26 @@
 // The HTML Wizard at its limits: the largest page (2399 items) and the largest product tree (2400 lines).
+#include "base/atomicfile.h"
+#include "base/temppages.h"
 #include "base/twfunctions.h"
+#include "durable.h"
 #include "kit/icons.h"
 #include "paired.h"
 #include "scripteddesktopservices.h"
+#include "testfiles.h"
 #include "windows.h"
+#include "wizard/builderform.h"
 #include "wizard/htmlparts.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/producttree.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -46,16 +57,23 @@ void largestTree(benchmark::State &bench)
     }
 }
 
-void largestPage(benchmark::State &bench)
+// The largest page's entries: "Add >" on the groups in turn until 2399 items are listed.
+PageItems fullentries(const State &state, DesktopServices &services)
 {
-    const State state = fullshop();
-    ScriptedDesktopServices services;
     ProductTree tree;
     buildproducttree(tree, state, services);
     PageItems items;
     const QList<int> groups = tree.groups();
     for (int i = 0; items.List3.size() < maxproductlines - 1; ++i)
         additem(items, tree, groups.at(i % groups.size()), state);
+    return items;
+}
+
+void largestPage(benchmark::State &bench)
+{
+    const State state = fullshop();
+    ScriptedDesktopServices services;
+    const PageItems items = fullentries(state, services);
     const QString library = QStringLiteral("<script>\r\nfunction addToCart() {}\r\n</script>\r\n");
     qint64 bytes = 0;
     for (auto _ : bench) {
@@ -68,8 +86,43 @@ void largestPage(benchmark::State &bench)
     bench.counters["page_bytes"] = double(bytes);
 }
 
-// A bare QTreeWidget of the wizard tree's size with the same items and pictures, filled, shown and drawn.
-std::unique_ptr<QTreeWidget> baretree(int groups)
+// Web View's write of the largest page to temp.html as the wizard makes it, with the look at what stands there and
+// the size and fingerprint remembered after, beside the same write alone.
+void largestPreview(benchmark::State &bench)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const State state = fullshop();
+    ScriptedDesktopServices services;
+    const PageItems items = fullentries(state, services);
+    QTemporaryDir dir;
+    const QString remembered = dir.filePath("temp.html");
+    const QString bare = dir.filePath("bare/temp.html");
+    QDir(dir.path()).mkdir("bare");
+    const auto write = [&](const QString &path, temppages::Fingerprint *print) {
+        MadePage made;
+        std::function<void(QByteArrayView)> tap;
+        if (print)
+            tap = [print](QByteArrayView piece) { print->add(piece); };
+        if (!writepage(path, state, services, items.List3, PageOptions{PageKind::Preview}, atomicfile::Target::Own,
+                       made, tap))
+            bench.SkipWithError("the page was not written");
+    };
+    benchkit::paired(
+        bench,
+        [&] {
+            if (!temppages::mayreplace(services, remembered))
+                bench.SkipWithError("asked about its own page");
+            temppages::Fingerprint print;
+            write(remembered, &print);
+            temppages::remember(remembered, print);
+        },
+        [&] { write(bare, nullptr); });
+    bench.counters["page_bytes"] = double(QFileInfo(remembered).size());
+}
+
+// A bare QTreeWidget of the wizard tree's size with the same items, with or without their pictures, filled, shown
+// and drawn.
+std::unique_ptr<QTreeWidget> baretree(int groups, bool pictures = true)
 {
     const QIcon open = icons::picture(icons::Picture::FolderOpen);
     const QIcon closed = icons::picture(icons::Picture::FolderClosed);
@@ -78,12 +131,15 @@ std::unique_ptr<QTreeWidget> baretree(int groups)
     tree->setHeaderHidden(true);
     tree->resize(277, 355);
     auto *root = new QTreeWidgetItem(tree.get(), {roottext});
-    root->setIcon(0, open);
+    if (pictures)
+        root->setIcon(0, open);
     for (int g = 1; g <= groups; ++g) {
         auto *group = new QTreeWidgetItem(root, {QStringLiteral("Cotton shirt model %1").arg(g)});
-        group->setIcon(0, closed);
         auto *code = new QTreeWidgetItem(group, {QStringLiteral("S%1").arg(g)});
-        code->setIcon(0, leaf);
+        if (pictures) {
+            group->setIcon(0, closed);
+            code->setIcon(0, leaf);
+        }
     }
     root->setExpanded(true);
     tree->show();
@@ -92,10 +148,12 @@ std::unique_ptr<QTreeWidget> baretree(int groups)
 }
 
 // The HTML Wizard opened as the merchant opens it, on a shop of one-line groups: the window built, the tree filled
-// with the yields of the real desktop, shown, drawn and its events processed; against the bare tree.
+// with the yields of the real desktop, shown, drawn and its events processed; against the bare tree, with the
+// items' pictures (second argument 1) or without them (0).
 void wizardOpened(benchmark::State &bench)
 {
     const int groups = int(bench.range(0));
+    const bool pictures = bench.range(1) != 0;
     benchkit::Shop shop(benchkit::productfile(groups));
     const QList<QMdiSubWindow *> before = shop.window.mdiarea()->subWindowList();
     benchkit::PaintCounter drawn("tv");
@@ -107,7 +165,7 @@ void wizardOpened(benchmark::State &bench)
             shop.window.newhtmlwizard();
             QCoreApplication::processEvents();
         },
-        [&] { bare = baretree(groups); },
+        [&] { bare = baretree(groups, pictures); },
         [&] {
             const auto *tv = shop.window.mdiarea()->subWindowList().constLast()->findChild<QTreeWidget *>("tv");
             if (!tv || tv->topLevelItemCount() != 1 || tv->topLevelItem(0)->childCount() != groups || !drawn.paints)
@@ -119,12 +177,139 @@ void wizardOpened(benchmark::State &bench)
 }
 } // namespace
 
-BENCHMARK(wizardOpened)
-    ->Arg(1000)
+// The wizard open on a shop of one-line groups, as the merchant left it after opening it.
+struct OpenWizard
+{
+    benchkit::Shop shop;
+    builderform *form = nullptr;
+    QTreeWidget *tv = nullptr;
+    QListWidget *list = nullptr;
+    explicit OpenWizard(int groups) : shop(benchkit::productfile(groups))
+    {
+        shop.window.newhtmlwizard();
+        QCoreApplication::processEvents();
+        form = shop.window.mdiarea()->subWindowList().constLast()->findChild<builderform *>();
+        tv = form->findChild<QTreeWidget *>("tv");
+        list = form->findChild<QListWidget *>("List2");
+    }
+    void select(int group) { tv->setCurrentItem(tv->topLevelItem(0)->child(group - 1)); }
+    void click(const char *button) { form->findChild<QPushButton *>(button)->click(); }
+};
+
+// A bare list box of the page list's size holding `items` rows, shown and drawn.
+std::unique_ptr<QListWidget> barelist(int items)
+{
+    auto list = std::make_unique<QListWidget>();
+    list->resize(257, 342);
+    for (int i = 1; i <= items; ++i)
+        list->addItem(QStringLiteral("Cotton shirt model %1").arg(i));
+    list->show();
+    QCoreApplication::processEvents();
+    return list;
+}
+
+// "Add >" of one group as the merchant clicks it, on a shop of `groups` groups, as the first item of the page
+// (second argument 0) or as the last of `groups` (1); against one row added to a bare list box of as many rows and
+// drawn. The item and the row go again untimed ("<Remove").
+void wizardAdd(benchmark::State &bench)
+{
+    const int groups = int(bench.range(0));
+    const int before = bench.range(1) != 0 ? groups - 1 : 0;
+    OpenWizard wizard(groups);
+    for (int g = 1; g <= before; ++g) {
+        wizard.select(g);
+        wizard.click("Command1");
+    }
+    QCoreApplication::processEvents();
+    const int group = before + 1;
+    const std::unique_ptr<QListWidget> bare = barelist(before);
+    const QString text = QStringLiteral("Cotton shirt model %1").arg(group);
+    wizard.select(group);
+    benchkit::paired(
+        bench,
+        [&] {
+            wizard.click("Command1");
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            bare->addItem(text);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            if (wizard.list->count() != before + 1 || wizard.list->item(before)->text() != text)
+                bench.SkipWithError("the item was not added");
+            wizard.list->setCurrentRow(before);
+            wizard.click("Command2");
+            delete bare->takeItem(before);
+            wizard.select(group);
+            QCoreApplication::processEvents();
+        });
+    bench.counters["items"] = before + 1;
+}
+BENCHMARK(wizardAdd)
+    ->Args({300, 0})
+    ->Args({300, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({2399, 0})
+    ->Args({2399, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Save of a page of every group, as the merchant clicks it (the file chosen at once), over the page saved before;
+// against an in-process durable write of the same bytes.
+void wizardSave(benchmark::State &bench)
+{
+    const int groups = int(bench.range(0));
+    OpenWizard wizard(groups);
+    for (int g = 1; g <= groups; ++g) {
+        wizard.select(g);
+        wizard.click("Command1");
+    }
+    const QString page = wizard.shop.dir.filePath(QStringLiteral("page.html"));
+    wizard.shop.services.chosen = page;
+    wizard.click("Command4");
+    const QByteArray bytes = testfiles::readbytes(page);
+    if (bytes.isEmpty())
+        bench.SkipWithError("the page was not saved");
+    const std::string twin = wizard.shop.dir.filePath(QStringLiteral("twin.html")).toStdString();
+    benchkit::paired(
+        bench,
+        [&] {
+            wizard.click("Command4");
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            if (!benchkit::durablewrite(twin, bytes.constData(), size_t(bytes.size())))
+                bench.SkipWithError("the bare write failed");
+        },
+        [&] {
+            if (testfiles::readbytes(page) != bytes)
+                bench.SkipWithError("the page changed");
+        });
+    bench.counters["page_bytes"] = double(bytes.size());
+}
+BENCHMARK(wizardSave)
+    ->Arg(299)
+    ->Arg(999)
     ->Arg(2399)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(wizardOpened)
+    ->Args({300, 0})
+    ->Args({1000, 0})
+    ->Args({2399, 0})
+    ->Args({1000, 1})
+    ->Args({2399, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(largestTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(largestPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(largestPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

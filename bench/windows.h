@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace benchkit {
 
@@ -25,13 +26,25 @@ inline QByteArray productfile(int groups)
     return lines;
 }
 
+// The real desktop services, except that the file dialog, when `chosen` is set, answers that path at once, as a
+// merchant would choose it.
+class ChoosingServices : public QtDesktopServices
+{
+public:
+    QString chosen;
+    std::optional<QString> runfiledialog(FileDialogMode mode, const FileDialogSettings &settings) override
+    {
+        return chosen.isEmpty() ? QtDesktopServices::runfiledialog(mode, settings) : std::optional<QString>(chosen);
+    }
+};
+
 // The main window on a shop folder, started as the program starts it, with the real desktop services (their yields
 // let events run, as the merchant's do).
 struct Shop
 {
     QTemporaryDir dir;
     twfunctions::State state;
-    QtDesktopServices services;
+    ChoosingServices services;
     MDIForm1 window{state, services};
 
     explicit Shop(const QByteArray &products)

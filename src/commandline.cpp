@@ -3,7 +3,9 @@
 #include "base/desktopservices.h"
 #include "base/javafile.h"
 #include "base/pagewarnings.h"
+#include "base/recovery.h"
 #include "base/settings.h"
+#include "base/shoplock.h"
 #include "base/startarguments.h"
 #include "base/twfunctions.h"
 #include "openshop.h"
@@ -18,6 +20,7 @@
 #include <QIODevice>
 #include <QRegularExpression>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -137,6 +140,68 @@ void warnforms(QTextStream &err, const State &state, const std::optional<QString
     warn(err, carthost);
 }
 
+// A path as the file system takes it: the longest part of it that exists made canonical (links followed), the rest
+// added as it stands, so that S/./productfile.txt and a link to S both name S's own file, made or not.
+QString resolved(const QString &path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString head = absolute;
+    QString rest;
+    for (;;) {
+        const QString canonical = QFileInfo(head).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + rest);
+        const qsizetype cut = head.lastIndexOf(u'/');
+        if (cut < 0)
+            return absolute;
+        rest = rest.isEmpty() ? head.mid(cut + 1) : head.mid(cut + 1) + u'/' + rest;
+        head = cut == 0 ? QStringLiteral("/") : head.left(cut);
+    }
+}
+
+// Whether two paths that both exist are one file (the same device and inode: a hard link too).
+bool samefile(const QString &a, const QString &b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The name of the shop's own file that `output` would write over, or nothing: the product file, the profile, the
+// shop's library, its settings, its lock, the unsaved work kept in the folder and anything in its recovery folder.
+std::optional<QString> shopownfile(const State &state, const QString &output)
+{
+    static const QRegularExpression unsaved(QStringLiteral("^\\.tradewick-unsaved-[0-9]+\\.json$"));
+    const QString target = resolved(output);
+    const QString shop = resolved(state.apppath);
+    const QDir shopdir(state.apppath);
+    QStringList own{productfilename, profilefilename, javafilename, ShopLock::filename, QStringLiteral("shop.ini")};
+    const QStringList kept =
+        shopdir.entryList({QStringLiteral(".tradewick-unsaved-*.json")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : kept) {
+        if (unsaved.match(name).hasMatch())
+            own << name;
+    }
+    for (const QString &name : own) {
+        const QString path = shopdir.filePath(name);
+        if (samefile(output, path) || target == resolved(path))
+            return name;
+    }
+    const QFileInfo where(target);
+    if (where.absolutePath() == shop && unsaved.match(where.fileName()).hasMatch())
+        return where.fileName();
+    const QString recoveryfolder = resolved(recovery::shopfolder(state.apppath));
+    if (target.startsWith(recoveryfolder + u'/'))
+        return QStringLiteral("recovery files");
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<int> runwithoutwindow(const StartArguments &start, QTextStream &out, QTextStream &err)
@@ -153,7 +218,7 @@ std::optional<int> runwithoutwindow(const StartArguments &start, QTextStream &ou
         err.flush();
         return 2;
     case StartArguments::Kind::SubCommand: {
-        const int status = runcommandline(start.arguments, out, err);
+        const int status = runcommandline(start.arguments, out, err, start.nottext);
         out.flush();
         err.flush();
         return status;
@@ -164,9 +229,9 @@ std::optional<int> runwithoutwindow(const StartArguments &start, QTextStream &ou
     return std::nullopt;
 }
 
-int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &err, const QStringList &nottext)
 {
-    const Result<SubCommandArguments> parsed = parsesubcommand(arguments);
+    const Result<SubCommandArguments> parsed = parsesubcommand(arguments, nottext);
     if (!parsed) {
         err << "tradewick: " << parsed.error().reason << " (see tradewick --help)\n";
         return 2;
@@ -176,6 +241,13 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     CommandLineServices services(err);
     State state;
     openshop(state, services, options.dir.isEmpty() ? QDir::currentPath() : options.dir, MissingFiles::Leave);
+    if (!options.output.isEmpty()) {
+        if (const std::optional<QString> own = shopownfile(state, options.output)) {
+            err << "tradewick: " << options.output << " is the shop's " << *own
+                << "; a page is never written over the shop's own files\n";
+            return 2;
+        }
+    }
 
     // The snippets do not hold the library; the one the merchant pastes beside them is this shop's.
     const auto librarywarning = [&state] {

@@ -12,5 +12,5 @@
 // open. No Qt application is needed.
 std::optional<int> runwithoutwindow(const StartArguments &start, QTextStream &out, QTextStream &err);
 
-// Runs a sub-command (its word first); the exit status.
-int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// Runs a sub-command (its word first); the exit status. `nottext`: the arguments whose bytes were not UTF-8.
+int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &err, const QStringList &nottext = {});

@@ -30,16 +30,11 @@ void setlocales()
 int main(int argc, char *argv[])
 {
     const auto started = std::chrono::steady_clock::now();
-    // The arguments as text: Qt reads the system's 8-bit text as UTF-8 on Linux, whatever the locale, and
-    // QString::fromUtf8 is the short way there (a page command names every group it holds).
-    QStringList arguments;
-    arguments.reserve(argc);
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromUtf8(argv[i]);
-
+    // The arguments as text: Qt reads the system's 8-bit text as UTF-8 on Linux, whatever the locale (a page command
+    // names every group it holds); a name that is not UTF-8 is refused for that.
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const StartArguments start = parsestartarguments(arguments);
+    const StartArguments start = parsesystemarguments(argc, argv);
     if (start.kind != StartArguments::Kind::Window) {
         // No Qt application exists for these: --help, --version and a wrong argument cost the program's start
         // alone (the benchmarks' baseline for it), and a sub-command needs no event loop.
@@ -79,6 +74,19 @@ int main(int argc, char *argv[])
     }
     if (!directory.isEmpty() && !QDir::setCurrent(directory)) {
         err << "tradewick: cannot change to the shop folder " << directory << "\n";
+        return 2;
+    }
+    // A shop folder whose name is not text cannot be named to read or write a file in it: said before anything is
+    // made there or remembered.
+    if (const Result<QString> here = currentfolder(); !here) {
+        const QString why = here.error().kind == FailureKind::Invalid
+                                ? nottextreason(QStringLiteral("shop folder"), here.error().path,
+                                                QStringLiteral("rename the folder, then start Tradewick again"))
+                                : QStringLiteral("the shop folder cannot be found: ") + here.error().reason;
+        err << "tradewick: " << why << "\n";
+        err.flush();
+        services.message(QStringLiteral("This shop folder cannot be opened."), QString(), MessageIcon::Warning,
+                         why.left(1).toUpper() + why.mid(1) + u'.');
         return 2;
     }
     if (const Result<> remembered = shopfolder::remember(QDir::currentPath()); !remembered)

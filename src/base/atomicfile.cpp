@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace atomicfile {
 
@@ -485,7 +486,11 @@ Result<Stored> store(const QString &path, const Pieces &pieces, Target target)
             return tl::unexpected(done.error());
         return Stored{true};
     }
-    const QString reason = systemreason(file, errno);
+    QString reason = systemreason(file, errno);
+    // QSaveFile refuses an existing file it may not write with a sentence of its own ("Existing file ... is not
+    // writable"): the system's reason (a read-only file system, a permission) is what the merchant can act on.
+    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
     if (target == Target::Chosen && info.isFile()) {
         // The folder takes no new file, but the file itself may be writable: the merchant's own save is written in
         // place rather than refused, and told so.

@@ -3,19 +3,20 @@
 
 #include "base/desktopservices.h"
 
+#include <QByteArray>
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 class ShopLock
 {
 public:
     static inline const QString filename = QStringLiteral(".tradewick.lock");
+    // A lock is a few short lines; anything larger is not one, and is never read.
+    static constexpr qint64 maxsize = 4096;
 
     enum class State {
         Held,        // this run holds the lock
         HeldByOther, // another Tradewick, on this computer or another, holds it
+        Unusable,    // something stands at the lock's name that names no Tradewick window (see found())
         NotLockable, // the folder takes no new file: the shop runs without a lock
     };
 
@@ -35,17 +36,32 @@ public:
     // Tries once, without waiting. A lock left by a process that is gone (on this computer) is removed and taken.
     State acquire();
     State state() const { return current; }
-    Holder holder() const;
-    QString path() const;
+    Holder holder() const { return who; }
+    QString path() const { return lockpath; }
+    // What stood at the lock's name when the state is Unusable, in words ("an empty file", "a folder", ...), and
+    // whether it is a folder (which is never removed).
+    QString found() const { return what; }
+    bool foundfolder() const { return isfolder; }
 
-    // Takes over a lock held on another computer (whose Tradewick the merchant knows is no longer running).
+    // Takes over the lock the merchant was asked about: a lock held on another computer (whose Tradewick the merchant
+    // knows is no longer running) or an entry that is no lock. It looks again first: an entry that changed since
+    // (another window may just have made its lock) is not removed, and the state it now has is returned. Only the
+    // entry itself is removed, a link and never what it points to; a folder never.
     State takeover();
 
     void release();
 
 private:
-    std::unique_ptr<QLockFile> file;
+    State inspect();
+    State create();
+
+    QString lockpath;
+    int fd = -1;
     State current = State::NotLockable;
+    Holder who;
+    QString what;
+    bool isfolder = false;
+    QByteArray seen; // what the last look found at the name, to tell whether it changed before a take-over
 };
 
 namespace shoplock {
@@ -53,8 +69,8 @@ namespace shoplock {
 enum class Access { ReadWrite, ReadOnly, Quit };
 
 // Locks the shop folder for this window. A shop open in another window offers to open it read-only or to quit (and,
-// when that window runs on another computer, to take the shop over); a folder that takes no new file opens without a
-// lock and says so once.
+// when that window runs on another computer, to take the shop over); an entry at the lock's name that is no lock
+// offers to take it over; a folder that takes no new file opens without a lock and says so once.
 Access open(ShopLock &lock, DesktopServices &services);
 
 } // namespace shoplock

@@ -10,6 +10,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/base/desktopservices.cpp
     src/base/startarguments.cpp
     src/base/shopfolder.cpp
+    src/base/temppages.cpp
     src/base/recovery.cpp
     src/base/sessionsignals.cpp
     src/base/shortcuts.cpp

@@ -2,7 +2,17 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
 
 bool issubcommand(const QString &word)
 {
@@ -40,6 +50,38 @@ QString refusal(const QCommandLineParser &parser, const QStringList &arguments, 
     return parser.errorText();
 }
 
+// Whether a value the parser gave comes from an argument whose bytes are not UTF-8: the argument itself, or its
+// `--dir=` or `-o` part.
+bool nottextvalue(const QString &value, const QStringList &nottext)
+{
+    for (const QString &arg : nottext) {
+        if (!value.isEmpty() && (arg == value || (arg.startsWith(u'-') && arg.endsWith(value))))
+            return true;
+    }
+    return false;
+}
+
+bool isutf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// A relative name is made whole with the current folder: one that cannot be named makes it wrong.
+// `name` empty stands for the current folder itself, the shop folder when none is given.
+std::optional<QString> relativeinunnamedfolder(const QString &name)
+{
+    if (QDir::isAbsolutePath(name))
+        return std::nullopt;
+    const Result<QString> here = currentfolder();
+    if (here)
+        return std::nullopt;
+    return nottextreason(QStringLiteral("current folder"), here.error().path,
+                         name.isEmpty() ? QStringLiteral("rename it, or give the shop folder as a full path")
+                                        : QStringLiteral("rename it, or give %1 as a full path").arg(name));
+}
+
 // Qt's parser takes the program's name first.
 bool parse(QCommandLineParser &parser, const QStringList &arguments)
 {
@@ -47,9 +89,44 @@ bool parse(QCommandLineParser &parser, const QStringList &arguments)
 }
 } // namespace
 
-StartArguments parsestartarguments(const QStringList &arguments)
+QString nottextreason(const QString &what, const QString &name, const QString &rename)
+{
+    return QStringLiteral("the %1 %2 cannot be read as text: its name holds bytes that are not UTF-8; %3")
+        .arg(what, name, rename);
+}
+
+Result<QString> currentfolder()
+{
+    char *here = ::getcwd(nullptr, 0);
+    if (!here)
+        return fail(FailureKind::ReadFailed, QString(), QString::fromLocal8Bit(std::strerror(errno)));
+    const QByteArray bytes(here);
+    std::free(here);
+    if (!isutf8(bytes))
+        return fail(FailureKind::Invalid, QString::fromUtf8(bytes), QStringLiteral("its name is not UTF-8"));
+    return QString::fromUtf8(bytes);
+}
+
+StartArguments parsesystemarguments(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    QStringList nottext;
+    arguments.reserve(argc);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView bytes(argv[i]);
+        arguments << QString::fromUtf8(bytes);
+        // Plain ASCII, nearly every argument, is text.
+        if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uchar>(c) >= 0x80; }) &&
+            !isutf8(bytes))
+            nottext << arguments.constLast();
+    }
+    return parsestartarguments(arguments, nottext);
+}
+
+StartArguments parsestartarguments(const QStringList &arguments, const QStringList &nottext)
 {
     StartArguments result;
+    result.nottext = nottext;
     if (!arguments.isEmpty() && issubcommand(arguments.first())) {
         result.kind = StartArguments::Kind::SubCommand;
         result.arguments = arguments;
@@ -102,6 +179,10 @@ StartArguments parsestartarguments(const QStringList &arguments)
         }
         if (!result.htmlfile.isEmpty())
             return refuse(QStringLiteral("only one HTML file can be given"));
+        if (nottextvalue(arg, nottext))
+            return refuse(nottextreason(QStringLiteral("HTML file"), arg, QStringLiteral("rename the file")));
+        if (const std::optional<QString> unnamed = relativeinunnamedfolder(arg))
+            return refuse(*unnamed);
         if (!QFileInfo(arg).isFile())
             return refuse(QStringLiteral("the HTML file %1 does not exist").arg(arg));
         // Made absolute now: the window changes to the shop folder before it opens the file.
@@ -114,13 +195,16 @@ StartArguments parsestartarguments(const QStringList &arguments)
         return refuse(QStringLiteral("--last-shop and a shop folder cannot both be given"));
     if (!dirs.isEmpty()) {
         result.directory = dirs.first();
+        if (nottextvalue(result.directory, nottext))
+            return refuse(
+                nottextreason(QStringLiteral("shop folder"), result.directory, QStringLiteral("rename the folder")));
         if (!QFileInfo(result.directory).isDir())
             return refuse(QStringLiteral("the shop folder %1 does not exist").arg(result.directory));
     }
     return result;
 }
 
-Result<SubCommandArguments> parsesubcommand(const QStringList &arguments)
+Result<SubCommandArguments> parsesubcommand(const QStringList &arguments, const QStringList &nottext)
 {
     SubCommandArguments result;
     result.command = arguments.value(0);
@@ -145,11 +229,25 @@ Result<SubCommandArguments> parsesubcommand(const QStringList &arguments)
         result.cartbuttons = !parser.isSet(nocartbuttons);
         result.noborder = parser.isSet(noborder);
         result.output = parser.value(output);
+        // An empty name is no file (it would be taken for standard output).
+        if (parser.isSet(output) && result.output.isEmpty())
+            return refuse(QStringLiteral("-o needs a file, not an empty name"));
     }
     if (result.command == QLatin1String("button") && result.descriptions.size() != 1)
         return refuse(QStringLiteral("button needs exactly one description"));
     if (!page && result.command != QLatin1String("button") && !result.descriptions.isEmpty())
         return refuse(QStringLiteral("%1 takes no description").arg(result.command));
+    if (nottextvalue(result.dir, nottext))
+        return refuse(nottextreason(QStringLiteral("shop folder"), result.dir, QStringLiteral("rename the folder")));
+    if (nottextvalue(result.output, nottext))
+        return refuse(nottextreason(QStringLiteral("file"), result.output, QStringLiteral("give another name")));
+    // Nothing is read or written by a name the current folder cannot give.
+    if (const std::optional<QString> unnamed = relativeinunnamedfolder(result.dir))
+        return refuse(*unnamed);
+    if (!result.output.isEmpty()) {
+        if (const std::optional<QString> unnamed = relativeinunnamedfolder(result.output))
+            return refuse(*unnamed);
+    }
     if (!result.dir.isEmpty() && !QFileInfo(result.dir).isDir())
         return refuse(QStringLiteral("the shop folder %1 does not exist").arg(result.dir));
     return result;

@@ -1,6 +1,7 @@
 #include "editor/editorform.h"
 
 #include "base/recovery.h"
+#include "base/temppages.h"
 #include "base/textfiles.h"
 #include "editor/editorwindows.h"
 #include "editor/filedialogs.h"
@@ -228,11 +229,22 @@ void editorform::showtext(const QString &text)
     Text1->moveCursor(QTextCursor::Start);
 }
 
+bool editorform::mayreplacetext()
+{
+    if (!differs())
+        return true;
+    return desktop.question(QStringLiteral("Replace the unsaved text?"), QStringLiteral("HTML Code"));
+}
+
 void editorform::newfile()
 {
+    if (!mayreplacetext())
+        return;
     shared.editortext = editor::editorpagetemplate();
     showtext(shared.editortext);
     page.newpage(pagetext());
+    restoredtext = false;
+    keeprecovery(); // the text replaced was the merchant's choice: its kept copy goes
     pagenumber = 0; // a new page of its own: the next number
     updatetitle();
     emit statustext(QStringLiteral("New File: Unsaved"));
@@ -250,6 +262,8 @@ void editorform::openfile()
                         failuredetail(read.error(), *path));
         return;
     }
+    if (!mayreplacetext())
+        return;
     shared.editortext = read->text;
     showtext(read->text);
     page.opened(*path, TextFile{pagetext(), read->format});
@@ -334,10 +348,15 @@ void editorform::restore(const QString &filename)
 void editorform::viewinbrowser()
 {
     const QString path = desktop.fullpath(editor::editortempfilename);
+    if (!temppages::mayreplace(desktop, path)) {
+        emit outcome(temppages::keptmessage(path));
+        return;
+    }
     if (const Result<atomicfile::Stored> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
         desktop.message(atomicfile::pagewritemessage(path, written.error()), fileerror);
         return; // an old copy of the page is not shown in its place
     }
+    temppages::remember(path);
     // There is no fallback; a browser that could not be started is said in the status bar, not in a box.
     if (!desktop.openwithdefaulthandler(path))
         emit outcome(QStringLiteral("The page was not shown: no web browser could be started for %1")

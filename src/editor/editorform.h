@@ -69,6 +69,8 @@ private:
     void findnext();
     void hidefind();
     void writeto(const QString &path);
+    // New and Open ask before they replace a text that differs from what was last loaded or saved: true to go on.
+    bool mayreplacetext();
     // "HTML Code", the file held (or "new page N") and the unsaved mark, on the window and on its frame.
     void updatetitle();
 

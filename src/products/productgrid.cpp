@@ -206,28 +206,37 @@ ProductGrid::AddOutcome ProductGrid::add(State &state, DesktopServices &services
         return AddOutcome::Missing;
     }
 
-    // The duplicate test sees productlines as last refreshed, not the rows added since.
-    walking = true;
-    const QString id = entry.productid.trimmed();
-    const int last = std::min<int>(state.productcount + 1, maxproductlines);
-    for (int slot = 1; slot <= last; ++slot) {
-        const QString &line = state.productlines.at(slot);
-        if (!selected && !line.isEmpty() && splitproductline(line).productid == id) {
-            // Slot n of productlines is line n of the product file.
-            const bool useanyway = services.question(
-                QStringLiteral("Duplicate Product code encountered. Use anyway?"), QStringLiteral("Duplicate Entry"),
-                QStringLiteral("The Product ID %1 is on line %2 of the product file already.").arg(id).arg(slot));
-            if (stillopen && !stillopen())
-                return AddOutcome::Closed;
-            if (!useanyway) {
-                walking = false;
-                return AddOutcome::Declined;
+    // The duplicate test sees productlines as last refreshed, not the rows added since. An Update tests nothing,
+    // so it walks nothing. The walk lets pending window events run after its first slot and then whenever
+    // `yieldinterval` has passed since the last time they ran, so that the window stays responsive.
+    if (!selected) {
+        walking = true;
+        const QString id = entry.productid.trimmed();
+        const int last = std::min<int>(state.productcount + 1, maxproductlines);
+        std::chrono::steady_clock::time_point yielded;
+        for (int slot = 1; slot <= last; ++slot) {
+            const QString &line = state.productlines.at(slot);
+            if (!line.isEmpty() && splitproductlineviews(line).productid == id) {
+                // Slot n of productlines is line n of the product file.
+                const bool useanyway = services.question(
+                    QStringLiteral("Duplicate Product code encountered. Use anyway?"),
+                    QStringLiteral("Duplicate Entry"),
+                    QStringLiteral("The Product ID %1 is on line %2 of the product file already.").arg(id).arg(slot));
+                if (stillopen && !stillopen())
+                    return AddOutcome::Closed;
+                if (!useanyway) {
+                    walking = false;
+                    return AddOutcome::Declined;
+                }
+                break;
             }
-            break;
+            if (slot > 1 && clock() - yielded < yieldinterval)
+                continue;
+            services.processEvents();
+            if (stillopen && !stillopen())
+                return AddOutcome::Closed; // the window closed meanwhile: this grid may be gone
+            yielded = clock();
         }
-        services.processEvents();
-        if (stillopen && !stillopen())
-            return AddOutcome::Closed; // the window closed meanwhile: this grid may be gone
     }
     walking = false;
 

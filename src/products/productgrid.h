@@ -6,6 +6,7 @@
 #include "products/productfile.h"
 
 #include <QList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -74,8 +75,9 @@ public:
     Click click(const State &state, int r);
 
     enum class AddOutcome { Ignored, Busy, Missing, Full, Declined, Closed, Added, Updated };
-    // Add / Update. The duplicate walk lets pending events run after each slot; `stillopen` is asked after each
-    // yield, and once it answers false nothing here is touched again (the window and this grid may be gone).
+    // Add / Update. The duplicate walk of an Add lets pending events run after its first slot and then every
+    // `yieldinterval`; `stillopen` is asked after each yield, and once it answers false nothing here is touched
+    // again (the window and this grid may be gone). An Update walks nothing.
     AddOutcome add(State &state, DesktopServices &services, const ProductEntry &entry,
                    const std::function<bool()> &stillopen);
 
@@ -85,6 +87,11 @@ public:
     // there is none to put back (an Add, an Update or the load forgets what was removed), or the list is full.
     bool undoremove(State &state);
     bool canundoremove() const { return !removed.isEmpty(); }
+
+    // How often the duplicate walk lets window events run, and the clock it reads (a test sets its own).
+    static constexpr std::chrono::milliseconds yieldinterval{8};
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setclock(Clock now) { clock = std::move(now); }
 
     // Whether a price reads as a number: an optional "$", digits, and an optional "." with digits.
     static bool isnumber(const QString &price);
@@ -136,6 +143,7 @@ private:
     int selection = 0;
     int current = 0;
     bool walking = false;
+    Clock clock = [] { return std::chrono::steady_clock::now(); };
     void keepasloaded(State &state) const;
 
     bool changed = false;                      // a row was added, updated or removed since the load

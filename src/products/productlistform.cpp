@@ -279,7 +279,11 @@ void productlistform::showfields(const ProductEntry &fields)
 void productlistform::showrows()
 {
     const auto [first, last] = rows.takechangedrows();
-    Grid1->setUpdatesEnabled(false);
+    // Many rows at once (the load, a remove) are drawn once afterwards; one row is drawn on its own, since
+    // turning updates back on draws the whole grid again.
+    const bool many = last - first > 1;
+    if (many)
+        Grid1->setUpdatesEnabled(false);
     for (int r = std::max(first, 1); r <= last; ++r) {
         const ProductRow &cells = rows.row(r);
         for (int c = 0; c < ProductGrid::columncount; ++c) {
@@ -308,7 +312,8 @@ void productlistform::showrows()
         }
         paintedrow = selectedrow;
     }
-    Grid1->setUpdatesEnabled(true);
+    if (many)
+        Grid1->setUpdatesEnabled(true);
     Command1->setText(rows.hasselection() ? QStringLiteral("Update") : QStringLiteral("Add"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/javafile.h"
 #include "base/pagewarnings.h"
+#include "base/temppages.h"
 #include "base/textfiles.h"
 #include "editor/filedialogs.h"
 #include "kit/childframe.h"
@@ -181,6 +182,8 @@ void builderform::buildcontrols()
     List2->setObjectName(QStringLiteral("List2"));
     List2->setAccessibleName(QStringLiteral("Page items"));
     List2->setGeometry(twips::rect(5280, 900, 3855, 5130));
+    // The list lays out all its rows again at every Add: each row's size is measured once, not at every Add.
+    List2->setItemDelegate(new MeasuredDelegate(List2));
 
     Text7 = new QPlainTextEdit(this);
     Text7->setObjectName(QStringLiteral("Text7"));
@@ -197,6 +200,7 @@ void builderform::buildcontrols()
     List3->setObjectName(QStringLiteral("List3"));
     List3->setAccessibleName(QStringLiteral("Page item entries"));
     List3->hide();
+    List3->setUniformItemSizes(true); // never drawn: its rows need no measuring
     Text8 = new QPlainTextEdit(QStringLiteral("Text8"), this);
     Text8->setObjectName(QStringLiteral("Text8"));
     Text8->setAccessibleName(QStringLiteral("Cart button block"));
@@ -277,7 +281,9 @@ void builderform::load()
         return; // the window closed while the tree was being built: nothing of it is left to touch
     if (detachedroot)
         tv->addTopLevelItem(detachedroot.release());
-    refreshimages();
+    tree.takechanged(); // every node was shown as it was mirrored; the ones changed since are shown again below
+    for (int index = 1; index <= tree.count(); ++index)
+        showstate(index);
     // Each new group was to be scrolled into view in turn: the last one is where the view ends.
     if (QTreeWidgetItem *last = nodeitems.value(lastkeyed - 1))
         tv->scrollToItem(last);
@@ -328,7 +334,9 @@ void builderform::showstate(int index)
 
 void builderform::refreshimages()
 {
-    for (int index = 1; index <= tree.count(); ++index)
+    // Only the nodes that changed are shown again: an Add marks one group, and walking all 4800 nodes of a full
+    // tree at each click would cost more than the click.
+    for (int index : tree.takechanged())
         showstate(index);
 }
 
@@ -394,7 +402,7 @@ void builderform::treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded)
         tree.expand(index);
     else
         tree.collapse(index);
-    showstate(index);
+    refreshimages();
     if (expanded && !busy) {
         // The price codes now shown may be wider than the column: it grows to take them, measured on them alone
         // (sizing the whole column again would measure every group at each expand), and never shrinks.
@@ -467,13 +475,20 @@ wizard::PageOptions builderform::pageoptions(wizard::PageKind kind) const
 Result<QString> builderform::writetemppage()
 {
     const QString path = desktop.fullpath(wizard::temppagename);
+    if (!temppages::mayreplace(desktop, path)) {
+        emit outcome(temppages::keptmessage(path));
+        return fail(FailureKind::Cancelled, path);
+    }
     wizard::MadePage page;
-    if (const Result<atomicfile::Stored> written = wizard::writepage(
-            path, shared, desktop, items.List3, pageoptions(wizard::PageKind::Preview), atomicfile::Target::Own, page);
+    temppages::Fingerprint print;
+    if (const Result<atomicfile::Stored> written =
+            wizard::writepage(path, shared, desktop, items.List3, pageoptions(wizard::PageKind::Preview),
+                              atomicfile::Target::Own, page, [&print](QByteArrayView piece) { print.add(piece); });
         !written) {
         desktop.message(atomicfile::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
     }
+    temppages::remember(path, print);
     tellforms(page.carthostwarning);
     return path;
 }

@@ -29,11 +29,15 @@ QSize MeasuredDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
 
     if (framesfont != option.font || framesdecoration != option.decorationSize) {
         frames.clear();
+        widths.clear();
         framesfont = option.font;
         framesdecoration = option.decorationSize;
     }
     const qint64 picture = decoration.isValid() ? qvariant_cast<QIcon>(decoration).cacheKey() : 0;
-    const int width = qCeil(QFontMetricsF(option.font).horizontalAdvance(text));
+    auto cached = widths.constFind(text);
+    if (cached == widths.cend())
+        cached = widths.insert(text, qCeil(QFontMetricsF(option.font).horizontalAdvance(text)));
+    const int width = *cached;
     const auto known = frames.constFind(picture);
     if (known != frames.cend())
         return QSize(width + known->extra, known->height);

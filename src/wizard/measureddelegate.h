@@ -1,8 +1,9 @@
 #pragma once
 
-// The product tree's item delegate: it draws as the standard one does, and answers a plain one-line row's size from
-// the width of its text alone. The standard answer lays the text out afresh for every row, and sizing the column of
-// a 2400-group tree to its widest description asks it for every row.
+// The item delegate of the product tree and the page list: it draws as the standard one does, and answers a plain
+// one-line row's size from the width of its text alone, measured once per text. The standard answer lays the text
+// out afresh for every row each time, and sizing the column of a 2400-group tree to its widest description, or
+// laying out a page list of 2400 rows after an Add, asks it for every row.
 
 #include <QFont>
 #include <QHash>
@@ -29,6 +30,7 @@ private:
         int height = 0;
     };
     mutable QHash<qint64, Frame> frames;
+    mutable QHash<QString, int> widths; // each text's width, measured once in the font below
     mutable QFont framesfont;
     mutable QSize framesdecoration;
 };

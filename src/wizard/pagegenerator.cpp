@@ -457,10 +457,21 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
 
 Result<atomicfile::Stored> writepage(const QString &path, const State &state, DesktopServices &services,
                                      const QStringList &entries, const PageOptions &options, atomicfile::Target target,
-                                     MadePage &made)
+                                     MadePage &made, const std::function<void(QByteArrayView)> &tap)
 {
     return atomicfile::store(
-        path, [&](const atomicfile::Put &put) { return makepage(state, services, entries, options, put, made); },
+        path,
+        [&](const atomicfile::Put &put) {
+            if (!tap)
+                return makepage(state, services, entries, options, put, made);
+            return makepage(
+                state, services, entries, options,
+                [&](QByteArrayView piece) {
+                    tap(piece);
+                    return put(piece);
+                },
+                made);
+        },
         target);
 }
 

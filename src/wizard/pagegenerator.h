@@ -98,9 +98,10 @@ bool makepage(const State &state, DesktopServices &services, const QStringList &
 // Writes the page for the entries to a file while it is made: atomically for temp.html and the command line (which
 // writes a pipe or a device directly); a page the merchant chose to save may be written in place when its folder
 // takes no new file. `made` is filled once the file is open (a failure before that leaves it as it was).
+// Each piece is also handed to `tap` when one is given (the fingerprint of a temporary page), before it is written.
 Result<atomicfile::Stored> writepage(const QString &path, const State &state, DesktopServices &services,
                                      const QStringList &entries, const PageOptions &options, atomicfile::Target target,
-                                     MadePage &made);
+                                     MadePage &made, const std::function<void(QByteArrayView)> &tap = {});
 
 // The message of a page that could not be read back (Code View): the file and the reason.
 QString pagereadmessage(const QString &path, const Failure &failure);

@@ -58,6 +58,7 @@ void ProductTree::clear()
 {
     nodes.clear();
     keys.clear();
+    changed.clear();
 }
 
 int ProductTree::findkey(const QString &key) const
@@ -89,8 +90,10 @@ QList<int> ProductTree::groups() const
 
 void ProductTree::setimage(int index, const QString &image)
 {
-    if (contains(index))
-        nodes[index - 1].image = image;
+    if (!contains(index))
+        return;
+    nodes[index - 1].image = image;
+    changed.append(index);
 }
 
 void ProductTree::expand(int index)
@@ -99,6 +102,7 @@ void ProductTree::expand(int index)
         return;
     nodes[index - 1].expanded = true;
     nodes[index - 1].image = imageopen;
+    changed.append(index);
 }
 
 void ProductTree::collapse(int index)
@@ -107,6 +111,7 @@ void ProductTree::collapse(int index)
         return;
     nodes[index - 1].expanded = false;
     nodes[index - 1].image = imageclosed;
+    changed.append(index);
 }
 
 QString ProductTree::clickhint(int index) const

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <functional>
+#include <utility>
 
 namespace wizard {
 
@@ -73,6 +74,9 @@ public:
     // Expanding sets "open", collapsing "closed", also over a "used" mark.
     void expand(int index);
     void collapse(int index);
+    // The nodes whose picture or expansion was set since the last call (or the clear), in order, perhaps twice:
+    // what a view of the tree has to show again.
+    QList<int> takechanged() { return std::exchange(changed, {}); }
 
     // The hint box text of a click on a node: its text and " This is not a selectable item." for a node without
     // children, else its text, " contains price codes: " and each child's text followed by ", ". Index 0 (no
@@ -82,6 +86,7 @@ public:
 private:
     QList<TreeNode> nodes;
     QHash<QString, int> keys; // the node of each key
+    QList<int> changed;
 };
 
 // The groups of the product tree and their price codes, built by the same rules as the tree but holding its texts as

@@ -4,13 +4,10 @@
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromUtf8(argv[i]);
     // As in the program, no Qt application exists.
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const StartArguments start = parsestartarguments(arguments);
+    const StartArguments start = parsesystemarguments(argc, argv);
     if (const std::optional<int> status = runwithoutwindow(start, out, err))
         return *status;
     err << "the window is not part of this program\n";

@@ -1,5 +1,6 @@
 // Page and button generation from the command line: the sub-commands in-process, and the built program's exit
 // statuses and output files.
+#include "base/recovery.h"
 #include "base/twfunctions.h"
 #include "commandline.h"
 #include "scripteddesktopservices.h"
@@ -10,11 +11,14 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace twfunctions;
 using namespace wizard;
@@ -75,6 +79,8 @@ private slots:
     void generates();
     void refused_data();
     void refused();
+    void outputOverShopFiles_data();
+    void outputOverShopFiles();
     void warnings_data();
     void warnings();
     void productsListingEscaped();
@@ -152,6 +158,81 @@ void CommandLine::refused()
     QCOMPARE(run.status, status);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.endsWith(err));
+}
+
+void CommandLine::outputOverShopFiles_data()
+{
+    // S is the shop folder, L another folder holding links into it, R the shop's recovery folder.
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("refusal"); // the end of the one line on standard error; empty: the page is written
+    const QString own = "; a page is never written over the shop's own files\n";
+    QTest::newRow("product file") << "S/productfile.txt"
+                                  << " is the shop's productfile.txt" + own;
+    QTest::newRow("profile through S/./") << "S/./profile.dbo"
+                                          << " is the shop's profile.dbo" + own;
+    QTest::newRow("library") << "S/javaTW.js"
+                             << " is the shop's javaTW.js" + own;
+    QTest::newRow("link to the product file") << "L/products-link"
+                                              << " is the shop's productfile.txt" + own;
+    QTest::newRow("hard link to the profile") << "L/profile-hardlink"
+                                              << " is the shop's profile.dbo" + own;
+    QTest::newRow("through a link to the folder") << "L/shop-link/profile.dbo"
+                                                  << " is the shop's profile.dbo" + own;
+    QTest::newRow("lock, not there") << "S/.tradewick.lock"
+                                     << " is the shop's .tradewick.lock" + own;
+    QTest::newRow("settings, not there") << "L/shop-link/shop.ini"
+                                         << " is the shop's shop.ini" + own;
+    QTest::newRow("unsaved work") << "S/.tradewick-unsaved-2.json"
+                                  << " is the shop's .tradewick-unsaved-2.json" + own;
+    QTest::newRow("unsaved work, not there") << "S/.tradewick-unsaved-15.json"
+                                             << " is the shop's .tradewick-unsaved-15.json" + own;
+    QTest::newRow("recovery file") << "R/run-1/page.json"
+                                   << " is the shop's recovery files" + own;
+    QTest::newRow("empty name") << ""
+                                << "-o needs a file, not an empty name (see tradewick --help)\n";
+    QTest::newRow("preview page") << "S/temp.html"
+                                  << "";
+    QTest::newRow("editor's preview") << "S/edit_temp.html"
+                                      << "";
+    QTest::newRow("not a numbered unsaved file") << "S/.tradewick-unsaved-x.json"
+                                                 << "";
+}
+
+void CommandLine::outputOverShopFiles()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, refusal);
+    QStandardPaths::setTestModeEnabled(true);
+    CommandShop shop;
+    shop.write(".tradewick-unsaved-2.json", "{}");
+    QTemporaryDir links;
+    QVERIFY(QFile::link(shop.path("productfile.txt"), links.filePath("products-link")));
+    QVERIFY(QFile::link(shop.dir.path(), links.filePath("shop-link")));
+    QVERIFY(::link(QFile::encodeName(shop.path("profile.dbo")).constData(),
+                   QFile::encodeName(links.filePath("profile-hardlink")).constData()) == 0);
+    const QString recoveryfolder = recovery::shopfolder(shop.dir.path());
+    output.replace(QRegularExpression("^S/"), shop.dir.path() + "/")
+        .replace(QRegularExpression("^L/"), links.path() + "/")
+        .replace(QRegularExpression("^R/"), recoveryfolder + "/");
+    QMap<QString, QByteArray> before;
+    for (const QString &name : shop.files())
+        before.insert(name, shop.read(name));
+    const bool existed = QFileInfo::exists(output);
+
+    const Run run = shop.run({"page", "-o", output, "Extra"});
+    if (refusal.isEmpty()) {
+        QCOMPARE(run.status, 0);
+        QVERIFY(testfiles::readbytes(output).startsWith("<HTML>"));
+        return;
+    }
+    QCOMPARE(run.status, 2);
+    QCOMPARE(QString(run.err).remove(duplicatewarning), "tradewick: " + output + refusal);
+    QMap<QString, QByteArray> after;
+    for (const QString &name : shop.files())
+        after.insert(name, shop.read(name));
+    QCOMPARE(after, before);
+    QCOMPARE(QFileInfo::exists(output), existed);
+    QVERIFY(!QFileInfo::exists(recoveryfolder));
 }
 
 void CommandLine::warnings_data()

@@ -1,4 +1,6 @@
 // The editor's text file procedures, templates and window rules, on exact bytes.
+#include "base/shopfolder.h"
+#include "base/temppages.h"
 #include "base/textfiles.h"
 #include "editor/editorpage.h"
 #include "editor/editorwindows.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +21,8 @@ class EditorCore : public QObject
     Q_OBJECT
 
 private slots:
+    void temporaryPageOverAFile_data();
+    void temporaryPageOverAFile();
     void templates_data();
     void templates();
     void skeletonRoundTrip();
@@ -376,6 +381,85 @@ void EditorCore::editorlayout()
     QCOMPARE(layout->text1, text1);
     QCOMPARE(layout->text2, text2);
     QCOMPARE(layout->picture2left, picture2left);
+}
+
+void EditorCore::temporaryPageOverAFile_data()
+{
+    QTest::addColumn<QString>("standing"); // what stands at temp.html before the write
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("nothing") << "nothing" << false << false << true;
+    QTest::newRow("a page it wrote") << "ours" << false << false << true;
+    QTest::newRow("a page it wrote, in an earlier run") << "ours, earlier run" << false << false << true;
+    QTest::newRow("the merchant's file, kept") << "foreign" << true << false << false;
+    QTest::newRow("the merchant's file, replaced") << "foreign" << true << true << true;
+    QTest::newRow("its page, changed since, same size") << "ours, changed" << true << false << false;
+    QTest::newRow("its page, written in another folder") << "ours, elsewhere" << true << false << false;
+    QTest::newRow("a link to its page") << "link" << true << false << false;
+    QTest::newRow("a folder, which the write refuses") << "folder" << false << false << false;
+}
+
+void EditorCore::temporaryPageOverAFile()
+{
+    QFETCH(QString, standing);
+    QFETCH(bool, asked);
+    QFETCH(bool, answer);
+    QFETCH(bool, replaced);
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(shopfolder::settingspath());
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString path = dir.filePath("temp.html");
+    const QByteArray page("<HTML>page</HTML>\r\n");
+    // Tradewick's own write: the page, then remembered.
+    const auto write = [](const QString &at, const QByteArray &bytes) {
+        testfiles::writebytes(at, bytes);
+        temppages::remember(at);
+    };
+    if (standing == "ours, earlier run") { // another process: the memory is in the settings, not in this one
+        QVERIFY(testfiles::runinchild([&] {
+            write(path, page);
+            return QByteArray();
+        }));
+    } else if (standing.startsWith("ours") || standing == "link") {
+        write(standing == "ours, elsewhere" ? elsewhere.filePath("temp.html") : path, page);
+    }
+    if (standing == "ours, changed")
+        testfiles::writebytes(path, "<HTML>mine</HTML>\r\n");
+    if (standing == "ours, elsewhere")
+        testfiles::writebytes(path, page); // the same bytes, but not written there by Tradewick
+    if (standing == "foreign")
+        testfiles::writebytes(path, "merchant's own\r\n");
+    if (standing == "link") {
+        QVERIFY(QFile::rename(path, elsewhere.filePath("target.html")));
+        QVERIFY(QFile::link(elsewhere.filePath("target.html"), path));
+    }
+    if (standing == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("temp.html"));
+    const QByteArray before = QFileInfo(path).isFile() ? testfiles::readbytes(path) : QByteArray();
+
+    ScriptedDesktopServices services;
+    if (asked)
+        services.answers.enqueue(answer);
+    const bool goes = temppages::mayreplace(services, path);
+    QCOMPARE(services.callsof(CallKind::Question).size(), asked ? 1 : 0);
+    if (asked) {
+        const ScriptedDesktopServices::Call question = services.callsof(CallKind::Question).constFirst();
+        QCOMPARE(question.text, QString("Replace temp.html?"));
+        QVERIFY(
+            question.detail.startsWith(QDir::toNativeSeparators(path) + " is a file that Tradewick did not write."));
+    }
+    QCOMPARE(goes, replaced || standing == "folder");
+    if (goes && standing != "folder")
+        write(path, "<HTML>new</HTML>\r\n");
+    if (!replaced && standing != "folder")
+        QCOMPARE(testfiles::readbytes(path), before);
+    // What it wrote is its own from then on: the next write asks nothing.
+    if (replaced) {
+        QVERIFY(temppages::mayreplace(services, path));
+        QCOMPARE(services.callsof(CallKind::Question).size(), asked ? 1 : 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(EditorCore)

@@ -72,6 +72,8 @@ private slots:
     void copy();
     void closeAndReopenWithSelection();
     void fullList();
+    void walkYields_data();
+    void walkYields();
     void secondAddDuringWalk();
     void windowClosedDuringWalk();
     void writeFailureOnClose_data();
@@ -211,14 +213,13 @@ void ProductGridCore::duplicateQuestion_data()
     QTest::addColumn<QString>("productid");
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<int>("yields");
     const QStringList before{"A100,A100,Coffee mug,$7.50", "T200,S,Cotton shirt,10.95", "T200,M,Cotton shirt,10.95",
                              "C300,C300,Canvas tote bag,14.00"};
-    QTest::newRow("No adds nothing") << " T200 " << QList<bool>{false} << before << 2;
+    QTest::newRow("No adds nothing") << " T200 " << QList<bool>{false} << before;
     // Two lines carry T200: the question comes once.
-    QTest::newRow("Yes adds") << "T200" << QList<bool>{true} << before + QStringList{"T200,X,Tie,3.00"} << 2;
-    QTest::newRow("empty-cart code") << "0" << QList<bool>{true} << before + QStringList{"0,X,Tie,3.00"} << 0;
-    QTest::newRow("case counts") << "t200" << QList<bool>{} << before + QStringList{"t200,X,Tie,3.00"} << 6;
+    QTest::newRow("Yes adds") << "T200" << QList<bool>{true} << before + QStringList{"T200,X,Tie,3.00"};
+    QTest::newRow("empty-cart code") << "0" << QList<bool>{true} << before + QStringList{"0,X,Tie,3.00"};
+    QTest::newRow("case counts") << "t200" << QList<bool>{} << before + QStringList{"t200,X,Tie,3.00"};
 }
 
 void ProductGridCore::duplicateQuestion()
@@ -226,7 +227,6 @@ void ProductGridCore::duplicateQuestion()
     QFETCH(QString, productid);
     QFETCH(QList<bool>, answers);
     QFETCH(QStringList, rows);
-    QFETCH(int, yields);
     GridShop shop(shirts);
     for (bool answer : answers)
         shop.services.answers.enqueue(answer);
@@ -238,8 +238,6 @@ void ProductGridCore::duplicateQuestion()
         QCOMPARE(question.text, QString("Duplicate Product code encountered. Use anyway?"));
         QCOMPARE(question.title, QString("Duplicate Entry"));
     }
-    // Slots 1 to productcount + 1, each followed by a yield, up to the one that matched.
-    QCOMPARE(shop.services.processeventscount, yields);
 
     // A row added in this window is not in productlines yet: the same code again asks nothing.
     if (!answers.isEmpty() && answers.first()) {
@@ -338,7 +336,6 @@ void ProductGridCore::fullList()
     shop.grid.click(shop.state, 2400);
     QCOMPARE(shop.add({"P2399", "P2399", "Changed", "2.00"}), AddOutcome::Updated);
     QCOMPARE(shop.grid.row(2400)[2], QString("Changed"));
-    QCOMPARE(shop.services.processeventscount, 2400); // the walk never goes beyond slot 2400
 
     // One removed, one added: the list is full again and holds 2400 lines.
     shop.grid.click(shop.state, 2);
@@ -348,10 +345,36 @@ void ProductGridCore::fullList()
     QCOMPARE(shop.file().count("\r\n"), 2400);
 }
 
+void ProductGridCore::walkYields_data()
+{
+    QTest::addColumn<int>("msperread"); // how far the test's clock moves at each reading
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<int>("yields");
+    // An Add on 2398 products walks slots 1 to 2400: a yield after slot 1, then one each time 8 ms have passed.
+    QTest::newRow("Add, a fast walk: after the first slot only") << 0 << false << 1;
+    QTest::newRow("Add, 1 ms a slot: slots 1, 9, 17 ... 2393") << 1 << false << 300;
+    QTest::newRow("Add, 8 ms a slot: after every slot") << 8 << false << 2400;
+    QTest::newRow("Update: no test, no yield") << 8 << true << 0;
+}
+
+void ProductGridCore::walkYields()
+{
+    QFETCH(int, msperread);
+    QFETCH(bool, update);
+    QFETCH(int, yields);
+    GridShop shop(productsfile(maxproducts - 1));
+    std::chrono::steady_clock::time_point now;
+    shop.grid.setclock([&] { return now += std::chrono::milliseconds(msperread); });
+    if (update)
+        shop.grid.click(shop.state, 1200);
+    QCOMPARE(shop.add({"NEW", "NEW", "", "1.00"}), update ? AddOutcome::Updated : AddOutcome::Added);
+    QCOMPARE(shop.services.processeventscount, yields);
+    QCOMPARE(shop.grid.row(update ? 1200 : 2400)[0], QString("NEW"));
+}
+
 void ProductGridCore::secondAddDuringWalk()
 {
     GridShop shop(shirts);
-    shop.grid.click(shop.state, 3);
     QStringList inner;
     shop.services.onprocessevents = [&] {
         if (!inner.isEmpty())
@@ -360,12 +383,12 @@ void ProductGridCore::secondAddDuringWalk()
               << (shop.grid.click(shop.state, 2).acted ? "click ran" : "click refused")
               << (shop.grid.remove(shop.state) ? "remove ran" : "remove refused");
     };
-    QCOMPARE(shop.add({"T200", "S", "Shirt", "9.00"}), AddOutcome::Updated);
+    QCOMPARE(shop.add({"D400", "D400", "Dish", "2.00"}), AddOutcome::Added);
     QCOMPARE(inner, (QStringList{"add refused", "click refused", "remove refused"}));
-    QCOMPARE(ProductGrid::itemcount(shop.state), 4);
+    QCOMPARE(ProductGrid::itemcount(shop.state), 5);
     QCOMPARE(productrows(shop.grid, shop.state),
-             (QStringList{"A100,A100,Coffee mug,$7.50", "T200,S,Shirt,9.00", "T200,M,Cotton shirt,10.95",
-                          "C300,C300,Canvas tote bag,14.00", ",,,"}));
+             (QStringList{"A100,A100,Coffee mug,$7.50", "T200,S,Cotton shirt,10.95", "T200,M,Cotton shirt,10.95",
+                          "C300,C300,Canvas tote bag,14.00", "D400,D400,Dish,2.00", ",,,"}));
     QVERIFY(!shop.grid.busy());
     QVERIFY(!shop.grid.hasselection());
 }

@@ -23,6 +23,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,11 +104,16 @@ private slots:
     void lockOfAGoneProcessIsTaken();
     void lockHeldOnAnotherComputer();
     void lockInFolderThatTakesNoFile();
+    void lockThatNamesNoWindow_data();
+    void lockThatNamesNoWindow();
+    void lockTakeOverLooksAgain();
 
     void writeUnchangedFile();
     void writeOverChangedFile_data();
     void writeOverChangedFile();
     void writeReadOnly();
+    void writeOnReadOnlyFileSystem_data();
+    void writeOnReadOnlyFileSystem();
     void profileNotReadIsNotWrittenOverUnasked();
 
     void fileKinds_data();
@@ -194,6 +201,141 @@ void SafetyCore::lockInFolderThatTakesNoFile()
     QVERIFY(services.callsof(CallKind::Choice).isEmpty());
 }
 
+void SafetyCore::lockThatNamesNoWindow_data()
+{
+    QTest::addColumn<QString>("entry"); // what stands at the lock's name
+    QTest::addColumn<QString>("found"); // how the question names it
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("access");
+    const int readwrite = int(shoplock::Access::ReadWrite);
+    QTest::newRow("empty (a power cut)") << "empty"
+                                         << "an empty file"
+                                         << "Take over" << readwrite;
+    QTest::newRow("garbage") << "garbage"
+                             << "a file that is not a Tradewick lock"
+                             << "Take over" << readwrite;
+    QTest::newRow("process 0") << "process 0"
+                               << "a file that is not a Tradewick lock"
+                               << "Take over" << readwrite;
+    QTest::newRow("garbage, read-only") << "garbage"
+                                        << "a file that is not a Tradewick lock"
+                                        << "Open read-only" << int(shoplock::Access::ReadOnly);
+    QTest::newRow("garbage, quit") << "garbage"
+                                   << "a file that is not a Tradewick lock"
+                                   << "Quit" << int(shoplock::Access::Quit);
+    QTest::newRow("larger than a lock") << "large"
+                                        << "a file of 5000 bytes, too large for a lock"
+                                        << "Take over" << readwrite;
+    QTest::newRow("dangling link") << "dangling link"
+                                   << "a symbolic link to "
+                                   << "Take over" << readwrite;
+    QTest::newRow("link to a file") << "link to a file"
+                                    << "a symbolic link to "
+                                    << "Take over" << readwrite;
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero"
+                                       << "a symbolic link to /dev/zero"
+                                       << "Take over" << readwrite;
+    QTest::newRow("named pipe") << "fifo"
+                                << "a named pipe"
+                                << "Take over" << readwrite;
+    QTest::newRow("folder") << "folder"
+                            << ""
+                            << "Open read-only" << int(shoplock::Access::ReadOnly);
+}
+
+void SafetyCore::lockThatNamesNoWindow()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, found);
+    QFETCH(QString, answer);
+    QFETCH(int, access);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString path = dir.filePath(ShopLock::filename);
+    const QString target = elsewhere.filePath("kept.txt");
+    testfiles::writebytes(target, "4242\ntradewick\nback-office\n\n\n"); // what a link leads to stays whole
+    if (entry == "empty")
+        testfiles::writebytes(path, "");
+    if (entry == "garbage")
+        testfiles::writebytes(path, "hello\r\nworld");
+    if (entry == "process 0")
+        testfiles::writebytes(path, "0\n\n\n");
+    if (entry == "large")
+        testfiles::writebytes(path, "4242\ntradewick\nback-office\n" + QByteArray(5000 - 27, 'x'));
+    if (entry == "dangling link")
+        QVERIFY(QFile::link(elsewhere.filePath("gone"), path));
+    if (entry == "link to a file")
+        QVERIFY(QFile::link(target, path));
+    if (entry == "link to /dev/zero")
+        QVERIFY(QFile::link("/dev/zero", path));
+    if (entry == "fifo")
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    if (entry == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir(ShopLock::filename));
+        testfiles::writebytes(path + "/inside.txt", "kept\r\n");
+    }
+    const QByteArray before =
+        QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() ? testfiles::readbytes(path) : QByteArray();
+
+    ScriptedDesktopServices services;
+    services.choices.enqueue(answer);
+    ShopLock lock(dir.path());
+    QCOMPARE(int(shoplock::open(lock, services)), access);
+    const QList<ScriptedDesktopServices::Call> choices = services.callsof(CallKind::Choice);
+    QCOMPARE(choices.size(), 1);
+    const QString text = choices.first().text;
+    if (entry == "folder") {
+        QCOMPARE(text.section('\n', 0, 0), QString("A folder stands where this shop's lock belongs."));
+        QCOMPARE(choices.first().buttons, QStringList({"*Open read-only", "^Quit"}));
+        QCOMPARE(testfiles::readbytes(path + "/inside.txt"), QByteArray("kept\r\n"));
+        return;
+    }
+    QCOMPARE(text.section('\n', 0, 0), QString("This shop's lock names no Tradewick window."));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(path) + ", Tradewick found " + found), qPrintable(text));
+    QCOMPARE(choices.first().buttons, QStringList({"*Take over", "Open read-only", "^Quit"}));
+    QCOMPARE(testfiles::readbytes(target), QByteArray("4242\ntradewick\nback-office\n\n\n"));
+    const QFileInfo after(path);
+    if (answer == "Take over") {
+        QCOMPARE(lock.state(), ShopLock::State::Held);
+        QVERIFY(!after.isSymLink() && after.isFile());
+        QVERIFY(testfiles::readbytes(path).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+        lock.release();
+        QVERIFY(!QFileInfo::exists(path));
+    } else {
+        QCOMPARE(testfiles::readbytes(path), before); // left as it was
+    }
+}
+
+void SafetyCore::lockTakeOverLooksAgain()
+{
+    // While the question about an empty lock shows, another window makes its lock: Take over then finds a running
+    // window, and asks about that instead of removing its lock.
+    struct Racing : ScriptedDesktopServices
+    {
+        QString path;
+        int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+                   const QString &title) override
+        {
+            if (calls.isEmpty())
+                testfiles::writebytes(path, QByteArray::number(QCoreApplication::applicationPid()) + "\n\n" +
+                                                QSysInfo::machineHostName().toUtf8() + "\n\n\n");
+            return ScriptedDesktopServices::choose(text, buttons, defaultButton, escapeButton, title);
+        }
+    } services;
+    QTemporaryDir dir;
+    services.path = dir.filePath(ShopLock::filename);
+    testfiles::writebytes(services.path, "");
+    services.choices << "Take over"
+                     << "Quit";
+    ShopLock lock(dir.path());
+    QCOMPARE(shoplock::open(lock, services), shoplock::Access::Quit);
+    const QStringList texts = services.textsof(CallKind::Choice);
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.at(1).section('\n', 0, 0), QString("This shop is already open in another Tradewick window."));
+    QVERIFY(texts.at(1).contains(QString("on this computer (process %1)").arg(QCoreApplication::applicationPid())));
+    QVERIFY(testfiles::readbytes(services.path).startsWith(QByteArray::number(QCoreApplication::applicationPid())));
+}
+
 void SafetyCore::writeUnchangedFile()
 {
     QTemporaryDir dir;
@@ -265,6 +407,45 @@ void SafetyCore::writeReadOnly()
     QVERIFY(!written);
     QCOMPARE(written.error().kind, FailureKind::ReadOnly);
     QCOMPARE(testfiles::readbytes(path), QByteArray("A\r\n"));
+}
+
+void SafetyCore::writeOnReadOnlyFileSystem_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("target");
+    QTest::newRow("existing file, own") << true << int(atomicfile::Target::Own);
+    QTest::newRow("existing file, chosen") << true << int(atomicfile::Target::Chosen);
+    QTest::newRow("new file") << false << int(atomicfile::Target::Own);
+}
+
+void SafetyCore::writeOnReadOnlyFileSystem()
+{
+    // A file system mounted read-only (a second mount namespace, so nothing outside the test sees it): the reason is
+    // the system's, never Qt's own sentence about a file that "is not writable".
+    QFETCH(bool, existing);
+    QFETCH(int, target);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.html");
+    const std::optional<QByteArray> said = testfiles::runinchild([&]() -> QByteArray {
+        const QByteArray folder = QFile::encodeName(dir.path());
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.constData(), "tmpfs", 0, nullptr) != 0)
+            return "<no mount>";
+        if (existing)
+            testfiles::writebytes(path, "old\r\n");
+        if (::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return "<no mount>";
+        const Result<atomicfile::Stored> stored =
+            atomicfile::store(path, QByteArray("new\r\n"), static_cast<atomicfile::Target>(target));
+        QByteArray result = stored ? QByteArray("<written>") : failurereason(stored.error()).toUtf8();
+        if (existing && testfiles::readbytes(path) != "old\r\n")
+            result += " <file changed>";
+        return result;
+    });
+    QVERIFY(said);
+    if (*said == "<no mount>")
+        QSKIP("no file system can be mounted read-only here");
+    QCOMPARE(*said, QByteArray("Read-only file system"));
 }
 
 void SafetyCore::profileNotReadIsNotWrittenOverUnasked()

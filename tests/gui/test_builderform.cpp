@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +118,8 @@ class BuilderFormTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void previewOverAFileItDidNotWrite();
     void controls_data();
     void controls();
     void windowAtOpen_data();
@@ -725,6 +728,30 @@ void BuilderFormTest::webView()
     QVERIFY(!w.form->savedflag()); // Web View does not save the page
 }
 
+void BuilderFormTest::previewOverAFileItDidNotWrite()
+{
+    // A temp.html of the merchant's own in the current folder: Web View and Code View ask first; No keeps it.
+    for (const char *command : {"Command3", "Command5"}) {
+        Wizard w(true);
+        QSignalSpy editor(w.form, &builderform::editorrequested);
+        QSignalSpy outcome(w.form, &builderform::outcome);
+        w.clicknode("Coffee mug");
+        w.click("Command1");
+        testfiles::writebytes(w.path("temp.html"), "the merchant's page\r\n");
+        w.services.answers.enqueue(false);
+        w.click(command);
+        QCOMPARE(w.services.textsof(CallKind::Question), QStringList{"Replace temp.html?"});
+        QCOMPARE(testfiles::readbytes(w.path("temp.html")), QByteArray("the merchant's page\r\n"));
+        QVERIFY(w.services.callsof(CallKind::Open).isEmpty());
+        QCOMPARE(editor.count(), 0);
+        for (const QString &message : w.services.textsof(CallKind::Message)) // nothing failed: nothing was written
+            QVERIFY2(!message.contains("could not be written"), qPrintable(message));
+        QCOMPARE(outcome.count(), 1);
+        QCOMPARE(outcome.first().first().toString(),
+                 "Nothing was shown: " + QDir::toNativeSeparators(w.path("temp.html")) + " was kept as it was");
+    }
+}
+
 void BuilderFormTest::previewWriteFailure()
 {
     for (const char *command : {"Command3", "Command5"}) {
@@ -978,9 +1005,9 @@ void BuilderFormTest::rowSizesAsTheStandardDelegate_data()
 
 void BuilderFormTest::rowSizesAsTheStandardDelegate()
 {
-    // The tree's rows are measured from their texts' widths: every row, with its picture or without, in the
-    // window's font and in a large one, is as wide and as high as the standard delegate makes it, and so is the
-    // column sized to them.
+    // The tree's and the page list's rows are measured from their texts' widths: every row, with its picture or
+    // without, in the window's font and in a large one, is as wide and as high as the standard delegate makes it,
+    // and so is the column sized to them.
     QFETCH(QStringList, descriptions);
     WizardShop s;
     int line = 2;
@@ -1009,9 +1036,25 @@ void BuilderFormTest::rowSizesAsTheStandardDelegate()
     };
     walk(QModelIndex());
     QCOMPARE(rows.size(), 1 + 3 * descriptions.size()); // the root, each group and its two price codes
+    // The page list's rows too, each group added once.
+    auto *list = form.findChild<QListWidget *>("List2");
+    for (int g = 0; g < descriptions.size(); ++g) {
+        tv->setCurrentItem(tv->topLevelItem(0)->child(g));
+        form.findChild<QPushButton *>("Command1")->click();
+    }
+    QCOMPARE(list->count(), descriptions.size());
     for (const int points : {0, 20}) {
-        if (points)
+        if (points) {
             tv->setFont(QFont(tv->font().family(), points));
+            list->setFont(tv->font());
+        }
+        QStyleOptionViewItem listoption;
+        listoption.initFrom(list);
+        listoption.font = list->font();
+        for (int r = 0; r < list->count(); ++r) {
+            const QModelIndex index = list->model()->index(r, 0);
+            QCOMPARE(list->itemDelegate()->sizeHint(listoption, index), standard.sizeHint(listoption, index));
+        }
         QStyleOptionViewItem option;
         option.initFrom(tv);
         option.font = tv->font();

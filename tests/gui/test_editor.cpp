@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -64,6 +65,10 @@ public:
     };
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void replaceAsks_data();
+    void replaceAsks();
+    void viewInBrowserOverAFileItDidNotWrite();
     void newPageWindow();
     void typingGoesIntoThePage();
     void buttons_data();
@@ -613,6 +618,79 @@ void EditorTest::editorNewAndUndo()
     QCOMPARE(form->pagetext(), mainpagetemplate());
     Fixture::text1(form)->redo();
     QCOMPARE(form->pagetext(), editor::editorpagetemplate());
+}
+
+void EditorTest::replaceAsks_data()
+{
+    QTest::addColumn<QString>("button"); // Picture4 New, Picture8 Open
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("New over typed text, No") << "Picture4" << true << false;
+    QTest::newRow("New over typed text, Yes") << "Picture4" << true << true;
+    QTest::newRow("Open over typed text, No") << "Picture8" << true << false;
+    QTest::newRow("Open over typed text, Yes") << "Picture8" << true << true;
+    QTest::newRow("New over the untouched page") << "Picture4" << false << true;
+    QTest::newRow("Open over the untouched page") << "Picture8" << false << true;
+}
+
+void EditorTest::replaceAsks()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, typed);
+    QFETCH(bool, answer);
+    Fixture f;
+    editorform *form = f.newpage();
+    if (typed)
+        QTest::keyClicks(Fixture::text1(form), "typed");
+    const QString before = form->pagetext();
+    const bool open = button == "Picture8";
+    testfiles::writebytes(f.path("other.html"), "<P>other</P>\r\n");
+    if (open)
+        f.services.dialoganswers.enqueue(f.path("other.html"));
+    if (typed)
+        f.services.answers.enqueue(answer);
+    Fixture::click(form, qPrintable(button));
+    QCOMPARE(f.services.callsof(CallKind::Question).size(), typed ? 1 : 0);
+    if (typed) {
+        const auto question = f.services.callsof(CallKind::Question).constFirst();
+        QCOMPARE(question.text, QString("Replace the unsaved text?"));
+        QCOMPARE(question.title, QString("HTML Code"));
+    }
+    const bool replaced = !typed || answer;
+    const QString after = open ? QString("<P>other</P>\r\n") : editor::editorpagetemplate();
+    QCOMPARE(form->pagetext(), replaced ? after : before);
+    QCOMPARE(Fixture::text2(form), replaced && open ? f.path("other.html") : editor::editorstartname);
+    // The exit asks about what the window holds: the kept text, never the page that replaced it.
+    if (!replaced)
+        f.services.answers.enqueue(true);
+    Fixture::click(form, "Picture2");
+    Fixture::flush();
+    QCOMPARE(f.subs().size(), 0);
+    QCOMPARE(f.services.textsof(CallKind::Question).count("Quit without saving?"), replaced ? 0 : 1);
+}
+
+void EditorTest::viewInBrowserOverAFileItDidNotWrite()
+{
+    Fixture f;
+    editorform *form = f.newpage();
+    const QString temp = f.path("edit_temp.html");
+    testfiles::writebytes(temp, "the merchant's own page\r\n");
+    f.services.answers.enqueue(false);
+    Fixture::click(form, "Picture3");
+    QCOMPARE(f.services.textsof(CallKind::Question), QStringList{"Replace edit_temp.html?"});
+    QCOMPARE(testfiles::readbytes(temp), QByteArray("the merchant's own page\r\n"));
+    QVERIFY(f.services.textsof(CallKind::Open).isEmpty());
+    QCOMPARE(f.window.flashedstatus(), "Nothing was shown: " + QDir::toNativeSeparators(temp) + " was kept as it was");
+
+    // Yes: written and shown, and from then on it is Tradewick's own page there, replaced unasked.
+    f.services.answers.enqueue(true);
+    Fixture::click(form, "Picture3");
+    QCOMPARE(testfiles::readbytes(temp), mainpagetemplate().toUtf8() + "\r\n");
+    Fixture::text1(form)->setPlainText("<P>second</P>");
+    Fixture::click(form, "Picture3");
+    QCOMPARE(testfiles::readbytes(temp), QByteArray("<P>second</P>\r\n"));
+    QCOMPARE(f.services.textsof(CallKind::Open), (QStringList{temp, temp}));
+    QCOMPARE(f.services.callsof(CallKind::Question).size(), 2);
 }
 
 void EditorTest::pasteInJavaScriptShowsViewer()

@@ -3,6 +3,7 @@
 // system call of the write. Afterwards the file is the old one or the new one, whole, and the merchant was told; what
 // the window held is still there.
 #include "base/recovery.h"
+#include "base/temppages.h"
 #include "editor/editorform.h"
 #include "products/productlistform.h"
 #include "profile/authenticodeform.h"
@@ -71,6 +72,9 @@ Scene scene(const QString &write)
                                                                     {"temp.html", oldpage},
                                                                     {"edit_temp.html", oldpage}});
     ShopWindow &shop = *s.shop;
+    // The temporary pages there are those an earlier preview wrote: replaced without a question.
+    temppages::remember(shop.path("temp.html"));
+    temppages::remember(shop.path("edit_temp.html"));
     ScriptedDesktopServices &services = shop.services;
     s.told = [&services] { return messages(services); };
     s.kept = [] { return QString(); };

@@ -1,0 +1,154 @@
+#include "base/temppages.h"
+
+#include "base/shopfolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <optional>
+#include <sys/stat.h>
+
+namespace temppages {
+
+namespace {
+const QString group = QStringLiteral("temporaryPages");
+constexpr int kept = 64; // the pages of the last folders written in; older ones are forgotten
+
+struct Written
+{
+    QString path;
+    qint64 size = 0;
+    QByteArray fingerprint;
+    QByteArray stamp; // the file's inode and change time as written: the same stamp needs no new fingerprint
+};
+
+// The inode and the change time, which only a change of the file moves (no program can set it back).
+QByteArray stampof(const QString &path, qint64 *size = nullptr)
+{
+    struct stat entry
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+        return QByteArray();
+    if (size)
+        *size = entry.st_size;
+    return QByteArray::number(qulonglong(entry.st_dev)) + ':' + QByteArray::number(qulonglong(entry.st_ino)) + ':' +
+           QByteArray::number(qlonglong(entry.st_ctim.tv_sec)) + '.' +
+           QByteArray::number(qlonglong(entry.st_ctim.tv_nsec));
+}
+
+QList<Written> load(QSettings &stored)
+{
+    QList<Written> pages;
+    const int count = stored.beginReadArray(group);
+    for (int i = 0; i < count; ++i) {
+        stored.setArrayIndex(i);
+        pages.append({stored.value(QStringLiteral("path")).toString(),
+                      stored.value(QStringLiteral("size")).toLongLong(),
+                      stored.value(QStringLiteral("fingerprint")).toByteArray(),
+                      stored.value(QStringLiteral("stamp")).toByteArray()});
+    }
+    stored.endArray();
+    return pages;
+}
+
+QString key(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The fingerprint of the file's bytes, read in pieces; nothing when it cannot be read.
+std::optional<QByteArray> fingerprint(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Fingerprint print;
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(piece.data(), piece.size());
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        print.add(QByteArrayView(piece.constData(), n));
+    }
+    return print.result();
+}
+} // namespace
+
+bool mayreplace(DesktopServices &desktop, const QString &path)
+{
+    const QFileInfo info(path);
+    // A link is never a page Tradewick wrote (its own are files), and a write through it would replace its target.
+    if (!info.isSymLink() && (!info.exists() || !info.isFile()))
+        return true;
+    if (!info.isSymLink()) {
+        QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
+        const QString name = key(path);
+        qint64 size = -1;
+        const QByteArray stamp = stampof(path, &size);
+        for (const Written &page : load(stored)) {
+            if (page.path != name || page.size != size)
+                continue;
+            if ((!stamp.isEmpty() && stamp == page.stamp) || fingerprint(path) == page.fingerprint)
+                return true;
+        }
+    }
+    return desktop.question(
+        QStringLiteral("Replace %1?").arg(info.fileName()), QString(),
+        QStringLiteral("%1 is a file that Tradewick did not write. Tradewick shows its preview pages from this name in "
+                       "the current folder; Yes replaces the file, No keeps it and shows nothing.")
+            .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+}
+
+namespace {
+void store(const QString &path, const QByteArray &print)
+{
+    qint64 size = -1;
+    const QByteArray stamp = stampof(path, &size);
+    if (stamp.isEmpty())
+        return;
+    QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
+    QList<Written> pages = load(stored);
+    const QString name = key(path);
+    pages.removeIf([&name](const Written &page) { return page.path == name; });
+    pages.prepend({name, size, print, stamp});
+    if (pages.size() > kept)
+        pages.resize(kept);
+    stored.beginWriteArray(group, int(pages.size()));
+    for (int i = 0; i < pages.size(); ++i) {
+        stored.setArrayIndex(i);
+        stored.setValue(QStringLiteral("path"), pages.at(i).path);
+        stored.setValue(QStringLiteral("size"), pages.at(i).size);
+        stored.setValue(QStringLiteral("fingerprint"), pages.at(i).fingerprint);
+        stored.setValue(QStringLiteral("stamp"), pages.at(i).stamp);
+    }
+    stored.endArray();
+    stored.sync();
+    if (stored.status() != QSettings::NoError)
+        qWarning("tradewick: the temporary page %s could not be remembered in %s", qPrintable(name),
+                 qPrintable(shopfolder::settingspath()));
+}
+} // namespace
+
+void remember(const QString &path)
+{
+    if (const std::optional<QByteArray> print = fingerprint(path))
+        store(path, *print);
+}
+
+void remember(const QString &path, const Fingerprint &written)
+{
+    store(path, written.result());
+}
+
+QString keptmessage(const QString &path)
+{
+    return QStringLiteral("Nothing was shown: %1 was kept as it was").arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace temppages
