@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,6 +85,40 @@ void largestPage(benchmark::State &bench)
     }
     bench.counters["items"] = double(items.List3.size());
     bench.counters["page_bytes"] = double(bytes);
+}
+
+// Save of the largest page in the modern style, as the merchant waits for it (the page made and written to its
+// file, the library read), against the classic page saved the same way in the same iteration. With a currency, the
+// modern page carries the microdata too.
+void modernSavedPage(benchmark::State &bench)
+{
+    QTemporaryDir dir;
+    State state = fullshop();
+    state.javafile = dir.filePath(QStringLiteral("javaTW.js"));
+    QFile library(state.javafile);
+    if (!library.open(QIODevice::WriteOnly) ||
+        library.write("<script type=\"text/javascript\">\r\nvar tradewickCartUrl = "
+                      "\"http://cart.tradewick.com/cgi-bin/tradewick_shop.cmd\";\r\nfunction addToCart() {}\r\n"
+                      "</script>\r\n") < 0)
+        bench.SkipWithError("the library could not be written");
+    library.close();
+    ScriptedDesktopServices services;
+    const PageItems items = fullentries(state, services);
+    PageOptions classic;
+    classic.kind = PageKind::Save;
+    PageOptions modern = classic;
+    modern.shop = {PageStyle::Modern, QStringLiteral("Ann's shop"), QStringLiteral("en"),
+                   bench.range(0) ? QStringLiteral("EUR") : QString()};
+    const auto save = [&](const PageOptions &options, const QString &name) {
+        MadePage made;
+        if (!writepage(dir.filePath(name), state, services, items.List3, options, atomicfile::Target::Chosen, made))
+            bench.SkipWithError("the page could not be written");
+    };
+    benchkit::paired(
+        bench, [&] { save(modern, QStringLiteral("modern.html")); },
+        [&] { save(classic, QStringLiteral("classic.html")); });
+    bench.counters["modern_bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("modern.html"))).size());
+    bench.counters["classic_bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("classic.html"))).size());
 }
 
 // Web View's write of the largest page to temp.html as the wizard makes it, with the look at what stands there and
@@ -312,4 +347,12 @@ BENCHMARK(wizardOpened)
     ->ReportAggregatesOnly(true);
 BENCHMARK(largestTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(largestPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(modernSavedPage)
+    ->ArgName("currency")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(largestPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -6,6 +6,7 @@
 #include "base/recovery.h"
 #include "base/settings.h"
 #include "base/shoplock.h"
+#include "base/shopsettings.h"
 #include "base/startarguments.h"
 #include "base/twfunctions.h"
 #include "openshop.h"
@@ -202,6 +203,27 @@ std::optional<QString> shopownfile(const State &state, const QString &output)
     return std::nullopt;
 }
 
+// The shop's page settings from shop.ini, then the command line's own for this command. A shop.ini that cannot be
+// read is told, and the command goes on with the classic page and what the command line gives.
+ShopSettings shopsettingsfor(const State &state, const SubCommandArguments &options, QTextStream &err)
+{
+    const QString path = QDir(state.apppath).filePath(shopsettingsname);
+    const Result<ShopSettings> read = readshopsettings(path);
+    ShopSettings shop = read.value_or(ShopSettings());
+    if (!read)
+        err << "tradewick: warning: " << shopsettingsreadmessage() << " " << path << ": " << failurereason(read.error())
+            << "\n";
+    if (options.style)
+        shop.style = pagestylenamed(*options.style).value_or(PageStyle::Classic);
+    if (options.title)
+        shop.title = *options.title;
+    if (options.lang)
+        shop.lang = *options.lang;
+    if (options.currency)
+        shop.currency = *options.currency;
+    return shop;
+}
+
 } // namespace
 
 std::optional<int> runwithoutwindow(const StartArguments &start, QTextStream &out, QTextStream &err)
@@ -250,6 +272,8 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     }
 
     // The snippets do not hold the library; the one the merchant pastes beside them is this shop's.
+    const ShopSettings shop =
+        options.command == QLatin1String("products") ? ShopSettings() : shopsettingsfor(state, options, err);
     const auto librarywarning = [&state] {
         const Result<QString> library = readjavafile(state);
         return library ? carthostwarning(*library) : std::nullopt;
@@ -257,8 +281,8 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
 
     if (options.command == QLatin1String("viewcart") || options.command == QLatin1String("emptycart")) {
         warnforms(err, state, librarywarning());
-        out << (options.command == QLatin1String("viewcart") ? viewcartsnippet(state.htmlparts, state.authcode)
-                                                             : emptycartsnippet(state.htmlparts, state.authcode));
+        out << (options.command == QLatin1String("viewcart") ? viewcartsnippet(state, shop.style)
+                                                             : emptycartsnippet(state, shop.style));
         return finish(out, err);
     }
 
@@ -294,8 +318,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
 
     if (options.command == QLatin1String("button")) {
         warnforms(err, state, librarywarning());
-        out << (items.List3.isEmpty() ? QString()
-                                      : itembuttonsnippet(items.List3.first(), state.htmlparts, state.authcode));
+        out << (items.List3.isEmpty() ? QString() : itembuttonsnippet(items.List3.first(), state, shop));
         return finish(out, err);
     }
 
@@ -303,6 +326,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     pageoptions.kind = options.preview ? PageKind::Preview : PageKind::Save;
     pageoptions.cartbuttons = options.cartbuttons;
     pageoptions.noborder = options.noborder;
+    pageoptions.shop = shop;
     // The page is written while it is made: a pipe or a file takes each piece as it comes.
     MadePage made;
     const auto warnpage = [&] { warnforms(err, state, made.begun ? made.carthostwarning : librarywarning()); };

@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libexpected-dev libgl-d
 if [ "$purpose" = run ]; then
     packages+=(xdg-utils adwaita-icon-theme)
 else
-    packages+=(libbenchmark-dev chromium e2fsprogs util-linux clang-format-14 clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
+    packages+=(libbenchmark-dev chromium e2fsprogs util-linux clang-format-14 clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file default-jre-headless openssl)
     # The caption tests force Arial's metric twin, Liberation Sans, as well as DejaVu Sans.
     packages+=(fonts-liberation2)
     # The package's checker and the manual page's renderer; a Wayland compositor, its Qt plugin and a window manager

@@ -536,6 +536,11 @@ void MDIForm1::openwizard()
     connect(wizard, &builderform::editorrequested, this,
             [this](const TextFormat &format) { openeditorwindow(format); });
     connect(wizard, &builderform::outcome, this, &MDIForm1::flashstatus);
+    // The shop's page settings are the shop's: every wizard window shows what one of them wrote.
+    connect(wizard, &builderform::shopsettingschanged, this, [this](const twfunctions::ShopSettings &settings) {
+        for (builderform *other : findChildren<builderform *>())
+            other->showshopsettings(settings);
+    });
     QMdiSubWindow *sub = addchild(wizard);
     // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach. A new
     // wizard window opens a title bar's height below and right of the last one, as a cascade, so that it never hides

@@ -8,37 +8,61 @@
 namespace twfunctions {
 
 namespace {
-// "host:80" is the same place as "host" for an http address.
-QString withoutdefaultport(const QString &host)
+// "host:80" is the same place as "host" for an http address, and "host:443" for an https address.
+QString withoutdefaultport(const QString &host, const QString &scheme)
 {
-    return host.endsWith(QLatin1String(":80")) ? host.chopped(3) : host;
+    const QLatin1String port(scheme == QLatin1String("https") ? ":443" : ":80");
+    return host.endsWith(port) ? host.chopped(port.size()) : host;
+}
+
+struct LibraryCart
+{
+    QString scheme; // lower case
+    QString host;   // with its ":port"
+};
+
+// The cart address that the library's tradewickCartUrl names; empty pieces when it names none.
+LibraryCart librarycart(const QString &javatext)
+{
+    static const QRegularExpression assignment(QStringLiteral(R"(\btradewickCartUrl\s*=\s*(["'])([^"'\r\n]*)\1)"));
+    const QRegularExpressionMatch match = assignment.match(javatext);
+    if (!match.hasMatch())
+        return {};
+    const QUrl url(match.captured(2), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    QString host = url.host().contains(u':') ? u'[' + url.host() + u']' : url.host();
+    if (url.port() >= 0)
+        host += u':' + QString::number(url.port());
+    return {url.scheme().toLower(), host};
 }
 } // namespace
 
 QString librarycarthost(const QString &javatext)
 {
-    static const QRegularExpression assignment(QStringLiteral(R"(\btradewickCartUrl\s*=\s*(["'])([^"'\r\n]*)\1)"));
-    const QRegularExpressionMatch match = assignment.match(javatext);
-    if (!match.hasMatch())
-        return QString();
-    const QUrl url(match.captured(2), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return QString();
-    QString host = url.host().contains(u':') ? u'[' + url.host() + u']' : url.host();
-    if (url.port() >= 0)
-        host += u':' + QString::number(url.port());
-    return host;
+    return librarycart(javatext).host;
 }
 
 std::optional<QString> carthostwarning(const QString &javatext)
 {
-    const QString library = librarycarthost(javatext);
-    const QString setting = settings::carthost();
-    if (library.isEmpty() || withoutdefaultport(library).compare(withoutdefaultport(setting), Qt::CaseInsensitive) == 0)
+    const LibraryCart library = librarycart(javatext);
+    if (library.host.isEmpty())
         return std::nullopt;
-    return QStringLiteral("The JavaScript library javaTW.js sends Buy orders to %1, but the cart buttons post to %2 "
-                          "(the cart host setting).")
-        .arg(library, setting);
+    const QString host = settings::carthost();
+    const QString scheme = settings::cartscheme();
+    QStringList said;
+    if (withoutdefaultport(library.host, library.scheme)
+            .compare(withoutdefaultport(host, scheme), Qt::CaseInsensitive) != 0)
+        said << QStringLiteral("The JavaScript library javaTW.js sends Buy orders to %1, but the cart buttons post to "
+                               "%2 (the cart host setting).")
+                    .arg(library.host, host);
+    if (library.scheme != scheme)
+        said << QStringLiteral("The JavaScript library javaTW.js sends Buy orders over %1, but the cart buttons post "
+                               "over %2 (the cart scheme setting).")
+                    .arg(library.scheme, scheme);
+    if (said.isEmpty())
+        return std::nullopt;
+    return said.join(u' ');
 }
 
 std::optional<QString> emptyauthcodewarning(const QString &authcode)

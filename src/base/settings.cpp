@@ -117,6 +117,22 @@ QString carthost()
 {
     return hostfromenv("TRADEWICK_CART_HOST", TRADEWICK_DEFAULT_CART_HOST);
 }
+QString cartscheme()
+{
+    // Only the two schemes a browser posts a form to; a build default of any other value counts as http too.
+    const auto known = [](const QString &scheme) {
+        return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    };
+    const QString builtin = known(QStringLiteral(TRADEWICK_DEFAULT_CART_SCHEME))
+                                ? QStringLiteral(TRADEWICK_DEFAULT_CART_SCHEME)
+                                : QStringLiteral("http");
+    const QString value = fromenv("TRADEWICK_CART_SCHEME", TRADEWICK_DEFAULT_CART_SCHEME);
+    if (known(value))
+        return value;
+    qWarning("tradewick: TRADEWICK_CART_SCHEME is neither http nor https (%s); using %s", qUtf8Printable(value),
+             qUtf8Printable(builtin));
+    return builtin;
+}
 QString supportemail()
 {
     return fromenv("TRADEWICK_SUPPORT_EMAIL", TRADEWICK_DEFAULT_SUPPORT_EMAIL);

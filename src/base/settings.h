@@ -10,6 +10,7 @@ namespace settings {
 QString sitehost();        // TRADEWICK_SITE_HOST
 QString orderhost();       // TRADEWICK_ORDER_HOST
 QString carthost();        // TRADEWICK_CART_HOST, a host with an optional ":port"
+QString cartscheme();      // TRADEWICK_CART_SCHEME, "http" or "https"
 QString supportemail();    // TRADEWICK_SUPPORT_EMAIL
 QString fallbackdir1();    // TRADEWICK_FALLBACK_DIR1, the first installation folder of the local pages
 QString fallbackdir2();    // TRADEWICK_FALLBACK_DIR2, the second

@@ -18,4 +18,5 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/base/textfiles.cpp
     src/base/javafile.cpp
     src/base/pagewarnings.cpp
+    src/base/shopsettings.cpp
 )

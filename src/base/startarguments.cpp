@@ -1,5 +1,7 @@
 #include "base/startarguments.h"
 
+#include "base/shopsettings.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
@@ -215,7 +217,16 @@ Result<SubCommandArguments> parsesubcommand(const QStringList &arguments, const 
     const QCommandLineOption nocartbuttons(QStringLiteral("no-cart-buttons"));
     const QCommandLineOption noborder(QStringLiteral("no-border"));
     const QCommandLineOption output(QStringLiteral("o"), QString(), QStringLiteral("file"));
+    const QCommandLineOption style(QStringLiteral("style"), QString(), QStringLiteral("style"));
+    const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("text"));
+    const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("tag"));
+    const QCommandLineOption currency(QStringLiteral("currency"), QString(), QStringLiteral("code"));
     parser.addOption(diroption);
+    // The page settings: the style for every command that writes forms, the name and language for a page only,
+    // the currency for a page and an item button. They are known to all four, so that a misplaced one is named.
+    const bool forms = result.command != QLatin1String("products");
+    if (forms)
+        parser.addOptions({style, title, lang, currency});
     const bool page = result.command == QLatin1String("page");
     if (page)
         parser.addOptions({preview, nocartbuttons, noborder, output});
@@ -224,6 +235,28 @@ Result<SubCommandArguments> parsesubcommand(const QStringList &arguments, const 
 
     result.dir = parser.value(diroption);
     result.descriptions = parser.positionalArguments();
+    const auto given = [&parser](const QCommandLineOption &option) {
+        return parser.isSet(option) ? std::optional<QString>(parser.values(option).constLast()) : std::nullopt;
+    };
+    if (forms) {
+        result.style = given(style);
+        result.title = given(title);
+        result.lang = given(lang);
+        result.currency = given(currency);
+    }
+    if (result.style && *result.style != QLatin1String("classic") && *result.style != QLatin1String("modern"))
+        return refuse(QStringLiteral("--style takes classic or modern, not \"%1\"").arg(*result.style));
+    const bool button = result.command == QLatin1String("button");
+    if (!page && (result.title || result.lang))
+        return refuse(QStringLiteral("%1 for %2: only page takes --title and --lang")
+                          .arg(result.title ? QStringLiteral("--title") : QStringLiteral("--lang"), result.command));
+    if (!page && !button && result.currency)
+        return refuse(QStringLiteral("--currency for %1: only page and button take it").arg(result.command));
+    if (result.lang && !result.lang->isEmpty() && !twfunctions::validlanguagetag(*result.lang))
+        return refuse(QStringLiteral("--lang takes a language tag such as en or de-CH, not \"%1\"").arg(*result.lang));
+    if (result.currency && !result.currency->isEmpty() && !twfunctions::validcurrencycode(*result.currency))
+        return refuse(
+            QStringLiteral("--currency takes three capital letters such as EUR, not \"%1\"").arg(*result.currency));
     if (page) {
         result.preview = parser.isSet(preview);
         result.cartbuttons = !parser.isSet(nocartbuttons);
@@ -259,10 +292,11 @@ QString usagetext()
         "Usage: tradewick [SHOPDIR] [PAGE.html]\n"
         "       tradewick --dir SHOPDIR [PAGE.html]\n"
         "       tradewick --last-shop [PAGE.html]\n"
-        "       tradewick page [--dir DIR] [--preview] [--no-cart-buttons] [--no-border] [-o FILE] DESCRIPTION...\n"
-        "       tradewick button [--dir DIR] DESCRIPTION\n"
-        "       tradewick viewcart [--dir DIR]\n"
-        "       tradewick emptycart [--dir DIR]\n"
+        "       tradewick page [--dir DIR] [--preview] [--no-cart-buttons] [--no-border] [-o FILE]\n"
+        "                      [--style classic|modern] [--title TEXT] [--lang TAG] [--currency CODE] DESCRIPTION...\n"
+        "       tradewick button [--dir DIR] [--style classic|modern] [--currency CODE] DESCRIPTION\n"
+        "       tradewick viewcart [--dir DIR] [--style classic|modern]\n"
+        "       tradewick emptycart [--dir DIR] [--style classic|modern]\n"
         "       tradewick products [--dir DIR]\n"
         "\n"
         "Opens the Tradewick authoring tool on a shop folder (the current folder when none is given), which holds\n"
@@ -272,6 +306,10 @@ QString usagetext()
         "\n"
         "  --dir SHOPDIR  the shop folder\n"
         "  --last-shop    the shop folder of the last window start; the first time, Tradewick asks for one\n"
+        "  --style        the page style, classic or modern (the shop's choice in shop.ini when not given)\n"
+        "  --title        page only: the shop's name, the modern page's title and heading\n"
+        "  --lang         page only: the modern page's language tag (en, de-CH)\n"
+        "  --currency     page and button only: the ISO 4217 code of the modern page's prices (EUR); empty for none\n"
         "  --help         show this text\n"
         "  --version      show the version\n");
 }

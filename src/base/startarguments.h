@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct StartArguments
 {
@@ -28,6 +29,8 @@ struct SubCommandArguments
     bool preview = false;
     bool cartbuttons = true;
     bool noborder = false;
+    // The shop's page settings for this command alone (--style, --title, --lang, --currency); unset: shop.ini's.
+    std::optional<QString> style, title, lang, currency;
     QStringList descriptions;
 };
 

@@ -13,6 +13,7 @@
 #include "kit/twips.h"
 #include "wizard/measureddelegate.h"
 #include "wizard/pagegenerator.h"
+#include "wizard/pagesettingsform.h"
 #include "wizard/snippets.h"
 
 #include <QCheckBox>
@@ -52,10 +53,11 @@ QIcon pictureof(const QString &key)
 } // namespace
 
 namespace {
-// The window as designed, without the message bar.
-QSize designedsize()
+// The window as designed, without the message bar. The HTML Wizard has room for the page style under its page
+// list; the Button Foundry's output box fills that place, so there the style strip is added below the controls.
+QSize designedsize(bool htmlwizard)
 {
-    return twips::size(9750, 6840);
+    return twips::size(9750, htmlwizard ? 6840 : 7320);
 }
 } // namespace
 
@@ -63,8 +65,13 @@ builderform::builderform(twfunctions::State &state, DesktopServices &services, Q
     : QWidget(parent), shared(state), desktop(services)
 {
     setObjectName(QStringLiteral("builderform"));
-    setFixedSize(designedsize());
+    setFixedSize(designedsize(state.pagemode));
 
+    const Result<twfunctions::ShopSettings> read = twfunctions::readshopsettings(shopsettingspath());
+    if (read)
+        shop = *read;
+    else
+        shopunread = read.error();
     buildcontrols();
     bar = new MessageBar(this);
     connect(bar, &MessageBar::changed, this, &builderform::fitbar);
@@ -79,7 +86,7 @@ builderform::~builderform() = default;
 
 void builderform::fitbar()
 {
-    const QSize designed = designedsize();
+    const QSize designed = designedsize(htmlwizard);
     QSize wanted = designed;
     if (bar->isVisibleTo(this)) {
         const int height = bar->neededheight(designed.width());
@@ -206,7 +213,18 @@ void builderform::buildcontrols()
     Text8->setAccessibleName(QStringLiteral("Cart button block"));
     Text8->hide();
 
+    // The page style, below the designed controls, in both modes.
+    Check3 = new QCheckBox(QStringLiteral("Modern page (phones, screen readers)"), this);
+    Check3->setObjectName(QStringLiteral("Check3"));
+    Check3->setAccessibleName(Check3->text());
+    Check3->setChecked(shop.style == twfunctions::PageStyle::Modern);
+    Command13 =
+        twips::pushbutton(this, "Command13", QStringLiteral("Page settings\u2026"), twips::rect(5280, 6825, 1800, 390),
+                          QStringLiteral("The shop's name, language and currency for the modern page"));
+
     connect(Check1, &QCheckBox::clicked, this, [this] { settext9(checkhint1); });
+    connect(Check3, &QCheckBox::clicked, this, &builderform::modernclicked);
+    connect(Command13, &QPushButton::clicked, this, &builderform::pagesettings);
     connect(tv, &QTreeWidget::itemClicked, this, &builderform::treeclicked);
     connect(tv, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *item) { treeexpandedorcollapsed(item, true); });
@@ -263,12 +281,20 @@ void builderform::setupmode()
         foundry->setVisible(!htmlwizard);
     if (!htmlwizard)
         Label1->setGeometry(twips::rect(120, 120, 7575, 735));
+    // The page style: under the page list in the HTML Wizard, below the controls in the Button Foundry.
+    Check3->setGeometry(htmlwizard ? twips::rect(5280, 6060, 3855, 315) : twips::rect(120, 6840, 4095, 360));
+    Command13->setGeometry(htmlwizard ? twips::rect(5280, 6390, 1800, 345) : twips::rect(5280, 6825, 1800, 390));
 }
 
 void builderform::load()
 {
     if (busy)
         return;
+    if (shopunread) {
+        desktop.message(twfunctions::shopsettingsreadmessage(), QString(), MessageIcon::Warning,
+                        failuredetail(*shopunread, shopsettingspath()));
+        shopunread.reset();
+    }
     busy = true;
     QPointer<builderform> self(this);
     wizard::TreeBuildHooks hooks;
@@ -469,6 +495,8 @@ wizard::PageOptions builderform::pageoptions(wizard::PageKind kind) const
     options.kind = kind;
     options.cartbuttons = Check1->isChecked();
     options.noborder = Check2->isChecked();
+    options.shop = shop;
+    options.shop.style = Check3->isChecked() ? twfunctions::PageStyle::Modern : twfunctions::PageStyle::Classic;
     return options;
 }
 
@@ -548,7 +576,8 @@ void builderform::itembutton()
 {
     if (busy)
         return;
-    const wizard::ItemButtonResult result = wizard::itembutton(items, tree, selectednode(), shared);
+    const wizard::ItemButtonResult result =
+        wizard::itembutton(items, tree, selectednode(), shared, pageoptions(wizard::PageKind::Save).shop);
     if (result.hint)
         settext9(*result.hint);
     plaintextbox::settext(Text7, result.text7);
@@ -560,13 +589,13 @@ void builderform::itembutton()
 
 void builderform::viewcart()
 {
-    plaintextbox::settext(Text7, wizard::viewcartsnippet(shared.htmlparts, shared.authcode));
+    plaintextbox::settext(Text7, wizard::viewcartsnippet(shared, pageoptions(wizard::PageKind::Save).shop.style));
     tellforms(librarywarning());
 }
 
 void builderform::emptycart()
 {
-    plaintextbox::settext(Text7, wizard::emptycartsnippet(shared.htmlparts, shared.authcode));
+    plaintextbox::settext(Text7, wizard::emptycartsnippet(shared, pageoptions(wizard::PageKind::Save).shop.style));
     tellforms(librarywarning());
 }
 
@@ -597,6 +626,56 @@ QString builderform::tellforms(const std::optional<QString> &carthost)
         said << *authcode;
     bar->say(said);
     return said.join(u'\n');
+}
+
+QString builderform::shopsettingspath() const
+{
+    return QDir(shared.apppath).filePath(twfunctions::shopsettingsname);
+}
+
+bool builderform::saveshopsettings(const twfunctions::ShopSettings &settings)
+{
+    if (shared.readonly) {
+        desktop.message(twfunctions::shopsettingswritemessage(), QString(), MessageIcon::Warning,
+                        QStringLiteral("This window opened the shop read-only: shop.ini is not written. The setting "
+                                       "holds for this window's pages until it closes."));
+        return false;
+    }
+    if (const Result<> written = twfunctions::writeshopsettings(shopsettingspath(), settings); !written) {
+        desktop.message(twfunctions::shopsettingswritemessage(), QString(), MessageIcon::Warning,
+                        failuredetail(written.error(), shopsettingspath()));
+        return false;
+    }
+    emit shopsettingschanged(settings);
+    return true;
+}
+
+void builderform::modernclicked(bool checked)
+{
+    twfunctions::ShopSettings settings = shop;
+    settings.style = checked ? twfunctions::PageStyle::Modern : twfunctions::PageStyle::Classic;
+    if (saveshopsettings(settings) || shared.readonly)
+        shop = settings;
+    else
+        Check3->setChecked(!checked); // not saved: the box shows what shop.ini still holds
+}
+
+void builderform::pagesettings()
+{
+    auto *window = new pagesettingsform(pageoptions(wizard::PageKind::Save).shop, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QDialog::accepted, this, [this, window] {
+        const twfunctions::ShopSettings settings = window->settings();
+        if (saveshopsettings(settings) || shared.readonly)
+            shop = settings;
+    });
+    window->open();
+}
+
+void builderform::showshopsettings(const twfunctions::ShopSettings &settings)
+{
+    shop = settings;
+    Check3->setChecked(settings.style == twfunctions::PageStyle::Modern);
 }
 
 void builderform::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 // chosen by pagemode when the window opens. A thin window over the product tree, the page items and the generators.
 #pragma once
 
+#include "base/shopsettings.h"
 #include "base/twfunctions.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
@@ -48,6 +49,12 @@ signals:
     void editorrequested(const TextFormat &format);
     // A short word on an outcome that shows nothing else (a page saved, code copied, a browser that did not start).
     void outcome(const QString &text);
+    // The shop's page settings were written to shop.ini: every wizard window is to show them.
+    void shopsettingschanged(const twfunctions::ShopSettings &settings);
+
+public slots:
+    // Shows the shop's page settings as another window has just written them.
+    void showshopsettings(const twfunctions::ShopSettings &settings);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -74,6 +81,12 @@ private:
     void fitbar();
     void tellcarthost(const std::optional<QString> &warning);
     std::optional<QString> librarywarning() const;
+    QString shopsettingspath() const;
+    // Writes the settings to shop.ini and tells every wizard window; false, with the message shown, when the window
+    // is read-only or the file could not be written (the settings then stay as they were on disk).
+    bool saveshopsettings(const twfunctions::ShopSettings &settings);
+    void modernclicked(bool checked);
+    void pagesettings();
 
     void treeclicked();
     void treeexpandedorcollapsed(QTreeWidgetItem *item, bool expanded);
@@ -114,4 +127,10 @@ private:
     QPlainTextEdit *Text8;
     QHash<QString, QIcon> ImageList1;
     MessageBar *bar;
+
+    // The shop's page style and its settings (shop.ini), shown by Check3 and changed in the settings window.
+    twfunctions::ShopSettings shop;
+    std::optional<Failure> shopunread; // shop.ini could not be read when the window opened: said once it shows
+    QCheckBox *Check3;
+    QPushButton *Command13;
 };

@@ -32,7 +32,8 @@ QString cartform(const HtmlParts &parts, const QString &autoid, const QString &b
 
 QString cartendpointurl()
 {
-    return QStringLiteral("http://") + settings::carthost() + QStringLiteral("/cgi-bin/tradewick_shop.cmd");
+    return settings::cartscheme() + QStringLiteral("://") + settings::carthost() +
+           QStringLiteral("/cgi-bin/tradewick_shop.cmd");
 }
 
 HtmlParts buildhtmlparts()

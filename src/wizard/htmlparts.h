@@ -9,7 +9,7 @@ namespace wizard {
 
 using namespace twfunctions;
 
-// "http://" + the cart host setting + "/cgi-bin/tradewick_shop.cmd".
+// The cart scheme setting ("http" or "https"), "://", the cart host setting + "/cgi-bin/tradewick_shop.cmd".
 QString cartendpointurl();
 
 // Every stored fragment, built once when a shop is opened.

@@ -9,7 +9,9 @@
 #include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
+#include "wizard/modernpage.h"
 #include "wizard/pageescaping.h"
+#include "wizard/pagepieces.h"
 
 #include <QVarLengthArray>
 #include <algorithm>
@@ -27,99 +29,10 @@ namespace {
 const QString crlf = QStringLiteral("\r\n");
 const QString q = QStringLiteral("\"");
 
-// Where the page goes, piece by piece: its text (TextSink, beside the escaping), or its UTF-8 bytes straight away
-// (a 2 MB page then never stands in memory twice). The literals given as Latin-1 are all ASCII.
-class Utf8Sink
-{
-public:
-    // Writes onto the end of `bytes`, in room made ahead; finish() gives the bytes their length. With `put`, the
-    // bytes are handed over a piece at a time instead, each about a quarter of a mebibyte.
-    explicit Utf8Sink(QByteArray &bytes, const atomicfile::Put *put = nullptr)
-        : out(bytes), used(put ? 0 : bytes.size()), hand(put)
-    {
-        out.resize(qMax(out.capacity(), used + (hand ? piecesize : 4096)));
-    }
-    void add(QStringView piece)
-    {
-        // Merchant data comes escaped, all ASCII: copied byte for byte; the library and the settings may hold more.
-        char *to = room(piece.size());
-        const char16_t *from = piece.utf16();
-        char16_t seen = 0;
-        for (qsizetype i = 0; i < piece.size(); ++i) {
-            seen |= from[i];
-            to[i] = char(from[i]);
-        }
-        if (seen < 0x80) {
-            used += piece.size();
-            return;
-        }
-        const QByteArray encoded = piece.toUtf8();
-        std::memcpy(room(encoded.size()), encoded.constData(), size_t(encoded.size()));
-        used += encoded.size();
-    }
-    void add(QLatin1String piece) { add(QByteArrayView(piece.data(), piece.size())); }
-    void add(const QByteArray &bytes) { add(QByteArrayView(bytes)); }
-    void add(QChar c) { add(QStringView(&c, 1)); }
-    // Writes text that needs nothing replaced, checked while it is copied; false, and nothing written, for any other.
-    bool addplain(QStringView piece, const std::array<bool, 128> &stops)
-    {
-        char *to = room(piece.size());
-        const char16_t *from = piece.utf16();
-        bool stop = false;
-        for (qsizetype i = 0; i < piece.size(); ++i) {
-            const char16_t c = from[i];
-            stop |= (c >= 0x80) | stops[c & 0x7F];
-            to[i] = char(c);
-        }
-        if (stop)
-            return false;
-        used += piece.size();
-        return true;
-    }
-    using Text = QByteArray; // how it keeps the text it writes again and again
-    QByteArray own(const QString &text) const { return text.toUtf8(); }
-    // True when every byte was taken.
-    bool finish()
-    {
-        if (hand) {
-            handover();
-            return taken;
-        }
-        out.resize(used);
-        return true;
-    }
-
-private:
-    static constexpr qsizetype piecesize = 256 * 1024;
-    void add(QByteArrayView bytes)
-    {
-        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
-        used += bytes.size();
-    }
-    char *room(qsizetype size)
-    {
-        if (used + size > out.size()) {
-            if (hand)
-                handover();
-            if (used + size > out.size())
-                out.resize(qMax(out.size() * 2, used + size));
-        }
-        return out.data() + used;
-    }
-    void handover()
-    {
-        if (used > 0 && taken)
-            taken = (*hand)(QByteArrayView(out.constData(), used));
-        used = 0;
-    }
-    QByteArray &out;
-    qsizetype used;
-    const atomicfile::Put *hand;
-    bool taken = true;
-};
 } // namespace
 
 using namespace escaping;
+using namespace pagepieces;
 
 namespace {
 // The number after "#" at `at`: every digit counts (120 codes are 120 options). A number too large for any
@@ -164,22 +77,9 @@ qsizetype codepartstart(QStringView entry)
     return comma >= 2 && entry.at(comma - 1) == u'o' && entry.at(comma - 2) == u'~' ? comma - 1 : -1;
 }
 
-// An entry taken apart as views into it: what the page is written from.
-struct EntryParts
-{
-    QStringView productpart;
-    QStringView itemnumber;
-    QStringView priceidentifier;
-    QStringView description;
-    QStringView price;
-    QStringView codepart;
-    QChar kind;
-    int codecount = 0;
-    QVarLengthArray<QStringView, 16> pricecodes;
-    bool single() const { return kind == u's'; }
-};
+} // namespace
 
-EntryParts parseparts(QStringView entry)
+EntryParts pagepieces::parseparts(QStringView entry)
 {
     EntryParts e;
     // An entry of another shape is read from the left, at its first "~" and the first "#" after it.
@@ -218,6 +118,8 @@ EntryParts parseparts(QStringView entry)
     }
     return e;
 }
+
+namespace {
 
 // The views of an entry already taken apart.
 EntryParts partsof(const PageEntry &entry)
@@ -429,6 +331,15 @@ bool makepage(const State &state, DesktopServices &services, const QStringList &
     made.begun = true;
     made.format.bom = false; // the library stands inside the page, not at its start
     made.carthostwarning = carthostwarning(javatext);
+    if (options.shop.style == PageStyle::Modern) {
+        // The modern page is UTF-8 throughout: a library read as Windows-1252 is written in UTF-8 there.
+        made.format.encoding = TextEncoding::Utf8;
+        ModernPage page;
+        page.preview = options.kind == PageKind::Preview;
+        page.cartbuttons = options.cartbuttons;
+        page.shop = options.shop;
+        return makemodernpage(entries, javatext, state, page, put);
+    }
     if (made.format.encoding == TextEncoding::Utf8) {
         // The page starts with "<HTML>", never with a mark: its bytes are its text in UTF-8, made straight away.
         QByteArray buffer;

@@ -6,6 +6,7 @@
 #include "base/desktopservices.h"
 #include "base/htmlfragments.h"
 #include "base/result.h"
+#include "base/shopsettings.h"
 #include "base/textcodec.h"
 #include "base/twfunctions.h"
 #include "wizard/pageescaping.h"
@@ -57,6 +58,7 @@ struct PageOptions
     PageKind kind = PageKind::Preview;
     bool cartbuttons = true; // Check1 "Place View Cart/Empty Cart buttons on page"
     bool noborder = false;   // Check2 "Create No Border Tables"
+    ShopSettings shop = {};  // the page style, and for the modern page its name, language and currency
 };
 
 // The cart-button block: the one-row borderless table for the preview (also for an empty list), the two forms one

@@ -40,7 +40,7 @@ void appendcodepart(QString &out, const ProductTree &tree, const TreeNode &group
 }
 } // namespace
 
-Result<QString> firstgroupline(const State &state, const QString &description)
+int firstgroupslot(const State &state, QStringView description)
 {
     // The search from slot 1 ends at the first slot shorter than 2 characters, so only the slots before it can
     // answer; each description answers with its first slot among them, if that lies within productcount.
@@ -61,7 +61,13 @@ Result<QString> firstgroupline(const State &state, const QString &description)
         index.at = state.productlines.changes();
     }
     const int slot = index.slot.value(description, 0);
-    if (slot == 0 || slot > qMin(int(state.productcount), maxproductlines))
+    return slot > qMin(int(state.productcount), maxproductlines) ? 0 : slot;
+}
+
+Result<QString> firstgroupline(const State &state, const QString &description)
+{
+    const int slot = firstgroupslot(state, description);
+    if (slot == 0)
         return fail(FailureKind::NotFound, QString(), description);
     return state.productlines.at(slot);
 }

@@ -29,6 +29,8 @@ struct PageItems
 // The first product line, from entry 1 up to productcount at most, whose description is exactly `description`;
 // the search ends at the first entry shorter than 2 characters. NotFound when there is none.
 Result<QString> firstgroupline(const State &state, const QString &description);
+// The slot of that line, or 0.
+int firstgroupslot(const State &state, QStringView description);
 
 // The page item entry of a group node: its first product line, "~" and the code part of its children ("s," for one
 // price code, else "o," and the codes joined by ", "; then ",#" and the number of codes).

@@ -1,6 +1,7 @@
 #include "wizard/snippets.h"
 
 #include "base/twfunctions.h"
+#include "wizard/modernpage.h"
 #include "wizard/pagegenerator.h"
 
 namespace wizard {
@@ -22,7 +23,26 @@ QString emptycartsnippet(const HtmlParts &parts, const QString &authcode)
     return emptycartform(parts, htmlattribute(authcode));
 }
 
-ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, const State &state)
+QString itembuttonsnippet(const QString &entry, const State &state, const ShopSettings &shop)
+{
+    return shop.style == PageStyle::Modern ? modernitemsnippet(entry, state, shop.currency)
+                                           : itembuttonsnippet(entry, state.htmlparts, state.authcode);
+}
+
+QString viewcartsnippet(const State &state, PageStyle style)
+{
+    return style == PageStyle::Modern ? modernviewcartsnippet(state.authcode)
+                                      : viewcartsnippet(state.htmlparts, state.authcode);
+}
+
+QString emptycartsnippet(const State &state, PageStyle style)
+{
+    return style == PageStyle::Modern ? modernemptycartsnippet(state.authcode)
+                                      : emptycartsnippet(state.htmlparts, state.authcode);
+}
+
+ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, const State &state,
+                            const ShopSettings &shop)
 {
     ItemButtonResult result;
     items.List2.clear();
@@ -33,7 +53,7 @@ ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, c
         return result;
     }
     if (!items.List3.isEmpty())
-        result.text7 = itembuttonsnippet(items.List3.first(), state.htmlparts, state.authcode);
+        result.text7 = itembuttonsnippet(items.List3.first(), state, shop);
     return result;
 }
 

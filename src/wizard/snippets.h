@@ -2,6 +2,7 @@
 // elsewhere.
 #pragma once
 
+#include "base/shopsettings.h"
 #include "base/twfunctions.h"
 
 #include "wizard/htmlparts.h"
@@ -22,6 +23,12 @@ QString itembuttonsnippet(const QString &entry, const HtmlParts &parts, const QS
 QString viewcartsnippet(const HtmlParts &parts, const QString &authcode);
 QString emptycartsnippet(const HtmlParts &parts, const QString &authcode);
 
+// The same snippets in the shop's page style: classic as above, or the modern article and forms (the item's
+// article with the shop's currency, when it has one).
+QString itembuttonsnippet(const QString &entry, const State &state, const ShopSettings &shop);
+QString viewcartsnippet(const State &state, PageStyle style);
+QString emptycartsnippet(const State &state, PageStyle style);
+
 struct ItemButtonResult
 {
     QString text7;               // the new code box text (empty when the node was refused or nothing was found)
@@ -30,6 +37,7 @@ struct ItemButtonResult
 
 // "Item Button": empties both lists, runs the add operation on the selected node, then, unless the node was refused
 // (notselectable is then cleared), the snippet of the one entry added.
-ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, const State &state);
+ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, const State &state,
+                            const ShopSettings &shop = ShopSettings());
 
 } // namespace wizard

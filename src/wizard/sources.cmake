@@ -5,8 +5,10 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/wizard/pageescaping.cpp
     src/wizard/pagegenerator.cpp
     src/wizard/snippets.cpp
+    src/wizard/modernpage.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/wizard/builderform.cpp
     src/wizard/measureddelegate.cpp
+    src/wizard/pagesettingsform.cpp
 )

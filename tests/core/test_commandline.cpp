@@ -83,6 +83,7 @@ private slots:
     void outputOverShopFiles();
     void warnings_data();
     void warnings();
+    void pageSettings();
     void productsListingEscaped();
     void groupDescribedProducts();
     void program_data();
@@ -146,6 +147,60 @@ void CommandLine::refused_data()
         << QStringList{"button"} << 2 << "tradewick: button needs exactly one description (see tradewick --help)\n";
     QTest::newRow("page option on button") << QStringList{"button", "--preview", "Extra"} << 2
                                            << "tradewick: unknown option --preview for button (see tradewick --help)\n";
+    QTest::newRow("another style")
+        << QStringList{"viewcart", "--style", "Modern"} << 2
+        << "tradewick: --style takes classic or modern, not \"Modern\" (see tradewick --help)\n";
+    QTest::newRow("title on button") << QStringList{"button", "--title", "Ann", "Extra"} << 2
+                                     << "tradewick: --title for button: only page takes --title and --lang (see "
+                                        "tradewick --help)\n";
+    QTest::newRow("lang on emptycart") << QStringList{"emptycart", "--lang", "en"} << 2
+                                       << "tradewick: --lang for emptycart: only page takes --title and --lang (see "
+                                          "tradewick --help)\n";
+    QTest::newRow("currency on viewcart")
+        << QStringList{"viewcart", "--currency", "EUR"} << 2
+        << "tradewick: --currency for viewcart: only page and button take it (see tradewick --help)\n";
+    QTest::newRow("style on products") << QStringList{"products", "--style", "modern"} << 2
+                                       << "tradewick: unknown option --style for products (see tradewick --help)\n";
+    QTest::newRow("badly formed language")
+        << QStringList{"page", "--lang", "en_US", "Extra"} << 2
+        << "tradewick: --lang takes a language tag such as en or de-CH, not \"en_US\" (see tradewick --help)\n";
+    QTest::newRow("badly formed currency")
+        << QStringList{"button", "--currency", "eur", "Extra"} << 2
+        << "tradewick: --currency takes three capital letters such as EUR, not \"eur\" (see tradewick --help)\n";
+}
+
+void CommandLine::pageSettings()
+{
+    // shop.ini chooses the modern page; each option overrides it for its command alone.
+    CommandShop shop;
+    shop.write("shop.ini", "[page]\nstyle=modern\ntitle=Ann\nlang=de\ncurrency=EUR\n");
+    const Run page = shop.run({"page", "Cotton shirt"});
+    QCOMPARE(page.status, 0);
+    QVERIFY(page.out.startsWith("<!DOCTYPE html>\r\n<html lang=\"de\">\r\n"));
+    QVERIFY(page.out.contains("<title>Ann</title>"));
+    QVERIFY(page.out.contains("<meta itemprop=\"priceCurrency\" content=\"EUR\">"));
+    const Run options = shop.run({"page", "--title", "Bo", "--lang", "fr-CA", "--currency", "", "Cotton shirt"});
+    QVERIFY(options.out.contains("<html lang=\"fr-CA\">"));
+    QVERIFY(options.out.contains("<h1>Bo</h1>"));
+    QVERIFY(!options.out.contains("itemscope"));
+    QCOMPARE(shop.run({"page", "--style", "classic", "Coffee mug", "Cotton shirt"}).out.toUtf8(),
+             shop.page(entries, {PageKind::Save, true, false}).toUtf8());
+    QCOMPARE(shop.run({"button", "--style", "classic", "Cotton shirt"}).out,
+             itembuttonsnippet(entries.at(1), shop.state.htmlparts, "AUTH"));
+    QVERIFY(shop.run({"button", "--currency", "CHF", "Cotton shirt"}).out.contains("content=\"CHF\""));
+    QCOMPARE(shop.run({"viewcart"}).out, viewcartsnippet(shop.state, PageStyle::Modern));
+    QCOMPARE(shop.run({"emptycart", "--style", "classic"}).out, emptycartsnippet(shop.state.htmlparts, "AUTH"));
+    QCOMPARE(shop.read("shop.ini"), QByteArray("[page]\nstyle=modern\ntitle=Ann\nlang=de\ncurrency=EUR\n"));
+
+    // A shop.ini that cannot be read is said, and the classic page made.
+    QVERIFY(QDir(shop.dir.path()).remove("shop.ini"));
+    QVERIFY(QDir(shop.dir.path()).mkdir("shop.ini"));
+    const Run unread = shop.run({"viewcart"});
+    QCOMPARE(unread.status, 0);
+    QCOMPARE(unread.out, viewcartsnippet(shop.state.htmlparts, "AUTH"));
+    QVERIFY(unread.err.startsWith("tradewick: warning: The shop's page settings could not be read; the classic page "
+                                  "is used. " +
+                                  shop.path("shop.ini")));
 }
 
 void CommandLine::refused()

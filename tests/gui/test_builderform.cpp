@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +161,9 @@ private slots:
     void rowSizesAsTheStandardDelegate_data();
     void rowSizesAsTheStandardDelegate();
     void formWarnings();
+    void modernStyleChosen();
+    void pageSettingsWindow();
+    void pageSettingsNotWritten();
 };
 
 void BuilderFormTest::controls_data()
@@ -271,7 +276,8 @@ void BuilderFormTest::windowAtOpen()
     QFETCH(QRect, label);
     Wizard w(pagemode);
     QCOMPARE(w.form->windowTitle(), caption);
-    QCOMPARE(w.form->size(), twips::size(9750, 6840));
+    // The designed window; the Button Foundry has the page style strip below its controls.
+    QCOMPARE(w.form->size(), twips::size(9750, pagemode ? 6840 : 7320));
     QCOMPARE(w.child<QLabel>("Label1")->text(),
              QString("Select the item from the list on the left and press an action button to generate the HTML."));
     QCOMPARE(w.child<QLabel>("Label1")->geometry(), label);
@@ -1151,4 +1157,101 @@ void BuilderFormTest::formWarnings()
 }
 
 QTEST_MAIN(BuilderFormTest)
+void BuilderFormTest::modernStyleChosen()
+{
+    // The box is the shop's: toggled in one window, written to shop.ini and shown by every open wizard window.
+    WizardWindow s;
+    s.click("Picture7");
+    s.click("Picture4");
+    QList<builderform *> wizards = s.window.findChildren<builderform *>();
+    QCOMPARE(wizards.size(), 2);
+    QCheckBox *first = wizards.at(0)->findChild<QCheckBox *>("Check3");
+    QCheckBox *second = wizards.at(1)->findChild<QCheckBox *>("Check3");
+    QVERIFY(!first->isChecked());
+    QVERIFY(second->isVisible() && first->isVisible()); // in both modes
+    QTest::mouseClick(first, Qt::LeftButton);
+    QVERIFY(second->isChecked());
+    QVERIFY(testfiles::readbytes(s.path("shop.ini")).contains("style=modern"));
+
+    // Read at each page and snippet.
+    QTest::mouseClick(wizards.at(1)->findChild<QPushButton *>("Command8"), Qt::LeftButton);
+    QVERIFY(wizards.at(1)->findChild<QPlainTextEdit *>("Text7")->toPlainText().startsWith("<form action="));
+    builderform *page = wizards.at(0)->pagemode() ? wizards.at(0) : wizards.at(1);
+    QTest::mouseClick(page->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY(testfiles::readbytes(s.path("temp.html")).startsWith("<!DOCTYPE html>\r\n<html lang=\"en\">"));
+    QTest::mouseClick(second, Qt::LeftButton);
+    QVERIFY(!first->isChecked());
+    QTest::mouseClick(page->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY(testfiles::readbytes(s.path("temp.html")).startsWith("<HTML>\r\n"));
+    // A new window opens with what shop.ini holds.
+    QTest::mouseClick(second, Qt::LeftButton);
+    Wizard later(true);
+    later.write("shop.ini", testfiles::readbytes(s.path("shop.ini")));
+    builderform reopened(later.state, later.services);
+    QVERIFY(reopened.findChild<QCheckBox *>("Check3")->isChecked());
+    s.services.answers.enqueue(true);
+    QVERIFY(s.window.close());
+}
+
+void BuilderFormTest::pageSettingsWindow()
+{
+    Wizard w(true);
+    w.click("Command13");
+    auto *window = w.form->findChild<QDialog *>("pagesettingsform");
+    QVERIFY(window && window->isVisible());
+    auto *title = window->findChild<QLineEdit *>("Text1");
+    auto *lang = window->findChild<QLineEdit *>("Text2");
+    auto *currency = window->findChild<QLineEdit *>("Text3");
+    QPushButton *ok = window->findChild<QDialogButtonBox *>("buttons")->button(QDialogButtonBox::Ok);
+    title->setText("Ann's shop");
+    // A badly formed tag or code is refused where it is typed, with a message; nothing is written.
+    lang->setText("en_US");
+    currency->setText("EUR");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->findChild<QLabel *>("Label4")->text().contains("\"en_US\" is not a language tag"));
+    QVERIFY(!QFileInfo::exists(w.path("shop.ini")));
+    lang->setText("de-CH");
+    currency->setText("eu");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(window->findChild<QLabel *>("Label4")->text().contains("\"eu\" is not a currency code"));
+    currency->setText("");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    const QByteArray ini = testfiles::readbytes(w.path("shop.ini"));
+    QVERIFY(ini.contains("lang=de-CH"));
+    QVERIFY(ini.contains("style=classic")); // the box was not checked
+    // The next page of a modern window carries them.
+    QTest::mouseClick(w.child<QCheckBox>("Check3"), Qt::LeftButton);
+    w.click("Command3");
+    const QByteArray page = testfiles::readbytes(w.path("temp.html"));
+    QVERIFY(page.contains("<html lang=\"de-CH\">"));
+    QVERIFY(page.contains("<title>Ann's shop</title>"));
+}
+
+void BuilderFormTest::pageSettingsNotWritten()
+{
+    // Read-only: the choice holds for the window's pages, shop.ini is not written, and the window says so.
+    {
+        Wizard w(true);
+        w.state.readonly = true;
+        QTest::mouseClick(w.child<QCheckBox>("Check3"), Qt::LeftButton);
+        QVERIFY(w.child<QCheckBox>("Check3")->isChecked());
+        QVERIFY(!QFileInfo::exists(w.path("shop.ini")));
+        QCOMPARE(w.services.textsof(CallKind::Message), QStringList{"The shop's page settings could not be saved."});
+    }
+    // A write that fails: the message names the file, the box and shop.ini stay as they were.
+    Wizard w(true);
+    w.write("shop.ini", "[page]\nstyle=classic\n");
+    testfiles::FolderLock lock(w.dir.path());
+    if (!lock.locked())
+        QSKIP("the folder cannot be made to refuse new files here");
+    QTest::mouseClick(w.child<QCheckBox>("Check3"), Qt::LeftButton);
+    lock.release();
+    QVERIFY(!w.child<QCheckBox>("Check3")->isChecked());
+    QCOMPARE(w.services.textsof(CallKind::Message), QStringList{"The shop's page settings could not be saved."});
+    QVERIFY(w.services.callsof(CallKind::Message).constFirst().detail.contains(w.path("shop.ini")));
+    QCOMPARE(testfiles::readbytes(w.path("shop.ini")), QByteArray("[page]\nstyle=classic\n"));
+}
+
 #include "test_builderform.moc"

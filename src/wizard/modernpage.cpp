@@ -1,0 +1,499 @@
+// The modern page is made of many short pieces: each sum of pieces is built in one piece (QStringBuilder).
+#define QT_USE_QSTRINGBUILDER
+#include "wizard/modernpage.h"
+
+#include "base/twfunctions.h"
+#include "products/productfile.h"
+#include "wizard/htmlparts.h"
+#include "wizard/pageescaping.h"
+#include "wizard/pagegenerator.h"
+#include "wizard/pageitems.h"
+#include "wizard/pagepieces.h"
+
+#include <charconv>
+
+namespace wizard {
+
+using namespace twfunctions;
+using namespace products;
+using namespace escaping;
+using namespace pagepieces;
+
+namespace {
+// The page's own style: one column on a phone, more on a wider screen; text of at least 16 px and controls of at
+// least 44 px, so that a finger finds them.
+const QLatin1String stylesheet("<style>\r\n"
+                               "body{margin:0;font:1rem/1.5 sans-serif;color:#111;background:#fff}\r\n"
+                               "header,main{max-width:72rem;margin:0 auto;padding:0 1rem}\r\n"
+                               "h1{font-size:1.75rem;margin:1rem 0 .5rem}\r\n"
+                               ".cart{display:flex;flex-wrap:wrap;gap:.5rem;margin:0 0 1rem}\r\n"
+                               "main{display:grid;grid-template-columns:repeat(auto-fill,minmax(min(18rem,100%),1fr));"
+                               "gap:1rem;padding-bottom:1rem}\r\n"
+                               "article{border:1px solid #767676;border-radius:.5rem;padding:1rem;min-width:0;"
+                               "overflow-wrap:anywhere}\r\n"
+                               "h2{font-size:1.25rem;margin:0 0 .5rem}\r\n"
+                               "p{margin:.25rem 0}\r\n"
+                               "small,sub,sup{font-size:1rem}\r\n"
+                               "label{display:block;margin:.5rem 0}\r\n"
+                               "input,select,button{font:inherit;min-height:44px;box-sizing:border-box;"
+                               "max-width:100%}\r\n"
+                               "input[name=q]{width:6rem;padding:0 .5rem}\r\n"
+                               "button{padding:.5rem 1rem;border:1px solid #1a4f8b;border-radius:.25rem;"
+                               "background:#1a4f8b;color:#fff;cursor:pointer}\r\n"
+                               "</style>\r\n");
+
+// The quantity box takes what the library's isANumber takes: one to three digits worth 1 to 999.
+const QLatin1String quantitybox("<label>Quantity\r\n"
+                                "<input type=\"text\" name=\"q\" value=\"1\" inputmode=\"numeric\" "
+                                "pattern=\"0{0,2}[1-9]|0?[1-9][0-9]|[1-9][0-9]{2}\" required></label>\r\n"
+                                "<input type=\"hidden\" name=\"buyme\">\r\n"
+                                "<input type=\"hidden\" name=\"where\">\r\n"
+                                "<input type=\"hidden\" name=\"spare1\">\r\n"
+                                "<input type=\"hidden\" name=\"spare2\">\r\n"
+                                "<button type=\"submit\" aria-label=\"Add Item To Cart: ");
+const QLatin1String articleclose("\">Add Item To Cart</button>\r\n</form>\r\n</article>");
+
+// The inline tags the merchant may write, by name; "br" is the one without a closing tag.
+const QLatin1String inlinenames[] = {QLatin1String("b"),   QLatin1String("i"),      QLatin1String("u"),
+                                     QLatin1String("em"),  QLatin1String("strong"), QLatin1String("small"),
+                                     QLatin1String("sup"), QLatin1String("sub"),    QLatin1String("br")};
+constexpr int brtag = 8;
+
+struct InlineTag
+{
+    int name = -1;
+    bool closing = false;
+};
+
+// The simple inline tag `tag` ("<B>", "</em>", "<br />") by name.
+InlineTag readtag(QStringView tag)
+{
+    InlineTag read;
+    read.closing = tag.at(1) == u'/';
+    QStringView name = tag.sliced(read.closing ? 2 : 1);
+    name.chop(1); // ">"
+    while (name.endsWith(u'/') || name.endsWith(u' '))
+        name.chop(1);
+    for (int n = 0; n <= brtag; ++n)
+        if (name.compare(inlinenames[n], Qt::CaseInsensitive) == 0)
+            read.name = n;
+    return read;
+}
+
+// The text stops of the stripped text: an attribute value or a text without tags.
+constexpr Stops strippedstops = [] {
+    Stops stops{};
+    stops['<'] = stops['>'] = stops['&'] = stops['"'] = true;
+    return stops;
+}();
+
+// Merchant data in page text, escaped as on the classic page, with its inline tags written in lower case and
+// balanced: a closing tag that closes nothing open is text, and the tags still open are closed at the end.
+template <typename Sink> void addbalanced(Sink &out, QStringView text)
+{
+    if (out.addplain(text, textstops))
+        return;
+    QVarLengthArray<int, 8> open;
+    const auto close = [&out](int name) {
+        out.add(QLatin1String("</"));
+        out.add(inlinenames[name]);
+        out.add(u'>');
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= 0x80) {
+            addreference(out, text, i);
+        } else if (c == u'<') {
+            const qsizetype length = inlinetaglength(text, i);
+            const InlineTag tag = length ? readtag(text.sliced(i, length)) : InlineTag();
+            qsizetype at = -1;
+            if (tag.closing)
+                for (qsizetype k = open.size() - 1; k >= 0 && at < 0; --k)
+                    at = open.at(k) == tag.name ? k : -1;
+            if (tag.name < 0 || (tag.closing && at < 0)) {
+                out.add(QLatin1String("&lt;"));
+                continue;
+            }
+            if (tag.name == brtag) {
+                out.add(QLatin1String("<br>"));
+            } else if (!tag.closing) {
+                open.append(tag.name);
+                out.add(u'<');
+                out.add(inlinenames[tag.name]);
+                out.add(u'>');
+            } else {
+                // Tags opened inside this one close with it.
+                while (open.size() > at) {
+                    close(open.last());
+                    open.removeLast();
+                }
+            }
+            i += length - 1;
+        } else if (c == u'>') {
+            out.add(QLatin1String("&gt;"));
+        } else if (c == u'&') {
+            if (const qsizetype reference = referencelength(text, i)) {
+                out.add(text.sliced(i, reference));
+                i += reference - 1;
+            } else {
+                out.add(QLatin1String("&amp;"));
+            }
+        } else {
+            out.add(c);
+        }
+    }
+    while (!open.isEmpty()) {
+        close(open.last());
+        open.removeLast();
+    }
+}
+
+// Merchant data as plain text, where no tag may stand (an attribute value, an option, the title): the inline tags
+// left out (a line break becomes a blank), the rest escaped, character references kept.
+template <typename Sink> void addstripped(Sink &out, QStringView text)
+{
+    if (out.addplain(text, strippedstops))
+        return;
+    QVarLengthArray<int, 8> open;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= 0x80) {
+            addreference(out, text, i);
+        } else if (c == u'<') {
+            // The tags go as on the page: a closing tag that closes nothing open is text there, and here.
+            const qsizetype length = inlinetaglength(text, i);
+            const InlineTag tag = length ? readtag(text.sliced(i, length)) : InlineTag();
+            qsizetype at = -1;
+            if (tag.closing)
+                for (qsizetype k = open.size() - 1; k >= 0 && at < 0; --k)
+                    at = open.at(k) == tag.name ? k : -1;
+            if (tag.name < 0 || (tag.closing && at < 0)) {
+                out.add(QLatin1String("&lt;"));
+                continue;
+            }
+            if (tag.name == brtag)
+                out.add(u' ');
+            else if (tag.closing)
+                open.resize(at);
+            else
+                open.append(tag.name);
+            i += length - 1;
+        } else if (c == u'>') {
+            out.add(QLatin1String("&gt;"));
+        } else if (c == u'"') {
+            out.add(QLatin1String("&quot;"));
+        } else if (c == u'&') {
+            if (const qsizetype reference = referencelength(text, i)) {
+                out.add(text.sliced(i, reference));
+                i += reference - 1;
+            } else {
+                out.add(QLatin1String("&amp;"));
+            }
+        } else {
+            out.add(c);
+        }
+    }
+}
+
+// A price the way a machine reads one: digits, with an optional point and more digits.
+bool decimalprice(QStringView price)
+{
+    const qsizetype point = price.indexOf(u'.');
+    const QStringView whole = point < 0 ? price : price.first(point);
+    const QStringView part = point < 0 ? QStringView(u"0") : price.sliced(point + 1);
+    const auto digits = [](QStringView t) {
+        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return asciidigit(c); });
+    };
+    return digits(whole) && digits(part);
+}
+
+// The value of a decimal price (see decimalprice), read without a locale.
+double decimalvalue(QStringView price)
+{
+    char digits[64];
+    if (price.size() >= qsizetype(sizeof digits))
+        return price.toDouble();
+    for (qsizetype i = 0; i < price.size(); ++i)
+        digits[i] = char(price.at(i).unicode());
+    double value = 0;
+    std::from_chars(digits, digits + price.size(), value);
+    return value;
+}
+
+// A price as the shopper reads it: "$7.50" as on the classic page, or "7.50 EUR" in the shop's currency.
+template <typename Sink>
+void addprice(Sink &out, QStringView price, const QString &currency, void (*add)(Sink &, QStringView))
+{
+    if (currency.isEmpty())
+        out.add(u'$');
+    add(out, price);
+    if (!currency.isEmpty()) {
+        out.add(u' ');
+        out.add(currency);
+    }
+}
+
+// One offer of the Product's microdata: its code (for a group of several), its price when it is a number.
+template <typename Sink> void addoffer(Sink &out, QStringView code, QStringView price, const QString &currency)
+{
+    out.add(QLatin1String("<div itemprop=\"offers\" itemscope itemtype=\"https://schema.org/Offer\">"));
+    if (!code.isNull()) {
+        out.add(QLatin1String("<meta itemprop=\"name\" content=\""));
+        addstripped(out, code.trimmed());
+        out.add(QLatin1String("\">"));
+    }
+    if (decimalprice(price)) {
+        out.add(QLatin1String("<meta itemprop=\"price\" content=\""));
+        out.add(price);
+        out.add(QLatin1String("\">"));
+    }
+    out.add(QLatin1String("<meta itemprop=\"priceCurrency\" content=\""));
+    out.add(currency);
+    out.add(QLatin1String("\"></div>\r\n"));
+}
+
+// What every article of a page shares: the opening of its form up to the item number's value.
+QString formopen(const QString &authcode)
+{
+    return QStringLiteral("<form action=\"") + htmlattribute(cartendpointurl()) +
+           QStringLiteral("\" method=\"POST\" onsubmit=\"addToCart('Buy',this.product.value,this,this.peaches.value);"
+                          "return false\">\r\n<input type=\"hidden\" name=\"autoid\" value=\"") +
+           htmlattribute(authcode) + QStringLiteral("\">\r\n<input type=\"hidden\" name=\"product\" value=\"");
+}
+
+// One article with its buy form onto the end of `out`, without a line break after it.
+template <typename Sink, typename Text>
+void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePrices &prices, const QString &currency)
+{
+    const bool micro = !currency.isEmpty();
+    out.add(micro ? QLatin1String("<article itemscope itemtype=\"https://schema.org/Product\">\r\n"
+                                  "<h2 itemprop=\"name\">")
+                  : QLatin1String("<article>\r\n<h2>"));
+    addbalanced(out, e.description);
+    out.add(QLatin1String("</h2>\r\n<p>Item #: "));
+    if (micro)
+        out.add(QLatin1String("<span itemprop=\"sku\">"));
+    addbalanced(out, e.itemnumber);
+    if (micro)
+        out.add(QLatin1String("</span>"));
+    out.add(QLatin1String("</p>\r\n<p>Price: "));
+
+    // A group's codes each take their own price; the article shows it when they all cost the same.
+    const bool single = e.single();
+    QVarLengthArray<QStringView, 8> codeprices;
+    if (!single)
+        prices.all(e.description, e.pricecodes, e.price, codeprices);
+    bool same = true;
+    for (qsizetype k = 1; k < codeprices.size() && same; ++k)
+        same = codeprices.at(k) == codeprices.at(0);
+    bool decimal = !same;
+    qsizetype lowest = 0;
+    for (qsizetype k = 0; k < codeprices.size() && decimal; ++k) {
+        decimal = decimalprice(codeprices.at(k));
+        if (decimal && decimalvalue(codeprices.at(k)) < decimalvalue(codeprices.at(lowest)))
+            lowest = k;
+    }
+    if (same) {
+        addprice(out, codeprices.isEmpty() ? e.price : codeprices.at(0), currency, addbalanced<Sink>);
+    } else if (decimal) {
+        out.add(QLatin1String("from "));
+        addprice(out, codeprices.at(lowest), currency, addbalanced<Sink>);
+    } else {
+        addprice(out, e.price, currency, addbalanced<Sink>);
+    }
+    out.add(QLatin1String("</p>\r\n"));
+    if (micro) {
+        if (single)
+            addoffer(out, QStringView(), e.price, currency);
+        for (qsizetype k = 0; k < codeprices.size(); ++k)
+            addoffer(out, e.pricecodes.at(k), codeprices.at(k), currency);
+    }
+
+    out.add(form);
+    addhtmlattribute(out, e.itemnumber);
+    out.add(QLatin1String("\">\r\n"));
+    if (single) {
+        out.add(QLatin1String("<input type=\"hidden\" name=\"peaches\" value=\"NA\">\r\n"));
+    } else {
+        out.add(QLatin1String("<label>Price code\r\n<select name=\"peaches\">\r\n"));
+        for (qsizetype k = 0; k < e.pricecodes.size(); ++k) {
+            out.add(QLatin1String("<option value=\""));
+            addhtmlattribute(out, e.pricecodes.at(k));
+            out.add(QLatin1String("\">"));
+            addstripped(out, e.pricecodes.at(k));
+            if (!same) {
+                out.add(QLatin1String(": "));
+                addprice(out, codeprices.at(k), currency, addstripped<Sink>);
+            }
+            out.add(QLatin1String("</option>\r\n"));
+        }
+        out.add(QLatin1String("</select></label>\r\n"));
+    }
+    out.add(quantitybox);
+    addstripped(out, e.description);
+    out.add(articleclose);
+}
+
+// A cart form: the classic form's fields in their order, then its submit button.
+QString cartform(const QString &authcode, QLatin1String name, QLatin1String caption)
+{
+    return QStringLiteral("<form action=\"") + htmlattribute(cartendpointurl()) +
+           QStringLiteral("\" method=\"POST\">\r\n<input type=\"hidden\" name=\"autoid\" value=\"") +
+           htmlattribute(authcode) +
+           QStringLiteral("\">\r\n<input type=\"hidden\" name=\"peaches\" value=\"NA\">\r\n"
+                          "<input type=\"hidden\" name=\"buyme\" value=\"{0!0|\">\r\n<button type=\"submit\" name=\"") +
+           name + QStringLiteral("\" value=\"") + caption + QStringLiteral("\">") + caption +
+           QStringLiteral("</button>\r\n</form>");
+}
+
+template <typename Sink>
+void addpage(Sink &out, const QStringList &entries, const QString &javatext, const State &state, const ModernPage &page)
+{
+    const ShopSettings &shop = page.shop;
+    const QString title = shop.title.trimmed().isEmpty() ? QStringLiteral("Shop") : shop.title;
+    out.add(QLatin1String("<!DOCTYPE html>\r\n<html lang=\""));
+    addhtmlattribute(out, shop.lang.isEmpty() ? QStringLiteral("en") : shop.lang);
+    out.add(QLatin1String("\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n<title>"));
+    addstripped(out, title);
+    out.add(QLatin1String("</title>\r\n"));
+    out.add(stylesheet);
+    out.add(javatext);
+    out.add(QLatin1String("</head>\r\n<body>\r\n<header>\r\n<h1>"));
+    addbalanced(out, title);
+    out.add(QLatin1String("</h1>\r\n"));
+    // The cart forms stand where the classic page has them: always in a preview, on a saved page with items.
+    if (page.cartbuttons && (page.preview || !entries.isEmpty())) {
+        out.add(QLatin1String("<div class=\"cart\">\r\n"));
+        out.add(modernviewcartsnippet(state.authcode));
+        out.add(QLatin1String("\r\n"));
+        out.add(modernemptycartsnippet(state.authcode));
+        out.add(QLatin1String("\r\n</div>\r\n"));
+    }
+    out.add(QLatin1String("</header>\r\n<main>\r\n"));
+    const typename Sink::Text form = out.own(formopen(state.authcode));
+    const CodePrices prices(state);
+    for (const QString &entry : entries) {
+        addarticle(out, parseparts(entry), form, prices, shop.currency);
+        out.add(QLatin1String("\r\n"));
+    }
+    out.add(QLatin1String("</main>\r\n</body>\r\n</html>\r\n"));
+}
+} // namespace
+
+namespace {
+// The Item ID a code names: every code after the first starts with the blank of the ", " it was joined with.
+QStringView codeid(qsizetype k, QStringView code)
+{
+    return k > 0 && code.startsWith(u' ') ? code.sliced(1) : code;
+}
+} // namespace
+
+void CodePrices::index() const
+{
+    indexed = true;
+    groups.reserve(maxproductlines);
+    const int last = qMin(int(state.productcount), maxproductlines);
+    for (int slot = 2; slot <= last; ++slot) {
+        const QString &line = state.productlines.at(slot);
+        if (line.size() < 2)
+            break;
+        groups[splitproductlineviews(line).description].append(slot);
+    }
+}
+
+void CodePrices::all(QStringView description, const QVarLengthArray<QStringView, 16> &codes, QStringView price,
+                     QVarLengthArray<QStringView, 8> &out) const
+{
+    // The run of the group's lines from its first line, split once for all its codes.
+    struct Line
+    {
+        QStringView id, cost;
+    };
+    QVarLengthArray<Line, 16> run;
+    const int first = firstgroupslot(state, description);
+    const int last = qMin(int(state.productcount), maxproductlines);
+    for (int slot = qMax(first, 2); first > 0 && slot <= last && run.size() < codes.size(); ++slot) {
+        const QString &line = state.productlines.at(slot);
+        if (line.size() < 2)
+            break;
+        const ProductFieldViews fields = splitproductlineviews(line, CostLength::Whole);
+        if (fields.description != description)
+            break;
+        run.append({fields.itemid, fields.cost.startsWith(u'$') ? fields.cost.sliced(1) : fields.cost});
+    }
+    for (qsizetype k = 0; k < codes.size(); ++k) {
+        const QStringView id = codeid(k, codes.at(k));
+        const auto match = [id](const Line &line) { return line.id == id; };
+        if (k < run.size() && match(run.at(k))) {
+            out.append(run.at(k).cost);
+        } else if (const auto found = std::find_if(run.cbegin(), run.cend(), match); found != run.cend()) {
+            out.append(found->cost); // the run holds the group's first lines: its first match is the first of all
+        } else {
+            out.append(first == 0 ? price : this->price(description, k, codes.at(k), price)); // lines apart
+        }
+    }
+}
+
+QStringView CodePrices::price(QStringView description, qsizetype k, QStringView code, QStringView price) const
+{
+    const QStringView id = codeid(k, code);
+    if (!indexed)
+        index();
+    const auto found = groups.constFind(description);
+    if (found == groups.cend())
+        return price;
+    // The line's Cost when its Item ID is the code.
+    const auto costof = [this, id](int slot) -> std::optional<QStringView> {
+        const ProductFieldViews fields = splitproductlineviews(state.productlines.at(slot), CostLength::Whole);
+        if (fields.itemid != id)
+            return std::nullopt;
+        return fields.cost.startsWith(u'$') ? fields.cost.sliced(1) : fields.cost;
+    };
+    const QList<int> &group = *found;
+    if (k < group.size())
+        if (const std::optional<QStringView> cost = costof(group.at(k)))
+            return *cost;
+    for (int slot : group)
+        if (const std::optional<QStringView> cost = costof(slot))
+            return *cost;
+    return price;
+}
+
+QString modernpagetext(const QStringList &entries, const QString &javatext, const State &state, const ModernPage &page)
+{
+    QString text;
+    text.reserve(javatext.size() + 4096 + entries.size() * 1200);
+    TextSink sink(text);
+    addpage(sink, entries, javatext, state, page);
+    return text;
+}
+
+bool makemodernpage(const QStringList &entries, const QString &javatext, const State &state, const ModernPage &page,
+                    const std::function<bool(QByteArrayView)> &put)
+{
+    QByteArray buffer;
+    Utf8Sink sink(buffer, &put);
+    addpage(sink, entries, javatext, state, page);
+    return sink.finish();
+}
+
+QString modernitemsnippet(const QString &entry, const State &state, const QString &currency)
+{
+    QString text;
+    TextSink sink(text);
+    addarticle(sink, parseparts(entry), formopen(state.authcode), CodePrices(state), currency);
+    return text;
+}
+
+QString modernviewcartsnippet(const QString &authcode)
+{
+    return cartform(authcode, QLatin1String("show"), QLatin1String("View Shopping Cart"));
+}
+
+QString modernemptycartsnippet(const QString &authcode)
+{
+    return cartform(authcode, QLatin1String("empty"), QLatin1String("Empty My Cart"));
+}
+
+} // namespace wizard

@@ -1,0 +1,82 @@
+#include "wizard/pagesettingsform.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+pagesettingsform::pagesettingsform(const twfunctions::ShopSettings &settings, QWidget *parent)
+    : QDialog(parent), shop(settings)
+{
+    setObjectName(QStringLiteral("pagesettingsform"));
+    setWindowTitle(QStringLiteral("Page settings"));
+
+    auto line = [this](const char *name, const QString &text, const QString &placeholder) {
+        auto *edit = new QLineEdit(text, this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setPlaceholderText(placeholder);
+        return edit;
+    };
+    Text1 = line("Text1", settings.title, QStringLiteral("Shop"));
+    Text2 =
+        line("Text2", settings.lang.isEmpty() ? twfunctions::proposedlanguage() : settings.lang, QStringLiteral("en"));
+    Text3 = line("Text3", settings.currency.isEmpty() ? twfunctions::proposedcurrency() : settings.currency,
+                 QStringLiteral("none"));
+    Text3->setMaxLength(3);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Shop name:"), Text1);
+    form->addRow(QStringLiteral("&Language:"), Text2);
+    form->addRow(QStringLiteral("&Currency:"), Text3);
+    auto *hint = new QLabel(QStringLiteral("The shop name is the modern page's title and heading. The language is a "
+                                           "tag such as en or de-CH; the currency a code such as EUR, or empty."),
+                            this);
+    hint->setWordWrap(true);
+
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setWordWrap(true);
+    Label4->setStyleSheet(QStringLiteral("color: #a40000"));
+    Label4->hide();
+
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &pagesettingsform::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &pagesettingsform::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(hint);
+    layout->addWidget(Label4);
+    layout->addWidget(buttons);
+}
+
+void pagesettingsform::accept()
+{
+    const QString lang = Text2->text().trimmed();
+    const QString currency = Text3->text().trimmed();
+    QLineEdit *wrong = nullptr;
+    if (!lang.isEmpty() && !twfunctions::validlanguagetag(lang)) {
+        Label4->setText(QStringLiteral("The language \"%1\" is not a language tag: two or three letters, such as en, "
+                                       "then optional parts such as -CH.")
+                            .arg(lang));
+        wrong = Text2;
+    } else if (!currency.isEmpty() && !twfunctions::validcurrencycode(currency)) {
+        Label4->setText(
+            QStringLiteral("The currency \"%1\" is not a currency code: three capital letters, such as EUR.")
+                .arg(currency));
+        wrong = Text3;
+    }
+    if (wrong) {
+        Label4->show();
+        wrong->setFocus();
+        wrong->selectAll();
+        return;
+    }
+    shop.title = Text1->text();
+    shop.lang = lang;
+    shop.currency = currency;
+    QDialog::accept();
+}

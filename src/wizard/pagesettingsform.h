@@ -1,0 +1,29 @@
+// The "Page settings" window of the wizard: the shop's name, language and currency for the modern page.
+#pragma once
+
+#include "base/shopsettings.h"
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+
+class pagesettingsform : public QDialog
+{
+    Q_OBJECT
+public:
+    // Shows the shop's settings; an empty language or currency is proposed from the desktop's locale.
+    pagesettingsform(const twfunctions::ShopSettings &settings, QWidget *parent = nullptr);
+
+    // The settings as typed, once OK has taken them.
+    twfunctions::ShopSettings settings() const { return shop; }
+
+    void accept() override;
+
+private:
+    twfunctions::ShopSettings shop;
+    QLineEdit *Text1, *Text2, *Text3;
+    QLabel *Label4; // what is wrong with what was typed
+    QDialogButtonBox *buttons;
+};
