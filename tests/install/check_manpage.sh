@@ -18,7 +18,8 @@ subcommands() { awk '$1 == "tradewick" && $2 ~ /^[a-z][a-z0-9-]*$/ { print $2 }'
 # One section of the rendered page: the lines under its heading, up to the next heading.
 section() { printf '%s\n' "$rendered" | awk -v name="$1" '/^[A-Z]/ { inside = ($0 == name); next } inside'; }
 
-usage=$(printf '%s\n' "$help" | sed -n -E 's/^(Usage:)? +(tradewick( |$))/\2/p')
+# The usage: the lines up to the first blank one, a long one continued on the next.
+usage=$(printf '%s\n' "$help" | sed -n '/^$/q; s/^Usage://; p')
 [ -n "$usage" ] || { echo "FAIL: no usage line in $program --help" >&2; exit 1; }
 optionlines=$(printf '%s\n' "$help" | grep -E '^ +-' || true)
 synopsis=$(section SYNOPSIS | sed -E 's/^ +//')

@@ -11,8 +11,9 @@ trap 'rm -rf "$work"' EXIT
 
 # case | the change to --help (a sed script) | the name the failure must give
 cases=(
-    "an option added to the option list|/^  --version/a\\  --style NAME  the look of the windows|--style"
-    "an option added to a usage line|s/^\\(  *tradewick button\\) /\\1 [--title TEXT] /|--title"
+    "an option added to the option list|/^  --version/a\\  --theme NAME  the look of the windows|--theme"
+    "an option added to a usage line|s/^\\(  *tradewick button\\) /\\1 [--width N] /|--width"
+    "an option added on a continued usage line|s/ \\[--lang TAG\\]/ [--lang TAG] [--size N]/|--size"
     "an option gone from the usage|s/ \\[--no-border\\]//|--no-border"
     "a sub-command added|/tradewick products/a\\       tradewick export [--dir DIR]|export"
     "a sub-command gone|/tradewick viewcart/d|viewcart"
