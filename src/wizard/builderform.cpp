@@ -189,7 +189,7 @@ void builderform::buildcontrols()
     List2->setObjectName(QStringLiteral("List2"));
     List2->setAccessibleName(QStringLiteral("Page items"));
     List2->setGeometry(twips::rect(5280, 900, 3855, 5130));
-    // The list lays out all its rows again at every Add: each row's size is measured once, not at every Add.
+    // Each row's size is measured once, not at every Add; see refreshlists for how an Add lays out the rows.
     List2->setItemDelegate(new MeasuredDelegate(List2));
 
     Text7 = new QPlainTextEdit(this);
@@ -369,7 +369,7 @@ void builderform::refreshimages()
 void builderform::refreshlists()
 {
     // Only the rows that changed are touched: an add appends one row, a remove takes one out.
-    auto fill = [](QListWidget *list, QStringList &shown, const QStringList &rows) {
+    auto fill = [](QListWidget *list, QStringList &shown, const QStringList &rows, MeasuredDelegate *measured) {
         const int old = int(shown.size());
         int head = 0;
         while (head < old && head < rows.size() && shown.at(head) == rows.at(head))
@@ -378,13 +378,21 @@ void builderform::refreshlists()
         while (tail < old - head && tail < rows.size() - head &&
                shown.at(old - 1 - tail) == rows.at(rows.size() - 1 - tail))
             ++tail;
+        const QStringList added = rows.mid(head, rows.size() - tail - head);
+        if (measured) {
+            // While every row is one plain line, all the rows are laid out as one size (the widest row's), so
+            // that an insert does not lay out every row of a long page again.
+            measured->rowsremoved(shown.mid(head, old - tail - head));
+            measured->rowsadded(added);
+            list->setUniformItemSizes(measured->rowsalike());
+        }
         for (int i = old - tail - 1; i >= head; --i)
             delete list->takeItem(i);
-        list->insertItems(head, rows.mid(head, rows.size() - tail - head));
+        list->insertItems(head, added);
         shown = rows;
     };
-    fill(List2, shownList2, items.List2);
-    fill(List3, shownList3, items.List3);
+    fill(List2, shownList2, items.List2, static_cast<MeasuredDelegate *>(List2->itemDelegate()));
+    fill(List3, shownList3, items.List3, nullptr);
 }
 
 void builderform::settext9(const QString &text)

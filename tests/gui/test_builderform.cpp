@@ -160,6 +160,8 @@ private slots:
     void longDescriptionsReachedWhole();
     void rowSizesAsTheStandardDelegate_data();
     void rowSizesAsTheStandardDelegate();
+    void pageListLaidOutAsMeasured_data();
+    void pageListLaidOutAsMeasured();
     void formWarnings();
     void modernStyleChosen();
     void pageSettingsWindow();
@@ -1078,6 +1080,70 @@ void BuilderFormTest::rowSizesAsTheStandardDelegate()
         tv->resizeColumnToContents(0);
         QCOMPARE(measured, tv->columnWidth(0));
         tv->setItemDelegate(own);
+    }
+}
+
+void BuilderFormTest::pageListLaidOutAsMeasured_data()
+{
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::addColumn<QList<int>>("removed"); // the page list's rows taken out again, in turn
+    QStringList plain;
+    for (int g = 0; g < 40; ++g)
+        plain << QString("Mug %1%2").arg(g).arg(QString(g % 9 * 3, 'W'));
+    plain[7] = "Hand-thrown stoneware serving bowl with lid glazed in deep ocean blue and gold";
+    QStringList mixed = plain;
+    mixed[20] = "Mug \U0001F600 \u05e7\u05e4\u05d4 e\u0301";
+    QTest::newRow("plain, the widest kept") << plain << QList<int>{};
+    QTest::newRow("plain, the widest taken out") << plain << QList<int>{7};
+    QTest::newRow("plain, the last and the first taken out") << plain << QList<int>{39, 0};
+    QTest::newRow("a row of emoji, marks and Hebrew among them") << mixed << QList<int>{3};
+    QTest::newRow("that row and the widest taken out") << mixed << QList<int>{20, 7};
+}
+
+void BuilderFormTest::pageListLaidOutAsMeasured()
+{
+    // However the page list lays out its rows, it looks as a plain list box of the same texts measured row by row:
+    // the same row places and sizes and the same scroll ranges, after Adds and Removes and in a larger font.
+    QFETCH(QStringList, descriptions);
+    QFETCH(QList<int>, removed);
+    WizardShop s;
+    for (int g = 0; g < descriptions.size(); ++g)
+        s.state.productlines[2 + g] = QString("P%1,S,%2,2").arg(g).arg(descriptions.at(g));
+    s.state.productcount = qint16(2 + descriptions.size());
+    s.state.pagemode = true;
+    builderform form(s.state, s.services);
+    form.show();
+    form.load();
+    QApplication::processEvents();
+    auto *tv = form.findChild<QTreeWidget *>("tv");
+    auto *list = form.findChild<QListWidget *>("List2");
+    for (int g = 0; g < descriptions.size(); ++g) {
+        tv->setCurrentItem(tv->topLevelItem(0)->child(g));
+        form.findChild<QPushButton *>("Command1")->click();
+        QApplication::processEvents();
+    }
+    for (const int row : removed) {
+        list->setCurrentRow(row);
+        form.findChild<QPushButton *>("Command2")->click();
+        QApplication::processEvents();
+    }
+    QCOMPARE(list->count(), descriptions.size() - removed.size());
+
+    for (const int points : {0, 20}) {
+        if (points)
+            list->setFont(QFont(list->font().family(), points));
+        QListWidget bare;
+        bare.setFont(list->font());
+        for (int r = 0; r < list->count(); ++r)
+            bare.addItem(list->item(r)->text());
+        bare.resize(list->size());
+        bare.show();
+        QApplication::processEvents();
+        QCOMPARE(list->horizontalScrollBar()->maximum(), bare.horizontalScrollBar()->maximum());
+        QCOMPARE(list->verticalScrollBar()->maximum(), bare.verticalScrollBar()->maximum());
+        QVERIFY(list->horizontalScrollBar()->maximum() > 0); // the widest row is reached with the scroll bar
+        for (int r = 0; r < list->count(); ++r)
+            QCOMPARE(list->visualRect(list->model()->index(r, 0)), bare.visualRect(bare.model()->index(r, 0)));
     }
 }
 
