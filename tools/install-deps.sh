@@ -11,6 +11,9 @@ else
     packages+=(libbenchmark-dev chromium e2fsprogs util-linux clang-format-14 clang-14 libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file default-jre-headless openssl)
     # The caption tests force Arial's metric twin, Liberation Sans, as well as DejaVu Sans.
     packages+=(fonts-liberation2)
+    # The package's checker and the manual page's renderer; a Wayland compositor, its Qt plugin and a window manager
+    # for looking at the windows.
+    packages+=(lintian groff-base weston qt6-wayland openbox)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

@@ -2,13 +2,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace keyboardkit {
@@ -66,7 +69,12 @@ public:
         if (parentWidget() != target->parentWidget())
             setParent(target->parentWidget());
         const int out = ringwidth + ringgap;
-        setGeometry(target->geometry().adjusted(-out, -out, out, out).intersected(parentWidget()->rect()));
+        QRect around = target->geometry();
+        // A check box or option button is often placed wider than its caption: the ring goes round the box and its
+        // caption, not over a label that stands in the rest of its width.
+        if (qobject_cast<QCheckBox *>(target) || qobject_cast<QRadioButton *>(target))
+            around.setWidth(std::min(around.width(), target->sizeHint().width()));
+        setGeometry(around.adjusted(-out, -out, out, out).intersected(parentWidget()->rect()));
         colour = ringcolour(target->palette(), backgroundof(target));
         raise();
         show();

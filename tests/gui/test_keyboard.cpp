@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -333,6 +334,8 @@ void KeyboardTest::focusRing_data()
                                       << "List2";
     QTest::newRow("wizard check box") << "wizard"
                                       << "Check2";
+    QTest::newRow("wizard check box beside the hint") << "wizard"
+                                                      << "Check1";
     QTest::newRow("product list link icon") << "products"
                                             << "Image28";
     QTest::newRow("product list grid") << "products"
@@ -376,7 +379,11 @@ void KeyboardTest::focusRing()
     QVERIFY(ring);
     QCOMPARE(ring->parentWidget(), parent);
     const int out = keyboardkit::ringwidth + keyboardkit::ringgap;
-    QCOMPARE(ring->geometry(), target->geometry().adjusted(-out, -out, out, out).intersected(parent->rect()));
+    // A check box placed wider than its caption is ringed round its box and caption, not over what stands beside.
+    QRect around = target->geometry();
+    if (qobject_cast<QCheckBox *>(target))
+        around.setWidth(std::min(around.width(), target->sizeHint().width()));
+    QCOMPARE(ring->geometry(), around.adjusted(-out, -out, out, out).intersected(parent->rect()));
     const QImage after = parent->grab().toImage();
     QCOMPARE(after.size(), before.size());
     // The band along each side of the ring, as far as it lies on the parent.

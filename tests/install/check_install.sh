@@ -76,10 +76,36 @@ depends=$(field Depends)
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/bin/tradewick /usr/share/tradewick/javaTW.js /usr/share/applications/$id.desktop \
          /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/tradewick.svg \
-         /usr/share/doc/tradewick/copyright; do
+         /usr/share/doc/tradewick/copyright /usr/share/doc/tradewick/changelog.gz \
+         /usr/share/man/man1/tradewick.1.gz /usr/share/lintian/overrides/tradewick; do
     grep -qx -- "$f" "$work/contents" || fail "the package lacks $f"
 done
 if grep -v -E '^/usr(/|$)' "$work/contents" | grep -q .; then
     fail "the package puts files outside /usr"
+fi
+
+# 5. The package as a Debian packager checks it. The changelog's latest entry is this version.
+mkdir "$work/unpacked"
+dpkg-deb --extract "$deb" "$work/unpacked"
+latest=$(gzip -dc "$work/unpacked/usr/share/doc/tradewick/changelog.gz" | head -n 1)
+[[ "$latest" == "tradewick ($version) "* ]] || fail "the changelog's latest entry is not $version: $latest"
+# Hardened: the stack protector is in the program (lintian sees the rest, and the fortification's flags are seen in
+# the build, as the overrides say).
+objdump -T "$work/unpacked/usr/bin/tradewick" >"$work/symbols"
+grep -q '__stack_chk_fail' "$work/symbols" || fail "no stack protector in the program"
+grep -rqs -e '-D_FORTIFY_SOURCE=2' "$build/build.ninja" "$build/CMakeFiles/tradewick.dir/flags.make" ||
+    fail "the build is not compiled with -D_FORTIFY_SOURCE=2" \
+        "(a package comes from an optimised build: Release, RelWithDebInfo, MinSizeRel)"
+# Every override says why: each group of override lines comes under a comment.
+overrides="$work/unpacked/usr/share/lintian/overrides/tradewick"
+awk '/^[[:space:]]*$/ { said = 0; next } /^#/ { said = 1; next } !said { print "  " $0; bad = 1 } END { exit bad }' \
+    "$overrides" >&2 || fail "lintian overrides without a reason above them"
+# Any tag of any level that the overrides do not hold fails, and so does an override that no longer matches.
+lintianstatus=0
+lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" >"$work/lintian" 2>"$work/lintian.err" ||
+    lintianstatus=$?
+if [ $lintianstatus -ne 0 ] || grep -q -E '^[EWIPX]: ' "$work/lintian"; then
+    cat "$work/lintian" "$work/lintian.err" >&2
+    fail "lintian -I --pedantic: tags not in the overrides (status $lintianstatus)"
 fi
 echo "installed tree, validators, installed binary and package: all well"
