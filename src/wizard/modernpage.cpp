@@ -83,6 +83,31 @@ InlineTag readtag(QStringView tag)
     return read;
 }
 
+// The inline tag starting at `at` of merchant text, with `open` the tags open before it: its name, whether it closes,
+// its length and, for a closing tag, the place in `open` of the tag it closes. A `<` that begins no tag, or a closing
+// tag that closes nothing open, is text (name -1).
+struct TagAt
+{
+    InlineTag tag;
+    qsizetype length = 0;
+    qsizetype closes = -1;
+};
+
+template <typename Open> TagAt readtagat(QStringView text, qsizetype at, const Open &open)
+{
+    TagAt read;
+    read.length = inlinetaglength(text, at);
+    if (read.length)
+        read.tag = readtag(text.sliced(at, read.length));
+    if (read.tag.closing) {
+        for (qsizetype k = open.size() - 1; k >= 0 && read.closes < 0; --k)
+            read.closes = open.at(k) == read.tag.name ? k : -1;
+        if (read.closes < 0)
+            read.tag.name = -1;
+    }
+    return read;
+}
+
 // The text stops of the stripped text: an attribute value or a text without tags.
 constexpr Stops strippedstops = [] {
     Stops stops{};
@@ -107,13 +132,8 @@ template <typename Sink> void addbalanced(Sink &out, QStringView text)
         if (c.unicode() >= 0x80) {
             addreference(out, text, i);
         } else if (c == u'<') {
-            const qsizetype length = inlinetaglength(text, i);
-            const InlineTag tag = length ? readtag(text.sliced(i, length)) : InlineTag();
-            qsizetype at = -1;
-            if (tag.closing)
-                for (qsizetype k = open.size() - 1; k >= 0 && at < 0; --k)
-                    at = open.at(k) == tag.name ? k : -1;
-            if (tag.name < 0 || (tag.closing && at < 0)) {
+            const auto [tag, length, at] = readtagat(text, i, open);
+            if (tag.name < 0) {
                 out.add(QLatin1String("&lt;"));
                 continue;
             }
@@ -164,13 +184,8 @@ template <typename Sink> void addstripped(Sink &out, QStringView text)
             addreference(out, text, i);
         } else if (c == u'<') {
             // The tags go as on the page: a closing tag that closes nothing open is text there, and here.
-            const qsizetype length = inlinetaglength(text, i);
-            const InlineTag tag = length ? readtag(text.sliced(i, length)) : InlineTag();
-            qsizetype at = -1;
-            if (tag.closing)
-                for (qsizetype k = open.size() - 1; k >= 0 && at < 0; --k)
-                    at = open.at(k) == tag.name ? k : -1;
-            if (tag.name < 0 || (tag.closing && at < 0)) {
+            const auto [tag, length, at] = readtagat(text, i, open);
+            if (tag.name < 0) {
                 out.add(QLatin1String("&lt;"));
                 continue;
             }
