@@ -4,32 +4,18 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join, dirname } from 'node:path';
+import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromiumPath, launchchromium } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const sourceDir = process.env.TRADEWICK_SOURCE_DIR || join(here, '..', '..');
 const binary = process.env.TRADEWICK_BINARY || join(sourceDir, 'build', 'tradewick');
 const endpointPath = '/cgi-bin/tradewick_shop.cmd';
 
-function findOnPath(names) {
-    for (const dir of (process.env.PATH || '').split(delimiter)) {
-        for (const name of names) {
-            const candidate = join(dir, name);
-            try {
-                accessSync(candidate, constants.X_OK);
-                return candidate;
-            } catch {
-                // not here
-            }
-        }
-    }
-    return null;
-}
 
-const chromiumPath = findOnPath(['chromium', 'chromium-browser']);
 const skip = chromiumPath ? false : 'chromium is not installed (tools/install-deps.sh test installs it)';
 
 const tricky = [
@@ -90,12 +76,7 @@ before(async () => {
         pages[name] = pathToFileURL(file).href;
     }
 
-    const { chromium } = await import('playwright-core');
-    const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync'];
-    if (process.getuid?.() === 0)
-        args.push('--no-sandbox');
-    browser = await chromium.launch({ executablePath: chromiumPath, args });
+    browser = await launchchromium();
 });
 
 after(async () => {

@@ -5,11 +5,12 @@ import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { createServer as createSecureServer } from 'node:https';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { delimiter, join, dirname } from 'node:path';
+import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromiumPath, findOnPath, launchchromium } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
@@ -17,21 +18,7 @@ const sourceDir = process.env.TRADEWICK_SOURCE_DIR || join(here, '..', '..');
 const binary = process.env.TRADEWICK_BINARY || join(sourceDir, 'build', 'tradewick');
 const endpointPath = '/cgi-bin/tradewick_shop.cmd';
 
-function findOnPath(names) {
-    for (const dir of (process.env.PATH || '').split(delimiter)) {
-        for (const name of names) {
-            try {
-                accessSync(join(dir, name), constants.X_OK);
-                return join(dir, name);
-            } catch {
-                // not here
-            }
-        }
-    }
-    return null;
-}
 
-const chromiumPath = findOnPath(['chromium', 'chromium-browser']);
 const javaPath = findOnPath(['java']);
 const opensslPath = findOnPath(['openssl']);
 const skip = chromiumPath ? false : 'chromium is not installed (tools/install-deps.sh test installs it)';
@@ -132,12 +119,7 @@ before(async () => {
             '</head>\r\n<body>\r\n<main>\r\n<h1>Host</h1>\r\n' + snippet(args) + '\r\n</main>\r\n</body>\r\n</html>\r\n');
     }
 
-    const { chromium } = await import('playwright-core');
-    const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync'];
-    if (process.getuid?.() === 0)
-        args.push('--no-sandbox');
-    browser = await chromium.launch({ executablePath: chromiumPath, args });
+    browser = await launchchromium();
 });
 
 after(async () => {
@@ -411,12 +393,7 @@ test('over https, every cart form reaches the https cart; made for http, none do
                 served[`/${scheme}.html`] = tradewick(['page', '--dir', tlsShop, '--style', 'modern', 'Coffee mug'],
                     { TRADEWICK_CART_HOST: host, TRADEWICK_CART_SCHEME: scheme });
 
-            const { chromium } = await import('playwright-core');
-            const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                `--host-resolver-rules=MAP cart.test 127.0.0.1`];
-            if (process.getuid?.() === 0)
-                args.push('--no-sandbox');
-            const tlsBrowser = await chromium.launch({ executablePath: chromiumPath, args });
+            const tlsBrowser = await launchchromium([`--host-resolver-rules=MAP cart.test 127.0.0.1`]);
             try {
                 const press = async (scheme, javaScriptEnabled, name) => {
                     const context = await tlsBrowser.newContext({ ignoreHTTPSErrors: true, javaScriptEnabled });
