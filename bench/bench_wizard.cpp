@@ -14,6 +14,7 @@
 #include "wizard/pageitems.h"
 #include "wizard/producttree.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -243,6 +244,16 @@ std::unique_ptr<QListWidget> barelist(int items)
     return list;
 }
 
+// Runs the window events until none is left. A list's layout runs on a timer of its own and asks there for its
+// rows to be drawn again, which one pass of the event loop leaves to the next: timed with one pass, an Add's drawing
+// would fall into whatever runs next (the bare list box's add, or the untimed Remove).
+void settle()
+{
+    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+    for (int pass = 0; pass < 16 && events->processEvents(QEventLoop::AllEvents); ++pass) {
+    }
+}
+
 // "Add >" of one group as the merchant clicks it, on a shop of `groups` groups, as the first item of the page
 // (second argument 0) or as the last of `groups` (1); against one row added to a bare list box of as many rows and
 // drawn. The item and the row go again untimed ("<Remove").
@@ -264,11 +275,11 @@ void wizardAdd(benchmark::State &bench)
         bench,
         [&] {
             wizard.click("Command1");
-            QCoreApplication::processEvents();
+            settle();
         },
         [&] {
             bare->addItem(text);
-            QCoreApplication::processEvents();
+            settle();
         },
         [&] {
             if (wizard.list->count() != before + 1 || wizard.list->item(before)->text() != text)
@@ -277,7 +288,7 @@ void wizardAdd(benchmark::State &bench)
             wizard.click("Command2");
             delete bare->takeItem(before);
             wizard.select(group);
-            QCoreApplication::processEvents();
+            settle();
         });
     bench.counters["items"] = before + 1;
 }
