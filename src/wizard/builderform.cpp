@@ -13,6 +13,7 @@
 #include "kit/twips.h"
 #include "wizard/measureddelegate.h"
 #include "wizard/pagegenerator.h"
+#include "wizard/pagelist.h"
 #include "wizard/pagesettingsform.h"
 #include "wizard/snippets.h"
 
@@ -185,7 +186,7 @@ void builderform::buildcontrols()
     Command7 = twips::pushbutton(this, "Command7", QStringLiteral("Copy to Clip Board"),
                                  twips::rect(5280, 6300, 3855, 435), QStringLiteral("Copy "));
 
-    List2 = new QListWidget(this);
+    List2 = new PageList(this);
     List2->setObjectName(QStringLiteral("List2"));
     List2->setAccessibleName(QStringLiteral("Page items"));
     List2->setGeometry(twips::rect(5280, 900, 3855, 5130));
@@ -370,13 +371,17 @@ void builderform::refreshlists()
 {
     // Only the rows that changed are touched: an add appends one row, a remove takes one out.
     auto fill = [](QListWidget *list, QStringList &shown, const QStringList &rows, MeasuredDelegate *measured) {
+        // A row still shown mostly holds the very string of the page's list: that is told without reading it.
+        const auto same = [](const QString &a, const QString &b) {
+            return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+        };
         const int old = int(shown.size());
         int head = 0;
-        while (head < old && head < rows.size() && shown.at(head) == rows.at(head))
+        while (head < old && head < rows.size() && same(shown.at(head), rows.at(head)))
             ++head;
         int tail = 0;
         while (tail < old - head && tail < rows.size() - head &&
-               shown.at(old - 1 - tail) == rows.at(rows.size() - 1 - tail))
+               same(shown.at(old - 1 - tail), rows.at(rows.size() - 1 - tail)))
             ++tail;
         const QStringList added = rows.mid(head, rows.size() - tail - head);
         if (measured) {
@@ -389,7 +394,13 @@ void builderform::refreshlists()
         for (int i = old - tail - 1; i >= head; --i)
             delete list->takeItem(i);
         list->insertItems(head, added);
-        shown = rows;
+        // The shown rows are changed in place, never made to share the page's list: a shared list would be copied
+        // whole at the next append to either, every one of its strings touched.
+        shown.remove(head, old - tail - head);
+        if (tail == 0)
+            shown.append(added);
+        else if (!added.isEmpty())
+            shown = shown.first(head) + added + shown.sliced(head);
     };
     fill(List2, shownList2, items.List2, static_cast<MeasuredDelegate *>(List2->itemDelegate()));
     fill(List3, shownList3, items.List3, nullptr);

@@ -10,5 +10,6 @@ list(APPEND TRADEWICK_CORE_SOURCES
 list(APPEND TRADEWICK_GUI_SOURCES
     src/wizard/builderform.cpp
     src/wizard/measureddelegate.cpp
+    src/wizard/pagelist.cpp
     src/wizard/pagesettingsform.cpp
 )

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -33,6 +34,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -60,6 +62,27 @@ struct WizardShop : Shop
 struct WizardWindow : ShopWindow
 {
     WizardWindow() : ShopWindow(shopfiles) { state.authcode = "AUTH"; }
+};
+
+// The HTML Wizard on one group of one price code for each description, shown and loaded.
+struct PageListWizard : WizardShop
+{
+    std::unique_ptr<builderform> form;
+    QTreeWidget *tv = nullptr;
+    QListWidget *list = nullptr;
+    explicit PageListWizard(const QStringList &descriptions)
+    {
+        for (int g = 0; g < descriptions.size(); ++g)
+            state.productlines[2 + g] = QString("P%1,S,%2,2").arg(g).arg(descriptions.at(g));
+        state.productcount = qint16(2 + descriptions.size());
+        state.pagemode = true;
+        form = std::make_unique<builderform>(state, services);
+        form->show();
+        form->load();
+        QApplication::processEvents();
+        tv = form->findChild<QTreeWidget *>("tv");
+        list = form->findChild<QListWidget *>("List2");
+    }
 };
 
 // One wizard window of the shop, opened and loaded in the given mode.
@@ -162,6 +185,8 @@ private slots:
     void rowSizesAsTheStandardDelegate();
     void pageListLaidOutAsMeasured_data();
     void pageListLaidOutAsMeasured();
+    void pageListDrawnAfterAdds_data();
+    void pageListDrawnAfterAdds();
     void formWarnings();
     void modernStyleChosen();
     void pageSettingsWindow();
@@ -1106,17 +1131,10 @@ void BuilderFormTest::pageListLaidOutAsMeasured()
     // the same row places and sizes and the same scroll ranges, after Adds and Removes and in a larger font.
     QFETCH(QStringList, descriptions);
     QFETCH(QList<int>, removed);
-    WizardShop s;
-    for (int g = 0; g < descriptions.size(); ++g)
-        s.state.productlines[2 + g] = QString("P%1,S,%2,2").arg(g).arg(descriptions.at(g));
-    s.state.productcount = qint16(2 + descriptions.size());
-    s.state.pagemode = true;
-    builderform form(s.state, s.services);
-    form.show();
-    form.load();
-    QApplication::processEvents();
-    auto *tv = form.findChild<QTreeWidget *>("tv");
-    auto *list = form.findChild<QListWidget *>("List2");
+    PageListWizard w(descriptions);
+    builderform &form = *w.form;
+    QTreeWidget *tv = w.tv;
+    QListWidget *list = w.list;
     for (int g = 0; g < descriptions.size(); ++g) {
         tv->setCurrentItem(tv->topLevelItem(0)->child(g));
         form.findChild<QPushButton *>("Command1")->click();
@@ -1145,6 +1163,68 @@ void BuilderFormTest::pageListLaidOutAsMeasured()
         for (int r = 0; r < list->count(); ++r)
             QCOMPARE(list->visualRect(list->model()->index(r, 0)), bare.visualRect(bare.model()->index(r, 0)));
     }
+}
+
+void BuilderFormTest::pageListDrawnAfterAdds_data()
+{
+    pageListLaidOutAsMeasured_data();
+}
+
+void BuilderFormTest::pageListDrawnAfterAdds()
+{
+    // What the page list shows on the screen after each Add (and after Removes and Adds again, scrolled, with a row
+    // selected) is what drawing it whole shows: no row left out, none left as it was before a wider one came.
+    QFETCH(QStringList, descriptions);
+    QFETCH(QList<int>, removed);
+    PageListWizard w(descriptions);
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    builderform &form = *w.form;
+    QListWidget *list = w.list;
+    const auto settle = [] {
+        for (int pass = 0; pass < 4; ++pass)
+            QApplication::processEvents();
+    };
+    // The list's pixels as the window holds them, and as they are when the whole list is drawn again.
+    const auto shown = [&] {
+        const QRect view(list->viewport()->mapTo(&form, QPoint()), list->viewport()->size());
+        return form.screen()->grabWindow(form.winId(), view.x(), view.y(), view.width(), view.height()).toImage();
+    };
+    const auto drawnwhole = [&] {
+        list->viewport()->repaint();
+        return shown();
+    };
+    const auto add = [&](int g) {
+        w.tv->setCurrentItem(w.tv->topLevelItem(0)->child(g));
+        form.findChild<QPushButton *>("Command1")->click();
+        settle();
+    };
+    for (int g = 0; g < descriptions.size(); ++g) {
+        add(g);
+        if (g == 1) {
+            list->setCurrentRow(0); // a selected row is drawn as wide as the rows are
+            settle();
+        }
+        const QImage now = shown();
+        QVERIFY2(now == drawnwhole(), qPrintable(QString("after adding row %1").arg(g)));
+    }
+    for (const int row : removed) {
+        list->setCurrentRow(row);
+        form.findChild<QPushButton *>("Command2")->click();
+        settle();
+        add(row);
+        const QImage now = shown();
+        QVERIFY2(now == drawnwhole(), qPrintable(QString("after taking out row %1 and adding it again").arg(row)));
+    }
+    list->scrollToBottom();
+    settle();
+    add(0);
+    const QImage bottom = shown();
+    QVERIFY(bottom == drawnwhole());
+    list->scrollToTop();
+    settle();
+    add(1);
+    const QImage top = shown();
+    QVERIFY(top == drawnwhole());
 }
 
 void BuilderFormTest::formWarnings()
