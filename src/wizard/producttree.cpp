@@ -203,32 +203,100 @@ TreeBuild buildproducttree(ProductTree &tree, const State &state, DesktopService
 void ProductGroups::clear()
 {
     nodes.clear();
-    keys.clear();
+    table.clear();
+    keycount = 0;
+    otherkeys.clear();
 }
 
 void ProductGroups::reserve(qsizetype nodecount)
 {
     nodes.reserve(nodecount);
-    keys.reserve(nodecount / 2 + 1);
+    growtable(nodecount / 2 + 1);
+}
+
+QStringView ProductGroups::keyof(int index) const
+{
+    const Node &n = node(index);
+    if (n.keyistext)
+        return n.text;
+    for (const auto &[owner, key] : otherkeys) {
+        if (owner == index)
+            return key;
+    }
+    return {};
+}
+
+qsizetype ProductGroups::slotof(QStringView key) const
+{
+    const qsizetype mask = table.size() - 1;
+    qsizetype slot = qsizetype(qHash(key, QHashSeed::globalSeed())) & mask;
+    while (table.at(slot) != 0 && keyof(table.at(slot)) != key)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void ProductGroups::growtable(qsizetype keys)
+{
+    // At most half the slots taken, so that a look-up meets few others on its way.
+    if (2 * keys <= table.size())
+        return;
+    qsizetype size = 16;
+    while (size < 2 * keys)
+        size *= 2;
+    const QList<int> old = std::exchange(table, QList<int>(size, 0));
+    for (int index : old) {
+        if (index != 0)
+            table[slotof(keyof(index))] = index;
+    }
 }
 
 int ProductGroups::add(int parent, QStringView key, QStringView text, const QString &)
 {
     const int index = int(nodes.size()) + 1;
-    if (!takekey(keys, key, index))
-        return 0;
+    // A non-empty key that already names a node is refused (the node keeps it); an empty key names no node.
+    qsizetype slot = -1;
+    if (!key.isEmpty()) {
+        growtable(keycount + 1);
+        slot = slotof(key);
+        if (table.at(slot) != 0)
+            return 0;
+    }
     const int parentindex = parent >= 1 && parent <= int(nodes.size()) ? parent : 0;
-    Node &node = nodes.emplaceBack();
-    node.parent = parentindex;
-    node.text = text;
-    if (parentindex != 0)
-        nodes[parentindex - 1].children.append(index);
+    Node &added = nodes.emplaceBack();
+    added.text = text;
+    if (slot >= 0) {
+        const bool same = key.data() == text.data() && key.size() == text.size();
+        if (!same && key != text) {
+            added.keyistext = false;
+            otherkeys.append({index, key});
+        }
+        table[slot] = index;
+        ++keycount;
+    }
+    if (parentindex != 0) {
+        Node &up = nodes[parentindex - 1];
+        if (up.last != 0)
+            nodes[up.last - 1].next = index;
+        else
+            up.first = index;
+        up.last = index;
+    }
     return index;
 }
 
 int ProductGroups::findkey(QStringView key) const
 {
-    return key.isEmpty() ? 0 : keys.value(key, 0);
+    if (key.isEmpty() || table.isEmpty())
+        return 0;
+    return table.at(slotof(key));
+}
+
+QList<int> ProductGroups::children(int index) const
+{
+    QList<int> result;
+    for (int child = node(index).first; child != 0; child = node(child).next)
+        result << child;
+    return result;
 }
 
 QList<int> ProductGroups::groups() const
@@ -236,8 +304,8 @@ QList<int> ProductGroups::groups() const
     QList<int> result;
     if (nodes.isEmpty())
         return result;
-    for (int child : nodes.first().children) {
-        if (!node(child).children.isEmpty())
+    for (int child = nodes.first().first; child != 0; child = node(child).next) {
+        if (node(child).first != 0)
             result << child;
     }
     return result;

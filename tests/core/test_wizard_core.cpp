@@ -395,17 +395,19 @@ void WizardCore::buildtree()
     ProductGroups groups;
     QCOMPARE(buildproductgroups(groups, listed.state, listed.services), TreeBuild::Complete);
     QCOMPARE(listed.services.textsof(CallKind::Message), messages);
-    const auto grouprows = [](const auto &from, const QList<int> &which) {
+    const auto grouprows = [](const auto &from, const QList<int> &which, const auto &children) {
         QStringList out;
         for (int group : which) {
             QStringList codes;
-            for (int child : from.node(group).children)
+            for (int child : children(group))
                 codes << QStringView(from.node(child).text).toString();
             out << QStringView(from.node(group).text).toString() + "|" + codes.join(",");
         }
         return out;
     };
-    QCOMPARE(grouprows(groups, groups.groups()), grouprows(tree, tree.groups()));
+    QCOMPARE(grouprows(groups, groups.groups(), [&](int group) { return groups.children(group); }),
+             grouprows(tree, tree.groups(), [&](int group) { return tree.node(group).children; }));
+    QCOMPARE(groups.findkey(rootkey), 1);
 }
 
 void WizardCore::buildtreeYieldsAndBounds()

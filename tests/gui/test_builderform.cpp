@@ -1185,9 +1185,27 @@ void BuilderFormTest::formWarnings()
     QVERIFY(bar->text().startsWith(empty));
     QVERIFY(!bar->text().contains(host));                     // once per run
     QVERIFY(s.services.callsof(CallKind::Message).isEmpty()); // never a box
+    // Said again as it stands, the bar stays as it is: nothing changed, nothing to fit again.
+    const QString shown = bar->text();
+    const QRect place = bar->geometry();
+    const QSize grown = wizard->size();
+    QSignalSpy changed(bar, &MessageBar::changed);
+    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(bar->text(), shown);
+    QCOMPARE(bar->geometry(), place);
+    QCOMPARE(wizard->size(), grown);
     QTest::mouseClick(bar->findChild<QToolButton *>("dismiss"), Qt::LeftButton);
     QVERIFY(!bar->isVisible());
     QCOMPARE(wizard->size(), designed);
+    // Dismissed, the same message shows again at the next form.
+    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->text(), shown);
+    QCOMPARE(wizard->size(), grown);
+    QCOMPARE(changed.count(), 2);
+    QTest::mouseClick(bar->findChild<QToolButton *>("dismiss"), Qt::LeftButton);
+    QVERIFY(!bar->isVisible());
 
     s.click("Picture4"); // a Button Foundry: its cart buttons are forms too, told in its own window
     builderform *foundry = nullptr;
