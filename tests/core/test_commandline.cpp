@@ -364,6 +364,13 @@ void CommandLine::productsListingBytes_data()
         << cart + "P1,a,Mug,1\r\nP2,b\\c,Cup \xf0\x9f\x98\x80,1\r\nP3,x,Z\ty,2\r\n"
         << QByteArray("Mug\ta\nCup \xf0\x9f\x98\x80\tb\\\\c\nZ\\ty\tx\n");
     QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + cart + "P1,a,Mug,1\r\n" << QByteArray("Mug\ta\n");
+    QTest::newRow("backslash among plain characters") << cart + "P1,a,Mug\\Cup,1\r\n" << QByteArray("Mug\\\\Cup\ta\n");
+    QTest::newRow("control character among plain ones") << cart + "P1,ab\x01"
+                                                                  "d,Mug,1\r\n"
+                                                        << QByteArray("Mug\tab\x01"
+                                                                      "d\n");
+    QTest::newRow("a letter beyond ASCII among plain ones") << cart + "P1,a,\xc4\xa0old,1\r\n"
+                                                            << QByteArray("\xc4\xa0old\ta\n");
     QTest::newRow("DEL and tilde are plain") << cart + "P1,a\x7f,~Mug,1\r\n" << QByteArray("~Mug\ta\x7f\n");
 }
 
