@@ -274,6 +274,15 @@ void builderform::fitcaptions()
     QFont small = font();
     if (small.pointSizeF() > 8 * scale)
         small.setPointSizeF(8 * scale);
+    // Every wizard window has the same captions on the same buttons: the size found for a desktop font and scale is
+    // kept for the next window (each size tried loads the font anew).
+    static QHash<QString, qreal> found;
+    const QString asked = small.key() + QLatin1Char('/') + QString::number(scale);
+    if (const auto known = found.constFind(asked); known != found.cend()) {
+        small.setPointSizeF(*known);
+        setFont(small);
+        return;
+    }
     const QList<QAbstractButton *> captioned = findChildren<QAbstractButton *>();
     auto fits = [&] {
         const QFontMetrics metrics(small);
@@ -286,6 +295,7 @@ void builderform::fitcaptions()
     };
     while (!fits() && small.pointSizeF() > 6.5 * scale)
         small.setPointSizeF(small.pointSizeF() - 0.5);
+    found.insert(asked, small.pointSizeF());
     setFont(small);
 }
 
