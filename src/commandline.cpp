@@ -21,6 +21,7 @@
 #include <QIODevice>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -55,15 +56,15 @@ private:
     QTextStream &err;
 };
 
-// Writes bytes to the stream's device as they are, or as text when the stream has no device (a string).
-void writebytes(QTextStream &out, const QByteArray &bytes, const QString &text)
+// Writes UTF-8 bytes to the stream's device as they are, or as text when the stream has no device (a string).
+void writebytes(QTextStream &out, const QByteArray &bytes)
 {
     out.flush();
     if (QIODevice *device = out.device()) {
         if (device->write(bytes) != bytes.size())
             out.setStatus(QTextStream::WriteFailed);
     } else {
-        out << text;
+        out << QString::fromUtf8(bytes);
     }
 }
 
@@ -108,21 +109,89 @@ void appendlisted(QString &out, QStringView text)
     }
 }
 
-// The products listing: one line per group, its description, a tab and its price codes joined by ", ".
-QString productslisting(const ProductGroups &groups)
+// Whether a text goes into the listing byte for byte: plain ASCII, with nothing to write otherwise. Four characters
+// at a time, each a 16-bit lane of one word: none at 0x80 or above, then none below a blank (adding 0x60 to a lane
+// below 0x80 reaches 0x80 exactly from a blank on) and no backslash (no lane left zero by taking it away).
+bool plainascii(QStringView text)
+{
+    constexpr quint64 lanes = 0x0001000100010001ULL;
+    const char16_t *from = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, from + i, sizeof word);
+        if ((word & (0xFF80 * lanes)) != 0 || ((word + 0x60 * lanes) & (0x80 * lanes)) != 0x80 * lanes)
+            return false;
+        const quint64 slashless = word ^ (u'\\' * lanes);
+        if (((slashless - lanes) & ~slashless & (0x8000 * lanes)) != 0)
+            return false;
+    }
+    bool other = false;
+    for (; i < n; ++i)
+        other |= from[i] < u' ' || from[i] >= 0x80 || from[i] == u'\\';
+    return !other;
+}
+
+// The listing one line per group, its description, a tab and its price codes joined by ", ", as text.
+QString escapedlisting(const ProductGroups &groups, const QList<int> &listed)
 {
     QString listing;
-    for (int group : groups.groups()) {
+    for (int group : listed) {
         const ProductGroups::Node &node = groups.node(group);
         appendlisted(listing, node.text);
         listing += u'\t';
-        for (qsizetype k = 0; k < node.children.size(); ++k) {
-            if (k > 0)
+        for (int child = node.first; child != 0; child = groups.node(child).next) {
+            if (child != node.first)
                 listing += QLatin1String(", ");
-            appendlisted(listing, groups.node(node.children.at(k)).text);
+            appendlisted(listing, groups.node(child).text);
         }
         listing += u'\n';
     }
+    return listing;
+}
+
+// The products listing in UTF-8. The usual one, all plain ASCII, is written byte for byte into a buffer of its size;
+// any other is made as text, escaped, and encoded.
+QByteArray productslisting(const ProductGroups &groups)
+{
+    const QList<int> listed = groups.groups();
+    qsizetype size = 0;
+    bool plain = true;
+    for (int group : listed) {
+        const ProductGroups::Node &node = groups.node(group);
+        plain = plain && plainascii(node.text);
+        size += node.text.size(); // its tab and line end: the two bytes of the ", " its first code goes without
+        for (int child = node.first; child != 0; child = groups.node(child).next) {
+            const QStringView code = groups.node(child).text;
+            plain = plain && plainascii(code);
+            size += code.size() + 2;
+        }
+    }
+    if (!plain)
+        return escapedlisting(groups, listed).toUtf8();
+    QByteArray listing(size, Qt::Uninitialized);
+    char *to = listing.data();
+    const auto put = [&to](QStringView text) {
+        const char16_t *from = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            to[i] = char(from[i]);
+        to += text.size();
+    };
+    for (int group : listed) {
+        const ProductGroups::Node &node = groups.node(group);
+        put(node.text);
+        *to++ = '\t';
+        for (int child = node.first; child != 0; child = groups.node(child).next) {
+            if (child != node.first) {
+                *to++ = ',';
+                *to++ = ' ';
+            }
+            put(groups.node(child).text);
+        }
+        *to++ = '\n';
+    }
+    Q_ASSERT(to == listing.constData() + listing.size());
     return listing;
 }
 
@@ -289,8 +358,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     if (options.command == QLatin1String("products")) {
         ProductGroups groups;
         buildproductgroups(groups, state, services);
-        const QString listing = productslisting(groups);
-        writebytes(out, listing.toUtf8(), listing);
+        writebytes(out, productslisting(groups));
         return finish(out, err);
     }
 

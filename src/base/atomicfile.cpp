@@ -65,6 +65,7 @@ public:
         // Plain ASCII, the usual case, needs no decoding.
         if (carry.isEmpty() && allascii(bytes))
             return;
+        ascii = false;
         carry.append(bytes);
         qsizetype cut = carry.size();
         for (int back = 0; cut > 0 && back < 4; ++back) {
@@ -82,6 +83,9 @@ public:
         carry.clear();
         return valid;
     }
+
+    // Every byte so far was plain ASCII.
+    bool ascii = true;
 
 private:
     QByteArray carry;
@@ -208,7 +212,7 @@ Result<QByteArray> readall(const QString &path)
 namespace {
 // The first pass: the encoding chosen from the whole file, and its hash. The file is left at the first byte of its
 // text (after a byte-order mark).
-Result<> readencoding(QFile &file, QByteArray &buffer, LineRead &result)
+Result<> readencoding(QFile &file, QByteArray &buffer, LineRead &result, bool &ascii)
 {
     Utf8Check check;
     ContentHash hash;
@@ -227,6 +231,7 @@ Result<> readencoding(QFile &file, QByteArray &buffer, LineRead &result)
     const bool utf8 = check.finish();
     result.format.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     result.format.bom = utf8 && head == utf8bom;
+    ascii = check.ascii;
     file.seek(result.format.bom ? 3 : 0);
     return {};
 }
@@ -344,8 +349,8 @@ private:
 };
 
 // The encoding of the lines kept (when the whole file was not read for it), a byte-order mark at the start of the
-// first one taken off.
-void keptencoding(RawLines &raw, LineRead &result)
+// first one taken off; true when they are all plain ASCII.
+bool keptencoding(RawLines &raw, LineRead &result)
 {
     const qsizetype count = raw.count();
     const bool bom = count > 0 && result.numbers.constFirst() == 1 && raw.line(0).startsWith(utf8bom);
@@ -362,15 +367,22 @@ void keptencoding(RawLines &raw, LineRead &result)
     result.format.bom = utf8 && bom;
     if (result.format.bom)
         raw.starts[0] += 3;
+    return check.ascii && !bom;
 }
 
-// The lines kept, decoded in the encoding chosen.
-QStringList decodelines(const RawLines &raw, TextEncoding encoding)
+// The lines kept, decoded in the encoding chosen; lines of plain ASCII, the usual ones, are the same text in both and
+// in Latin-1, whose decoding is the cheapest.
+QStringList decodelines(const RawLines &raw, TextEncoding encoding, bool ascii)
 {
     QStringList lines;
     const qsizetype count = raw.count();
     lines.reserve(count);
-    if (encoding == TextEncoding::Utf8) {
+    if (ascii) {
+        for (qsizetype k = 0; k < count; ++k) {
+            const QByteArrayView line = raw.line(k);
+            lines.append(QString::fromLatin1(line.data(), line.size()));
+        }
+    } else if (encoding == TextEncoding::Utf8) {
         // The lines are known to be whole UTF-8; a U+FEFF at the start of one is a character of it, never a mark.
         QStringDecoder decoder = linedecoder(TextEncoding::Utf8);
         for (qsizetype k = 0; k < count; ++k) {
@@ -406,8 +418,9 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         return tl::unexpected(opened.error());
 
     QByteArray buffer(chunksize, Qt::Uninitialized); // one piece of the file at a time, for both passes
+    bool ascii = false;
     if (limits.wholeencoding) {
-        if (Result<> chosen = readencoding(file, buffer, result); !chosen)
+        if (Result<> chosen = readencoding(file, buffer, result, ascii); !chosen)
             return tl::unexpected(chosen.error());
     }
     LineSplitter splitter(limits, result);
@@ -418,9 +431,9 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
         result.whole = splitter.atend;
         if (splitter.atend)
             result.hash = hash.result();
-        keptencoding(splitter.raw, result);
+        ascii = keptencoding(splitter.raw, result);
     }
-    result.lines = decodelines(splitter.raw, result.format.encoding);
+    result.lines = decodelines(splitter.raw, result.format.encoding, ascii);
     return result;
 }
 

@@ -7,33 +7,27 @@ namespace textcodec {
 
 namespace {
 const QByteArray utf8bom("\xEF\xBB\xBF", 3);
-
-bool isvalidutf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
-}
 } // namespace
 
 QString decode(const QByteArray &bytes, TextFormat *format)
 {
     TextFormat found;
-    QByteArray body = bytes;
-    if (body.startsWith(utf8bom) && isvalidutf8(body.mid(3))) {
-        found.bom = true;
-        body = body.mid(3);
-    }
-    QString text;
-    if (isvalidutf8(body)) {
+    // One decoding tells whether the bytes are UTF-8 and gives their text: every mark kept as a character, the one
+    // in front then taken off (a second mark after it is a character of the text). Stateless, so that a character
+    // cut off at the end is a fault, not a character still to come.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
         found.encoding = TextEncoding::Utf8;
-        // A second mark after the first one is a character of the text, not dropped.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        text = decoder.decode(body);
+        if (bytes.startsWith(utf8bom)) {
+            found.bom = true;
+            text.remove(0, 1);
+        }
     } else {
         found.encoding = TextEncoding::Windows1252;
         QStringDecoder decoder("windows-1252");
-        text = decoder.decode(body);
+        text = decoder.decode(bytes);
     }
     if (format)
         *format = found;
@@ -89,9 +83,26 @@ QString joincrlf(const QStringList &lines)
 
 QString nonemptylinescrlf(const QByteArray &bytes, TextFormat *format)
 {
-    QStringList lines = splitlines(decode(bytes, format));
-    lines.removeIf([](const QString &line) { return line.isEmpty(); });
-    return joincrlf(lines);
+    // The lines as splitlines() cuts them, copied straight onto the result: a line of n characters and its one- or
+    // two-character end become n + 2, so the result is at most half as long again (and 2 for a last line's end).
+    const QString text = decode(bytes, format);
+    QString out;
+    out.reserve(text.size() + text.size() / 2 + 2);
+    const char16_t *data = QStringView(text).utf16();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && data[i] != u'\r' && data[i] != u'\n')
+            continue;
+        if (i > start) {
+            out.append(QStringView(data + start, i - start));
+            out += QLatin1String("\r\n");
+        }
+        if (i + 1 < n && data[i] == u'\r' && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return out;
 }
 
 } // namespace textcodec

@@ -38,7 +38,11 @@ void MessageBar::say(const QStringList &said)
         dismiss();
         return;
     }
-    messages->setText(said.join(QStringLiteral("\n")));
+    const QString text = said.join(QStringLiteral("\n"));
+    // Said again as it stands (a page saved again with the same warning): nothing changes, nothing is laid out again.
+    if (!isHidden() && messages->text() == text)
+        return;
+    messages->setText(text);
     setAccessibleDescription(messages->text());
     show();
     emit changed();

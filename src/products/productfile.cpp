@@ -64,7 +64,7 @@ Result<> loadproductlines(State &state)
 {
     state.productlinesnotloaded = 0;
     state.productlinestoolong.clear();
-    const Result<atomicfile::LineRead> read = atomicfile::readlines(state.productfile, productlimits());
+    Result<atomicfile::LineRead> read = atomicfile::readlines(state.productfile, productlimits());
     if (!read)
         return tl::unexpected(read.error());
     state.productfilestamp = datafile::stamphashed(state.productfile, read->hash);
@@ -74,10 +74,10 @@ Result<> loadproductlines(State &state)
     state.productlinesnotloaded = read->beyond;
     state.productlinestoolong = read->toolong;
     int k = 0;
-    for (const QString &line : read->lines) {
+    for (QString &line : read->lines) {
         ++k;
         ++state.productcount;
-        state.productlines[k] = line;
+        state.productlines[k] = std::move(line); // the read's own copy goes unused
     }
     return {};
 }

@@ -51,6 +51,29 @@ QIcon pictureof(const QString &key)
     return icons::picture(icons::Picture::FolderClosed);
 }
 
+// The tree view's item of a node. Its tool tip (its whole text), the node's index and the image key it shows are
+// answered from the item: stored as data of their own they were three more values set on each of 4800 items as the
+// tree fills.
+class NodeItem : public QTreeWidgetItem
+{
+public:
+    NodeItem(int index, const QString &text) : node(index) { setText(0, text); }
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            if (role == Qt::ToolTipRole)
+                return text(0);
+            if (role == Qt::UserRole)
+                return node;
+            if (role == builderform::imagekeyrole)
+                return imagekey;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+    const int node;
+    QString imagekey; // the picture it shows, by its key in ImageList1
+};
+
 } // namespace
 
 namespace {
@@ -252,6 +275,15 @@ void builderform::fitcaptions()
     QFont small = font();
     if (small.pointSizeF() > 8 * scale)
         small.setPointSizeF(8 * scale);
+    // Every wizard window has the same captions on the same buttons: the size found for a desktop font and scale is
+    // kept for the next window (each size tried loads the font anew).
+    static QHash<QString, qreal> found;
+    const QString asked = small.key() + QLatin1Char('/') + QString::number(scale);
+    if (const auto known = found.constFind(asked); known != found.cend()) {
+        small.setPointSizeF(*known);
+        setFont(small);
+        return;
+    }
     const QList<QAbstractButton *> captioned = findChildren<QAbstractButton *>();
     auto fits = [&] {
         const QFontMetrics metrics(small);
@@ -264,6 +296,7 @@ void builderform::fitcaptions()
     };
     while (!fits() && small.pointSizeF() > 6.5 * scale)
         small.setPointSizeF(small.pointSizeF() - 0.5);
+    found.insert(asked, small.pointSizeF());
     setFont(small);
 }
 
@@ -300,12 +333,31 @@ void builderform::load()
     QPointer<builderform> self(this);
     wizard::TreeBuildHooks hooks;
     hooks.abandoned = [self] { return self.isNull() || self->closed; };
-    hooks.added = [this](int index) { mirrornode(index); };
+    // The groups' texts are measured on other threads as the tree fills, a batch at a time, so that the column is
+    // sized to them at the end without measuring them all then.
+    auto *measured = static_cast<MeasuredDelegate *>(tv->itemDelegate());
+    const QFont font = tv->font();
+    QStringList batch;
+    int unlike = 0; // nodes whose text is not one plain line
+    hooks.added = [&](int index) {
+        mirrornode(index);
+        const wizard::TreeNode &node = tree.node(index);
+        if (!MeasuredDelegate::plain(node.text))
+            ++unlike;
+        if (!node.key.isEmpty()) // the root and the groups, the rows shown while the groups are closed
+            batch << node.text;
+        if (batch.size() >= 64)
+            measured->measureahead(font, std::exchange(batch, {}));
+    };
     // The other windows stay usable while the tree fills. The tree view's items grow apart from the view and join it
     // once complete, so that the yields do not lay out a growing 2400-line list again and again.
     const wizard::TreeBuild result = wizard::buildproducttree(tree, shared, desktop, hooks);
     if (result == wizard::TreeBuild::Abandoned || !self)
         return; // the window closed while the tree was being built: nothing of it is left to touch
+    measured->measureahead(font, batch);
+    // Every row is one line with its picture: while every text is plain, in the font's own letters, all rows are of
+    // one height, and the view lays them out as such instead of asking each of 4800 rows for its size.
+    tv->setUniformRowHeights(unlike == 0);
     if (detachedroot)
         tv->addTopLevelItem(detachedroot.release());
     tree.takechanged(); // every node was shown as it was mirrored; the ones changed since are shown again below
@@ -321,20 +373,13 @@ void builderform::load()
 void builderform::mirrornode(int index)
 {
     const wizard::TreeNode &node = tree.node(index);
-    QTreeWidgetItem *item = nullptr;
-    if (node.parent == 0) {
-        item = new QTreeWidgetItem;
+    auto *item = new NodeItem(index, node.text);
+    if (node.parent == 0)
         detachedroot.reset(item);
-    } else {
-        item = new QTreeWidgetItem(nodeitems.at(node.parent - 1));
-    }
-    item->setText(0, node.text);
-    item->setToolTip(0, node.text);
-    item->setData(0, Qt::UserRole, index);
-    while (nodeitems.size() < index) {
+    else
+        nodeitems.at(node.parent - 1)->addChild(item);
+    while (nodeitems.size() < index)
         nodeitems.append(nullptr);
-        shownimages.append(QString());
-    }
     nodeitems[index - 1] = item;
     showstate(index);
     if (!node.key.isEmpty())
@@ -343,15 +388,13 @@ void builderform::mirrornode(int index)
 
 void builderform::showstate(int index)
 {
-    QTreeWidgetItem *item = nodeitems.value(index - 1);
+    auto *item = static_cast<NodeItem *>(nodeitems.value(index - 1));
     if (!item)
         return;
     const wizard::TreeNode &node = tree.node(index);
-    QString &shown = shownimages[index - 1];
-    if (shown != node.image) {
-        shown = node.image;
-        item->setIcon(0, ImageList1.value(node.image));
-        item->setData(0, imagekeyrole, node.image);
+    if (item->imagekey != node.image) {
+        item->imagekey = node.image;
+        item->setIcon(0, ImageList1.value(node.image)); // the view draws it again, with its key
     }
     if (item->isExpanded() != node.expanded) {
         const QSignalBlocker quiet(tv); // the tree view follows the tree; it does not tell it back

@@ -112,7 +112,6 @@ private:
     QList<QTreeWidgetItem *> nodeitems;            // the tree view's item of each node, by index from 1
     std::unique_ptr<QTreeWidgetItem> detachedroot; // the root item while the tree is built apart from the view
     int lastkeyed = 0;                             // the last root or group added: the view scrolls to it
-    QStringList shownimages;                       // the image key each of them shows
     QStringList shownList2, shownList3;            // the rows the two list boxes show
 
     QCheckBox *Check1, *Check2;

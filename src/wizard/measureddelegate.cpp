@@ -3,7 +3,73 @@
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QListView>
+#include <QThread>
+#include <QThreadPool>
 #include <QtMath>
+
+namespace {
+// A copy of the font that shares nothing with it. Copies of a QFont share their private data, and a font measured
+// on a thread notes that thread's font engine there: two threads measuring with copies of one font would write the
+// same data under each other. Changing the stretch and setting it back makes the copy its own, asking for the same.
+QFont unshared(const QFont &font)
+{
+    QFont own = font;
+    const int stretch = own.stretch();
+    own.setStretch(stretch == QFont::Unstretched ? QFont::SemiExpanded : QFont::Unstretched);
+    own.setStretch(stretch);
+    own.setResolveMask(font.resolveMask());
+    return own;
+}
+} // namespace
+
+MeasuredDelegate::MeasuredDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+// The thread pool's own end waits for its tasks: no thread measures with a font once the window has gone.
+MeasuredDelegate::~MeasuredDelegate() = default;
+
+void MeasuredDelegate::measureahead(const QFont &font, const QStringList &texts)
+{
+    QStringList measured;
+    measured.reserve(texts.size());
+    for (const QString &text : texts) {
+        if (plain(text))
+            measured << text;
+    }
+    if (measured.isEmpty())
+        return;
+    if (!ahead.empty() && font != aheadfont)
+        ahead.clear(); // measured for a font no longer asked for: dropped as they finish
+    aheadfont = font;
+    if (!threads) {
+        threads = std::make_unique<QThreadPool>();
+        // The window's thread builds the tree meanwhile: the other cores measure, three at most.
+        threads->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 3));
+    }
+    // The thread reads the texts and hands back only their widths: the strings stay where they are.
+    auto promise = std::make_shared<std::promise<QList<int>>>();
+    ahead.push_back(Ahead{measured, promise->get_future()});
+    threads->start([promise, measured = std::move(measured), own = unshared(font)] {
+        const QFontMetricsF metrics(own);
+        QList<int> found;
+        found.reserve(measured.size());
+        for (const QString &text : measured)
+            found << qCeil(metrics.horizontalAdvance(text));
+        promise->set_value(std::move(found));
+    });
+}
+
+void MeasuredDelegate::takeahead(const QFont &font) const
+{
+    if (font == aheadfont) {
+        for (Ahead &batch : ahead) {
+            const QList<int> found = batch.widths.get();
+            widths.reserve(widths.size() + found.size());
+            for (qsizetype i = 0; i < found.size(); ++i)
+                widths.try_emplace(batch.texts.at(i), found.at(i));
+        }
+    }
+    ahead.clear();
+}
 
 bool MeasuredDelegate::plain(const QString &text)
 {
@@ -39,17 +105,20 @@ void MeasuredDelegate::rowsremoved(const QStringList &texts)
             rows.erase(held);
         }
         // Taking out a row as wide as the widest may narrow the list: it is found again when next asked.
-        if (widest >= 0 && (!widths.contains(text) || widths.value(text) >= widest))
-            widest = -1;
+        if (widest >= 0) {
+            const auto width = widths.find(text);
+            if (width == widths.end() || width->second >= widest)
+                widest = -1;
+        }
     }
 }
 
 int MeasuredDelegate::textwidth(const QFontMetricsF &metrics, const QString &text) const
 {
-    auto cached = widths.constFind(text);
-    if (cached == widths.cend())
-        cached = widths.insert(text, qCeil(metrics.horizontalAdvance(text)));
-    return *cached;
+    auto cached = widths.find(text);
+    if (cached == widths.end())
+        cached = widths.try_emplace(text, qCeil(metrics.horizontalAdvance(text))).first;
+    return cached->second;
 }
 
 QSize MeasuredDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -59,9 +128,10 @@ QSize MeasuredDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     if (!list || !list->uniformItemSizes() || unlike != 0)
         return own;
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (!rows.contains(text) || !widths.contains(text))
+    const auto measured = widths.find(text);
+    if (!rows.contains(text) || measured == widths.end())
         return own; // not one of the told plain rows
-    const int width = widths.value(text);
+    const int width = measured->second;
     // A list laying out all its rows as one size: every told row fits the answer.
     if (widest < 0) {
         const QFontMetricsF metrics(option.font);
@@ -101,6 +171,8 @@ QSize MeasuredDelegate::ownsize(const QStyleOptionViewItem &option, const QModel
         framesfont = option.font;
         framesdecoration = option.decorationSize;
     }
+    if (!ahead.empty())
+        takeahead(option.font);
     const qint64 picture = decoration.isValid() ? qvariant_cast<QIcon>(decoration).cacheKey() : 0;
     const int width = textwidth(QFontMetricsF(option.font), text);
     const auto known = frames.constFind(picture);

@@ -9,12 +9,20 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QSize>
+#include <QStringList>
 #include <QStyledItemDelegate>
+#include <future>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QThreadPool;
 
 class MeasuredDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit MeasuredDelegate(QObject *parent = nullptr);
+    ~MeasuredDelegate() override; // waits for the widths still being measured ahead
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
@@ -31,7 +39,15 @@ public:
     void rowsremoved(const QStringList &texts);
     bool rowsalike() const { return unlike == 0; }
 
+    // Measures the plain ones of these texts in `font` on other threads while the window's thread goes on (the
+    // product tree is still being built), so that sizing the column to them later waits for little or nothing.
+    // The widths join the measured ones when a row is first asked for in that font; in another font they are
+    // dropped. They are the same widths: each thread shapes the text with the same font as the window would.
+    void measureahead(const QFont &font, const QStringList &texts);
+
 private:
+    void takeahead(const QFont &font) const; // the widths measured ahead, waited for, where the font is theirs
+
     int textwidth(const QFontMetricsF &metrics, const QString &text) const; // measured once per text and font
     QSize ownsize(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
@@ -42,7 +58,13 @@ private:
         int height = 0;
     };
     mutable QHash<qint64, Frame> frames;
-    mutable QHash<QString, int> widths; // each text's width, measured once in the font below
+    // Each text's width, measured once in the font below. A standard map with Qt's string hash: it takes 2400 new
+    // texts several times faster than a QHash does.
+    struct TextHash
+    {
+        size_t operator()(const QString &text) const noexcept { return qHash(text); }
+    };
+    mutable std::unordered_map<QString, int, TextHash> widths;
     mutable QFont framesfont;
     mutable QSize framesdecoration;
 
@@ -50,4 +72,13 @@ private:
     int unlike = 0;              // how many of them are not plain
     mutable int widest = -1;     // the widest told row's text width, -1 when it is to be found again
     mutable QStringList pending; // rows told since the widest was found, not yet measured
+
+    QFont aheadfont;
+    struct Ahead
+    {
+        QStringList texts;
+        std::future<QList<int>> widths; // the texts' widths in turn, measured on another thread
+    };
+    mutable std::vector<Ahead> ahead;
+    std::unique_ptr<QThreadPool> threads; // their threads, the delegate's own
 };

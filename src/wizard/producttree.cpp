@@ -3,6 +3,8 @@
 #include "base/twfunctions.h"
 #include "products/productfile.h"
 
+#include <cstring>
+
 namespace wizard {
 
 using namespace twfunctions;
@@ -161,7 +163,7 @@ TreeBuild buildtree(Tree &tree, const State &state, DesktopServices &services, c
     for (int i = 2; i <= last; ++i) {
         // A copy of the line, not a reference: the yields below may let another window write productlines, and
         // the fields are views into this line.
-        const QString line = state.productlines.at(i);
+        QString line = state.productlines.at(i);
         if (line.isEmpty())
             break;
         const ProductFieldViews fields = splitproductlineviews(line);
@@ -184,8 +186,8 @@ TreeBuild buildtree(Tree &tree, const State &state, DesktopServices &services, c
             }
         }
         added(tree.add(current, QStringView(), fields.itemid, imageleaf));
-        previousline = line;
         previous = fields.description;
+        previousline.swap(line); // `previous` looks into it now
         services.processEvents();
         if (gone())
             return TreeBuild::Abandoned;
@@ -203,32 +205,122 @@ TreeBuild buildproducttree(ProductTree &tree, const State &state, DesktopService
 void ProductGroups::clear()
 {
     nodes.clear();
-    keys.clear();
+    table.clear();
+    keycount = 0;
+    otherkeys.clear();
 }
 
 void ProductGroups::reserve(qsizetype nodecount)
 {
     nodes.reserve(nodecount);
-    keys.reserve(nodecount / 2 + 1);
+    growtable(nodecount / 2 + 1);
+}
+
+QStringView ProductGroups::keyof(int index) const
+{
+    const Node &n = node(index);
+    if (n.keyistext)
+        return n.text;
+    for (const auto &[owner, key] : otherkeys) {
+        if (owner == index)
+            return key;
+    }
+    return {};
+}
+
+namespace {
+// A key's place in the table: a multiply-and-mix of four characters at a time, seeded per run as Qt's own hashes are
+// (so that a product file cannot be made to crowd one slot). Short texts hash faster so than through Qt's qHash.
+size_t keyhash(QStringView key)
+{
+    const char16_t *from = key.utf16();
+    const qsizetype n = key.size();
+    quint64 h = quint64(QHashSeed::globalSeed()) ^ (quint64(n) * 0x9E3779B97F4A7C15ULL);
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, from + i, sizeof word);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+    for (; i < n; ++i)
+        h = (h ^ from[i]) * 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 29;
+    return size_t(h);
+}
+} // namespace
+
+qsizetype ProductGroups::slotof(QStringView key) const
+{
+    const qsizetype mask = table.size() - 1;
+    qsizetype slot = qsizetype(keyhash(key)) & mask;
+    while (table.at(slot) != 0 && keyof(table.at(slot)) != key)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void ProductGroups::growtable(qsizetype keys)
+{
+    // At most half the slots taken, so that a look-up meets few others on its way.
+    if (2 * keys <= table.size())
+        return;
+    qsizetype size = 16;
+    while (size < 2 * keys)
+        size *= 2;
+    const QList<int> old = std::exchange(table, QList<int>(size, 0));
+    for (int index : old) {
+        if (index != 0)
+            table[slotof(keyof(index))] = index;
+    }
 }
 
 int ProductGroups::add(int parent, QStringView key, QStringView text, const QString &)
 {
     const int index = int(nodes.size()) + 1;
-    if (!takekey(keys, key, index))
-        return 0;
+    // A non-empty key that already names a node is refused (the node keeps it); an empty key names no node.
+    qsizetype slot = -1;
+    if (!key.isEmpty()) {
+        growtable(keycount + 1);
+        slot = slotof(key);
+        if (table.at(slot) != 0)
+            return 0;
+    }
     const int parentindex = parent >= 1 && parent <= int(nodes.size()) ? parent : 0;
-    Node &node = nodes.emplaceBack();
-    node.parent = parentindex;
-    node.text = text;
-    if (parentindex != 0)
-        nodes[parentindex - 1].children.append(index);
+    Node &added = nodes.emplaceBack();
+    added.text = text;
+    if (slot >= 0) {
+        const bool same = key.data() == text.data() && key.size() == text.size();
+        if (!same && key != text) {
+            added.keyistext = false;
+            otherkeys.append({index, key});
+        }
+        table[slot] = index;
+        ++keycount;
+    }
+    if (parentindex != 0) {
+        Node &up = nodes[parentindex - 1];
+        if (up.last != 0)
+            nodes[up.last - 1].next = index;
+        else
+            up.first = index;
+        up.last = index;
+    }
     return index;
 }
 
 int ProductGroups::findkey(QStringView key) const
 {
-    return key.isEmpty() ? 0 : keys.value(key, 0);
+    if (key.isEmpty() || table.isEmpty())
+        return 0;
+    return table.at(slotof(key));
+}
+
+QList<int> ProductGroups::children(int index) const
+{
+    QList<int> result;
+    for (int child = node(index).first; child != 0; child = node(child).next)
+        result << child;
+    return result;
 }
 
 QList<int> ProductGroups::groups() const
@@ -236,8 +328,8 @@ QList<int> ProductGroups::groups() const
     QList<int> result;
     if (nodes.isEmpty())
         return result;
-    for (int child : nodes.first().children) {
-        if (!node(child).children.isEmpty())
+    for (int child = nodes.first().first; child != 0; child = node(child).next) {
+        if (node(child).first != 0)
             result << child;
     }
     return result;

@@ -91,15 +91,18 @@ private:
 
 // The groups of the product tree and their price codes, built by the same rules as the tree but holding its texts as
 // views into productlines: for a reader that only lists them (the command line). Valid while productlines holds the
-// same lines.
+// same lines. Each node is a text and its place among its parent's children, and the keys are a table of node
+// numbers: little memory, one allocation each, for a process that lists them once and ends.
 class ProductGroups
 {
 public:
     struct Node
     {
-        int parent = 0; // 0 for the root
         QStringView text;
-        QVarLengthArray<int, 1> children;
+        int first = 0;         // the first child, 0 for none
+        int last = 0;          // the last child
+        int next = 0;          // the next child of the same parent, 0 after the last
+        bool keyistext = true; // the node's key (when it has one) is its text
     };
     int add(int parent, QStringView key, QStringView text, const QString &image);
     void clear();
@@ -108,12 +111,21 @@ public:
     int findkey(QStringView key) const;
     // The node at an index from 1; the index must be valid.
     const Node &node(int index) const { return nodes.at(index - 1); }
+    // The children of a valid index, in order.
+    QList<int> children(int index) const;
     // The group nodes (the root's children that have children), in order.
     QList<int> groups() const;
 
 private:
+    QStringView keyof(int index) const;
+    // The slot of `key` in the table: the one holding its node, else the empty one where it would go.
+    qsizetype slotof(QStringView key) const;
+    void growtable(qsizetype keycount);
+
     QList<Node> nodes;
-    QHash<QStringView, int> keys;
+    QList<int> table;                             // a power of two of node numbers, 0 for an empty slot
+    qsizetype keycount = 0;                       // the keys in the table
+    QList<std::pair<int, QStringView>> otherkeys; // the keys that are not their node's text (the root's)
 };
 
 // The message of a description met again after another one came between (or the description "d").

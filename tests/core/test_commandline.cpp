@@ -9,6 +9,7 @@
 #include "wizard/pagegenerator.h"
 #include "wizard/snippets.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -85,6 +86,8 @@ private slots:
     void warnings();
     void pageSettings();
     void productsListingEscaped();
+    void productsListingBytes_data();
+    void productsListingBytes();
     void groupDescribedProducts();
     void program_data();
     void program();
@@ -346,6 +349,50 @@ void CommandLine::productsListingEscaped()
     const Run run = shop.run({"products"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out.toUtf8(), QByteArray("Mug\\\\x\\tbig\ta\\tb, c\\0d\nPlain\t\\\\t\n"));
+}
+
+void CommandLine::productsListingBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("listing");
+    const QByteArray cart = "0,0,Your cart is Empty,--\r\n";
+    QTest::newRow("plain ASCII") << cart + "P1,a,Mug,1\r\nP2,b,Mug,1\r\nP3,c,Hat ~#!,2\r\nP4,d,Z,3"
+                                 << QByteArray("Mug\ta, b\nHat ~#!\tc\nZ\td\n");
+    QTest::newRow("Windows-1252") << cart + "P1,a,Caf\xe9,1\r\nP2,\x80,Tea,2\r\n"
+                                  << QByteArray("Caf\xc3\xa9\ta\nTea\t\xe2\x82\xac\n");
+    QTest::newRow("UTF-8 beside plain groups, escaped")
+        << cart + "P1,a,Mug,1\r\nP2,b\\c,Cup \xf0\x9f\x98\x80,1\r\nP3,x,Z\ty,2\r\n"
+        << QByteArray("Mug\ta\nCup \xf0\x9f\x98\x80\tb\\\\c\nZ\\ty\tx\n");
+    QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + cart + "P1,a,Mug,1\r\n" << QByteArray("Mug\ta\n");
+    QTest::newRow("backslash among plain characters") << cart + "P1,a,Mug\\Cup,1\r\n" << QByteArray("Mug\\\\Cup\ta\n");
+    QTest::newRow("control character among plain ones") << cart + "P1,ab\x01"
+                                                                  "d,Mug,1\r\n"
+                                                        << QByteArray("Mug\tab\x01"
+                                                                      "d\n");
+    QTest::newRow("a letter beyond ASCII among plain ones") << cart + "P1,a,\xc4\xa0old,1\r\n"
+                                                            << QByteArray("\xc4\xa0old\ta\n");
+    QTest::newRow("DEL and tilde are plain") << cart + "P1,a\x7f,~Mug,1\r\n" << QByteArray("~Mug\ta\x7f\n");
+}
+
+void CommandLine::productsListingBytes()
+{
+    // The listing's exact UTF-8 bytes, written to a device (standard output) and as text alike.
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, listing);
+    CommandShop shop;
+    testfiles::writebytes(shop.dir.filePath("productfile.txt"), file);
+    QBuffer device;
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    QTextStream out(&device);
+    QString errors;
+    QTextStream err(&errors);
+    QCOMPARE(runcommandline({"products", "--dir", shop.dir.path()}, out, err), 0);
+    out.flush();
+    QCOMPARE(device.data(), listing);
+    QCOMPARE(errors, QString());
+    const Run run = shop.run({"products"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.toUtf8(), listing);
 }
 
 void CommandLine::groupDescribedProducts()

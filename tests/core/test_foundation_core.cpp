@@ -28,6 +28,8 @@ class FoundationCore : public QObject
 private slots:
     void splitlines_data();
     void splitlines();
+    void nonemptylines_data();
+    void nonemptylines();
     void windows1252RoundTrip();
     void byteOrderMark();
 
@@ -85,6 +87,37 @@ void FoundationCore::splitlines()
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
     QCOMPARE(textcodec::splitlines(text), lines);
+}
+
+void FoundationCore::nonemptylines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<bool>("bom");
+    QTest::newRow("empty") << QByteArray() << "" << true << false;
+    QTest::newRow("only line ends") << QByteArray("\r\n\n\r") << "" << true << false;
+    QTest::newRow("every line end, blanks kept") << QByteArray("a\r\n\rb\n\nc\n\r \r\nd") << "a\r\nb\r\nc\r\n \r\nd\r\n"
+                                                 << true << false;
+    QTest::newRow("mark taken off, a second one kept")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx\n") << QString(QChar(0xFEFF)) + "x\r\n"
+        << true << true;
+    QTest::newRow("mark before Windows-1252")
+        << QByteArray("\xEF\xBB\xBF\xE9\n") << QString::fromUtf8("ï»¿é\r\n") << false << false;
+    QTest::newRow("character cut at the end") << QByteArray("ab\xC3") << QString::fromUtf8("abÃ\r\n") << false << false;
+}
+
+void FoundationCore::nonemptylines()
+{
+    // How the library and the HTML files are read: decoded once, without empty lines, each line ended by CR LF.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(bool, utf8);
+    QFETCH(bool, bom);
+    TextFormat format;
+    QCOMPARE(textcodec::nonemptylinescrlf(bytes, &format), text);
+    QCOMPARE(format.encoding, utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
+    QCOMPARE(format.bom, bom);
 }
 
 void FoundationCore::windows1252RoundTrip()

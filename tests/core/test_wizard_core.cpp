@@ -238,6 +238,7 @@ private slots:
     void buildtree_data();
     void buildtree();
     void buildtreeYieldsAndBounds();
+    void groupKeys();
     void buildtreeAbandoned();
     void buildtreeLinesRewrittenMeanwhile();
     void clickhints_data();
@@ -395,17 +396,47 @@ void WizardCore::buildtree()
     ProductGroups groups;
     QCOMPARE(buildproductgroups(groups, listed.state, listed.services), TreeBuild::Complete);
     QCOMPARE(listed.services.textsof(CallKind::Message), messages);
-    const auto grouprows = [](const auto &from, const QList<int> &which) {
+    const auto grouprows = [](const auto &from, const QList<int> &which, const auto &children) {
         QStringList out;
         for (int group : which) {
             QStringList codes;
-            for (int child : from.node(group).children)
+            for (int child : children(group))
                 codes << QStringView(from.node(child).text).toString();
             out << QStringView(from.node(group).text).toString() + "|" + codes.join(",");
         }
         return out;
     };
-    QCOMPARE(grouprows(groups, groups.groups()), grouprows(tree, tree.groups()));
+    QCOMPARE(grouprows(groups, groups.groups(), [&](int group) { return groups.children(group); }),
+             grouprows(tree, tree.groups(), [&](int group) { return tree.node(group).children; }));
+    QCOMPARE(groups.findkey(rootkey), 1);
+}
+
+void WizardCore::groupKeys()
+{
+    // The groups' key table without a reserve: it grows as keys come, every key found again, a taken one refused,
+    // an empty one never kept, the root's key apart from its text.
+    ProductGroups groups;
+    QCOMPARE(groups.findkey(u"d"), 0);
+    QCOMPARE(groups.add(0, rootkey, roottext, imageopen), 1);
+    QStringList texts;
+    for (int g = 0; g < 300; ++g)
+        texts << QString("Group %1").arg(g);
+    for (const QString &text : texts)
+        QVERIFY(groups.add(1, text, text, imageclosed) != 0);
+    QCOMPARE(groups.add(1, QStringView(), u"leaf", imageleaf), 302);
+    QCOMPARE(groups.add(1, u"Group 7", u"Group 7", imageclosed), 0);
+    QCOMPARE(groups.add(1, rootkey, rootkey, imageclosed), 0);
+    QCOMPARE(groups.findkey(rootkey), 1);
+    QCOMPARE(groups.findkey(roottext), 0);
+    QCOMPARE(groups.findkey(QStringView()), 0);
+    QCOMPARE(groups.findkey(u"Group 300"), 0);
+    for (int g = 0; g < 300; ++g)
+        QCOMPARE(groups.findkey(texts.at(g)), g + 2);
+    QCOMPARE(groups.children(1).size(), 301);
+    QCOMPARE(groups.groups(), QList<int>());
+    QCOMPARE(groups.add(2, QStringView(), u"code", imageleaf), 303);
+    QCOMPARE(groups.groups(), QList<int>{2});
+    QCOMPARE(groups.children(2), QList<int>{303});
 }
 
 void WizardCore::buildtreeYieldsAndBounds()

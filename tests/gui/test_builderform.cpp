@@ -10,6 +10,7 @@
 #include "shopwindow.h"
 #include "wizard/builderform.h"
 #include "wizard/htmlparts.h"
+#include "wizard/measureddelegate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -183,6 +184,8 @@ private slots:
     void longDescriptionsReachedWhole();
     void rowSizesAsTheStandardDelegate_data();
     void rowSizesAsTheStandardDelegate();
+    void widthsMeasuredAhead_data();
+    void widthsMeasuredAhead();
     void pageListLaidOutAsMeasured_data();
     void pageListLaidOutAsMeasured();
     void pageListDrawnAfterAdds_data();
@@ -1028,20 +1031,25 @@ void BuilderFormTest::longDescriptionsReachedWhole()
 void BuilderFormTest::rowSizesAsTheStandardDelegate_data()
 {
     QTest::addColumn<QStringList>("descriptions");
-    QTest::newRow("plain") << QStringList{"Coffee mug", "Cotton shirt model 2399", "W", "iiii", "Two  spaces"};
+    QTest::addColumn<bool>("alike"); // every row plain: the tree lays its rows out as one height
+    QTest::newRow("plain") << QStringList{"Coffee mug", "Cotton shirt model 2399", "W", "iiii", "Two  spaces"} << true;
+    QTest::newRow("Latin-1 accents") << QStringList{"Cr\u00e8me br\u00fbl\u00e9e set", "\u00bd price \u00a9"} << true;
     QTest::newRow("accents and symbols") << QStringList{"Cr\u00e8me br\u00fbl\u00e9e set",
-                                                        "Tasse \u2013 250 ml \u00bd \u20ac", "\ufb01ne flour"};
-    QTest::newRow("blanks and tabs") << QStringList{" Leading", "Trailing ", "In\ttab", "Soft\u00adhyphen"};
+                                                        "Tasse \u2013 250 ml \u00bd \u20ac", "\ufb01ne flour"}
+                                         << false;
+    QTest::newRow("blanks and tabs") << QStringList{" Leading", "Trailing ", "In\ttab", "Soft\u00adhyphen"} << false;
     QTest::newRow("right to left, marks, emoji")
-        << QStringList{"\u05e7\u05e4\u05d4", "e\u0301te\u0301", "Mug \U0001F600", "Zero\u200bwidth"};
+        << QStringList{"\u05e7\u05e4\u05d4", "e\u0301te\u0301", "Mug \U0001F600", "Zero\u200bwidth"} << false;
 }
 
 void BuilderFormTest::rowSizesAsTheStandardDelegate()
 {
     // The tree's and the page list's rows are measured from their texts' widths: every row, with its picture or
     // without, in the window's font and in a large one, is as wide and as high as the standard delegate makes it,
-    // and so is the column sized to them.
+    // and so is the column sized to them. The tree's rows stand where a view asking every row for its height puts
+    // them.
     QFETCH(QStringList, descriptions);
+    QFETCH(bool, alike);
     WizardShop s;
     int line = 2;
     for (const QString &description : descriptions) {
@@ -1069,6 +1077,14 @@ void BuilderFormTest::rowSizesAsTheStandardDelegate()
     };
     walk(QModelIndex());
     QCOMPARE(rows.size(), 1 + 3 * descriptions.size()); // the root, each group and its two price codes
+    QCOMPARE(tv->uniformRowHeights(), alike);
+    QList<QRect> places;
+    for (const QModelIndex &index : rows)
+        places << tv->visualRect(index);
+    tv->setUniformRowHeights(false);
+    tv->doItemsLayout();
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        QCOMPARE(tv->visualRect(rows.at(r)), places.at(r));
     // The page list's rows too, each group added once.
     auto *list = form.findChild<QListWidget *>("List2");
     for (int g = 0; g < descriptions.size(); ++g) {
@@ -1105,6 +1121,48 @@ void BuilderFormTest::rowSizesAsTheStandardDelegate()
         tv->resizeColumnToContents(0);
         QCOMPARE(measured, tv->columnWidth(0));
         tv->setItemDelegate(own);
+    }
+}
+
+void BuilderFormTest::widthsMeasuredAhead_data()
+{
+    QTest::addColumn<int>("askedfirst"); // the point size the rows are first asked for in, 0 for the measured font
+    QTest::newRow("asked in the font they were measured in") << 0;
+    QTest::newRow("asked first in another font") << 20;
+}
+
+void BuilderFormTest::widthsMeasuredAhead()
+{
+    // Widths measured on other threads while the window goes on are the ones its own thread measures, kerned
+    // pairs and ligatures included; measured for a font no longer asked for, they are not used.
+    QFETCH(int, askedfirst);
+    const QStringList texts{"AVATAR WAVE To Yo",
+                            "Office fluffy affine",
+                            "Cotton shirt model 2399",
+                            "W",
+                            "Cr\u00e8me br\u00fbl\u00e9e \u00bd",
+                            "Tasse \u2013 \u20ac",
+                            " Leading"};
+    QTreeWidget view;
+    auto *measured = new MeasuredDelegate(&view);
+    view.setItemDelegate(measured);
+    for (const QString &text : texts)
+        new QTreeWidgetItem(&view, {text});
+    const QFont font = view.font();
+    measured->measureahead(font, texts.mid(0, 4));
+    measured->measureahead(font, texts.mid(4));
+    QStyledItemDelegate standard;
+    QList<QFont> fonts{font};
+    if (askedfirst)
+        fonts.prepend(QFont(font.family(), askedfirst));
+    for (const QFont &asked : fonts) {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = asked;
+        for (int r = 0; r < texts.size(); ++r) {
+            const QModelIndex index = view.model()->index(r, 0);
+            QCOMPARE(measured->sizeHint(option, index), standard.sizeHint(option, index));
+        }
     }
 }
 
@@ -1265,9 +1323,27 @@ void BuilderFormTest::formWarnings()
     QVERIFY(bar->text().startsWith(empty));
     QVERIFY(!bar->text().contains(host));                     // once per run
     QVERIFY(s.services.callsof(CallKind::Message).isEmpty()); // never a box
+    // Said again as it stands, the bar stays as it is: nothing changed, nothing to fit again.
+    const QString shown = bar->text();
+    const QRect place = bar->geometry();
+    const QSize grown = wizard->size();
+    QSignalSpy changed(bar, &MessageBar::changed);
+    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(bar->text(), shown);
+    QCOMPARE(bar->geometry(), place);
+    QCOMPARE(wizard->size(), grown);
     QTest::mouseClick(bar->findChild<QToolButton *>("dismiss"), Qt::LeftButton);
     QVERIFY(!bar->isVisible());
     QCOMPARE(wizard->size(), designed);
+    // Dismissed, the same message shows again at the next form.
+    QTest::mouseClick(wizard->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->text(), shown);
+    QCOMPARE(wizard->size(), grown);
+    QCOMPARE(changed.count(), 2);
+    QTest::mouseClick(bar->findChild<QToolButton *>("dismiss"), Qt::LeftButton);
+    QVERIFY(!bar->isVisible());
 
     s.click("Picture4"); // a Button Foundry: its cart buttons are forms too, told in its own window
     builderform *foundry = nullptr;
