@@ -33,7 +33,7 @@ PageList::Placed PageList::placed() const
 
 void PageList::doItemsLayout()
 {
-    const bool added = appended && !other && isVisible();
+    const bool added = appended && !other && isVisible() && viewport()->updatesEnabled();
     const Placed before = laid;
     appended = false;
     other = false;
