@@ -5,19 +5,27 @@
 PageList::PageList(QWidget *parent) : QListWidget(parent)
 {
     QAbstractItemModel *rows = model();
-    connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &under, int first, int last) {
-        if (!under.isValid() && last == model()->rowCount() - 1 && first >= laid.rows)
-            appended = true;
-        else
-            other = true;
-    });
+    watched << connect(rows, &QAbstractItemModel::rowsInserted, this,
+                       [this](const QModelIndex &under, int first, int last) {
+                           if (!under.isValid() && last == model()->rowCount() - 1 && first >= laid.rows)
+                               appended = true;
+                           else
+                               other = true;
+                       });
     const auto changed = [this] { other = true; };
-    connect(rows, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(rows, &QAbstractItemModel::rowsMoved, this, changed);
-    connect(rows, &QAbstractItemModel::modelReset, this, changed);
-    connect(rows, &QAbstractItemModel::layoutChanged, this, changed);
-    connect(rows, &QAbstractItemModel::columnsInserted, this, changed);
-    connect(rows, &QAbstractItemModel::columnsRemoved, this, changed);
+    watched << connect(rows, &QAbstractItemModel::rowsRemoved, this, changed);
+    watched << connect(rows, &QAbstractItemModel::rowsMoved, this, changed);
+    watched << connect(rows, &QAbstractItemModel::modelReset, this, changed);
+    watched << connect(rows, &QAbstractItemModel::layoutChanged, this, changed);
+    watched << connect(rows, &QAbstractItemModel::columnsInserted, this, changed);
+    watched << connect(rows, &QAbstractItemModel::columnsRemoved, this, changed);
+}
+
+PageList::~PageList()
+{
+    // The list's rows go after this part of it (their model resets as it goes): nothing here may hear of that.
+    for (const QMetaObject::Connection &connection : std::as_const(watched))
+        disconnect(connection);
 }
 
 PageList::Placed PageList::placed() const

@@ -4,6 +4,7 @@
 // view again, though rows added after the last one leave every row in view where it was and as it was. This one
 // draws only the new rows' places then, the whole view in every other case.
 
+#include <QList>
 #include <QListWidget>
 #include <QRect>
 #include <QSize>
@@ -12,6 +13,7 @@ class PageList : public QListWidget
 {
 public:
     explicit PageList(QWidget *parent = nullptr);
+    ~PageList() override;
 
     void doItemsLayout() override;
 
@@ -31,4 +33,5 @@ private:
     Placed laid;           // as of the last layout
     bool appended = false; // rows have been added after the last row since then, and nothing else changed
     bool other = false;    // the rows changed some other way since then
+    QList<QMetaObject::Connection> watched; // to the rows' model
 };
