@@ -156,6 +156,16 @@ void largestPreview(benchmark::State &bench)
     bench.counters["page_bytes"] = double(QFileInfo(remembered).size());
 }
 
+// Runs the window events until none is left. A view's layout runs on a timer of its own and asks there for its
+// rows to be drawn again, which one pass of the event loop leaves to the next: timed with one pass, a window's
+// drawing would fall into whatever runs next (the bare twin, or the untimed step that closes it).
+void settle()
+{
+    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
+    for (int pass = 0; pass < 16 && events->processEvents(QEventLoop::AllEvents); ++pass) {
+    }
+}
+
 // A bare QTreeWidget of the wizard tree's size with the same items, with or without their pictures, filled, shown
 // and drawn.
 std::unique_ptr<QTreeWidget> baretree(int groups, bool pictures = true)
@@ -179,7 +189,7 @@ std::unique_ptr<QTreeWidget> baretree(int groups, bool pictures = true)
     }
     root->setExpanded(true);
     tree->show();
-    QCoreApplication::processEvents();
+    settle();
     return tree; // closed untimed, as the wizard is
 }
 
@@ -199,7 +209,7 @@ void wizardOpened(benchmark::State &bench)
         bench,
         [&] {
             shop.window.newhtmlwizard();
-            QCoreApplication::processEvents();
+            settle();
         },
         [&] { bare = baretree(groups, pictures); },
         [&] {
@@ -209,6 +219,7 @@ void wizardOpened(benchmark::State &bench)
             drawn.paints = 0;
             shop.closenew(before);
             bare.reset();
+            settle();
         });
 }
 } // namespace
@@ -242,16 +253,6 @@ std::unique_ptr<QListWidget> barelist(int items)
     list->show();
     QCoreApplication::processEvents();
     return list;
-}
-
-// Runs the window events until none is left. A list's layout runs on a timer of its own and asks there for its
-// rows to be drawn again, which one pass of the event loop leaves to the next: timed with one pass, an Add's drawing
-// would fall into whatever runs next (the bare list box's add, or the untimed Remove).
-void settle()
-{
-    QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance();
-    for (int pass = 0; pass < 16 && events->processEvents(QEventLoop::AllEvents); ++pass) {
-    }
 }
 
 // "Add >" of one group as the merchant clicks it, on a shop of `groups` groups, as the first item of the page

@@ -338,15 +338,17 @@ void builderform::load()
     auto *measured = static_cast<MeasuredDelegate *>(tv->itemDelegate());
     const QFont font = tv->font();
     QStringList batch;
+    // A short list is measured at the end as fast as a thread would start and load the font.
+    const bool ahead = shared.productcount >= 400;
     int unlike = 0; // nodes whose text is not one plain line
     hooks.added = [&](int index) {
         mirrornode(index);
         const wizard::TreeNode &node = tree.node(index);
         if (!MeasuredDelegate::plain(node.text))
             ++unlike;
-        if (!node.key.isEmpty()) // the root and the groups, the rows shown while the groups are closed
+        if (ahead && !node.key.isEmpty()) // the root and the groups, the rows shown while the groups are closed
             batch << node.text;
-        if (batch.size() >= 64)
+        if (ahead && batch.size() >= 64)
             measured->measureahead(font, std::exchange(batch, {}));
     };
     // The other windows stay usable while the tree fills. The tree view's items grow apart from the view and join it
@@ -354,7 +356,8 @@ void builderform::load()
     const wizard::TreeBuild result = wizard::buildproducttree(tree, shared, desktop, hooks);
     if (result == wizard::TreeBuild::Abandoned || !self)
         return; // the window closed while the tree was being built: nothing of it is left to touch
-    measured->measureahead(font, batch);
+    if (ahead)
+        measured->measureahead(font, batch);
     // Every row is one line with its picture: while every text is plain, in the font's own letters, all rows are of
     // one height, and the view lays them out as such instead of asking each of 4800 rows for its size.
     tv->setUniformRowHeights(unlike == 0);

@@ -6,6 +6,9 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QtMath>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 
 namespace {
 // A copy of the font that shares nothing with it. Copies of a QFont share their private data, and a font measured
@@ -24,8 +27,13 @@ QFont unshared(const QFont &font)
 
 MeasuredDelegate::MeasuredDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-// The thread pool's own end waits for its tasks: no thread measures with a font once the window has gone.
-MeasuredDelegate::~MeasuredDelegate() = default;
+// The threads are told to stop, and the thread pool's own end waits for them: no thread measures with a font once
+// the window has gone.
+MeasuredDelegate::~MeasuredDelegate()
+{
+    if (wanted)
+        *wanted = false;
+}
 
 void MeasuredDelegate::measureahead(const QFont &font, const QStringList &texts)
 {
@@ -45,27 +53,51 @@ void MeasuredDelegate::measureahead(const QFont &font, const QStringList &texts)
         // The window's thread builds the tree meanwhile: the other cores measure, three at most.
         threads->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 3));
     }
-    // The thread reads the texts and hands back only their widths: the strings stay where they are.
+    if (!wanted || !*wanted)
+        wanted = std::make_shared<std::atomic_bool>(true);
+    // The thread reads the texts and hands back only their widths: the strings stay where they are. Once the widths
+    // are no longer wanted, it stops and hands back those it has.
     auto promise = std::make_shared<std::promise<QList<int>>>();
     ahead.push_back(Ahead{measured, promise->get_future()});
-    threads->start([promise, measured = std::move(measured), own = unshared(font)] {
+    threads->start([promise, wanted = wanted, measured = std::move(measured), own = unshared(font)] {
         const QFontMetricsF metrics(own);
         QList<int> found;
         found.reserve(measured.size());
-        for (const QString &text : measured)
+        for (const QString &text : measured) {
+            if (!*wanted)
+                break;
             found << qCeil(metrics.horizontalAdvance(text));
+        }
         promise->set_value(std::move(found));
+    });
+}
+
+bool MeasuredDelegate::measuringahead() const
+{
+    return std::any_of(ahead.cbegin(), ahead.cend(), [](const Ahead &batch) {
+        return batch.widths.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     });
 }
 
 void MeasuredDelegate::takeahead(const QFont &font) const
 {
+    // What a thread has not measured yet is not waited for: the window's thread measures those texts itself (the
+    // same widths), and the threads stop.
+    if (wanted)
+        *wanted = false;
     if (font == aheadfont) {
+        const QFontMetricsF metrics(font);
         for (Ahead &batch : ahead) {
-            const QList<int> found = batch.widths.get();
-            widths.reserve(widths.size() + found.size());
-            for (qsizetype i = 0; i < found.size(); ++i)
-                widths.try_emplace(batch.texts.at(i), found.at(i));
+            QList<int> found;
+            if (batch.widths.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                found = batch.widths.get();
+            widths.reserve(widths.size() + batch.texts.size());
+            for (qsizetype i = 0; i < batch.texts.size(); ++i) {
+                if (i < found.size())
+                    widths.try_emplace(batch.texts.at(i), found.at(i));
+                else
+                    textwidth(metrics, batch.texts.at(i));
+            }
         }
     }
     ahead.clear();

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <atomic>
 #include <future>
 #include <memory>
 #include <unordered_map>
@@ -44,6 +45,8 @@ public:
     // The widths join the measured ones when a row is first asked for in that font; in another font they are
     // dropped. They are the same widths: each thread shapes the text with the same font as the window would.
     void measureahead(const QFont &font, const QStringList &texts);
+    // Whether a thread is still measuring ahead (or yet to begin).
+    bool measuringahead() const;
 
 private:
     void takeahead(const QFont &font) const; // the widths measured ahead, waited for, where the font is theirs
@@ -80,5 +83,6 @@ private:
         std::future<QList<int>> widths; // the texts' widths in turn, measured on another thread
     };
     mutable std::vector<Ahead> ahead;
-    std::unique_ptr<QThreadPool> threads; // their threads, the delegate's own
+    mutable std::shared_ptr<std::atomic_bool> wanted; // whether the threads' widths are still wanted
+    std::unique_ptr<QThreadPool> threads;             // their threads, the delegate's own
 };

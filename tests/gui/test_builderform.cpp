@@ -1126,15 +1126,19 @@ void BuilderFormTest::rowSizesAsTheStandardDelegate()
 
 void BuilderFormTest::widthsMeasuredAhead_data()
 {
+    QTest::addColumn<bool>("waited");    // the threads finished before the rows are asked for
     QTest::addColumn<int>("askedfirst"); // the point size the rows are first asked for in, 0 for the measured font
-    QTest::newRow("asked in the font they were measured in") << 0;
-    QTest::newRow("asked first in another font") << 20;
+    QTest::newRow("asked in their font once measured") << true << 0;
+    QTest::newRow("asked in their font at once") << false << 0;
+    QTest::newRow("asked first in another font") << true << 20;
 }
 
 void BuilderFormTest::widthsMeasuredAhead()
 {
     // Widths measured on other threads while the window goes on are the ones its own thread measures, kerned
-    // pairs and ligatures included; measured for a font no longer asked for, they are not used.
+    // pairs and ligatures included, and so are the ones the window measures itself rather than wait for a thread;
+    // measured for a font no longer asked for, they are not used.
+    QFETCH(bool, waited);
     QFETCH(int, askedfirst);
     const QStringList texts{"AVATAR WAVE To Yo",
                             "Office fluffy affine",
@@ -1151,6 +1155,8 @@ void BuilderFormTest::widthsMeasuredAhead()
     const QFont font = view.font();
     measured->measureahead(font, texts.mid(0, 4));
     measured->measureahead(font, texts.mid(4));
+    if (waited)
+        QVERIFY(QTest::qWaitFor([&] { return !measured->measuringahead(); }));
     QStyledItemDelegate standard;
     QList<QFont> fonts{font};
     if (askedfirst)
