@@ -21,7 +21,6 @@
 #include <QIODevice>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -84,11 +83,16 @@ int finish(QTextStream &out, QTextStream &err)
 
 // A description or price code in the products listing, onto its end: a backslash, a tab, a line break and a NUL
 // written as "\\", "\t", "\n" and "\0", so that the tab between the two columns is the only tab of a line.
+// A character the listing writes as it is: anything from a blank up but a backslash (the four written otherwise are
+// a backslash and three below a blank).
+bool listedasis(QChar c)
+{
+    return c.unicode() >= u' ' && c != u'\\';
+}
+
 void appendlisted(QString &out, QStringView text)
 {
-    // The four characters to write otherwise are a backslash and three below a blank.
-    const auto plain = [](QChar c) { return c.unicode() >= u' ' && c != u'\\'; };
-    if (std::all_of(text.cbegin(), text.cend(), plain)) {
+    if (std::all_of(text.cbegin(), text.cend(), listedasis)) {
         out += text;
         return;
     }
@@ -109,28 +113,10 @@ void appendlisted(QString &out, QStringView text)
     }
 }
 
-// Whether a text goes into the listing byte for byte: plain ASCII, with nothing to write otherwise. Four characters
-// at a time, each a 16-bit lane of one word: none at 0x80 or above, then none below a blank (adding 0x60 to a lane
-// below 0x80 reaches 0x80 exactly from a blank on) and no backslash (no lane left zero by taking it away).
+// Whether a text goes into the listing byte for byte: plain ASCII, with nothing to write otherwise.
 bool plainascii(QStringView text)
 {
-    constexpr quint64 lanes = 0x0001000100010001ULL;
-    const char16_t *from = text.utf16();
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-        quint64 word;
-        std::memcpy(&word, from + i, sizeof word);
-        if ((word & (0xFF80 * lanes)) != 0 || ((word + 0x60 * lanes) & (0x80 * lanes)) != 0x80 * lanes)
-            return false;
-        const quint64 slashless = word ^ (u'\\' * lanes);
-        if (((slashless - lanes) & ~slashless & (0x8000 * lanes)) != 0)
-            return false;
-    }
-    bool other = false;
-    for (; i < n; ++i)
-        other |= from[i] < u' ' || from[i] >= 0x80 || from[i] == u'\\';
-    return !other;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80 && listedasis(c); });
 }
 
 // The listing one line per group, its description, a tab and its price codes joined by ", ", as text.

@@ -3,8 +3,6 @@
 #include "base/twfunctions.h"
 #include "products/productfile.h"
 
-#include <cstring>
-
 namespace wizard {
 
 using namespace twfunctions;
@@ -228,32 +226,11 @@ QStringView ProductGroups::keyof(int index) const
     return {};
 }
 
-namespace {
-// A key's place in the table: a multiply-and-mix of four characters at a time, seeded per run as Qt's own hashes are
-// (so that a product file cannot be made to crowd one slot). Short texts hash faster so than through Qt's qHash.
-size_t keyhash(QStringView key)
-{
-    const char16_t *from = key.utf16();
-    const qsizetype n = key.size();
-    quint64 h = quint64(QHashSeed::globalSeed()) ^ (quint64(n) * 0x9E3779B97F4A7C15ULL);
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-        quint64 word;
-        std::memcpy(&word, from + i, sizeof word);
-        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 32;
-    }
-    for (; i < n; ++i)
-        h = (h ^ from[i]) * 0xC4CEB9FE1A85EC53ULL;
-    h ^= h >> 29;
-    return size_t(h);
-}
-} // namespace
-
 qsizetype ProductGroups::slotof(QStringView key) const
 {
     const qsizetype mask = table.size() - 1;
-    qsizetype slot = qsizetype(keyhash(key)) & mask;
+    // Seeded per run, so that a product file cannot be made to crowd one slot.
+    qsizetype slot = qsizetype(qHash(key, QHashSeed::globalSeed())) & mask;
     while (table.at(slot) != 0 && keyof(table.at(slot)) != key)
         slot = (slot + 1) & mask;
     return slot;
