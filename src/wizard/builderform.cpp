@@ -417,17 +417,13 @@ void builderform::refreshlists()
 {
     // Only the rows that changed are touched: an add appends one row, a remove takes one out.
     auto fill = [](QListWidget *list, QStringList &shown, const QStringList &rows, MeasuredDelegate *measured) {
-        // A row still shown mostly holds the very string of the page's list: that is told without reading it.
-        const auto same = [](const QString &a, const QString &b) {
-            return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-        };
         const int old = int(shown.size());
         int head = 0;
-        while (head < old && head < rows.size() && same(shown.at(head), rows.at(head)))
+        while (head < old && head < rows.size() && shown.at(head) == rows.at(head))
             ++head;
         int tail = 0;
         while (tail < old - head && tail < rows.size() - head &&
-               same(shown.at(old - 1 - tail), rows.at(rows.size() - 1 - tail)))
+               shown.at(old - 1 - tail) == rows.at(rows.size() - 1 - tail))
             ++tail;
         const QStringList added = rows.mid(head, rows.size() - tail - head);
         if (measured) {

@@ -23,7 +23,7 @@ class MeasuredDelegate : public QStyledItemDelegate
 {
 public:
     explicit MeasuredDelegate(QObject *parent = nullptr);
-    ~MeasuredDelegate() override; // waits for the widths still being measured ahead
+    ~MeasuredDelegate() override; // stops the threads measuring ahead and waits for them to end
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
@@ -42,14 +42,15 @@ public:
 
     // Measures the plain ones of these texts in `font` on other threads while the window's thread goes on (the
     // product tree is still being built), so that sizing the column to them later waits for little or nothing.
-    // The widths join the measured ones when a row is first asked for in that font; in another font they are
-    // dropped. They are the same widths: each thread shapes the text with the same font as the window would.
+    // When a row is first asked for in that font, the widths measured so far join the others and the texts not yet
+    // measured are measured then, on the window's thread; in another font they are dropped. They are the same
+    // widths: each thread shapes the text with the same font as the window would.
     void measureahead(const QFont &font, const QStringList &texts);
     // Whether a thread is still measuring ahead (or yet to begin).
     bool measuringahead() const;
 
 private:
-    void takeahead(const QFont &font) const; // the widths measured ahead, waited for, where the font is theirs
+    void takeahead(const QFont &font) const; // the widths measured ahead, where the font is theirs
 
     int textwidth(const QFontMetricsF &metrics, const QString &text) const; // measured once per text and font
     QSize ownsize(const QStyleOptionViewItem &option, const QModelIndex &index) const;
