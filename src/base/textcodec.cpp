@@ -83,26 +83,9 @@ QString joincrlf(const QStringList &lines)
 
 QString nonemptylinescrlf(const QByteArray &bytes, TextFormat *format)
 {
-    // The lines as splitlines() cuts them, copied straight onto the result: a line of n characters and its one- or
-    // two-character end become n + 2, so the result is at most half as long again (and 2 for a last line's end).
-    const QString text = decode(bytes, format);
-    QString out;
-    out.reserve(text.size() + text.size() / 2 + 2);
-    const char16_t *data = QStringView(text).utf16();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && data[i] != u'\r' && data[i] != u'\n')
-            continue;
-        if (i > start) {
-            out.append(QStringView(data + start, i - start));
-            out += QLatin1String("\r\n");
-        }
-        if (i + 1 < n && data[i] == u'\r' && data[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    return out;
+    QStringList lines = splitlines(decode(bytes, format));
+    lines.removeIf([](const QString &line) { return line.isEmpty(); });
+    return joincrlf(lines);
 }
 
 } // namespace textcodec
