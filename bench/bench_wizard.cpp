@@ -255,6 +255,33 @@ std::unique_ptr<QListWidget> barelist(int items)
     return list;
 }
 
+// The wizard open on `groups` groups with the first `onpage` of them on the page, the next one selected.
+struct FilledWizard : OpenWizard
+{
+    const int items;
+    FilledWizard(int groups, int onpage) : OpenWizard(groups), items(onpage)
+    {
+        for (int g = 1; g <= items; ++g) {
+            select(g);
+            click("Command1");
+        }
+        select(items + 1);
+        settle();
+    }
+    // Takes the item added last out again ("<Remove") and selects its group again. Selecting the row scrolls the
+    // page list to it: the list goes back to the top after, where a merchant adding one group after another leaves
+    // it, unless `scrolled`.
+    void undo(bool scrolled = false)
+    {
+        list->setCurrentRow(items);
+        click("Command2");
+        if (!scrolled)
+            list->scrollToTop();
+        select(items + 1);
+        settle();
+    }
+};
+
 // "Add >" of one group as the merchant clicks it, on a shop of `groups` groups, as the first item of the page
 // (second argument 0) or as the last of `groups` (1); against one row added to a bare list box of as many rows and
 // drawn. The item and the row go again untimed ("<Remove").
@@ -262,16 +289,10 @@ void wizardAdd(benchmark::State &bench)
 {
     const int groups = int(bench.range(0));
     const int before = bench.range(1) != 0 ? groups - 1 : 0;
-    OpenWizard wizard(groups);
-    for (int g = 1; g <= before; ++g) {
-        wizard.select(g);
-        wizard.click("Command1");
-    }
-    QCoreApplication::processEvents();
+    FilledWizard wizard(groups, before);
     const int group = before + 1;
     const std::unique_ptr<QListWidget> bare = barelist(before);
     const QString text = QStringLiteral("Cotton shirt model %1").arg(group);
-    wizard.select(group);
     benchkit::paired(
         bench,
         [&] {
@@ -285,11 +306,8 @@ void wizardAdd(benchmark::State &bench)
         [&] {
             if (wizard.list->count() != before + 1 || wizard.list->item(before)->text() != text)
                 bench.SkipWithError("the item was not added");
-            wizard.list->setCurrentRow(before);
-            wizard.click("Command2");
             delete bare->takeItem(before);
-            wizard.select(group);
-            settle();
+            wizard.undo();
         });
     bench.counters["items"] = before + 1;
 }
@@ -298,6 +316,49 @@ BENCHMARK(wizardAdd)
     ->Args({300, 1})
     ->Args({1000, 0})
     ->Args({1000, 1})
+    ->Args({2399, 0})
+    ->Args({2399, 1})
+    ->UseManualTime()
+    ->Iterations(200) // the bare list box lays out every row measured at each add: 27 ms at 2399 rows
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// "Add >" of the last group on a shop of `groups` groups, with all the others on the page, against "Add >" of the
+// first group as the page's first item, in a second wizard on the same shop: the same click, at its cheapest and at
+// its dearest. Second argument 1: the page list scrolled to its bottom before each Add, where the new row comes
+// into view (and the scroll bar's handle moves off the end).
+void wizardAddNth(benchmark::State &bench)
+{
+    const int groups = int(bench.range(0));
+    const bool scrolled = bench.range(1) != 0;
+    FilledWizard first(groups, 0);
+    FilledWizard nth(groups, groups - 1);
+    if (scrolled) {
+        nth.list->scrollToBottom();
+        settle();
+    }
+    benchkit::paired(
+        bench,
+        [&] {
+            nth.click("Command1");
+            settle();
+        },
+        [&] {
+            first.click("Command1");
+            settle();
+        },
+        [&] {
+            if (nth.list->count() != groups || first.list->count() != 1)
+                bench.SkipWithError("the items were not added");
+            nth.undo(scrolled);
+            first.undo();
+        });
+    bench.counters["items"] = groups;
+}
+BENCHMARK(wizardAddNth)
+    ->Args({300, 0})
+    ->Args({1000, 0})
     ->Args({2399, 0})
     ->Args({2399, 1})
     ->UseManualTime()

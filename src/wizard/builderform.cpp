@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
+#include <limits>
 
 namespace {
 
@@ -413,12 +414,15 @@ void builderform::refreshimages()
         showstate(index);
 }
 
-void builderform::refreshlists()
+void builderform::refreshlists(qsizetype unchanged)
 {
-    // Only the rows that changed are touched: an add appends one row, a remove takes one out.
-    auto fill = [](QListWidget *list, QStringList &shown, const QStringList &rows, MeasuredDelegate *measured) {
+    // Only the rows that changed are touched: an add appends one row, a remove takes one out. The rows before
+    // `unchanged` are known to be as shown and are not compared (on a full page, comparing both lists' 2400 rows
+    // at each Add cost more than the rest of the list's part of it).
+    auto fill = [unchanged](QListWidget *list, QStringList &shown, const QStringList &rows,
+                            MeasuredDelegate *measured) {
         const int old = int(shown.size());
-        int head = 0;
+        int head = int(qMin(unchanged, qMin(shown.size(), rows.size())));
         while (head < old && head < rows.size() && shown.at(head) == rows.at(head))
             ++head;
         int tail = 0;
@@ -514,7 +518,7 @@ void builderform::add()
     if (const std::optional<QString> hint = wizard::additem(items, tree, selectednode(), shared))
         settext9(*hint);
     refreshimages();
-    refreshlists();
+    refreshlists(std::numeric_limits<qsizetype>::max()); // an Add only appends to the page's lists
 }
 
 void builderform::remove()
@@ -524,7 +528,7 @@ void builderform::remove()
     const int row = List2->selectedItems().isEmpty() ? -1 : List2->row(List2->selectedItems().constFirst());
     wizard::removeitem(items, tree, row);
     refreshimages();
-    refreshlists();
+    refreshlists(qMax(row, 0)); // the rows before the one removed stay
     // The row is gone and no other one takes its place: a second click removes nothing more.
     List2->setCurrentRow(-1);
     List2->clearSelection();

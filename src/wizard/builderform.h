@@ -67,7 +67,7 @@ private:
     void mirrornode(int index);
     void showstate(int index);
     void refreshimages();
-    void refreshlists();
+    void refreshlists(qsizetype unchanged = 0);
     void settext9(const QString &text);
     QString text7() const;
     int selectednode() const;

@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -1187,6 +1188,12 @@ void BuilderFormTest::pageListLaidOutAsMeasured_data()
     QTest::newRow("plain, the last and the first taken out") << plain << QList<int>{39, 0};
     QTest::newRow("a row of emoji, marks and Hebrew among them") << mixed << QList<int>{3};
     QTest::newRow("that row and the widest taken out") << mixed << QList<int>{20, 7};
+    // Enough rows for the scroll bar's handle to get as short as it goes, after which an Add leaves it as it was.
+    QStringList many;
+    for (int g = 0; g < 400; ++g)
+        many << QString("Tea towel %1").arg(g);
+    many[123] = plain.at(7);
+    QTest::newRow("400 rows") << many << QList<int>{399, 200};
 }
 
 void BuilderFormTest::pageListLaidOutAsMeasured()
@@ -1224,6 +1231,8 @@ void BuilderFormTest::pageListLaidOutAsMeasured()
         QCOMPARE(list->horizontalScrollBar()->maximum(), bare.horizontalScrollBar()->maximum());
         QCOMPARE(list->verticalScrollBar()->maximum(), bare.verticalScrollBar()->maximum());
         QVERIFY(list->horizontalScrollBar()->maximum() > 0); // the widest row is reached with the scroll bar
+        bare.verticalScrollBar()->setValue(list->verticalScrollBar()->value()); // a Remove may have scrolled
+        bare.horizontalScrollBar()->setValue(list->horizontalScrollBar()->value());
         for (int r = 0; r < list->count(); ++r)
             QCOMPARE(list->visualRect(list->model()->index(r, 0)), bare.visualRect(bare.model()->index(r, 0)));
     }
@@ -1248,13 +1257,20 @@ void BuilderFormTest::pageListDrawnAfterAdds()
         for (int pass = 0; pass < 4; ++pass)
             QApplication::processEvents();
     };
-    // The list's pixels as the window holds them, and as they are when the whole list is drawn again.
+    // The list's pixels as the window holds them (its rows and its scroll bar), and as they are when both are drawn
+    // again whole.
     const auto shown = [&] {
-        const QRect view(list->viewport()->mapTo(&form, QPoint()), list->viewport()->size());
-        return form.screen()->grabWindow(form.winId(), view.x(), view.y(), view.width(), view.height()).toImage();
+        const auto grab = [&](const QWidget *part) {
+            const QRect place(part->mapTo(&form, QPoint()), part->size());
+            return form.screen()
+                ->grabWindow(form.winId(), place.x(), place.y(), place.width(), place.height())
+                .toImage();
+        };
+        return std::pair{grab(list->viewport()), grab(list->verticalScrollBar())};
     };
     const auto drawnwhole = [&] {
         list->viewport()->repaint();
+        list->verticalScrollBar()->repaint();
         return shown();
     };
     const auto add = [&](int g) {
@@ -1268,7 +1284,7 @@ void BuilderFormTest::pageListDrawnAfterAdds()
             list->setCurrentRow(0); // a selected row is drawn as wide as the rows are
             settle();
         }
-        const QImage now = shown();
+        const auto now = shown();
         QVERIFY2(now == drawnwhole(), qPrintable(QString("after adding row %1").arg(g)));
     }
     for (const int row : removed) {
@@ -1276,18 +1292,18 @@ void BuilderFormTest::pageListDrawnAfterAdds()
         form.findChild<QPushButton *>("Command2")->click();
         settle();
         add(row);
-        const QImage now = shown();
+        const auto now = shown();
         QVERIFY2(now == drawnwhole(), qPrintable(QString("after taking out row %1 and adding it again").arg(row)));
     }
     list->scrollToBottom();
     settle();
     add(0);
-    const QImage bottom = shown();
+    const auto bottom = shown();
     QVERIFY(bottom == drawnwhole());
     list->scrollToTop();
     settle();
     add(1);
-    const QImage top = shown();
+    const auto top = shown();
     QVERIFY(top == drawnwhole());
 }
 
