@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -52,27 +53,74 @@ QIcon pictureof(const QString &key)
     return icons::picture(icons::Picture::FolderClosed);
 }
 
-// The tree view's item of a node. Its tool tip (its whole text), the node's index and the image key it shows are
-// answered from the item: stored as data of their own they were three more values set on each of 4800 items as the
-// tree fills.
+// ImageList1's pictures, loaded once for every wizard window of the run and kept as long as the application: each
+// window loaded its own from their files and drew them afresh at each size (what is drawn is kept with a picture).
+QHash<QString, QIcon> imagelist()
+{
+    struct Kept : QObject
+    {
+        QHash<QString, QIcon> pictures;
+    };
+    static QPointer<Kept> kept;
+    if (!kept) {
+        kept = new Kept;
+        kept->setParent(QCoreApplication::instance());
+        for (const QString &key : {wizard::imageclosed, wizard::imageopen, wizard::imageleaf, wizard::imageused})
+            kept->pictures.insert(key, pictureof(key));
+    }
+    return kept->pictures;
+}
+
+// The tree view's item of a node. Its text (its tool tip too), the node's index, the image key it shows and that
+// picture are answered from the item: stored as the item's data they were values set on each of 4800 items as the
+// tree fills (the picture alone a third of the fill).
 class NodeItem : public QTreeWidgetItem
 {
 public:
-    NodeItem(int index, const QString &text) : node(index) { setText(0, text); }
+    NodeItem(int index, const QString &text, const QHash<QString, QIcon> &imagelist)
+        : node(index), label(text), pictures(imagelist)
+    {
+    }
     QVariant data(int column, int role) const override
     {
         if (column == 0) {
-            if (role == Qt::ToolTipRole)
-                return text(0);
+            if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
+                return label;
             if (role == Qt::UserRole)
                 return node;
             if (role == builderform::imagekeyrole)
                 return imagekey;
+            if (role == Qt::DecorationRole && picture)
+                return *picture;
         }
         return QTreeWidgetItem::data(column, role);
     }
+    // Shows the picture of `key`; the view, once the item is in it, draws the item again.
+    void setimage(const QString &key)
+    {
+        if (key == imagekey)
+            return;
+        imagekey = key;
+        // Four keys are looked through, not hashed: hashing a key this short took longer here than the rest of
+        // mirroring a node.
+        picture = &none;
+        for (auto entry = pictures.cbegin(); entry != pictures.cend(); ++entry) {
+            if (entry.key() == key) {
+                picture = &entry.value();
+                break;
+            }
+        }
+        if (treeWidget())
+            emitDataChanged();
+    }
     const int node;
-    QString imagekey; // the picture it shows, by its key in ImageList1
+
+private:
+    const QString label;                   // its text, which never changes
+    const QHash<QString, QIcon> &pictures; // ImageList1, filled before any item is made and never changed
+    QString imagekey;                      // the picture it shows, by its key in ImageList1
+    const QIcon *picture = nullptr;        // that picture, none before it is first set
+    static inline const QIcon none;        // an unknown key's
 };
 
 } // namespace
@@ -144,8 +192,7 @@ void builderform::fitbar()
 
 void builderform::buildcontrols()
 {
-    for (const QString &key : {wizard::imageclosed, wizard::imageopen, wizard::imageleaf, wizard::imageused})
-        ImageList1.insert(key, pictureof(key));
+    ImageList1 = imagelist();
 
     Check1 = new QCheckBox(QStringLiteral("Place View Cart/Empty Cart buttons on page"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
@@ -377,7 +424,7 @@ void builderform::load()
 void builderform::mirrornode(int index)
 {
     const wizard::TreeNode &node = tree.node(index);
-    auto *item = new NodeItem(index, node.text);
+    auto *item = new NodeItem(index, node.text, ImageList1);
     if (node.parent == 0)
         detachedroot.reset(item);
     else
@@ -396,10 +443,7 @@ void builderform::showstate(int index)
     if (!item)
         return;
     const wizard::TreeNode &node = tree.node(index);
-    if (item->imagekey != node.image) {
-        item->imagekey = node.image;
-        item->setIcon(0, ImageList1.value(node.image)); // the view draws it again, with its key
-    }
+    item->setimage(node.image);
     if (item->isExpanded() != node.expanded) {
         const QSignalBlocker quiet(tv); // the tree view follows the tree; it does not tell it back
         item->setExpanded(node.expanded);

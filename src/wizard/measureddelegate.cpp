@@ -87,11 +87,14 @@ void MeasuredDelegate::takeahead(const QFont &font) const
         *wanted = false;
     if (font == aheadfont) {
         const QFontMetricsF metrics(font);
+        size_t coming = widths.size();
+        for (const Ahead &batch : ahead)
+            coming += size_t(batch.texts.size());
+        widths.reserve(coming); // once: a reserve per batch would spread the map again at each one
         for (Ahead &batch : ahead) {
             QList<int> found;
             if (batch.widths.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
                 found = batch.widths.get();
-            widths.reserve(widths.size() + batch.texts.size());
             for (qsizetype i = 0; i < batch.texts.size(); ++i) {
                 if (i < found.size())
                     widths.try_emplace(batch.texts.at(i), found.at(i));

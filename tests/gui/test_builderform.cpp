@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "editor/editorform.h"
 #include "editor/javaform.h"
+#include "kit/icons.h"
 #include "kit/messagebar.h"
 #include "kit/twips.h"
 #include "shopwindow.h"
@@ -362,6 +363,12 @@ void BuilderFormTest::treeMirrorsProducts()
         pictures << w.node(text)->icon(0).pixmap(16).cacheKey();
     QVERIFY(w.node("Products")->icon(0).pixmap(16).toImage() != w.node("Coffee mug")->icon(0).pixmap(16).toImage());
     QVERIFY(w.node("S")->icon(0).pixmap(16).toImage() != w.node("Coffee mug")->icon(0).pixmap(16).toImage());
+    QCOMPARE(w.node("S")->icon(0).pixmap(16).toImage(), icons::picture(icons::Picture::PriceTag).pixmap(16).toImage());
+    // A group put on the page shows the ticked folder from then on.
+    w.clicknode("Coffee mug");
+    w.click("Command1");
+    QCOMPARE(w.node("Coffee mug")->icon(0).pixmap(16).toImage(),
+             icons::picture(icons::Picture::FolderUsed).pixmap(16).toImage());
 }
 
 void BuilderFormTest::treeClickAndExpandHints()
