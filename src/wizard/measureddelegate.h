@@ -5,6 +5,8 @@
 // out afresh for every row each time, and sizing the column of a 2400-group tree to its widest description, or
 // laying out a page list of 2400 rows after an Add, asks it for every row.
 
+#include "base/texthash.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -62,12 +64,7 @@ private:
         int height = 0;
     };
     mutable QHash<qint64, Frame> frames;
-    // Each text's width, measured once in the font below. A standard map with Qt's string hash: it takes 2400 new
-    // texts several times faster than a QHash does.
-    struct TextHash
-    {
-        size_t operator()(const QString &text) const noexcept { return qHash(text); }
-    };
+    // Each text's width, measured once in the font below, in a standard map (see base/texthash.h).
     mutable std::unordered_map<QString, int, TextHash> widths;
     mutable QFont framesfont;
     mutable QSize framesdecoration;

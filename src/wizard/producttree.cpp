@@ -15,7 +15,7 @@ template <typename Keys, typename Key> bool takekey(Keys &keys, const Key &key, 
 {
     if (key.isEmpty())
         return true;
-    const qsizetype before = keys.size();
+    const auto before = keys.size();
     int &slot = keys[key];
     if (keys.size() == before)
         return false;
@@ -63,7 +63,10 @@ void ProductTree::clear()
 
 int ProductTree::findkey(const QString &key) const
 {
-    return key.isEmpty() ? 0 : keys.value(key, 0);
+    if (key.isEmpty())
+        return 0;
+    const auto found = keys.find(key);
+    return found != keys.end() ? found->second : 0;
 }
 
 QStringList ProductTree::childtexts(int index) const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/desktopservices.h"
+#include "base/texthash.h"
 #include "base/twfunctions.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 namespace wizard {
@@ -85,7 +87,7 @@ public:
 
 private:
     QList<TreeNode> nodes;
-    QHash<QString, int> keys; // the node of each key
+    std::unordered_map<QString, int, TextHash> keys; // the node of each key
     QList<int> changed;
 };
 
