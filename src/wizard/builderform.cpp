@@ -95,7 +95,9 @@ public:
         }
         return QTreeWidgetItem::data(column, role);
     }
-    // Shows the picture of `key`; the view, once the item is in it, draws the item again.
+    // Shows the picture of `key`; the view, once the item is in it, draws the item's row again. (The item has no
+    // column of stored data, so the tree widget's own change signal would not name a column: that draws the whole
+    // view.)
     void setimage(const QString &key)
     {
         if (key == imagekey)
@@ -110,8 +112,8 @@ public:
                 break;
             }
         }
-        if (treeWidget())
-            emitDataChanged();
+        if (QTreeWidget *tree = treeWidget())
+            tree->viewport()->update(tree->visualItemRect(this));
     }
     const int node;
 

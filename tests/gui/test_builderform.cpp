@@ -190,6 +190,7 @@ private slots:
     void widthsMeasuredAhead();
     void pageListLaidOutAsMeasured_data();
     void pageListLaidOutAsMeasured();
+    void treeDrawnAfterAdd();
     void pageListDrawnAfterAdds_data();
     void pageListDrawnAfterAdds();
     void formWarnings();
@@ -1243,6 +1244,36 @@ void BuilderFormTest::pageListLaidOutAsMeasured()
         for (int r = 0; r < list->count(); ++r)
             QCOMPARE(list->visualRect(list->model()->index(r, 0)), bare.visualRect(bare.model()->index(r, 0)));
     }
+}
+
+void BuilderFormTest::treeDrawnAfterAdd()
+{
+    // A group put on the page is drawn again with its ticked folder at once, and nothing else of the tree is left
+    // as it was: what the window holds is the tree drawn whole.
+    QStringList descriptions;
+    for (int g = 0; g < 40; ++g)
+        descriptions << QString("Tea towel %1").arg(g);
+    PageListWizard w(descriptions);
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    QWidget *view = w.tv->viewport();
+    const auto shown = [&] {
+        const QRect place(view->mapTo(w.form.get(), QPoint()), view->size());
+        return w.form->screen()
+            ->grabWindow(w.form->winId(), place.x(), place.y(), place.width(), place.height())
+            .toImage();
+    };
+    w.tv->scrollToItem(w.tv->topLevelItem(0)->child(5));
+    w.tv->setCurrentItem(w.tv->topLevelItem(0)->child(5));
+    for (int pass = 0; pass < 4; ++pass)
+        QApplication::processEvents();
+    const QImage before = shown();
+    w.form->findChild<QPushButton *>("Command1")->click();
+    for (int pass = 0; pass < 4; ++pass)
+        QApplication::processEvents();
+    const QImage after = shown();
+    QVERIFY(after != before); // the tick
+    view->repaint();
+    QCOMPARE(after, shown());
 }
 
 void BuilderFormTest::pageListDrawnAfterAdds_data()
