@@ -68,6 +68,14 @@ struct WizardWindow : ShopWindow
 };
 
 // The HTML Wizard on one group of one price code for each description, shown and loaded.
+// A part of a window as the window holds it on the screen (not drawn again for the asking).
+QImage onscreen(const QWidget &part)
+{
+    const QWidget *window = part.window();
+    const QRect place(part.mapTo(window, QPoint()), part.size());
+    return window->screen()->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height()).toImage();
+}
+
 struct PageListWizard : WizardShop
 {
     std::unique_ptr<builderform> form;
@@ -1256,12 +1264,7 @@ void BuilderFormTest::treeDrawnAfterAdd()
     PageListWizard w(descriptions);
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
     QWidget *view = w.tv->viewport();
-    const auto shown = [&] {
-        const QRect place(view->mapTo(w.form.get(), QPoint()), view->size());
-        return w.form->screen()
-            ->grabWindow(w.form->winId(), place.x(), place.y(), place.width(), place.height())
-            .toImage();
-    };
+    const auto shown = [&] { return onscreen(*view); };
     w.tv->scrollToItem(w.tv->topLevelItem(0)->child(5));
     w.tv->setCurrentItem(w.tv->topLevelItem(0)->child(5));
     for (int pass = 0; pass < 4; ++pass)
@@ -1297,15 +1300,7 @@ void BuilderFormTest::pageListDrawnAfterAdds()
     };
     // The list's pixels as the window holds them (its rows and its scroll bar), and as they are when both are drawn
     // again whole.
-    const auto shown = [&] {
-        const auto grab = [&](const QWidget *part) {
-            const QRect place(part->mapTo(&form, QPoint()), part->size());
-            return form.screen()
-                ->grabWindow(form.winId(), place.x(), place.y(), place.width(), place.height())
-                .toImage();
-        };
-        return std::pair{grab(list->viewport()), grab(list->verticalScrollBar())};
-    };
+    const auto shown = [&] { return std::pair{onscreen(*list->viewport()), onscreen(*list->verticalScrollBar())}; };
     const auto drawnwhole = [&] {
         list->viewport()->repaint();
         list->verticalScrollBar()->repaint();
