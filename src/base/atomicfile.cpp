@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace atomicfile {
@@ -196,8 +198,52 @@ Result<> openforreading(QFile &file)
 }
 } // namespace
 
+namespace {
+// The whole file read with a handful of system calls, or nothing when it cannot be opened. Opened without waiting,
+// so that a pipe standing at the path is refused rather than waited on; what stands there is told by the open file.
+std::optional<Result<QByteArray>> readopened(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    const auto done = [fd](Result<QByteArray> result) {
+        ::close(fd);
+        return result;
+    };
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        return done(fail(FailureKind::ReadFailed, path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (S_ISDIR(info.st_mode))
+        return done(fail(FailureKind::IsFolder, path));
+    if (!S_ISREG(info.st_mode))
+        return done(fail(FailureKind::NotRegular, path));
+    // The size the system gives, and more room whenever the file has grown since.
+    QByteArray bytes(qMax<qsizetype>(qsizetype(info.st_size) + 1, 4096), Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return done(fail(FailureKind::ReadFailed, path, QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        used += n;
+    }
+    bytes.resize(used);
+    return done(std::move(bytes));
+}
+} // namespace
+
 Result<QByteArray> readall(const QString &path)
 {
+    if (std::optional<Result<QByteArray>> read = readopened(path))
+        return std::move(*read);
+    // Not opened: missing, or there and refused (a dangling link, a folder on the way that may not be entered).
     if (absent(path))
         return fail(FailureKind::Missing, path);
     QFile file(path);

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace textcodec {
 
@@ -83,9 +84,25 @@ QString joincrlf(const QStringList &lines)
 
 QString nonemptylinescrlf(const QByteArray &bytes, TextFormat *format)
 {
-    QStringList lines = splitlines(decode(bytes, format));
-    lines.removeIf([](const QString &line) { return line.isEmpty(); });
-    return joincrlf(lines);
+    // Each line goes straight onto the result, in room made once: every line end may grow to two characters.
+    const QString text = decode(bytes, format);
+    const auto *from = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    QString out;
+    out.reserve(n + std::count_if(from, from + n, [](char16_t c) { return c == u'\r' || c == u'\n'; }) + 2);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && from[i] != u'\r' && from[i] != u'\n')
+            continue;
+        if (i > start) {
+            out.append(QStringView(from + start, i - start));
+            out.append(u"\r\n");
+        }
+        if (i + 1 < n && from[i] == u'\r' && from[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return out;
 }
 
 } // namespace textcodec

@@ -1,3 +1,5 @@
+// The parts are sums of many short pieces: each is built in one piece (QStringBuilder).
+#define QT_USE_QSTRINGBUILDER
 #include "wizard/htmlparts.h"
 
 #include "base/settings.h"

@@ -42,7 +42,7 @@ int countat(QStringView text, qsizetype at, qsizetype *end = nullptr)
     int count = 0;
     qsizetype i = at;
     while (i < text.size() && asciidigit(text.at(i))) {
-        count = qMin(count * 10 + text.at(i).digitValue(), 1000000);
+        count = qMin(count * 10 + (text.at(i).unicode() - u'0'), 1000000);
         ++i;
     }
     if (end)

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace twfunctions;
 using namespace profile;
 using namespace products;
@@ -30,6 +32,8 @@ private slots:
     void splitlines();
     void nonemptylines_data();
     void nonemptylines();
+    void readall_data();
+    void readall();
     void windows1252RoundTrip();
     void byteOrderMark();
 
@@ -118,6 +122,58 @@ void FoundationCore::nonemptylines()
     QCOMPARE(textcodec::nonemptylinescrlf(bytes, &format), text);
     QCOMPARE(format.encoding, utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
     QCOMPARE(format.bom, bom);
+}
+
+void FoundationCore::readall_data()
+{
+    // What stands at the path, and what a whole read of it gives: the bytes, or the kind of failure.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("failure"); // -1: read
+    const auto ok = -1;
+    QTest::newRow("empty file") << "file" << QByteArray() << ok;
+    QTest::newRow("short file") << "file" << QByteArray("a\r\nb") << ok;
+    QTest::newRow("file over one read") << "file" << QByteArray(70000, 'x') + "end" << ok;
+    QTest::newRow("link to a file") << "link" << QByteArray("linked\n") << ok;
+    QTest::newRow("missing") << "missing" << QByteArray() << int(FailureKind::Missing);
+    QTest::newRow("a file on the way") << "file parent" << QByteArray() << int(FailureKind::Missing);
+    QTest::newRow("folder") << "folder" << QByteArray() << int(FailureKind::IsFolder);
+    QTest::newRow("pipe, refused without waiting") << "pipe" << QByteArray() << int(FailureKind::NotRegular);
+    QTest::newRow("dangling link: there, not readable") << "dangling" << QByteArray() << int(FailureKind::ReadFailed);
+}
+
+void FoundationCore::readall()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, failure);
+    QTemporaryDir dir;
+    QString path = dir.filePath("javaTW.js");
+    if (kind == "file")
+        testfiles::writebytes(path, bytes);
+    if (kind == "link") {
+        testfiles::writebytes(dir.filePath("target.js"), bytes);
+        QVERIFY(QFile::link(dir.filePath("target.js"), path));
+    }
+    if (kind == "file parent") {
+        testfiles::writebytes(path, "a file");
+        path += "/inside.js";
+    }
+    if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("javaTW.js"));
+    if (kind == "pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    if (kind == "dangling")
+        QVERIFY(QFile::link(dir.filePath("gone.js"), path));
+    const Result<QByteArray> read = atomicfile::readall(path);
+    if (failure < 0) {
+        QVERIFY(read);
+        QCOMPARE(*read, bytes);
+    } else {
+        QVERIFY(!read);
+        QCOMPARE(int(read.error().kind), failure);
+        QCOMPARE(read.error().path, path);
+    }
 }
 
 void FoundationCore::windows1252RoundTrip()
