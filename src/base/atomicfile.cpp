@@ -203,16 +203,21 @@ namespace {
 // so that a pipe standing at the path is refused rather than waited on; what stands there is told by the open file.
 std::optional<Result<QByteArray>> readopened(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        // Nothing at all at the path, not even a dangling link: missing.
+        struct stat link = {};
+        if ((errno == ENOENT || errno == ENOTDIR) && ::lstat(name.constData(), &link) != 0 &&
+            (errno == ENOENT || errno == ENOTDIR))
+            return fail(FailureKind::Missing, path);
         return std::nullopt;
+    }
     const auto done = [fd](Result<QByteArray> result) {
         ::close(fd);
         return result;
     };
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstat(fd, &info) != 0)
         return done(fail(FailureKind::ReadFailed, path, QString::fromLocal8Bit(std::strerror(errno))));
     if (S_ISDIR(info.st_mode))

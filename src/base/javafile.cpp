@@ -4,7 +4,10 @@
 #include "base/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace twfunctions {
 
@@ -12,8 +15,9 @@ QString installedjavafile()
 {
     for (const QString &dir : settings::sharedirs()) {
         const QString path = dir + QStringLiteral("/") + javafilename;
-        if (QFileInfo(path).isFile())
-            return path;
+        struct stat info = {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode))
+            return path; // a file, or a link to one
     }
     return QString();
 }

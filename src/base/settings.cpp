@@ -152,26 +152,30 @@ QString defaultcarthost()
 
 QStringList sharedirs()
 {
-    QStringList dirs;
-    // An installed program finds ../share/tradewick beside its bin folder; the configured prefix comes next. The
-    // source tree's share/ serves only a program that runs from the build folder (the program and its tests), so an
-    // installed copy never reads files of a checkout that happens to lie on the machine.
-    bool inbuildtree = false;
-    // The command line runs without a Qt application: the program's folder then comes from where the system says
-    // the running program is, as the application would find it.
-    const QString appdir =
-        QDir::cleanPath(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                     : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
-    if (!appdir.isEmpty()) {
-        dirs << QDir::cleanPath(appdir + "/../share/tradewick");
-        const QString builddir = QDir::cleanPath(QString::fromUtf8(TRADEWICK_BUILD_DIR));
-        inbuildtree = appdir == builddir || appdir.startsWith(builddir + u'/');
-    }
-    dirs << QString::fromUtf8(TRADEWICK_INSTALL_SHARE);
-    if (inbuildtree)
-        dirs << QString::fromUtf8(TRADEWICK_SOURCE_SHARE);
-    dirs.removeDuplicates();
-    return dirs;
+    // Where the program lies does not change while it runs: the folders are found once.
+    static const QStringList found = [] {
+        QStringList dirs;
+        // An installed program finds ../share/tradewick beside its bin folder; the configured prefix comes next. The
+        // source tree's share/ serves only a program that runs from the build folder (the program and its tests), so an
+        // installed copy never reads files of a checkout that happens to lie on the machine.
+        bool inbuildtree = false;
+        // The command line runs without a Qt application: the program's folder then comes from where the system says
+        // the running program is, as the application would find it.
+        const QString appdir =
+            QDir::cleanPath(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                         : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
+        if (!appdir.isEmpty()) {
+            dirs << QDir::cleanPath(appdir + "/../share/tradewick");
+            const QString builddir = QDir::cleanPath(QString::fromUtf8(TRADEWICK_BUILD_DIR));
+            inbuildtree = appdir == builddir || appdir.startsWith(builddir + u'/');
+        }
+        dirs << QString::fromUtf8(TRADEWICK_INSTALL_SHARE);
+        if (inbuildtree)
+            dirs << QString::fromUtf8(TRADEWICK_SOURCE_SHARE);
+        dirs.removeDuplicates();
+        return dirs;
+    }();
+    return found;
 }
 
 QString version()
