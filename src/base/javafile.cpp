@@ -32,7 +32,22 @@ Result<QString> readjavafile(const State &state, TextFormat *format)
     }
     if (!read)
         return tl::unexpected(read.error());
-    return textcodec::nonemptylinescrlf(*read, format);
+    // The file is read at every call, so that an edit to it counts at once; the same bytes as the last call's give
+    // the same text, which is then not decoded again.
+    struct Decoded
+    {
+        QByteArray bytes;
+        QString text;
+        TextFormat format;
+    };
+    thread_local Decoded last;
+    if (last.bytes.isNull() || *read != last.bytes) {
+        last.text = textcodec::nonemptylinescrlf(*read, &last.format);
+        last.bytes = *read;
+    }
+    if (format)
+        *format = last.format;
+    return last.text;
 }
 
 QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format)

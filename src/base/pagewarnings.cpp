@@ -22,7 +22,7 @@ struct LibraryCart
 };
 
 // The cart address that the library's tradewickCartUrl names; empty pieces when it names none.
-LibraryCart librarycart(const QString &javatext)
+LibraryCart parselibrarycart(const QString &javatext)
 {
     static const QRegularExpression assignment(QStringLiteral(R"(\btradewickCartUrl\s*=\s*(["'])([^"'\r\n]*)\1)"));
     const QRegularExpressionMatch match = assignment.match(javatext);
@@ -35,6 +35,18 @@ LibraryCart librarycart(const QString &javatext)
     if (url.port() >= 0)
         host += u':' + QString::number(url.port());
     return {url.scheme().toLower(), host};
+}
+
+// The same, for a library text like the last one asked about (the same library at every page) from that answer.
+LibraryCart librarycart(const QString &javatext)
+{
+    thread_local QString lasttext;
+    thread_local LibraryCart lastcart;
+    if (lasttext.isNull() || javatext != lasttext) {
+        lastcart = parselibrarycart(javatext);
+        lasttext = javatext;
+    }
+    return lastcart;
 }
 } // namespace
 

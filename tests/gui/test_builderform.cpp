@@ -950,6 +950,10 @@ void BuilderFormTest::javaCodeAndCopy()
     testfiles::writebytes(w.path("javaTW.js"), "<script>changed</script>\n");
     w.click("Command12");
     QCOMPARE(w.copied(), QString("<script>changed</script>\r\n"));
+    // An edit that keeps the file's size counts as well.
+    testfiles::writebytes(w.path("javaTW.js"), "<script>chanGed</script>\n");
+    w.click("Command12");
+    QCOMPARE(w.copied(), QString("<script>chanGed</script>\r\n"));
 }
 
 void BuilderFormTest::javaCodeCopyKeepsEveryCharacter()
