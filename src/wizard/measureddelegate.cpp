@@ -56,53 +56,67 @@ void MeasuredDelegate::measureahead(const QFont &font, const QStringList &texts)
     if (!wanted || !*wanted)
         wanted = std::make_shared<std::atomic_bool>(true);
     // The thread reads the texts and hands back only their widths: the strings stay where they are. Once the widths
-    // are no longer wanted, it stops and hands back those it has.
-    auto promise = std::make_shared<std::promise<QList<int>>>();
-    ahead.push_back(Ahead{measured, promise->get_future()});
-    threads->start([promise, wanted = wanted, measured = std::move(measured), own = unshared(font)] {
+    // are no longer wanted, it stops after the text it has taken.
+    ahead.emplace_back(measured);
+    threads->start([batch = ahead.back(), wanted = wanted, own = unshared(font)] {
         const QFontMetricsF metrics(own);
-        QList<int> found;
-        found.reserve(measured.size());
-        for (const QString &text : measured) {
-            if (!*wanted)
+        while (*wanted) {
+            const qsizetype i = batch.next->fetch_add(1);
+            if (i >= batch.texts.size())
                 break;
-            found << qCeil(metrics.horizontalAdvance(text));
+            batch.widths[i].store(qCeil(metrics.horizontalAdvance(batch.texts.at(i))), std::memory_order_release);
+            batch.stored->fetch_add(1, std::memory_order_release);
         }
-        promise->set_value(std::move(found));
     });
+}
+
+MeasuredDelegate::Ahead::Ahead(const QStringList &measured)
+    : texts(measured), widths(new std::atomic<int>[size_t(measured.size())]),
+      next(std::make_shared<std::atomic<qsizetype>>(0)), stored(std::make_shared<std::atomic<qsizetype>>(0))
+{
+    for (qsizetype i = 0; i < measured.size(); ++i)
+        widths[i].store(-1, std::memory_order_relaxed);
 }
 
 bool MeasuredDelegate::measuringahead() const
 {
-    return std::any_of(ahead.cbegin(), ahead.cend(), [](const Ahead &batch) {
-        return batch.widths.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-    });
+    return wanted && *wanted && std::any_of(ahead.cbegin(), ahead.cend(), [](const Ahead &batch) {
+               return batch.stored->load(std::memory_order_acquire) < batch.texts.size();
+           });
 }
 
 void MeasuredDelegate::takeahead(const QFont &font) const
 {
-    // What a thread has not measured yet is not waited for: the window's thread measures those texts itself (the
-    // same widths), and the threads stop.
-    if (wanted)
-        *wanted = false;
     if (font == aheadfont) {
+        // The texts no thread has taken yet are measured here, while the threads go on with theirs; a text a thread
+        // is measuring is waited for, and measured here as well should its thread be kept from it (the same width).
         const QFontMetricsF metrics(font);
         size_t coming = widths.size();
         for (const Ahead &batch : ahead)
             coming += size_t(batch.texts.size());
         widths.reserve(coming); // once: a reserve per batch would spread the map again at each one
-        for (Ahead &batch : ahead) {
-            QList<int> found;
-            if (batch.widths.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                found = batch.widths.get();
+        for (const Ahead &batch : ahead) {
+            for (qsizetype i = batch.next->fetch_add(1); i < batch.texts.size(); i = batch.next->fetch_add(1))
+                batch.widths[i].store(textwidth(metrics, batch.texts.at(i)), std::memory_order_relaxed);
+        }
+        for (const Ahead &batch : ahead) {
             for (qsizetype i = 0; i < batch.texts.size(); ++i) {
-                if (i < found.size())
-                    widths.try_emplace(batch.texts.at(i), found.at(i));
-                else
+                int width = batch.widths[i].load(std::memory_order_acquire);
+                if (width < 0) {
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+                    do
+                        width = batch.widths[i].load(std::memory_order_acquire);
+                    while (width < 0 && std::chrono::steady_clock::now() < until);
+                }
+                if (width < 0)
                     textwidth(metrics, batch.texts.at(i));
+                else
+                    widths.try_emplace(batch.texts.at(i), width);
             }
         }
     }
+    if (wanted)
+        *wanted = false; // the threads stop at the text they are on
     ahead.clear();
 }
 

@@ -14,7 +14,6 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <atomic>
-#include <future>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -75,10 +74,15 @@ private:
     mutable QStringList pending; // rows told since the widest was found, not yet measured
 
     QFont aheadfont;
+    // A batch of texts measured ahead, each by whichever thread takes it first: one of the delegate's own, or the
+    // window's once the widths are asked for.
     struct Ahead
     {
+        explicit Ahead(const QStringList &measured);
         QStringList texts;
-        std::future<QList<int>> widths; // the texts' widths in turn, measured on another thread
+        std::shared_ptr<std::atomic<int>[]> widths;     // the texts' widths in turn, -1 until measured
+        std::shared_ptr<std::atomic<qsizetype>> next;   // the next text to take
+        std::shared_ptr<std::atomic<qsizetype>> stored; // how many have their width
     };
     mutable std::vector<Ahead> ahead;
     mutable std::shared_ptr<std::atomic_bool> wanted; // whether the threads' widths are still wanted
