@@ -2,7 +2,6 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <algorithm>
 
 namespace textcodec {
 
@@ -53,22 +52,31 @@ QByteArray encode(const QString &text, const TextFormat &format)
     return out;
 }
 
-QStringList splitlines(const QString &text)
+namespace {
+// Hands each line of the text to `line` in turn, as a view without its end: a line ends at CR LF, a lone CR or a lone
+// LF, and a final line end does not start another (empty) line.
+template <typename Line> void eachline(QStringView text, Line line)
 {
-    QStringList lines;
-    qsizetype start = 0;
     const qsizetype n = text.size();
+    qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
+            line(text.sliced(start, i - start));
             if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines.append(text.mid(start));
+        line(text.sliced(start));
+}
+} // namespace
+
+QStringList splitlines(const QString &text)
+{
+    QStringList lines;
+    eachline(text, [&lines](QStringView line) { lines.append(line.toString()); });
     return lines;
 }
 
@@ -86,22 +94,14 @@ QString nonemptylinescrlf(const QByteArray &bytes, TextFormat *format)
 {
     // Each line goes straight onto the result, in room made once: every line end may grow to two characters.
     const QString text = decode(bytes, format);
-    const auto *from = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype n = text.size();
     QString out;
-    out.reserve(n + std::count_if(from, from + n, [](char16_t c) { return c == u'\r' || c == u'\n'; }) + 2);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && from[i] != u'\r' && from[i] != u'\n')
-            continue;
-        if (i > start) {
-            out.append(QStringView(from + start, i - start));
+    out.reserve(text.size() + text.count(u'\r') + text.count(u'\n') + 2);
+    eachline(text, [&out](QStringView line) {
+        if (!line.isEmpty()) {
+            out.append(line);
             out.append(u"\r\n");
         }
-        if (i + 1 < n && from[i] == u'\r' && from[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
+    });
     return out;
 }
 
