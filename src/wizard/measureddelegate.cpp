@@ -65,14 +65,13 @@ void MeasuredDelegate::measureahead(const QFont &font, const QStringList &texts)
             if (i >= batch.texts.size())
                 break;
             batch.widths[i].store(qCeil(metrics.horizontalAdvance(batch.texts.at(i))), std::memory_order_release);
-            batch.stored->fetch_add(1, std::memory_order_release);
         }
     });
 }
 
 MeasuredDelegate::Ahead::Ahead(const QStringList &measured)
     : texts(measured), widths(new std::atomic<int>[size_t(measured.size())]),
-      next(std::make_shared<std::atomic<qsizetype>>(0)), stored(std::make_shared<std::atomic<qsizetype>>(0))
+      next(std::make_shared<std::atomic<qsizetype>>(0))
 {
     for (qsizetype i = 0; i < measured.size(); ++i)
         widths[i].store(-1, std::memory_order_relaxed);
@@ -80,9 +79,15 @@ MeasuredDelegate::Ahead::Ahead(const QStringList &measured)
 
 bool MeasuredDelegate::measuringahead() const
 {
-    return wanted && *wanted && std::any_of(ahead.cbegin(), ahead.cend(), [](const Ahead &batch) {
-               return batch.stored->load(std::memory_order_acquire) < batch.texts.size();
-           });
+    if (!wanted || !*wanted)
+        return false;
+    return std::any_of(ahead.cbegin(), ahead.cend(), [](const Ahead &batch) {
+        for (qsizetype i = 0; i < batch.texts.size(); ++i) {
+            if (batch.widths[i].load(std::memory_order_acquire) < 0)
+                return true;
+        }
+        return false;
+    });
 }
 
 void MeasuredDelegate::takeahead(const QFont &font) const

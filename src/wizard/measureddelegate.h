@@ -44,8 +44,8 @@ public:
     // Measures the plain ones of these texts in `font` on other threads while the window's thread goes on (the
     // product tree is still being built), so that sizing the column to them later waits for little or nothing.
     // When a row is first asked for in that font, the widths measured so far join the others and the texts not yet
-    // measured are measured then, on the window's thread; in another font they are dropped. They are the same
-    // widths: each thread shapes the text with the same font as the window would.
+    // measured are measured then, on the window's thread and the other threads together; in another font they are
+    // dropped. They are the same widths: each thread shapes the text with the same font as the window would.
     void measureahead(const QFont &font, const QStringList &texts);
     // Whether a thread is still measuring ahead (or yet to begin).
     bool measuringahead() const;
@@ -80,9 +80,8 @@ private:
     {
         explicit Ahead(const QStringList &measured);
         QStringList texts;
-        std::shared_ptr<std::atomic<int>[]> widths;     // the texts' widths in turn, -1 until measured
-        std::shared_ptr<std::atomic<qsizetype>> next;   // the next text to take
-        std::shared_ptr<std::atomic<qsizetype>> stored; // how many have their width
+        std::shared_ptr<std::atomic<int>[]> widths;   // the texts' widths in turn, -1 until measured
+        std::shared_ptr<std::atomic<qsizetype>> next; // the next text to take
     };
     mutable std::vector<Ahead> ahead;
     mutable std::shared_ptr<std::atomic_bool> wanted; // whether the threads' widths are still wanted
