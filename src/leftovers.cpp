@@ -166,6 +166,8 @@ Found find(const QString &shopdir, bool unsaved)
             found.unreadable << entry.origin;
     }
     found.left.unreadable = found.unreadable; // what failed the check stays on disk too
+    found.foreign = found.left.foreign;
+    found.notread = found.left.notread;
     return found;
 }
 
@@ -181,10 +183,24 @@ QString shown(const QString &name)
     return text;
 }
 
-QString unreadablemessage(const Found &found)
+namespace {
+QString notreadline(const Found &found)
 {
-    if (found.unreadable.isEmpty())
-        return QString();
+    return QStringLiteral("%1 more not read yet, left for the next start.").arg(found.notread);
+}
+
+QString foreignlist(const Found &found)
+{
+    QStringList paths;
+    for (const QString &path : found.foreign)
+        paths << shown(QDir::toNativeSeparators(path));
+    return QStringLiteral("Found in the shop folder, not written here (never restored, left where it is; open it as a "
+                          "file to see what it holds):\n%1")
+        .arg(firstfew(paths));
+}
+
+QString unreadablelist(const Found &found)
+{
     QStringList paths;
     for (const QString &path : found.unreadable) {
         paths << shown(QDir::toNativeSeparators(path));
@@ -192,13 +208,51 @@ QString unreadablemessage(const Found &found)
             paths.last() += QStringLiteral(" (a link or an entry of the wrong kind: never followed)");
     }
     QString text = QStringLiteral("Some work kept from the last time this shop was open cannot be read back. It "
-                                  "stays where it is:\n%1")
+                                  "stays where it is unless you move it to the trash:\n%1")
                        .arg(firstfew(paths));
     if (!found.strays.isEmpty() && !found.pieces.isEmpty())
         text += QStringLiteral("\n\nIf you discard the work that can be read back, each link or entry that is not a "
                                "file goes too, the entry itself, never what it leads to; if you restore it, they stay "
                                "where they are.");
     return text;
+}
+
+bool inkeptcopy(const Found &found, const QString &path)
+{
+    return path.startsWith(found.left.shop + QStringLiteral("/kept-"));
+}
+} // namespace
+
+bool trashable(const Found &found)
+{
+    if (!found.foreign.isEmpty())
+        return true;
+    return std::any_of(found.unreadable.cbegin(), found.unreadable.cend(),
+                       [&](const QString &path) { return !inkeptcopy(found, path); });
+}
+
+QStringList trash(Found &found)
+{
+    found.left.unreadable = found.unreadable;
+    found.left.strays = found.strays;
+    found.left.foreign = found.foreign;
+    const QStringList failed = recovery::trash(found.left);
+    found.unreadable = found.left.unreadable;
+    found.strays = found.left.strays;
+    found.foreign = found.left.foreign;
+    return failed;
+}
+
+QString unreadablemessage(const Found &found)
+{
+    QStringList parts;
+    if (!found.unreadable.isEmpty())
+        parts << unreadablelist(found);
+    if (!found.foreign.isEmpty())
+        parts << foreignlist(found);
+    if (found.pieces.isEmpty() && found.notread > 0)
+        parts << notreadline(found);
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString offermessage(const Found &found)
@@ -221,9 +275,14 @@ QString offermessage(const Found &found)
         else if (!piece.reason.isEmpty())
             kept.last() += QStringLiteral(", not written: ") + shown(piece.reason);
     }
-    return QStringLiteral("Tradewick did not end normally the last time this shop was open, and kept work that was "
-                          "not saved:\n\n%1\n\nRestore it, unsaved, or discard it?")
-        .arg(firstfew(kept));
+    QString text = QStringLiteral("Tradewick did not end normally the last time this shop was open, and kept work "
+                                  "that was not saved:\n\n%1\n\nRestore it, unsaved, or discard it?")
+                       .arg(firstfew(kept));
+    if (found.notread > 0)
+        text += QStringLiteral("\n\n") + notreadline(found);
+    if (!found.foreign.isEmpty())
+        text += QStringLiteral("\n\n") + foreignlist(found);
+    return text;
 }
 
 void discard(const Found &found)
@@ -241,7 +300,7 @@ void restored(const Found &found, const QStringList &notrestored)
 ProfileEnd endsessionprofile(twfunctions::State &state, recovery::Run *run)
 {
     const QByteArray bytes = textcodec::encode(profile::profiletext(state), state.profileformat);
-    if (state.readonly || !datafile::differs(state.profilestamp, bytes))
+    if ((state.readonly && !state.lostlock) || !datafile::differs(state.profilestamp, bytes))
         return ProfileEnd::Unchanged;
     Result<datafile::Written> saved = fail(FailureKind::Changed, state.profilefile);
     if (!datafile::changed(state.profilefile, state.profilestamp)) {

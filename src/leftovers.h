@@ -48,6 +48,8 @@ struct Found
     QList<Piece> pieces;
     QStringList unreadable;  // what cannot be read back, and stays
     QStringList strays;      // those of them that are links or not files: a Discard removes each itself
+    QStringList foreign;     // unsaved files in the shop folder that were not written here: never restored
+    int notread = 0;         // folders left for the next start, untouched
     recovery::Leftover left; // what was found on disk
 };
 
@@ -56,10 +58,15 @@ struct Found
 // it was read whole.
 Found find(const QString &shopdir, bool unsaved = true);
 
-// What the merchant is told of what cannot be read back; empty when everything can.
+// What the merchant is told of what cannot be read back and of the unsaved files not written here (with, when
+// nothing can be offered, what is left for the next start); empty when there is none of these.
 QString unreadablemessage(const Found &found);
-// The question: what was kept, Restore or Discard.
+// The question: what was kept, Restore or Discard, and what is left for the next start.
 QString offermessage(const Found &found);
+// Whether anything named in unreadablemessage may be moved to the trash (a kept copy of a data file never is).
+bool trashable(const Found &found);
+// Moves it to the desktop's trash; the paths that could not be moved are returned.
+QStringList trash(Found &found);
 // A name as the messages show it: a line break, a control or a direction character as its code point ("U+202E").
 QString shown(const QString &name);
 

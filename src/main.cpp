@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
     QObject::disconnect(beforewindow);
     services.setmainwindow(&window);
     window.connectsessionend(terminations);
-    firstpaint::watch(&window, started);
+    firstpaint::watch(&window, started, [&window] { window.releaselock(); });
     window.show();
     if (!window.load(QDir::currentPath()))
         return 0; // the shop is open in another window, and the merchant chose to quit

@@ -258,6 +258,7 @@ bool MDIForm1::load(const QString &directory)
     if (access == shoplock::Access::Quit)
         return false;
     shared.readonly = access == shoplock::Access::ReadOnly;
+    shared.lockguard = [this](const QString &path) { return lockcheck(path); };
     if (shared.readonly)
         setWindowTitle(QStringLiteral("Tradewick (read-only)"));
     // A read-only shop creates no missing data file either.
@@ -268,6 +269,83 @@ bool MDIForm1::load(const QString &directory)
     showstartpage();
     loaded = true;
     return true;
+}
+
+void MDIForm1::releaselock()
+{
+    if (lock)
+        lock->release();
+}
+
+datafile::LockCheck MDIForm1::lockcheck(const QString &path)
+{
+    if (shared.lostlock)
+        return datafile::LockCheck::Keep;
+    if (!lock)
+        return datafile::LockCheck::Write;
+    ShopLock::Still still = lock->check();
+    if (still == ShopLock::Still::Held)
+        return datafile::LockCheck::Write;
+    const QString where = QDir::toNativeSeparators(lock->path());
+    const QString file = QDir::toNativeSeparators(path);
+    if (still == ShopLock::Still::Free && !ending) {
+        const int chosen = desktop.choose(
+            QStringLiteral("This shop's lock was removed while this window had the shop open.\n\n%1 no longer "
+                           "names this window's lock (it was removed or replaced by hand or by another program), so "
+                           "a second Tradewick window could open the shop and the two would write over each other. "
+                           "%2 was about to be written, and nothing was written yet.\n\nTake the lock back to write "
+                           "it, or go on read-only: this window's changes to the product list and the account are "
+                           "then kept for recovery, and the next start of the shop offers them.")
+                .arg(where, file),
+            {QStringLiteral("Take the lock back"), QStringLiteral("Go on read-only")}, 0, 1,
+            QStringLiteral("Shop lock"));
+        if (chosen == 0) {
+            const ShopLock::State taken = lock->retake();
+            if (taken == ShopLock::State::Held)
+                return datafile::LockCheck::Write;
+            loselock();
+            desktop.message(QStringLiteral("The shop's lock could not be taken back.\n\n%1 was not written: %2. "
+                                           "This window's changes to the product list and the account were kept "
+                                           "for recovery, and the next start of the shop offers them. This window "
+                                           "goes on read-only.")
+                                .arg(file, taken == ShopLock::State::HeldByOther
+                                               ? QStringLiteral("another Tradewick window took the shop first")
+                                               : QStringLiteral("at %1 Tradewick found %2").arg(where, lock->found())),
+                            QString(), MessageIcon::Warning);
+            return datafile::LockCheck::Keep;
+        }
+    }
+    loselock();
+    if (ending)
+        return datafile::LockCheck::Keep; // told on standard error at the end; the work is kept
+    if (still == ShopLock::Still::HeldByOther)
+        desktop.message(
+            QStringLiteral("Another Tradewick window now holds this shop.\n\nThe lock %1 was removed or replaced "
+                           "while this window had the shop open, and another window holds the shop now. %2 was not "
+                           "written: this window's changes to the product list and the account were kept for "
+                           "recovery, and the next start of the shop offers them. This window goes on read-only.")
+                .arg(where, file),
+            QString(), MessageIcon::Warning);
+    return datafile::LockCheck::Keep;
+}
+
+void MDIForm1::loselock()
+{
+    if (shared.lostlock)
+        return;
+    shared.lostlock = true;
+    shared.readonly = true;
+    setWindowTitle(QStringLiteral("Tradewick (read-only)"));
+    if (ending)
+        qWarning("tradewick: the shop's lock was lost: the changes were kept for recovery, not written");
+    // The other data file's changes follow once the write that found the loss is done.
+    QTimer::singleShot(0, this, [this] {
+        if (productlist)
+            productlist->keepaside();
+        if (const Result<datafile::Written> kept = profile::saveprofile(shared, desktop);
+            !kept && kept.error().kind != FailureKind::Cancelled)
+            qWarning("tradewick: the profile could not be kept aside: %s", qPrintable(failuretext(kept.error())));
+    });
 }
 
 void MDIForm1::showonbackground(QMdiSubWindow *sub)
@@ -714,9 +792,20 @@ void MDIForm1::startrecovery()
 void MDIForm1::offerrecovery()
 {
     // The shop folder's unsaved files are offered only to the window that holds the shop's lock.
-    const leftovers::Found found = leftovers::find(shared.apppath, !shared.readonly);
-    if (const QString unreadable = leftovers::unreadablemessage(found); !unreadable.isEmpty())
-        desktop.message(unreadable);
+    leftovers::Found found = leftovers::find(shared.apppath, !shared.readonly);
+    if (const QString unreadable = leftovers::unreadablemessage(found); !unreadable.isEmpty()) {
+        // Moving to the trash is the merchant's word, never the default: the trash keeps it for a change of mind.
+        if (!leftovers::trashable(found))
+            desktop.message(unreadable);
+        else if (desktop.choose(unreadable, {QStringLiteral("OK"), QStringLiteral("Move to Trash")}, 0, 0,
+                                QStringLiteral("Unsaved work")) == 1) {
+            if (const QStringList left = leftovers::trash(found); !left.isEmpty())
+                desktop.message(QStringLiteral("Some of it could not be moved to the trash."), QString(),
+                                MessageIcon::Warning, QStringLiteral("It stays where it is:\n") + left.join(u'\n'));
+        }
+        if (ended)
+            return; // the session ended while the message was on screen
+    }
     if (found.pieces.isEmpty()) {
         leftovers::restored(found);
         return;
@@ -780,6 +869,7 @@ void MDIForm1::endsession(bool quit)
     }
     // Nobody can answer a question now: what one would have protected goes to a recovery file instead, and a
     // failure is said on standard error.
+    ending = true;
     if (recoveryrun)
         recoveryrun->setending(true);
     for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
@@ -803,6 +893,7 @@ void MDIForm1::endsession(bool quit)
     }
     if (recoveryrun)
         recoveryrun->setending(false);
+    ending = false;
     if (!quit)
         return; // the desktop may still cancel its logout: everything stays open
     ended = true;

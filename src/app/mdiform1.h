@@ -99,6 +99,8 @@ public slots:
     // unsaved editor page. With `quit` the program then ends.
     void endsession(bool quit);
     bool sessionended() const { return ended; }
+    // Lets go of the shop's lock, as the program's end does (the start-up measurement ends the program at once).
+    void releaselock();
     // A logout, a shutdown or `kill` (SIGTERM, SIGHUP) and the desktop session's commit reach endsession.
     void connectsessionend(SessionSignals &terminations);
 
@@ -121,6 +123,11 @@ private:
     editorform *openeditorwindow(const TextFormat &format, const QString &held = QString());
     void openwizard();
     void offerrecovery();
+    // Asked before each write of a data file: whether this window still holds the shop's lock (see
+    // datafile::LockCheck). A lock lost to another window, or let go by the merchant's choice, makes the window
+    // read-only with its changes kept aside.
+    datafile::LockCheck lockcheck(const QString &path);
+    void loselock();
 
     twfunctions::State &shared;
     DesktopServices &desktop;
@@ -163,4 +170,5 @@ private:
     std::unique_ptr<recovery::Run> recoveryrun;
     bool loaded = false; // the start-up sequence has run
     bool ended = false;
+    bool ending = false; // the session's end is writing: nobody can answer a question
 };

@@ -99,11 +99,48 @@ QString readonlyreason()
                           "open. Close the other window and open the shop again to change it here.");
 }
 
-Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp)
+namespace {
+// The stamp after this run's version went elsewhere: the file on disk is what this run now knows of it.
+void stampondisk(const QString &path, FileStamp &stamp)
+{
+    const QByteArray kept = stamp.keptaside;
+    stamp = datafile::stamp(path, QByteArray());
+    stamp.hash = QFileInfo(path).isFile() ? hashoffile(path) : QByteArray();
+    stamp.keptaside = kept;
+}
+
+// A window that lost its lock: this run's version goes to the keep-copy path, the file is left as it is, and the
+// same version is not kept a second time.
+Result<Written> keepaside(const Write &what, FileStamp &stamp)
+{
+    const QByteArray hash = hashof(what.bytes);
+    if (stamp.keptaside != hash) {
+        QDir().mkpath(QFileInfo(what.keepcopypath()).absolutePath());
+        if (Result<> kept = atomicfile::write(what.keepcopypath(), what.bytes); !kept)
+            return tl::unexpected(kept.error());
+    }
+    stampondisk(what.path, stamp);
+    stamp.keptaside = hash;
+    return Written::KeptOnDisk;
+}
+} // namespace
+
+Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp,
+                      const LockGuard &guard)
 {
     if (holds(what.path, what.bytes)) {
+        const QByteArray kept = stamp.keptaside;
         stamp = datafile::stamp(what.path, what.bytes);
+        stamp.keptaside = kept;
         return Written::Unchanged;
+    }
+    switch (guard ? guard(what.path) : LockCheck::Write) {
+    case LockCheck::Write:
+        break;
+    case LockCheck::Keep:
+        return keepaside(what, stamp);
+    case LockCheck::Refuse:
+        return fail(FailureKind::ReadOnly, what.path, readonlyreason());
     }
     if (readonly)
         return fail(FailureKind::ReadOnly, what.path, readonlyreason());
@@ -131,8 +168,7 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
                                             "%2.")
                                  .arg(file, copy),
                              QString(), MessageIcon::Information);
-            stamp = datafile::stamp(what.path, QByteArray());
-            stamp.hash = QFileInfo(what.path).isFile() ? hashoffile(what.path) : QByteArray();
+            stampondisk(what.path, stamp);
             return Written::KeptOnDisk;
         }
         if (chosen != 0)

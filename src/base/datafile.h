@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 // What this run last read or wrote of a file.
 struct FileStamp
@@ -17,8 +18,9 @@ struct FileStamp
     bool existed = false; // the file was there
     qint64 size = -1;
     QDateTime modified;
-    QByteArray hash;     // of the bytes read or written
-    bool unread = false; // the file was there and could not be read: writing it over asks first
+    QByteArray hash;      // of the bytes read or written
+    bool unread = false;  // the file was there and could not be read: writing it over asks first
+    QByteArray keptaside; // the hash of the version last kept aside for a lost lock, not kept twice
 };
 
 namespace datafile {
@@ -59,11 +61,18 @@ QString readonlyreason();
 // to its end: a later change of its time then counts as a change).
 FileStamp stamphashed(const QString &path, const QByteArray &hash);
 
+// What a write does in a window whose shop lock may have been lost meanwhile (asked just before a write would
+// change the file): write it, keep this window's version aside with the recovery files (at the keep-copy path,
+// nothing written over the file; the caller learns KeptOnDisk), or refuse as in a read-only shop.
+enum class LockCheck { Write, Keep, Refuse };
+using LockGuard = std::function<LockCheck(const QString &path)>;
+
 // Writes a data file atomically. A file that already holds these bytes is not written (Unchanged). In a read-only
 // shop nothing is written (ReadOnly). When the file changed on disk
 // since `stamp`, the merchant chooses: Replace it, Keep the file on disk (this run's version is written to the
 // keep-copy path and the merchant is told where), or Cancel (Cancelled; nothing written). On success the stamp is
-// what was written (after a keep, the file on disk).
-Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp);
+// what was written (after a keep, the file on disk). The guard, when given, is asked first (see LockCheck).
+Result<Written> write(DesktopServices &services, bool readonly, const Write &what, FileStamp &stamp,
+                      const LockGuard &guard = {});
 
 } // namespace datafile

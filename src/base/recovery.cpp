@@ -1,6 +1,8 @@
 #include "base/recovery.h"
 
 #include "base/atomicfile.h"
+#include "base/shopfolder.h"
+#include "base/shoplock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -12,12 +14,17 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace recovery {
@@ -168,6 +175,45 @@ bool isunsavedname(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
+namespace {
+const QString fingerprintgroup = QStringLiteral("unsavedFiles");
+
+QString hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The settings key of an unsaved file: its path's hash, so that no character of a folder's name is a key's.
+QString fingerprintkey(const QString &path)
+{
+    return fingerprintgroup + u'/' + hex(QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
+}
+} // namespace
+
+Result<> keepfingerprint(const QString &path, const QByteArray &bytes)
+{
+    QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
+    stored.setValue(fingerprintkey(path), hex(bytes));
+    stored.sync();
+    if (stored.status() != QSettings::NoError)
+        return fail(FailureKind::WriteFailed, shopfolder::settingspath());
+    return {};
+}
+
+bool fingerprintmatches(const QString &path, const QByteArray &bytes)
+{
+    const QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
+    const QString kept = stored.value(fingerprintkey(path)).toString();
+    return !kept.isEmpty() && kept == hex(bytes);
+}
+
+void forgetfingerprint(const QString &path)
+{
+    QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
+    if (stored.contains(fingerprintkey(path)))
+        stored.remove(fingerprintkey(path));
+}
+
 QString shopfolder(const QString &shopdir)
 {
     QString canonical = QFileInfo(shopdir).canonicalFilePath();
@@ -232,8 +278,11 @@ Result<> Run::keep(const QString &key, const Entry &entry)
 
 void Run::forget(const QString &key)
 {
-    if (spilled.contains(key))
-        QFile::remove(spilled.take(key));
+    if (!spilled.contains(key))
+        return;
+    const QString path = spilled.take(key);
+    QFile::remove(path);
+    forgetfingerprint(path);
 }
 
 void Run::drop(const QString &key)
@@ -271,8 +320,13 @@ Result<> Run::spill()
     QStringList lost;
     Failure last;
     for (auto it = unkept.begin(); it != unkept.end();) {
-        const Result<QString> written = writenew(QDir::cleanPath(shopdir), encode(it.value()));
+        const QByteArray bytes = encode(it.value());
+        const Result<QString> written = writenew(QDir::cleanPath(shopdir), bytes);
         if (written) {
+            // Its fingerprint, so that the next start knows the file as this user's own work.
+            if (const Result<> kept = keepfingerprint(*written, bytes); !kept)
+                qWarning("tradewick: the fingerprint of %s could not be kept in %s: the next start will not offer it",
+                         qPrintable(*written), qPrintable(kept.error().path));
             forget(it.key()); // an older copy of the same piece
             spilled.insert(it.key(), *written);
             it = unkept.erase(it);
@@ -335,36 +389,148 @@ namespace {
 enum class Found { File, Folder, Stray };
 
 // What stands at the path, the entry itself: a link (dangling or not) or anything but a regular file or a plain
-// folder is a stray, never followed.
-Found standing(const QString &path)
+// folder is a stray, never followed. The size of a file too.
+Found standing(const QString &path, qint64 *size = nullptr)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink())
+    struct stat entry
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
         return Found::Stray;
-    if (info.isDir())
+    if (size)
+        *size = qint64(entry.st_size);
+    if (S_ISDIR(entry.st_mode))
         return Found::Folder;
-    return info.isFile() ? Found::File : Found::Stray;
+    return S_ISREG(entry.st_mode) ? Found::File : Found::Stray;
 }
 
-// Reads one recovery file: a regular file (never through a link) of at most maxfilesize bytes, decoded.
-Result<Entry> readentry(const QString &path)
+bool exists(const QString &path)
 {
-    if (QFileInfo(path).size() > maxfilesize)
+    struct stat entry
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+}
+
+// The names in a folder, by one read of it, in no order; "." and ".." left out.
+QStringList listing(const QString &folder)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            names << QFile::decodeName(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+QStringList names(const QString &folder, const QString &prefix = {}, const QString &end = {})
+{
+    QStringList found;
+    for (const QString &name : listing(folder))
+        if (name.startsWith(prefix) && name.endsWith(end))
+            found << name;
+    found.sort();
+    return found;
+}
+
+// When a run began, from its folder's name ("run-PID-MSECS"); 0 for a name of another shape.
+qint64 runtime(const QString &name)
+{
+    bool number = false;
+    const qint64 msecs = QStringView(name).mid(name.lastIndexOf(u'-') + 1).toLongLong(&number);
+    return number ? msecs : 0;
+}
+
+// Whether a run is still going: the kernel lock its lock file holds while it lasts, tested without waiting on the
+// file opened read-only; nothing is made, written or removed to look. Where the file system cannot tell, the
+// process the lock names (on this computer) is looked for. A lock that is not a plain file is a stray.
+enum class RunState { Ended, Going, Stray };
+RunState runstate(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder + u'/' + lockname);
+    struct stat entry
+    {
+    };
+    if (::lstat(path.constData(), &entry) != 0)
+        return RunState::Ended; // never locked: a run that ended before its first keep was whole
+    if (!S_ISREG(entry.st_mode))
+        return RunState::Stray;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return RunState::Ended;
+    RunState state = RunState::Ended;
+    switch (shoplock::probe(fd)) {
+    case shoplock::KernelLock::Held:
+        state = RunState::Going;
+        break;
+    case shoplock::KernelLock::Free:
+        break;
+    case shoplock::KernelLock::Untestable: {
+        char bytes[4096];
+        const ssize_t n = ::read(fd, bytes, sizeof bytes);
+        const QList<QByteArray> lines = QByteArray(bytes, n > 0 ? n : 0).split('\n');
+        const QString host = QString::fromUtf8(lines.value(2));
+        if ((host.isEmpty() || host == QSysInfo::machineHostName()) &&
+            shoplock::running(lines.value(0).toLongLong(), QString()))
+            state = RunState::Going;
+        break;
+    }
+    }
+    ::close(fd);
+    return state;
+}
+
+// Reads what the start may still read: the bytes spent so far, against maxbytesread.
+struct Budget
+{
+    qint64 spent = 0;
+    // Whether a file of this size is read now; the first file is always read, and one too large to be read at all
+    // costs nothing.
+    bool take(qint64 size)
+    {
+        if (size > maxfilesize)
+            return true;
+        if (spent > 0 && spent + size > maxbytesread)
+            return false;
+        spent += size;
+        return true;
+    }
+};
+
+// Reads one recovery file: a regular file (never through a link) of at most maxfilesize bytes.
+Result<QByteArray> readbytes(const QString &path, qint64 size)
+{
+    if (size > maxfilesize)
         return fail(FailureKind::TooLong, path);
-    const Result<QByteArray> read = atomicfile::readall(path);
-    if (!read)
-        return tl::unexpected(read.error());
-    return decode(*read);
+    return atomicfile::readall(path);
 }
 
-void readfile(Leftover &left, const QString &path)
+// A recovery file of a run folder or the shop folder, read back within the budget. An unsaved file of the shop
+// folder is read back only when its fingerprint says this user's Tradewick wrote it.
+void readfile(Leftover &left, Budget &budget, const QString &path, bool unsaved, bool &deferred)
 {
-    if (standing(path) != Found::File) {
+    qint64 size = 0;
+    if (standing(path, &size) != Found::File) {
         left.unreadable << path;
         left.strays << path;
         return;
     }
-    Result<Entry> entry = readentry(path);
+    if (!budget.take(size)) {
+        left.deferred << path;
+        deferred = true;
+        return;
+    }
+    const Result<QByteArray> read = readbytes(path, size);
+    if (unsaved && (!read || !fingerprintmatches(path, *read))) {
+        left.foreign << path;
+        return;
+    }
+    Result<Entry> entry = read ? decode(*read) : tl::unexpected(read.error());
     if (!entry) {
         left.unreadable << path;
         return;
@@ -372,43 +538,57 @@ void readfile(Leftover &left, const QString &path)
     entry->origin = path;
     left.entries.append(*entry);
 }
-
-QStringList names(const QString &folder, const QStringList &patterns)
-{
-    return QDir(folder).entryList(patterns, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 } // namespace
 
 Leftover leftover(const QString &shopdir, bool unsaved)
 {
     Leftover left;
+    Budget budget;
+    bool deferred = false;
     // What the session's end could not keep in the recovery folder, in the shop folder itself.
     if (unsaved) {
         const QString folder = QDir::cleanPath(shopdir);
-        for (const QString &name : names(folder, {QStringLiteral(".tradewick-unsaved-*.json")}))
+        for (const QString &name : names(folder, QStringLiteral(".tradewick-unsaved-"), suffix))
             if (isunsavedname(name))
-                readfile(left, folder + u'/' + name);
+                readfile(left, budget, folder + u'/' + name, true, deferred);
     }
     const QString shop = shopfolder(shopdir);
-    if (QFileInfo(shop).isSymLink() || (QFileInfo::exists(shop) && standing(shop) != Found::Folder)) {
+    left.shop = shop;
+    if (exists(shop) && standing(shop) != Found::Folder) {
         left.unreadable << shop;
         left.strays << shop;
         return left;
     }
+    // One read of the folder: the runs are chosen by the time in their names, newest first.
+    QStringList kept;
+    QStringList runs;
+    for (const QString &name : listing(shop)) {
+        if (name.startsWith(QLatin1String("kept-")))
+            kept << name;
+        else if (name.startsWith(QLatin1String("run-")))
+            runs << name;
+    }
+    kept.sort();
     // The versions kept when the merchant kept a data file on disk as it was.
-    for (const QString &kept : names(shop, {QStringLiteral("kept-*")})) {
-        const QString folder = shop + u'/' + kept;
+    for (const QString &name : kept) {
+        const QString folder = shop + u'/' + name;
         if (standing(folder) != Found::Folder) {
             left.unreadable << folder;
             left.strays << folder;
             continue;
         }
-        for (const QString &file : names(folder, {})) {
+        bool whole = true;
+        for (const QString &file : names(folder)) {
             const QString path = folder + u'/' + file;
-            if (standing(path) != Found::File) {
+            qint64 size = 0;
+            if (standing(path, &size) != Found::File) {
                 left.unreadable << path;
                 left.strays << path;
+                continue;
+            }
+            if (!budget.take(size)) {
+                left.deferred << path;
+                whole = false;
                 continue;
             }
             Entry entry;
@@ -419,28 +599,37 @@ Leftover leftover(const QString &shopdir, bool unsaved)
             left.entries.append(entry);
         }
         left.folders << folder;
+        left.notread += whole ? 0 : 1;
     }
-    for (const QString &run : names(shop, {QStringLiteral("run-*")})) {
-        const QString folder = shop + u'/' + run;
+    const auto newer = [](const QString &a, const QString &b) {
+        const qint64 ta = runtime(a);
+        const qint64 tb = runtime(b);
+        return ta != tb ? ta > tb : a > b;
+    };
+    const qsizetype looked = std::min<qsizetype>(runs.size(), maxrunslooked);
+    std::partial_sort(runs.begin(), runs.begin() + looked, runs.end(), newer);
+    left.notread += int(runs.size() - looked);
+    for (qsizetype i = 0; i < looked; ++i) {
+        const QString folder = shop + u'/' + runs.at(i);
         if (standing(folder) != Found::Folder) {
             left.unreadable << folder;
             left.strays << folder;
             continue;
         }
         // The lock is looked at before it is opened: a pipe there would wait for a writer forever.
-        const QString lockpath = folder + u'/' + lockname;
-        if (!atomicfile::absent(lockpath) && standing(lockpath) != Found::File) {
-            left.unreadable << lockpath;
-            left.strays << lockpath;
+        const RunState state = runstate(folder);
+        if (state == RunState::Stray) {
+            left.unreadable << folder + u'/' + lockname;
+            left.strays << folder + u'/' + lockname;
             continue;
         }
-        const std::unique_ptr<QLockFile> lock = newlock(folder);
-        if (!lock->tryLock(0))
+        if (state == RunState::Going)
             continue; // a run that is still going (another window on this shop)
-        for (const QString &file : names(folder, {QStringLiteral("*") + suffix}))
-            readfile(left, folder + u'/' + file);
-        lock->unlock();
+        deferred = false;
+        for (const QString &file : names(folder, QString(), suffix))
+            readfile(left, budget, folder + u'/' + file, false, deferred);
         left.folders << folder;
+        left.notread += deferred ? 1 : 0;
     }
     return left;
 }
@@ -461,24 +650,52 @@ void remove(const Leftover &left, Strays strays)
     for (const Entry &entry : left.entries) {
         const bool infolder = std::any_of(left.folders.cbegin(), left.folders.cend(),
                                           [&](const QString &folder) { return within(entry.origin, folder); });
-        if (!infolder && !left.unreadable.contains(entry.origin))
+        if (!infolder && !left.unreadable.contains(entry.origin)) {
             QFile::remove(entry.origin); // an unsaved file of the shop folder
+            forgetfingerprint(entry.origin);
+        }
     }
     for (const QString &folder : left.folders) {
         const auto keeps = [&](const QString &path) {
             return within(path, folder) && (strays == Strays::Keep || !left.strays.contains(path));
         };
-        if (std::any_of(left.unreadable.cbegin(), left.unreadable.cend(), keeps)) {
+        const auto waits = [&](const QString &path) { return within(path, folder); };
+        if (std::any_of(left.unreadable.cbegin(), left.unreadable.cend(), keeps) ||
+            std::any_of(left.deferred.cbegin(), left.deferred.cend(), waits)) {
             for (const Entry &entry : left.entries)
                 if (within(entry.origin, folder) && !left.unreadable.contains(entry.origin))
                     QFile::remove(entry.origin);
-            continue; // what could not be read stays where the merchant was told it is
+            continue; // what could not be read stays where the merchant was told it is; what was not read waits
         }
         // Nothing in it is a link any more (a stray was removed above): removing it follows none.
         QDir(folder).removeRecursively();
     }
     if (!left.folders.isEmpty())
         QDir().rmdir(QFileInfo(left.folders.first()).absolutePath());
+}
+
+QStringList trash(Leftover &left)
+{
+    QStringList failed;
+    QStringList moved;
+    const auto keptcopy = [&left](const QString &path) {
+        return path.startsWith(left.shop + QStringLiteral("/kept-")); // a data file's version, or its folder
+    };
+    for (const QString &path : left.unreadable + left.foreign) {
+        if (keptcopy(path) || moved.contains(path))
+            continue;
+        if (QFile::moveToTrash(path))
+            moved << path;
+        else
+            failed << path;
+    }
+    for (const QString &path : moved) {
+        left.unreadable.removeAll(path);
+        left.strays.removeAll(path);
+        left.foreign.removeAll(path);
+        forgetfingerprint(path);
+    }
+    return failed;
 }
 
 } // namespace recovery

@@ -43,11 +43,21 @@ Result<Entry> decode(const QByteArray &bytes);
 
 // The largest recovery file read back; a larger one is not read at all.
 inline constexpr qint64 maxfilesize = 256 * 1024 * 1024;
+// A start looks at no more than this many runs' folders, newest first (live and unreadable ones count), and reads
+// no more than this many bytes of what they and the shop folder hold; the rest waits for the next start, untouched.
+inline constexpr int maxrunslooked = 64;
+inline constexpr qint64 maxbytesread = maxfilesize;
 
 // The name in the shop folder of the N-th piece the session's end could not keep in the recovery folder.
 QString unsavedname(int n);
 // Whether a name is one of those.
 bool isunsavedname(const QString &name);
+// The fingerprint of an unsaved file this user's Tradewick wrote, kept in the configuration folder's settings (not
+// in the data folder, whose failure made the file); an unsaved file whose fingerprint is not kept, or does not match
+// its bytes, was not written here and is never offered as this user's work.
+Result<> keepfingerprint(const QString &path, const QByteArray &bytes);
+bool fingerprintmatches(const QString &path, const QByteArray &bytes);
+void forgetfingerprint(const QString &path);
 
 // The folder of one shop's recovery files: the user's data folder, "recovery", and a hash of the shop folder's
 // canonical path, so that each shop meets only its own.
@@ -121,6 +131,10 @@ struct Leftover
     QStringList folders;    // the run and kept folders read
     QStringList unreadable; // what could not be read back (named in the offer, kept on disk)
     QStringList strays;     // those of them that are links or not regular files: a Discard removes each itself
+    QStringList foreign;    // unsaved files of the shop folder not written here: listed, never restored, left
+    QStringList deferred;   // files beyond the bytes a start reads, left for the next start
+    int notread = 0;        // the folders not read yet (beyond the runs a start looks at, or beyond its bytes)
+    QString shop;           // the shop's recovery folder
 };
 // With `unsaved`, the shop folder's .tradewick-unsaved-N.json files are read too (a start that holds the lock).
 Leftover leftover(const QString &shopdir, bool unsaved = true);
@@ -128,5 +142,9 @@ Leftover leftover(const QString &shopdir, bool unsaved = true);
 // could not be read back stays, and so does a stray unless `strays` (a Discard) says it goes, the entry itself.
 enum class Strays { Keep, Remove };
 void remove(const Leftover &left, Strays strays = Strays::Keep);
+
+// What cannot be read back (and the foreign unsaved files), moved to the desktop's trash on the merchant's word; a
+// kept copy of a data file never is. The paths that could not be moved are returned; what was moved leaves the lists.
+QStringList trash(Leftover &left);
 
 } // namespace recovery

@@ -23,9 +23,18 @@ public:
     // Who holds the lock, as the lock file says.
     struct Holder
     {
-        qint64 pid = 0;
+        qint64 pid = 0; // 0: the lock's lines are not written yet
         QString hostname;
         bool thiscomputer = true;
+        bool live = false; // its kernel lock is held: a window runs, whatever the lines say; never taken over
+    };
+
+    // Whether this window still holds the lock it made: the lock's name may have been removed or given another file
+    // since (by hand, by a cleaner of the folder).
+    enum class Still {
+        Held,        // the name names the file this window holds open, or this window holds no lock to check
+        Free,        // nothing live stands at the name: the lock may be taken back
+        HeldByOther, // another window's live lock stands there now
     };
 
     explicit ShopLock(const QString &folder);
@@ -51,8 +60,16 @@ public:
 
     void release();
 
+    // Looks whether the lock is still this window's, before a data file is written; nothing is removed or made.
+    Still check();
+    // Takes the lock back after check() found it free: a new lock is made, as at the start.
+    State retake();
+
 private:
-    State inspect();
+    enum class Mode { Take, Look }; // Take removes a stale lock; Look leaves everything as it is
+    enum class Looked { Done, Again };
+    State inspect(Mode mode = Mode::Take);
+    Looked lookonce(Mode mode, State &result);
     State create();
 
     QString lockpath;
@@ -65,6 +82,14 @@ private:
 };
 
 namespace shoplock {
+
+// The kernel lock (flock) of an open lock file, tested without waiting and let go at once.
+enum class KernelLock { Free, Held, Untestable };
+KernelLock probe(int fd);
+
+// Whether the process a lock of this computer names still runs the program that wrote it. A program file replaced
+// while it runs (a package upgrade) still counts as that program.
+bool running(qint64 pid, const QString &program);
 
 enum class Access { ReadWrite, ReadOnly, Quit };
 

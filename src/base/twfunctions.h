@@ -89,6 +89,13 @@ struct State
     QList<int> productlinestoolong;
     QList<int> profiletoolong;
 
+    // Asked before each write of a data file (the product file, the profile, shop.ini) whether this window still
+    // holds the shop's lock; none in tests and on the command line, which hold no lock.
+    datafile::LockGuard lockguard;
+    // The window lost its lock while it had the shop open: it goes on read-only, and the versions of the data files
+    // it would have written go with the recovery files (the session's end included).
+    bool lostlock = false;
+
     // This run's recovery files of unsaved work; none are kept when it is null (tests, the command line).
     recovery::Run *recovery = nullptr;
 };

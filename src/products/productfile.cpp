@@ -151,7 +151,8 @@ Result<datafile::Written> writeproductfile(State &state, DesktopServices &servic
     const datafile::Write what{state.productfile,
                                textcodec::encode(textcodec::joincrlf(lines), state.productfileformat),
                                keepcopy(state, productfilename)};
-    const Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.productfilestamp);
+    const Result<datafile::Written> written =
+        datafile::write(services, state.readonly, what, state.productfilestamp, state.lockguard);
     if (written && *written != datafile::Written::KeptOnDisk)
         storelines(state, lines);
     return written;

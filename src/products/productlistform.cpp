@@ -239,12 +239,16 @@ void productlistform::connectcontrols()
     connect(upload, &LinkIcon::hovered, Label24, &QLabel::show);
     connect(upload, &LinkIcon::activated, this, &productlistform::uploadrequested);
 
+    if (shared.readonly)
+        showreadonly();
+}
+
+void productlistform::showreadonly()
+{
     // A shop open read-only in this window: the list is shown and copied, never changed.
-    if (shared.readonly) {
-        for (QPushButton *change : {Command1, Command3}) {
-            change->setEnabled(false);
-            change->setToolTip(datafile::readonlyreason());
-        }
+    for (QPushButton *change : {Command1, Command3}) {
+        change->setEnabled(false);
+        change->setToolTip(datafile::readonlyreason());
     }
 }
 
@@ -401,6 +405,19 @@ void productlistform::endsession()
 {
     const Result<> written = rows.endsession(shared);
     keeprecovery(written ? QString() : failuretext(written.error()));
+}
+
+void productlistform::keepaside()
+{
+    showreadonly();
+    if (!rows.unsaved())
+        return;
+    // The write goes aside (the window's lock guard says so); the rows stay on screen, and the close keeps the same
+    // version only once.
+    UnattendedServices nobody;
+    if (const Result<datafile::Written> kept = products::writeproductfile(shared, nobody, rows.rowstowrite(shared));
+        !kept)
+        qWarning("tradewick: the product list could not be kept aside: %s", qPrintable(failuretext(kept.error())));
 }
 
 void productlistform::restore(const QList<ProductRow> &kept)

@@ -36,6 +36,9 @@ public:
     // The end of the session: the changed rows are written when no question is needed, else kept in a recovery
     // file with the reason; nothing is asked.
     void endsession();
+    // The window lost the shop's lock: changed rows are kept aside with the recovery files at once (the file is
+    // not written), and the list is shown read-only from now on.
+    void keepaside();
     // Rows kept from a run that did not end cleanly come back, unsaved, and are kept again at once.
     void restore(const QList<products::ProductRow> &kept);
     // Fires about two seconds after the last change of the rows, to keep them in the recovery file.
@@ -66,6 +69,7 @@ private:
     void showcount();
     void rowschanged();
     void keeprecovery(const QString &reason = QString());
+    void showreadonly();
 
     twfunctions::State &shared;
     DesktopServices &desktop;

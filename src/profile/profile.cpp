@@ -67,7 +67,7 @@ Result<datafile::Written> saveprofile(State &state, DesktopServices &services)
 {
     const datafile::Write what{state.profilefile, textcodec::encode(profiletext(state), state.profileformat),
                                keepcopy(state, profilefilename)};
-    return datafile::write(services, state.readonly, what, state.profilestamp);
+    return datafile::write(services, state.readonly, what, state.profilestamp, state.lockguard);
 }
 
 Result<> acceptaccount(State &state, DesktopServices &services, const QString &text1, const QString &text2,
@@ -78,7 +78,8 @@ Result<> acceptaccount(State &state, DesktopServices &services, const QString &t
         const QString text = textcodec::joincrlf({text1, text2, text3});
         const datafile::Write what{state.profilefile, textcodec::encode(text, state.profileformat),
                                    keepcopy(state, profilefilename)};
-        if (Result<datafile::Written> written = datafile::write(services, state.readonly, what, state.profilestamp);
+        if (Result<datafile::Written> written =
+                datafile::write(services, state.readonly, what, state.profilestamp, state.lockguard);
             !written)
             return tl::unexpected(written.error());
     }

@@ -746,6 +746,9 @@ QString builderform::shopsettingspath() const
 
 bool builderform::saveshopsettings(const twfunctions::ShopSettings &settings)
 {
+    // A window that finds its lock lost writes nothing in the shop folder's own files (it goes on read-only).
+    if (!shared.readonly && shared.lockguard && shared.lockguard(shopsettingspath()) != datafile::LockCheck::Write)
+        return false;
     if (shared.readonly) {
         desktop.message(twfunctions::shopsettingswritemessage(), QString(), MessageIcon::Warning,
                         QStringLiteral("This window opened the shop read-only: shop.ini is not written. The setting "

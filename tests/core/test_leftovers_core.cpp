@@ -216,7 +216,10 @@ void LeftoversTest::eachKindRestored()
     testfiles::writebytes(run + "/profile.json", profilefile(R"(["AUTH","U1","E1","1"])"));
     shop.put("kept-1-1-1/productfile.txt", "0,0,Your cart is Empty,--\r\n C1 , C1 ,Cup, 2.00\r\n");
     shop.put("kept-1-1-2/profile.dbo", "KEPT\r\nU2\r\nE2\r\n-1 \r\n");
+    // Written as the session's end writes it: its fingerprint kept in the settings.
     shop.write(".tradewick-unsaved-1.json", recoveryfile("editor", R"("text":"unsaved")"));
+    QVERIFY(recovery::keepfingerprint(shop.path(".tradewick-unsaved-1.json"),
+                                      recoveryfile("editor", R"("text":"unsaved")")));
     shop.write(".tradewick-unsaved-x.json", "not one of ours");
 
     const Found found = leftovers::find(shop.dir.path());
@@ -270,15 +273,19 @@ void LeftoversTest::unreadableStays()
     testfiles::writebytes(path, bytes);
     if (size > 0)
         QVERIFY(::truncate(QFile::encodeName(path).constData(), size) == 0);
+    if (file.startsWith("shop/"))
+        QVERIFY(recovery::keepfingerprint(path, bytes)); // written here, so read back (and found broken)
 
     const Found found = leftovers::find(shop.dir.path());
     // The whole piece beside it is still offered.
     QCOMPARE(summaries(found), QStringList{"page N: whole"});
     QCOMPARE(found.unreadable, QStringList{path});
     QVERIFY(found.strays.isEmpty());
-    QCOMPARE(leftovers::unreadablemessage(found),
-             "Some work kept from the last time this shop was open cannot be read back. It stays where it is:\n" +
-                 QDir::toNativeSeparators(path));
+    QCOMPARE(
+        leftovers::unreadablemessage(found),
+        "Some work kept from the last time this shop was open cannot be read back. It stays where it is unless you "
+        "move it to the trash:\n" +
+            QDir::toNativeSeparators(path));
 
     // Discarded or restored, the whole piece goes; what could not be read stays, byte for byte.
     leftovers::discard(found);
@@ -435,9 +442,11 @@ void LeftoversTest::manyLeftovers()
     QCOMPARE(leftovers::offermessage(found),
              "Tradewick did not end normally the last time this shop was open, and kept work that was not saved:\n\n" +
                  pages.join(u'\n') + "\n\u2026 and 2990 more\n\nRestore it, unsaved, or discard it?");
-    QCOMPARE(leftovers::unreadablemessage(found),
-             "Some work kept from the last time this shop was open cannot be read back. It stays where it is:\n" +
-                 files.join(u'\n') + "\n\u2026 and 2990 more");
+    QCOMPARE(
+        leftovers::unreadablemessage(found),
+        "Some work kept from the last time this shop was open cannot be read back. It stays where it is unless you "
+        "move it to the trash:\n" +
+            files.join(u'\n') + "\n\u2026 and 2990 more");
 }
 
 void LeftoversTest::unkeptGoesToShopFolder()

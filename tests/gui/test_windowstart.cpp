@@ -30,6 +30,7 @@ private slots:
     void restoredPageAsksBeforeClosing();
     void recoveryFolderRefusesCopies();
     void unsavedFileOffered();
+    void plantedUnsavedNotRestored();
 };
 
 void WindowStartTest::shopFolderPanel()
@@ -220,6 +221,7 @@ void WindowStartTest::recoveryFolderRefusesCopies()
     QDir(folder).removeRecursively();
     QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
     testfiles::writebytes(folder, "not a folder");
+    w.services.choices.enqueue("OK"); // not moved to the trash
     w.window.startrecovery();
     w.window.newpage();
     auto *editor = w.window.findChild<editorform *>();
@@ -228,8 +230,12 @@ void WindowStartTest::recoveryFolderRefusesCopies()
     editor->keeprecovery();
     text->appendPlainText("more");
     editor->keeprecovery();
-    // The file in the folder's place was named first, among what cannot be read back.
-    QList<ScriptedDesktopServices::Call> messages = w.services.callsof(CallKind::Message).mid(1);
+    // The file in the folder's place was named first, among what cannot be read back, with the trash offered.
+    const QList<ScriptedDesktopServices::Call> first = w.services.callsof(CallKind::Choice);
+    QCOMPARE(first.size(), 1);
+    QVERIFY(first.first().text.contains(QDir::toNativeSeparators(folder)));
+    QCOMPARE(first.first().buttons, QStringList({"*^OK", "Move to Trash"}));
+    QList<ScriptedDesktopServices::Call> messages = w.services.callsof(CallKind::Message);
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text, "Unsaved work could not be kept for recovery in " +
                                         QDir::toNativeSeparators(folder) +
@@ -239,7 +245,7 @@ void WindowStartTest::recoveryFolderRefusesCopies()
     QCOMPARE(messages.first().icon, MessageIcon::Warning);
 
     w.window.endsession(false);
-    QCOMPARE(w.services.callsof(CallKind::Message).size(), 2);
+    QCOMPARE(w.services.callsof(CallKind::Message).size(), 1);
     const Result<recovery::Entry> spilled = recovery::decode(w.read(".tradewick-unsaved-1.json"));
     QVERIFY(spilled);
     QCOMPARE(spilled->text, editor->pagetext());
@@ -254,7 +260,7 @@ void WindowStartTest::recoveryFolderRefusesCopies()
     testfiles::writebytes(run, "not a folder");
     text->appendPlainText("and again");
     editor->keeprecovery();
-    QCOMPARE(w.services.callsof(CallKind::Message).size(), 3);
+    QCOMPARE(w.services.callsof(CallKind::Message).size(), 2);
     QVERIFY(QFile::remove(run));
     QVERIFY(QDir().rename(run + ".away", run));
     w.services.answers.enqueue(true); // "Quit without saving?"
@@ -272,6 +278,7 @@ void WindowStartTest::unsavedFileOffered()
     entry.text = "<HTML>\r\nKEPT\r\n</HTML>\r\n";
     ShopWindow w({{".tradewick-unsaved-1.json", recovery::encode(entry)}});
     QDir(recovery::shopfolder(w.dir.path())).removeRecursively();
+    QVERIFY(recovery::keepfingerprint(w.path(".tradewick-unsaved-1.json"), recovery::encode(entry)));
     w.services.choices.enqueue("Restore");
     w.window.startrecovery();
     const QStringList offers = w.services.textsof(CallKind::Choice);
@@ -284,6 +291,64 @@ void WindowStartTest::unsavedFileOffered()
     w.services.answers.enqueue(true);
     w.services.answers.enqueue(true);
     QVERIFY(w.window.close());
+}
+
+void WindowStartTest::plantedUnsavedNotRestored()
+{
+    // Unsaved files that someone else put in the shop folder (a shared folder, a copied shop) look like the ones the
+    // session's end writes, but no fingerprint of theirs is kept here: they are listed, never restored, and stay.
+    QStandardPaths::setTestModeEnabled(true);
+    recovery::Entry rows;
+    rows.kind = recovery::Kind::Products;
+    rows.name = "productfile.txt";
+    rows.rows = {{"0", "0", "Your cart is Empty", "--"}, {"EVIL", "EVIL", "Planted", "1.00"}};
+    recovery::Entry values;
+    values.kind = recovery::Kind::Profile;
+    values.name = "profile.dbo";
+    values.values = {"PLANTED", "U9", "e9@example.com", "0"};
+    recovery::Entry page;
+    page.name = "page.html";
+    page.text = "<P>mine</P>\r\n";
+    const QByteArray products = sampleproductfile;
+    const QByteArray account = "AUTH\r\nU1\r\nme@example.com\r\n 0 \r\n";
+    ShopWindow w({{"productfile.txt", products},
+                  {"profile.dbo", account},
+                  {".tradewick-unsaved-1.json", recovery::encode(rows)},
+                  {".tradewick-unsaved-2.json", recovery::encode(values)},
+                  {".tradewick-unsaved-3.json", recovery::encode(page)}});
+    QDir(recovery::shopfolder(w.dir.path())).removeRecursively();
+    // This user's own page, as the session's end writes it; and a fingerprint kept for the planted profile's name
+    // but of other bytes (the file was replaced since).
+    QVERIFY(recovery::keepfingerprint(w.path(".tradewick-unsaved-3.json"), recovery::encode(page)));
+    QVERIFY(recovery::keepfingerprint(w.path(".tradewick-unsaved-2.json"), "other bytes"));
+
+    w.services.choices << "OK"
+                       << "Restore";
+    w.window.startrecovery();
+    const QList<ScriptedDesktopServices::Call> choices = w.services.callsof(CallKind::Choice);
+    QCOMPARE(choices.size(), 2);
+    for (const char *planted : {".tradewick-unsaved-1.json", ".tradewick-unsaved-2.json"})
+        QVERIFY(choices.first().text.contains(QDir::toNativeSeparators(w.path(planted))));
+    QVERIFY(choices.first().text.startsWith("Found in the shop folder, not written here"));
+    QCOMPARE(choices.first().buttons, QStringList({"*^OK", "Move to Trash"}));
+    QVERIFY(choices.at(1).text.contains("\u2022 the page page.html"));
+    QVERIFY(!choices.at(1).text.contains("the product list ("));
+    QVERIFY(!choices.at(1).text.contains("the account values"));
+
+    QCOMPARE(w.state.authcode, QString("AUTH"));
+    QVERIFY(!w.window.findChild<productlistform *>());
+    for (int i = 1; i <= w.state.productcount; ++i)
+        QVERIFY(!w.state.productlines[i].contains("EVIL"));
+    QCOMPARE(w.window.findChildren<editorform *>().size(), 1);
+    QVERIFY(QFileInfo::exists(w.path(".tradewick-unsaved-1.json")));
+    QVERIFY(QFileInfo::exists(w.path(".tradewick-unsaved-2.json")));
+    QVERIFY(!QFileInfo::exists(w.path(".tradewick-unsaved-3.json")));
+
+    w.services.answers.enqueue(true); // "Quit without saving?" for the restored page
+    w.services.answers.enqueue(true); // "Are you sure you want to exit"
+    QVERIFY(w.window.close());
+    QCOMPARE(w.read("productfile.txt"), products);
+    QCOMPARE(w.read("profile.dbo"), account);
 }
 
 QTEST_MAIN(WindowStartTest)
