@@ -114,7 +114,8 @@ void stampondisk(const QString &path, FileStamp &stamp)
 Result<Written> keepaside(const Write &what, FileStamp &stamp)
 {
     const QByteArray hash = hashof(what.bytes);
-    if (stamp.keptaside != hash) {
+    // Nothing to keep when this run's version is what it last read or wrote.
+    if (stamp.keptaside != hash && differs(stamp, what.bytes)) {
         QDir().mkpath(QFileInfo(what.keepcopypath()).absolutePath());
         if (Result<> kept = atomicfile::write(what.keepcopypath(), what.bytes); !kept)
             return tl::unexpected(kept.error());

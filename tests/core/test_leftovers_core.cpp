@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -86,6 +88,37 @@ QStringList tree(const QString &folder)
     return list;
 }
 
+// Every entry under a folder as lstat sees it: name, kind, inode, size and modification time, sorted.
+QStringList entries(const QString &folder)
+{
+    QStringList list;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat entry
+        {
+        };
+        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+            continue;
+        list << QStringLiteral("%1 %2 %3 %4 %5.%6")
+                    .arg(QDir(folder).relativeFilePath(path))
+                    .arg(entry.st_mode)
+                    .arg(entry.st_ino)
+                    .arg(entry.st_size)
+                    .arg(entry.st_mtim.tv_sec)
+                    .arg(entry.st_mtim.tv_nsec);
+    }
+    list.sort();
+    return list;
+}
+
+// The lock a run leaves when it crashes: Qt's lock file's lines, no process holding it.
+QByteArray crashedlock()
+{
+    return "2147483000\nTradewick\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+}
+
 // A shop with its recovery folder: crashed runs made on disk as a crash leaves them (the lock no longer held).
 struct RecoveryShop : Shop
 {
@@ -122,6 +155,10 @@ private slots:
     void shownName_data();
     void shownName();
     void manyLeftovers();
+    void lookingChangesNothing();
+    void startLooksAtTheNewestRuns();
+    void startReadsBoundedBytes();
+    void unreadableToTrash();
     void unkeptGoesToShopFolder();
     void neitherFolderTakesIt();
     void sessionEndProfile_data();
@@ -447,6 +484,110 @@ void LeftoversTest::manyLeftovers()
         "Some work kept from the last time this shop was open cannot be read back. It stays where it is unless you "
         "move it to the trash:\n" +
             files.join(u'\n') + "\n\u2026 and 2990 more");
+}
+
+void LeftoversTest::lookingChangesNothing()
+{
+    // A start that looks at the runs only tests their locks: no lock file is made, written or removed to look, a
+    // run still going (its lock held) is left out, and nothing at all changes on disk.
+    RecoveryShop shop;
+    for (int i = 1; i <= 3; ++i) {
+        const QString run = shop.run(QStringLiteral("run-%1-%1").arg(i));
+        testfiles::writebytes(run + "/run.lock", crashedlock());
+        testfiles::writebytes(run + "/editor-1.json", recoveryfile("editor", R"("text":"crashed")"));
+    }
+    shop.run("run-9-9"); // a crash before its lock was made
+    testfiles::writebytes(shop.run("run-9-9") + "/editor-1.json", recoveryfile("editor", R"("text":"no lock")"));
+    const QString going = shop.run("run-8-8");
+    QLockFile held(going + "/run.lock");
+    QVERIFY(held.tryLock(0));
+    testfiles::writebytes(going + "/editor-1.json", recoveryfile("editor", R"("text":"going")"));
+    const QStringList before = entries(shop.recoveryfolder());
+
+    const Found found = leftovers::find(shop.dir.path());
+    QCOMPARE(summaries(found),
+             (QStringList{"page N: crashed", "page N: crashed", "page N: crashed", "page N: no lock"}));
+    QCOMPARE(entries(shop.recoveryfolder()), before);
+    held.unlock();
+}
+
+void LeftoversTest::startLooksAtTheNewestRuns()
+{
+    // More crashed runs than a start looks at: the newest are offered, the rest are counted, named and untouched by
+    // the Restore, and the next start offers them.
+    RecoveryShop shop;
+    const int runs = recovery::maxrunslooked + 5;
+    for (int i = 1; i <= runs; ++i) {
+        const QString run = shop.run(QStringLiteral("run-%1-%2").arg(i).arg(1000 + i));
+        testfiles::writebytes(run + "/run.lock", crashedlock());
+        testfiles::writebytes(run + "/editor-1.json",
+                              recoveryfile("editor", QStringLiteral(R"("text":"%1")").arg(i).toUtf8()));
+    }
+    const Found found = leftovers::find(shop.dir.path());
+    QCOMPARE(found.pieces.size(), recovery::maxrunslooked);
+    QCOMPARE(found.notread, 5);
+    QVERIFY(std::none_of(found.pieces.cbegin(), found.pieces.cend(),
+                         [](const Piece &piece) { return piece.text.toInt() <= 5; }));
+    QVERIFY(leftovers::offermessage(found).endsWith("\n\n5 more not read yet, left for the next start."));
+    QVERIFY(leftovers::unreadablemessage(found).isEmpty());
+
+    leftovers::restored(found);
+    const Found next = leftovers::find(shop.dir.path());
+    QCOMPARE(summaries(next), (QStringList{"page N: 1", "page N: 2", "page N: 3", "page N: 4", "page N: 5"}));
+    QCOMPARE(next.notread, 0);
+}
+
+void LeftoversTest::startReadsBoundedBytes()
+{
+    // Two large recovery files in two runs: the newer is read, the older waits for the next start, untouched by the
+    // Discard of what was read; a start never holds much more than one file's worth.
+    RecoveryShop shop;
+    const qint64 large = recovery::maxbytesread / 2 + 1;
+    QStringList files;
+    for (int i = 1; i <= 2; ++i) {
+        const QString run = shop.run(QStringLiteral("run-%1-%1").arg(i));
+        testfiles::writebytes(run + "/run.lock", crashedlock());
+        const QByteArray page = recoveryfile("editor", R"("text":")" + QByteArray::number(i) + '"');
+        testfiles::writebytes(run + "/editor-1.json",
+                              page.chopped(1) + QByteArray(int(large - page.size()), ' ') + '}');
+        files << run + "/editor-1.json";
+    }
+    const Found found = leftovers::find(shop.dir.path());
+    QCOMPARE(summaries(found), QStringList{"page N: 2"});
+    QCOMPARE(found.notread, 1);
+    QVERIFY(leftovers::offermessage(found).contains("1 more not read yet, left for the next start."));
+    const QStringList before = entries(QFileInfo(files.first()).absolutePath());
+    leftovers::discard(found);
+    QVERIFY(!QFileInfo::exists(files.last()));
+    QCOMPARE(entries(QFileInfo(files.first()).absolutePath()), before);
+    QCOMPARE(summaries(leftovers::find(shop.dir.path())), QStringList{"page N: 1"});
+}
+
+void LeftoversTest::unreadableToTrash()
+{
+    // What cannot be read back goes to the trash on the merchant's word, an unsaved file not written here too; a
+    // kept copy of a data file never does, and the work that can be read back stays offered.
+    RecoveryShop shop;
+    const QString run = shop.run();
+    testfiles::writebytes(run + "/editor-1.json", recoveryfile("editor", R"("text":"whole")"));
+    testfiles::writebytes(run + "/editor-2.json", "broken");
+    shop.put("kept-1-1-1/productfile.txt", "0,0,Your cart is Empty,--\r\n,A,B,C\r\n"); // a line without an ID
+    shop.write(".tradewick-unsaved-1.json", recoveryfile("editor", R"("text":"planted")"));
+    Found found = leftovers::find(shop.dir.path());
+    QCOMPARE(found.unreadable.size(), 2);
+    QCOMPARE(found.foreign, QStringList{shop.path(".tradewick-unsaved-1.json")});
+    QVERIFY(leftovers::trashable(found));
+
+    const QStringList failed = leftovers::trash(found);
+    if (!failed.isEmpty())
+        QSKIP(qPrintable("the desktop's trash takes nothing here: " + failed.join(", ")));
+    QVERIFY(!QFileInfo::exists(run + "/editor-2.json"));
+    QVERIFY(!QFileInfo::exists(shop.path(".tradewick-unsaved-1.json")));
+    QCOMPARE(found.unreadable, QStringList{shop.recoveryfolder() + "/kept-1-1-1/productfile.txt"});
+    QVERIFY(QFileInfo::exists(found.unreadable.first()));
+    QVERIFY(found.foreign.isEmpty());
+    QVERIFY(!leftovers::trashable(found));
+    QCOMPARE(summaries(found), QStringList{"page N: whole"});
 }
 
 void LeftoversTest::unkeptGoesToShopFolder()

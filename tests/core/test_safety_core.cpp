@@ -23,10 +23,14 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <memory>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,9 +38,12 @@ namespace {
 struct LockHolder
 {
     QProcess process;
-    explicit LockHolder(const QString &folder)
+    // `how` is "holdlock" (this version's lock) or "holdoldlock" (the lines alone, as the versions before wrote it);
+    // the helper runs from `program`, a copy of it that a test may replace while it runs.
+    explicit LockHolder(const QString &folder, const QString &how = QStringLiteral("holdlock"),
+                        const QString &program = QStringLiteral(TRADEWICK_TESTHELPER))
     {
-        process.start(QStringLiteral(TRADEWICK_TESTHELPER), {QStringLiteral("holdlock"), folder});
+        process.start(program, {how, folder});
         if (!process.waitForReadyRead(10000) || process.readLine().trimmed() != "locked")
             QTest::qFail("the helper process did not take the lock", __FILE__, __LINE__);
     }
@@ -107,6 +114,11 @@ private slots:
     void lockThatNamesNoWindow_data();
     void lockThatNamesNoWindow();
     void lockTakeOverLooksAgain();
+    void lockRaceLeavesOneHolder();
+    void lockOfReplacedProgram_data();
+    void lockOfReplacedProgram();
+    void lockHeldWhateverItsLines();
+    void lockLostIsNoticed();
 
     void writeUnchangedFile();
     void writeOverChangedFile_data();
@@ -334,6 +346,129 @@ void SafetyCore::lockTakeOverLooksAgain()
     QCOMPARE(texts.at(1).section('\n', 0, 0), QString("This shop is already open in another Tradewick window."));
     QVERIFY(texts.at(1).contains(QString("on this computer (process %1)").arg(QCoreApplication::applicationPid())));
     QVERIFY(testfiles::readbytes(services.path).startsWith(QByteArray::number(QCoreApplication::applicationPid())));
+}
+
+void SafetyCore::lockRaceLeavesOneHolder()
+{
+    // Twenty windows started at one instant on a stale lock, fifty times over: exactly one holds the shop each
+    // time. The first round's lock names a process that is gone; each later round's is the one the last holder left
+    // when it was killed.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ShopLock::filename);
+    testfiles::writebytes(path, "2147483000\ntradewick\n" + QSysInfo::machineHostName().toUtf8() + '\n' +
+                                    QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
+    constexpr int starters = 20;
+    for (int round = 0; round < 50; ++round) {
+        std::vector<std::unique_ptr<QProcess>> racers;
+        for (int i = 0; i < starters; ++i) {
+            racers.push_back(std::make_unique<QProcess>());
+            racers.back()->start(QStringLiteral(TRADEWICK_TESTHELPER), {QStringLiteral("race"), dir.path()});
+        }
+        for (const auto &racer : racers)
+            QVERIFY(racer->waitForReadyRead(10000) && racer->readLine() == "ready\n");
+        QVERIFY(QFileInfo::exists(path)); // stale, and not yet touched by anyone
+        for (const auto &racer : racers)
+            racer->closeWriteChannel(); // all at once: each looks at the stale lock
+        QStringList outcomes;
+        for (const auto &racer : racers) {
+            QVERIFY(racer->canReadLine() || racer->waitForReadyRead(20000));
+            outcomes << QString::fromLatin1(racer->readLine().trimmed());
+        }
+        QVERIFY2(outcomes.count("held") == 1, qPrintable(QString("round %1: %2").arg(round).arg(outcomes.join(' '))));
+        for (const auto &racer : racers) {
+            racer->kill();
+            racer->waitForFinished(10000);
+        }
+    }
+}
+
+void SafetyCore::lockOfReplacedProgram_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("this version's lock") << "holdlock";
+    QTest::newRow("a lock of the versions before the kernel lock") << "holdoldlock";
+}
+
+void SafetyCore::lockOfReplacedProgram()
+{
+    // A package upgrade replaces the program file while a window runs: the system then names its program
+    // "... (deleted)". The window is still the shop's, and the next start says so.
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    QTemporaryDir bin;
+    const QString program = bin.filePath("tradewick_testhelper");
+    QVERIFY(QFile::copy(QStringLiteral(TRADEWICK_TESTHELPER), program));
+    LockHolder running(dir.path(), how, program);
+    QVERIFY(QFile::copy(QStringLiteral(TRADEWICK_TESTHELPER), program + ".new"));
+    QVERIFY(::rename(QFile::encodeName(program + ".new").constData(), QFile::encodeName(program).constData()) == 0);
+    const QByteArray exe = QFile::encodeName(QString("/proc/%1/exe").arg(running.process.processId()));
+    QVERIFY(QFile::symLinkTarget(QFile::decodeName(exe)).endsWith(" (deleted)") ||
+            QFileInfo(QFile::decodeName(exe)).symLinkTarget().endsWith(" (deleted)"));
+    const QByteArray before = testfiles::readbytes(dir.filePath(ShopLock::filename));
+
+    ScriptedDesktopServices services;
+    services.choices.enqueue("Quit");
+    ShopLock lock(dir.path());
+    QCOMPARE(shoplock::open(lock, services), shoplock::Access::Quit);
+    const QStringList texts = services.textsof(CallKind::Choice);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().section('\n', 0, 0), QString("This shop is already open in another Tradewick window."));
+    QVERIFY(texts.first().contains(QString("(process %1)").arg(running.process.processId())));
+    QCOMPARE(testfiles::readbytes(dir.filePath(ShopLock::filename)), before);
+    running.letgo();
+}
+
+void SafetyCore::lockHeldWhateverItsLines()
+{
+    // A lock whose kernel lock is held is a running window's, whatever its lines say (here none yet, as in the
+    // moment after it is made): never removed, never taken over.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ShopLock::filename);
+    testfiles::writebytes(path, "");
+    const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ScriptedDesktopServices services;
+    services.choices.enqueue("Quit");
+    ShopLock lock(dir.path());
+    QCOMPARE(shoplock::open(lock, services), shoplock::Access::Quit);
+    const ScriptedDesktopServices::Call choice = services.callsof(CallKind::Choice).constLast();
+    QCOMPARE(choice.text.section('\n', 0, 0), QString("This shop is already open in another Tradewick window."));
+    QCOMPARE(choice.buttons, QStringList({"*Open read-only", "^Quit"}));
+    QCOMPARE(testfiles::readbytes(path), QByteArray());
+    ::close(held);
+    // Let go: now an empty file that names no window, asked about as before.
+    services.choices.enqueue("Take over");
+    QCOMPARE(shoplock::open(lock, services), shoplock::Access::ReadWrite);
+    QCOMPARE(services.textsof(CallKind::Choice).constLast().section('\n', 0, 0),
+             QString("This shop's lock names no Tradewick window."));
+}
+
+void SafetyCore::lockLostIsNoticed()
+{
+    // The window's lock removed or replaced while it runs: looked at, nothing made or removed by the look.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ShopLock::filename);
+    ShopLock lock(dir.path());
+    QCOMPARE(lock.acquire(), ShopLock::State::Held);
+    QCOMPARE(lock.check(), ShopLock::Still::Held);
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(lock.check(), ShopLock::Still::Free);
+    QVERIFY(!QFileInfo::exists(path));
+    testfiles::writebytes(path, "left by a cleaner");
+    QCOMPARE(lock.check(), ShopLock::Still::Free);
+    QCOMPARE(testfiles::readbytes(path), QByteArray("left by a cleaner"));
+    QVERIFY(QFile::remove(path));
+    {
+        LockHolder other(dir.path());
+        QCOMPARE(lock.check(), ShopLock::Still::HeldByOther);
+        QCOMPARE(lock.retake(), ShopLock::State::HeldByOther);
+        other.letgo();
+    }
+    QCOMPARE(lock.retake(), ShopLock::State::Held);
+    QCOMPARE(lock.check(), ShopLock::Still::Held);
+    lock.release();
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void SafetyCore::writeUnchangedFile()

@@ -1,7 +1,9 @@
 // The main window's start on a shop folder: the status bar's shop-folder panel and the HTML file of the command line.
 #include "app/mdiform1.h"
 #include "base/recovery.h"
+#include "base/shoplock.h"
 #include "editor/editorform.h"
+#include "leftovers.h"
 #include "products/productlistform.h"
 #include "shopwindow.h"
 
@@ -17,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 class WindowStartTest : public QObject
 {
     Q_OBJECT
@@ -31,6 +35,8 @@ private slots:
     void recoveryFolderRefusesCopies();
     void unsavedFileOffered();
     void plantedUnsavedNotRestored();
+    void lockLostUnderWindow_data();
+    void lockLostUnderWindow();
 };
 
 void WindowStartTest::shopFolderPanel()
@@ -349,6 +355,90 @@ void WindowStartTest::plantedUnsavedNotRestored()
     QVERIFY(w.window.close());
     QCOMPARE(w.read("productfile.txt"), products);
     QCOMPARE(w.read("profile.dbo"), account);
+}
+
+void WindowStartTest::lockLostUnderWindow_data()
+{
+    QTest::addColumn<QString>("after");  // what stands at the lock's name once it is removed
+    QTest::addColumn<QString>("answer"); // to "This shop's lock was removed…"; empty: not asked
+    QTest::addColumn<bool>("written");
+    QTest::newRow("removed, taken back") << "nothing"
+                                         << "Take the lock back" << true;
+    QTest::newRow("removed, read-only") << "nothing"
+                                        << "Go on read-only" << false;
+    QTest::newRow("another window holds it") << "another window"
+                                             << "" << false;
+}
+
+void WindowStartTest::lockLostUnderWindow()
+{
+    // The lock file is removed while the window has the shop open, then a changed product list closes: nothing is
+    // written over the product file unless the window holds the lock again.
+    QFETCH(QString, after);
+    QFETCH(QString, answer);
+    QFETCH(bool, written);
+    QStandardPaths::setTestModeEnabled(true);
+    ShopWindow w({{"productfile.txt", sampleproductfile}, {"profile.dbo", "AUTH\r\nU1\r\nme@example.com\r\n 0 \r\n"}});
+    const QString keptfolder = recovery::shopfolder(w.dir.path());
+    QDir(keptfolder).removeRecursively();
+    w.window.startrecovery();
+    const QString lockpath = w.path(ShopLock::filename);
+    QVERIFY(QFileInfo::exists(lockpath));
+    w.window.showproductlist();
+    auto *form = w.window.findChild<productlistform *>("productlistform");
+    QVERIFY(form);
+    form->restore({products::emptycart, {"NEW1", "NEW1", "Added under a lost lock", "3.00"}});
+
+    QVERIFY(QFile::remove(lockpath));
+    std::optional<ShopLock> other;
+    if (after == "another window") {
+        other.emplace(w.dir.path());
+        QCOMPARE(other->acquire(), ShopLock::State::Held);
+    }
+    if (!answer.isEmpty())
+        w.services.choices.enqueue(answer);
+    QVERIFY(form->parentWidget()->close());
+    QCoreApplication::processEvents(); // the other data file's keep, after the write that found the loss
+
+    const QList<ScriptedDesktopServices::Call> choices = w.services.callsof(CallKind::Choice);
+    QCOMPARE(choices.size(), answer.isEmpty() ? 0 : 1);
+    if (!answer.isEmpty()) {
+        QCOMPARE(choices.first().text.section('\n', 0, 0),
+                 QString("This shop's lock was removed while this window had the shop open."));
+        QVERIFY(choices.first().text.contains(QDir::toNativeSeparators(lockpath)));
+        QCOMPARE(choices.first().buttons, QStringList({"*Take the lock back", "^Go on read-only"}));
+    }
+    QStringList kept;
+    for (QDirIterator it(keptfolder, {"productfile.txt"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        kept << it.next();
+    if (written) {
+        QVERIFY(w.read("productfile.txt").contains("NEW1,NEW1,Added under a lost lock,3.00\r\n"));
+        QVERIFY(testfiles::readbytes(lockpath).startsWith(QByteArray::number(QCoreApplication::applicationPid())));
+        QCOMPARE(w.window.windowTitle(), QString("Tradewick"));
+        QVERIFY(kept.isEmpty());
+    } else {
+        QCOMPARE(w.read("productfile.txt"), sampleproductfile);
+        QCOMPARE(w.window.windowTitle(), QString("Tradewick (read-only)"));
+        QVERIFY(w.state.readonly);
+        // The rows went with the recovery files, once, and the next start offers them.
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(testfiles::readbytes(kept.first()).contains("NEW1,NEW1,Added under a lost lock,3.00\r\n"));
+        if (after == "another window") {
+            const QStringList messages = w.services.textsof(CallKind::Message);
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.first().section('\n', 0, 0), QString("Another Tradewick window now holds this shop."));
+        }
+    }
+    w.services.answers.enqueue(true); // "Are you sure you want to exit"
+    QVERIFY(w.window.close());
+    if (!written) {
+        QCOMPARE(w.read("productfile.txt"), sampleproductfile);
+        QCOMPARE(leftovers::find(w.dir.path()).pieces.size(), 1);
+        if (other)
+            QVERIFY(QFileInfo::exists(lockpath)); // the other window's lock is not this window's to remove
+    }
+    other.reset();
+    QDir(keptfolder).removeRecursively();
 }
 
 QTEST_MAIN(WindowStartTest)
