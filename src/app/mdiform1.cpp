@@ -130,6 +130,7 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
 MDIForm1::~MDIForm1()
 {
     shared.recovery = nullptr;
+    shared.lockguard = nullptr; // it asks this window
 }
 
 void MDIForm1::buildtoolstrip()

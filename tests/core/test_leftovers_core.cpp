@@ -12,6 +12,7 @@
 #include <QSysInfo>
 #include <QTest>
 
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,43 +75,46 @@ QStringList summaries(const Found &found)
     return list;
 }
 
-// Everything under a folder, links named as links, never followed; sorted.
-QStringList tree(const QString &folder)
+// Everything under a folder, never followed through a link, one line an entry as `line` gives it; sorted.
+QStringList walk(const QString &folder,
+                 const std::function<QString(const QString &relative, const QString &path)> &line)
 {
     QStringList list;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        list << QDir(folder).relativeFilePath(path) + (it.fileInfo().isSymLink() ? QStringLiteral(" (link)") : "");
+        list << line(QDir(folder).relativeFilePath(path), path);
     }
     list.sort();
     return list;
 }
 
-// Every entry under a folder as lstat sees it: name, kind, inode, size and modification time, sorted.
+// The names, links named as links.
+QStringList tree(const QString &folder)
+{
+    return walk(folder, [](const QString &relative, const QString &path) {
+        return relative + (QFileInfo(path).isSymLink() ? QStringLiteral(" (link)") : QString());
+    });
+}
+
+// Each entry as lstat sees it: name, kind, inode, size and modification time.
 QStringList entries(const QString &folder)
 {
-    QStringList list;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
+    return walk(folder, [](const QString &relative, const QString &path) {
         struct stat entry
         {
         };
         if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
-            continue;
-        list << QStringLiteral("%1 %2 %3 %4 %5.%6")
-                    .arg(QDir(folder).relativeFilePath(path))
-                    .arg(entry.st_mode)
-                    .arg(entry.st_ino)
-                    .arg(entry.st_size)
-                    .arg(entry.st_mtim.tv_sec)
-                    .arg(entry.st_mtim.tv_nsec);
-    }
-    list.sort();
-    return list;
+            return relative + QStringLiteral(" gone");
+        return QStringLiteral("%1 %2 %3 %4 %5.%6")
+            .arg(relative)
+            .arg(entry.st_mode)
+            .arg(entry.st_ino)
+            .arg(entry.st_size)
+            .arg(entry.st_mtim.tv_sec)
+            .arg(entry.st_mtim.tv_nsec);
+    });
 }
 
 // The lock a run leaves when it crashes: Qt's lock file's lines, no process holding it.
