@@ -1,6 +1,8 @@
 // The end of the session and crash recovery, on a real process: SIGTERM with unsaved work, SIGKILL after the idle
-// time and the next start's offer, and a clean exit that leaves no recovery file.
+// time and the next start's offer, a clean exit that leaves no recovery file, and the first-paint measurement's end,
+// which leaves everything as it found it.
 #include "base/recovery.h"
+#include "base/shoplock.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 const QByteArray products = "0,0,Your cart is Empty,--\r\nA100,A100,Coffee mug,$7.50\r\n";
@@ -67,6 +70,36 @@ struct Session
     }
 };
 
+// Every entry under a folder as lstat sees it (links not followed), the folder itself too with `withroot`: a file
+// rewritten in place or replaced, touched, added or removed, even added and removed again, changes the listing.
+QStringList listing(const QString &folder, bool withroot)
+{
+    QStringList paths;
+    if (withroot)
+        paths << folder;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    QStringList list;
+    for (const QString &path : paths) {
+        struct stat entry
+        {
+        };
+        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+            continue;
+        list << QStringLiteral("%1 mode %2 inode %3 size %4 mtime %5.%6")
+                    .arg(QDir(folder).relativeFilePath(path))
+                    .arg(entry.st_mode, 0, 8)
+                    .arg(entry.st_ino)
+                    .arg(entry.st_size)
+                    .arg(entry.st_mtim.tv_sec)
+                    .arg(entry.st_mtim.tv_nsec);
+    }
+    list.sort();
+    return list;
+}
+
 bool waitforline(QProcess &helper, const QByteArray &line)
 {
     for (int i = 0; i < 300; ++i) {
@@ -95,6 +128,8 @@ private slots:
     void sigtermBeforeOfferKeepsWork();
     void sigtermWithoutRecoveryFolder_data();
     void sigtermWithoutRecoveryFolder();
+    void firstPaintLeavesAll_data();
+    void firstPaintLeavesAll();
 };
 
 void SessionEndTest::sigterm_data()
@@ -300,6 +335,80 @@ void SessionEndTest::sigtermWithoutRecoveryFolder()
     QVERIFY(page);
     QCOMPARE(page->kind, recovery::Kind::Editor);
     QVERIFY(page->text.endsWith("</BODY>\r\n</HTML>\r\nEDITED"));
+}
+
+void SessionEndTest::firstPaintLeavesAll_data()
+{
+    QTest::addColumn<bool>("crashed");     // a crashed run's work waits: the start asks Restore or Discard
+    QTest::addColumn<bool>("otherwindow"); // another window holds the shop: the start asks read-only or Quit
+    QTest::newRow("no leftovers") << false << false;
+    QTest::newRow("a crashed run's page and product rows") << true << false;
+    QTest::newRow("the shop open in another window") << true << true;
+}
+
+// The measurement's end answers no question on screen: a Restore taken by default would keep the crashed run's
+// work again under a new run, and the run's folder would go.
+void SessionEndTest::firstPaintLeavesAll()
+{
+    QFETCH(bool, crashed);
+    QFETCH(bool, otherwindow);
+    Session session;
+    // The window's recovery folder for this shop, under the user folder its environment names.
+    const QString recoveryfolder = session.user.filePath("data/Tradewick/recovery/") +
+                                   QFileInfo(recovery::shopfolder(session.shop.path())).fileName();
+    if (crashed) {
+        const QString run = recoveryfolder + "/run-2147483000-1700000000000";
+        QVERIFY(QDir().mkpath(run));
+        // The lock's lines as the crashed run left them; no process holds its kernel lock.
+        testfiles::writebytes(run + "/run.lock",
+                              "2147483000\nTradewick\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        recovery::Entry page;
+        page.kind = recovery::Kind::Editor;
+        page.name = "temp.html";
+        page.text = "<HTML>\r\n<BODY>\r\nUnsaved\r\n</BODY>\r\n</HTML>\r\n";
+        testfiles::writebytes(run + "/editor-1.json", recovery::encode(page));
+        recovery::Entry list;
+        list.kind = recovery::Kind::Products;
+        list.name = session.product();
+        list.rows = {{"0", "0", "Your cart is Empty", "--"},
+                     {"A100", "A100", "Coffee mug", "$7.50"},
+                     {"B200", "B200", "Teapot", "20.00"}};
+        testfiles::writebytes(run + "/products-2.json", recovery::encode(list));
+    }
+    std::optional<ShopLock> other;
+    if (otherwindow) {
+        other.emplace(session.shop.path());
+        QCOMPARE(other->acquire(), ShopLock::State::Held);
+    }
+    const QStringList recoverybefore = listing(recoveryfolder, true);
+    // Not the shop folder itself: its time changes as the window's lock comes and goes.
+    const QStringList shopbefore = listing(session.shop.path(), false);
+    QCOMPARE(recoverybefore.isEmpty(), !crashed);
+
+    const QString firstpaint = session.user.filePath("firstpaint.txt");
+    QProcessEnvironment environment = testfiles::childenvironment(session.user.path());
+    environment.insert("TRADEWICK_FIRSTPAINT_FILE", firstpaint);
+    QProcess window;
+    window.setProcessEnvironment(environment);
+    window.setWorkingDirectory(session.shop.path());
+    window.start(TRADEWICK_BINARY, {session.shop.path()});
+    const bool finished = window.waitForFinished(30000);
+    if (!finished) {
+        window.kill();
+        window.waitForFinished(10000);
+    }
+    QVERIFY2(finished, "the window went on after its first paint");
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(window.exitCode(), 0);
+    const QByteArray ms = testfiles::readbytes(firstpaint);
+    QVERIFY2(QRegularExpression("\\A[0-9]+\\.[0-9]{3}\n\\z").match(QString::fromLatin1(ms)).hasMatch(), ms.constData());
+
+    // The window's own lock is let go; another window's stays as it was (its entry is in the listing).
+    QCOMPARE(QFileInfo::exists(session.shop.filePath(ShopLock::filename)), otherwindow);
+    QCOMPARE(listing(recoveryfolder, true), recoverybefore);
+    QCOMPARE(listing(session.shop.path(), false), shopbefore);
+    QCOMPARE(testfiles::readbytes(session.product()), products);
+    QCOMPARE(testfiles::readbytes(session.shop.filePath("profile.dbo")), profile);
 }
 
 QTEST_GUILESS_MAIN(SessionEndTest)
