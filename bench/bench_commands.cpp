@@ -1,21 +1,29 @@
 // Whole processes as the merchant starts them: `tradewick page` and `tradewick products` on a full shop, and the
 // window's start-up to its first paint, each beside its baseline in the same iteration (`tradewick --version`, which
-// answers before any Qt application exists; a bare program that writes the same bytes durably; bare Qt main windows).
+// answers before any Qt application exists; a bare program that writes the same bytes durably; bare Qt main windows;
+// the same start on a clean shop).
 //
 // TRADEWICK_BENCH_BINARY names the program to time (default: the one built beside this benchmark), so that two
 // builds can be compared with the same baselines. The window runs on the display of the environment (Xvfb with
 // DISPLAY, or QT_QPA_PLATFORM=offscreen; offscreen when neither is set).
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -199,12 +207,30 @@ BENCHMARK(productsCommand)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The window opens on the environment's display, offscreen when it names none.
+void defaultoffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Adds the milliseconds to the first paint that a started window wrote into `mark` to `sum`, and removes the mark for
+// the next start.
+Run painted(const QString &mark, const Run &r, double &sum)
+{
+    QFile file(mark);
+    if (r.status == 0 && file.open(QIODevice::ReadOnly))
+        sum += file.readAll().trimmed().toDouble();
+    file.close();
+    QFile::remove(mark);
+    return r;
+}
+
 // The window started on a shop (0: empty, else that many groups) until its first paint, against the two bare main
 // windows: first-paint time inside the process and the whole process, and peak memory.
 void windowStartup(benchmark::State &state)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    defaultoffscreen();
     QTemporaryDir dir;
     const QString shop = dir.filePath(QStringLiteral("shop"));
     makeshop(shop, int(state.range(0)));
@@ -222,20 +248,12 @@ void windowStartup(benchmark::State &state)
         full << QStringLiteral("--icon") << QDir(pictures).filePath(QLatin1String(icon) + QLatin1String(".svg"));
     full << QStringLiteral("--picture") << QDir(pictures).filePath(QStringLiteral("startpage.svg"));
 
-    const auto painted = [&mark](const Run &r, double &sum) {
-        QFile file(mark);
-        if (r.status == 0 && file.open(QIODevice::ReadOnly))
-            sum += file.readAll().trimmed().toDouble();
-        file.close();
-        QFile::remove(mark);
-        return r;
-    };
     double sw = 0, ew = 0, fw = 0, sp = 0, ep = 0, fp = 0;
     long smem = 0, emem = 0, fmem = 0;
     for (auto _ : state) {
-        const Run s = painted(run(subject), sp);
-        const Run e = painted(run(empty), ep);
-        const Run f = painted(run(full), fp);
+        const Run s = painted(mark, run(subject), sp);
+        const Run e = painted(mark, run(empty), ep);
+        const Run f = painted(mark, run(full), fp);
         fail(state, s, "the window did not start");
         fail(state, e, "the bare main window did not start");
         fail(state, f, "the bare main window with tools did not start");
@@ -260,6 +278,174 @@ void windowStartup(benchmark::State &state)
 BENCHMARK(windowStartup)
     ->Arg(0)
     ->Arg(2399)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The folder the program keeps a shop's recovery files in, worked out as the program does (its data folder is
+// $XDG_DATA_HOME/Tradewick: it sets no organization name; then a hash of the shop folder's canonical path). The
+// program's own code is not part of this benchmark; the probe start below shows the two agree.
+QString recoveryfolder(const QString &datahome, const QString &shopdir)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(QFileInfo(shopdir).canonicalFilePath().toUtf8(), QCryptographicHash::Sha256).toHex();
+    return datahome + QStringLiteral("/Tradewick/recovery/") + QString::fromLatin1(hash.left(32));
+}
+
+bool writefile(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+// A run's folder as a crash leaves it: the lock file of a process that is gone, which nobody holds any more.
+bool makecrashedrun(const QString &folder, const QByteArray &lock, const QByteArray &page = {})
+{
+    if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0)
+        return false;
+    return writefile(folder + QStringLiteral("/run.lock"), lock) &&
+           (page.isEmpty() || writefile(folder + QStringLiteral("/editor-1.json"), page));
+}
+
+int countruns(const QString &folder)
+{
+    int runs = 0;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
+    while (const dirent *entry = ::readdir(dir))
+        runs += std::strncmp(entry->d_name, "run-", 4) == 0 ? 1 : 0;
+    ::closedir(dir);
+    return runs;
+}
+
+// Sets an environment variable for the benchmark and the programs it starts, and puts the old value back at the end.
+class Setenv
+{
+public:
+    Setenv(const char *name, const QString &value) : variable(name), had(qEnvironmentVariableIsSet(name))
+    {
+        old = qgetenv(name);
+        set(value);
+    }
+    ~Setenv()
+    {
+        if (had)
+            qputenv(variable, old);
+        else
+            qunsetenv(variable);
+    }
+    void set(const QString &value) { qputenv(variable, QFile::encodeName(value)); }
+
+private:
+    const char *variable;
+    bool had;
+    QByteArray old;
+};
+
+// A shop of 300 groups whose recovery folder holds `runs` crashed runs of one small page each, and a clean copy of
+// the shop with a data folder of its own. Made once for all the repetitions of one count, not at every call.
+struct Crashed
+{
+    int runs = -1;
+    QTemporaryDir dir;
+    QString shop, data, recovery, clean, cleandata, mark;
+    const char *error = nullptr;
+};
+
+const Crashed &crashed(int runs)
+{
+    static std::unique_ptr<Crashed> made;
+    if (made && made->runs == runs)
+        return *made;
+    made.reset(); // the last count's folders go first
+    made = std::make_unique<Crashed>();
+    Crashed &c = *made;
+    c.runs = runs;
+    c.shop = c.dir.filePath(QStringLiteral("shop"));
+    c.clean = c.dir.filePath(QStringLiteral("clean"));
+    c.data = c.dir.filePath(QStringLiteral("data"));
+    c.cleandata = c.dir.filePath(QStringLiteral("cleandata"));
+    c.mark = c.dir.filePath(QStringLiteral("firstpaint"));
+    makeshop(c.shop, 300);
+    makeshop(c.clean, 300);
+    c.recovery = recoveryfolder(c.data, c.shop);
+    const QByteArray lock = "2147483000\nTradewick\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+    const QString runfolder = c.recovery + QStringLiteral("/run-2147483000-%1");
+
+    // The probe: a crashed run with nothing in it, which a start on the shop removes before its first paint. It
+    // stays only where the program looks in another folder, or paints before it reads what crashed runs left.
+    Setenv home("XDG_DATA_HOME", c.data);
+    Setenv mark("TRADEWICK_FIRSTPAINT_FILE", c.mark);
+    QDir().mkpath(c.recovery);
+    makecrashedrun(runfolder.arg(1), lock);
+    double ignored = 0;
+    if (painted(c.mark, run({program(), c.shop}), ignored).status != 0)
+        c.error = "the window did not start";
+    else if (QFileInfo::exists(runfolder.arg(1)))
+        c.error = "the probe start left an empty crashed run: it did not look in the benchmark's recovery folder";
+    if (c.error || runs == 0)
+        return c;
+
+    QDir().mkpath(c.recovery);
+    const QByteArray page = R"({"tradewick-recovery": 1, "kind": "editor", "name": "page.html", "encoding": "utf-8",)"
+                            R"( "bom": false, "text": "<P>A line of the page</P>\r\n"})"
+                            "\n";
+    for (int i = 0; i < runs && !c.error; ++i)
+        if (!makecrashedrun(runfolder.arg(1700000000000LL + i), lock, page))
+            c.error = "the crashed runs could not be made";
+    return c;
+}
+
+// The window started to its first paint on a shop of 300 groups whose earlier runs crashed 0, 3000 or 30,000 times
+// (one small page left by each: the question to restore it is on screen under the first paint), against the same
+// start on a clean copy of the shop with nothing left in its data folder: in the process and the whole process.
+void windowStartupLeftovers(benchmark::State &state)
+{
+    defaultoffscreen();
+    const int runs = int(state.range(0));
+    const Crashed &c = crashed(runs);
+    if (c.error) {
+        state.SkipWithError(c.error);
+        return;
+    }
+    Setenv home("XDG_DATA_HOME", c.data);
+    Setenv mark("TRADEWICK_FIRSTPAINT_FILE", c.mark);
+    const QStringList subject{program(), c.shop};
+    const QStringList clean{program(), c.clean};
+    double sw = 0, cw = 0, sp = 0, cp = 0;
+    for (auto _ : state) {
+        home.set(c.data);
+        const Run s = painted(c.mark, run(subject), sp);
+        home.set(c.cleandata);
+        const Run b = painted(c.mark, run(clean), cp);
+        if (s.status != 0 || b.status != 0) {
+            state.SkipWithError("the window did not start");
+            break;
+        }
+        // Ended under the question, the start removed nothing: the next one meets the same runs.
+        if (countruns(c.recovery) != runs) {
+            state.SkipWithError("the start removed crashed runs");
+            break;
+        }
+        sw += s.wall;
+        cw += b.wall;
+        state.SetIterationTime(s.wall);
+    }
+    const double n = double(state.iterations());
+    state.counters["paint_ms"] = sp / n;
+    state.counters["clean_paint_ms"] = cp / n;
+    state.counters["paint_x_clean"] = sp / cp;
+    state.counters["process_x_clean"] = sw / cw;
+}
+BENCHMARK(windowStartupLeftovers)
+    ->Arg(0)
+    ->Arg(3000)
+    ->Arg(30000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

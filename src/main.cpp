@@ -15,6 +15,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <future>
 #include <optional>
 
 namespace {
@@ -92,6 +93,10 @@ int main(int argc, char *argv[])
     if (const Result<> remembered = shopfolder::remember(QDir::currentPath()); !remembered)
         err << "tradewick: warning: the shop folder could not be remembered in " << remembered.error().path << "\n";
 
+    // What earlier runs of the shop left is read while the window is built: a folder of many crashed runs costs
+    // its listing, which then keeps nothing on screen waiting. It touches no window and no shared state.
+    std::future<leftovers::Found> early =
+        std::async(std::launch::async, [folder = QDir::currentPath()] { return leftovers::find(folder, true); });
     MDIForm1 window(state, services);
     QObject::disconnect(beforewindow);
     services.setmainwindow(&window);
@@ -102,7 +107,7 @@ int main(int argc, char *argv[])
         return 0; // the shop is open in another window, and the merchant chose to quit
     if (window.sessionended())
         return 0; // ended while start-up still showed a message: the work kept from before waits for the next start
-    window.startrecovery();
+    window.startrecovery(early.get());
     if (!start.htmlfile.isEmpty())
         window.openhtmlargument(start.htmlfile);
     if (window.sessionended())

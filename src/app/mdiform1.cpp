@@ -772,7 +772,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void MDIForm1::startrecovery()
+void MDIForm1::startrecovery(std::optional<leftovers::Found> early)
 {
     if (recoveryrun)
         return;
@@ -787,13 +787,14 @@ void MDIForm1::startrecovery()
             QString(), MessageIcon::Warning,
             failurereason(failure) + QStringLiteral("\n\nSave your work, or make room in that folder."));
     });
-    offerrecovery();
+    offerrecovery(std::move(early));
 }
 
-void MDIForm1::offerrecovery()
+void MDIForm1::offerrecovery(std::optional<leftovers::Found> early)
 {
     // The shop folder's unsaved files are offered only to the window that holds the shop's lock.
-    leftovers::Found found = leftovers::find(shared.apppath, !shared.readonly);
+    leftovers::Found found =
+        early && !shared.readonly ? std::move(*early) : leftovers::find(shared.apppath, !shared.readonly);
     if (const QString unreadable = leftovers::unreadablemessage(found); !unreadable.isEmpty()) {
         // Moving to the trash is the merchant's word, never the default: the trash keeps it for a change of mind.
         if (!leftovers::trashable(found))

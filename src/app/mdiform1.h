@@ -4,9 +4,11 @@
 
 #include "base/shortcuts.h"
 #include "base/twfunctions.h"
+#include "leftovers.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <optional>
 
 class Commands;
 class QLabel;
@@ -91,7 +93,9 @@ public slots:
     // Keeps recovery files of unsaved work for this shop from now on, and offers once what an earlier run of the
     // shop left when it did not end cleanly: restored (editor pages, product rows, account values, all unsaved) or
     // discarded. The window start calls it after load; tests call it under QStandardPaths' test mode.
-    void startrecovery();
+    // `early`, when given, is what was read of the earlier runs while the window was built (see leftovers::find);
+    // a start that opened the shop read-only reads again, without the shop folder's unsaved files.
+    void startrecovery(std::optional<leftovers::Found> early = std::nullopt);
 
     // The end of the session, when nobody can answer a question (SIGTERM and SIGHUP with `quit`, the desktop
     // session's commit without it): the product list and the profile are written as on a normal exit where that
@@ -122,7 +126,7 @@ private:
     // `held`: the file the window's text was read from, which it then holds.
     editorform *openeditorwindow(const TextFormat &format, const QString &held = QString());
     void openwizard();
-    void offerrecovery();
+    void offerrecovery(std::optional<leftovers::Found> early);
     // Asked before each write of a data file: whether this window still holds the shop's lock (see
     // datafile::LockCheck). A lock lost to another window, or let go by the merchant's choice, makes the window
     // read-only with its changes kept aside.

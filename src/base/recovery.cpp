@@ -21,11 +21,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace recovery {
 
@@ -439,11 +441,27 @@ QStringList names(const QString &folder, const QString &prefix = {}, const QStri
 }
 
 // When a run began, from its folder's name ("run-PID-MSECS"); 0 for a name of another shape.
-qint64 runtime(const QString &name)
+qint64 runtime(const char *name)
 {
-    bool number = false;
-    const qint64 msecs = QStringView(name).mid(name.lastIndexOf(u'-') + 1).toLongLong(&number);
-    return number ? msecs : 0;
+    const char *dash = std::strrchr(name, '-');
+    if (!dash || dash[1] < '0' || dash[1] > '9')
+        return 0;
+    char *end = nullptr;
+    errno = 0;
+    const long long msecs = std::strtoll(dash + 1, &end, 10);
+    return *end == '\0' && errno == 0 ? qint64(msecs) : 0;
+}
+
+struct RunName
+{
+    qint64 time = 0;
+    QByteArray name;
+};
+
+// Newer first; runs of the same time by name, so that every start takes the same ones.
+bool newer(const RunName &a, const RunName &b)
+{
+    return a.time != b.time ? a.time > b.time : a.name > b.name;
 }
 
 // Whether a run is still going: the kernel lock its lock file holds while it lasts, tested without waiting on the
@@ -559,15 +577,37 @@ Leftover leftover(const QString &shopdir, bool unsaved)
         left.strays << shop;
         return left;
     }
-    // One read of the folder: the runs are chosen by the time in their names, newest first.
+    // One read of the folder: the runs are chosen by the time in their names, newest first, and only the newest
+    // few are kept while it is read (a folder of many crashed runs costs its listing, little more).
     QStringList kept;
-    QStringList runs;
-    for (const QString &name : listing(shop)) {
-        if (name.startsWith(QLatin1String("kept-")))
-            kept << name;
-        else if (name.startsWith(QLatin1String("run-")))
-            runs << name;
+    std::vector<RunName> newest; // a heap, the oldest of those kept on top
+    qsizetype runcount = 0;
+    if (DIR *dir = ::opendir(QFile::encodeName(shop).constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const char *name = entry->d_name;
+            if (std::strncmp(name, "kept-", 5) == 0) {
+                kept << QFile::decodeName(name);
+                continue;
+            }
+            if (std::strncmp(name, "run-", 4) != 0)
+                continue;
+            ++runcount;
+            const RunName run{runtime(name), name};
+            if (qsizetype(newest.size()) < maxrunslooked) {
+                newest.push_back(run);
+                std::push_heap(newest.begin(), newest.end(), newer);
+            } else if (newer(run, newest.front())) {
+                std::pop_heap(newest.begin(), newest.end(), newer);
+                newest.back() = run;
+                std::push_heap(newest.begin(), newest.end(), newer);
+            }
+        }
+        ::closedir(dir);
     }
+    std::sort_heap(newest.begin(), newest.end(), newer);
+    QStringList runs;
+    for (const RunName &run : newest)
+        runs << QFile::decodeName(run.name);
     kept.sort();
     // The versions kept when the merchant kept a data file on disk as it was.
     for (const QString &name : kept) {
@@ -601,15 +641,8 @@ Leftover leftover(const QString &shopdir, bool unsaved)
         left.folders << folder;
         left.notread += whole ? 0 : 1;
     }
-    const auto newer = [](const QString &a, const QString &b) {
-        const qint64 ta = runtime(a);
-        const qint64 tb = runtime(b);
-        return ta != tb ? ta > tb : a > b;
-    };
-    const qsizetype looked = std::min<qsizetype>(runs.size(), maxrunslooked);
-    std::partial_sort(runs.begin(), runs.begin() + looked, runs.end(), newer);
-    left.notread += int(runs.size() - looked);
-    for (qsizetype i = 0; i < looked; ++i) {
+    left.notread += int(runcount - runs.size());
+    for (qsizetype i = 0; i < runs.size(); ++i) {
         const QString folder = shop + u'/' + runs.at(i);
         if (standing(folder) != Found::Folder) {
             left.unreadable << folder;
