@@ -444,6 +444,7 @@ void windowStartupLeftovers(benchmark::State &state)
 }
 BENCHMARK(windowStartupLeftovers)
     ->Arg(0)
+    ->Arg(1)
     ->Arg(3000)
     ->Arg(30000)
     ->UseManualTime()

@@ -50,8 +50,18 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // What earlier runs of the shop left is read while Qt and the window start: a folder of many crashed runs costs
+    // its listing, which then keeps nothing on screen waiting. The read touches no window and no shared state; the
+    // application's name, which names the data folder, is set before it begins and not again.
+    QCoreApplication::setApplicationName(QStringLiteral("Tradewick"));
+    const auto readleftovers = [](const QString &folder) {
+        return std::async(std::launch::async, [folder] { return leftovers::find(folder, true); });
+    };
+    std::future<leftovers::Found> early;
+    if (!start.lastshop)
+        early = readleftovers(QDir(start.directory.isEmpty() ? QDir::currentPath() : start.directory).absolutePath());
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tradewick"));
     QApplication::setApplicationVersion(settings::version());
     // The program's own picture: the icon installed into the desktop's theme is this same drawing, and looking it up
     // there would scan every folder of the theme at each start.
@@ -93,10 +103,8 @@ int main(int argc, char *argv[])
     if (const Result<> remembered = shopfolder::remember(QDir::currentPath()); !remembered)
         err << "tradewick: warning: the shop folder could not be remembered in " << remembered.error().path << "\n";
 
-    // What earlier runs of the shop left is read while the window is built: a folder of many crashed runs costs
-    // its listing, which then keeps nothing on screen waiting. It touches no window and no shared state.
-    std::future<leftovers::Found> early =
-        std::async(std::launch::async, [folder = QDir::currentPath()] { return leftovers::find(folder, true); });
+    if (!early.valid())
+        early = readleftovers(QDir::currentPath()); // the shop folder the merchant chose just now
     MDIForm1 window(state, services);
     QObject::disconnect(beforewindow);
     services.setmainwindow(&window);
