@@ -85,7 +85,9 @@ QByteArray encode(const Entry &entry)
     }
     if (entry.kind == Kind::Profile)
         object.insert("values", strings(entry.values));
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    // Qt's reader drops a U+FEFF written as it is at the start of a string: each is written escaped, which every
+    // JSON reader takes back as the character (it stands only inside strings, so the bytes are that character).
+    return QJsonDocument(object).toJson(QJsonDocument::Indented).replace("\xEF\xBB\xBF", "\\ufeff");
 }
 
 Result<Entry> decode(const QByteArray &bytes)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <optional>
 #include <sys/stat.h>
 
@@ -43,9 +44,12 @@ QByteArray stampof(const QString &path, qint64 *size = nullptr)
 QList<Written> load(QSettings &stored)
 {
     QList<Written> pages;
-    const int count = stored.beginReadArray(group);
+    // No more than it ever writes, whatever a hand-edited count says.
+    const int count = std::clamp(stored.beginReadArray(group), 0, kept);
     for (int i = 0; i < count; ++i) {
         stored.setArrayIndex(i);
+        if (stored.value(QStringLiteral("path")).toString().isEmpty())
+            continue; // a hole in a hand-edited list
         pages.append({stored.value(QStringLiteral("path")).toString(),
                       stored.value(QStringLiteral("size")).toLongLong(),
                       stored.value(QStringLiteral("fingerprint")).toByteArray(),

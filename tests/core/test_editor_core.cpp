@@ -9,9 +9,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace twfunctions;
 using namespace editor;
@@ -23,6 +26,7 @@ class EditorCore : public QObject
 private slots:
     void temporaryPageOverAFile_data();
     void temporaryPageOverAFile();
+    void temporaryPagesCountBounded();
     void templates_data();
     void templates();
     void skeletonRoundTrip();
@@ -460,6 +464,30 @@ void EditorCore::temporaryPageOverAFile()
         QVERIFY(temppages::mayreplace(services, path));
         QCOMPARE(services.callsof(CallKind::Question).size(), asked ? 1 : 0);
     }
+}
+
+void EditorCore::temporaryPagesCountBounded()
+{
+    // A hand-edited settings file claims two thousand million temporary pages: remembering and asking about a page
+    // read no more than the 64 it ever writes, and the next write stores those alone. In a child that a stall ends.
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("temp.html");
+    const std::optional<QByteArray> told = testfiles::runinchild([&] {
+        ::alarm(60);
+        QDir().mkpath(QFileInfo(shopfolder::settingspath()).absolutePath());
+        testfiles::writebytes(shopfolder::settingspath(),
+                              "[temporaryPages]\nsize=2147483647\n1\\path=/nowhere/temp.html\n");
+        testfiles::writebytes(path, "<HTML>page</HTML>\r\n");
+        temppages::remember(path);
+        ScriptedDesktopServices services;
+        const bool asks = !temppages::mayreplace(services, path) || !services.calls.isEmpty();
+        const QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
+        return QByteArray(asks ? "asked" : "own") + ' ' + stored.value("temporaryPages/size").toByteArray();
+    });
+    QFile::remove(shopfolder::settingspath());
+    QVERIFY(told);
+    QCOMPARE(*told, QByteArray("own 2"));
 }
 
 QTEST_GUILESS_MAIN(EditorCore)

@@ -151,6 +151,8 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void checkEntry_data();
     void checkEntry();
+    void stringsKeptExactly_data();
+    void stringsKeptExactly();
     void eachKindRestored();
     void unreadableStays_data();
     void unreadableStays();
@@ -241,6 +243,49 @@ void LeftoversTest::checkEntry()
     const Result<recovery::Entry> entry = recovery::decode(bytes);
     const Result<Piece> piece = entry ? leftovers::check(*entry) : Result<Piece>(tl::unexpected(entry.error()));
     QCOMPARE(piece ? summary(*piece) : QString(), taken);
+}
+
+void LeftoversTest::stringsKeptExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString bom(QChar(0xFEFF));
+    QTest::newRow("U+FEFF first") << bom + "<P>page</P>";
+    QTest::newRow("U+FEFF alone") << bom;
+    QTest::newRow("U+FEFF twice, first and last") << bom + bom + "x" + bom;
+    QTest::newRow("U+FEFF within") << "a" + bom + "b";
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls += QChar(c);
+    QTest::newRow("U+0000 to U+001F") << controls;
+    QTest::newRow("U+0000 first") << QString(QChar(0)) + "x";
+    QTest::newRow("U+2028 and U+2029 at both ends") << QString(QChar(0x2028)) + "x" + QChar(0x2029);
+    QTest::newRow("quotes and backslashes") << R"("\"\u0041)";
+}
+
+void LeftoversTest::stringsKeptExactly()
+{
+    // Every string of a recovery file comes back as it was kept: a page's text and name, a product field, a
+    // profile value.
+    QFETCH(QString, text);
+    recovery::Entry page;
+    page.name = text;
+    page.text = text;
+    const Result<recovery::Entry> pageback = recovery::decode(recovery::encode(page));
+    QVERIFY(pageback);
+    QCOMPARE(pageback->name, text);
+    QCOMPARE(pageback->text, text);
+    recovery::Entry values;
+    values.kind = Kind::Profile;
+    values.values = {text, text, text, text};
+    const Result<recovery::Entry> valuesback = recovery::decode(recovery::encode(values));
+    QVERIFY(valuesback);
+    QCOMPARE(valuesback->values, values.values);
+    recovery::Entry rows;
+    rows.kind = Kind::Products;
+    rows.rows = {{text, text, text, text}};
+    const Result<recovery::Entry> rowsback = recovery::decode(recovery::encode(rows));
+    QVERIFY(rowsback);
+    QCOMPARE(rowsback->rows, rows.rows);
 }
 
 void LeftoversTest::eachKindRestored()
