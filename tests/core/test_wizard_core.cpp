@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -287,6 +288,10 @@ private slots:
     void currencyCodes_data();
     void currencyCodes();
     void shopSettingsRoundTrip();
+    void shopSettingsAsQtWritesThem_data();
+    void shopSettingsAsQtWritesThem();
+    void shopSettingsAsQtReadsThem_data();
+    void shopSettingsAsQtReadsThem();
     void shopSettingsMissingAndBad();
     void shopSettingsWriteFailureKeepsFile();
 
@@ -1315,6 +1320,99 @@ void WizardCore::shopSettingsRoundTrip()
     QVERIFY(*read == written);
     // Nothing else is left in the shop folder.
     QCOMPARE(shop.files(), QStringList{shopsettingsname});
+}
+
+void WizardCore::shopSettingsAsQtWritesThem_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "Ann's shop";
+    QTest::newRow("empty") << "";
+    QTest::newRow("quotes") << "The \"best\" 'shop'";
+    QTest::newRow("= ; , #") << "a=b; c, #1";
+    QTest::newRow("backslashes") << "C:\\shop\\ \\";
+    QTest::newRow("line breaks") << "one\r\ntwo\nthree\r";
+    QTest::newRow("tab, bell, escape, DEL") << "a\tb\a\x1b"
+                                               "F\x7f";
+    QTest::newRow("a control before a digit") << QString("v") + QChar(1) + "2" + QChar(0x1F) + "a";
+    QTest::newRow("U+0000") << QString("nul") + QChar(0) + "1";
+    QTest::newRow("non-ASCII") << "Caf\u00e9 \u65e5\u672c \U0001F600 \u05e9\u05dc\u05d5\u05dd";
+    QTest::newRow("U+FEFF and U+2028 first") << QString(QChar(0xFEFF)) + QChar(0x2028) + "x";
+    QTest::newRow("blanks at both ends") << "  Ann  ";
+    QTest::newRow("begins with @") << "@home";
+    QTest::newRow("brackets") << "[page]";
+    QTest::newRow("percent") << "100% %2F";
+}
+
+void WizardCore::shopSettingsAsQtWritesThem()
+{
+    // shop.ini is written byte for byte as QSettings writes the same settings, and read back the same both by this
+    // reader and by QSettings (as the versions that read it through QSettings do). No temporary folder takes part:
+    // one that is a file does not matter.
+    QFETCH(QString, title);
+    Shop shop;
+    const ShopSettings written{PageStyle::Modern, title, "de-CH", "CHF"};
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", shop.path("not-a-folder").toLocal8Bit());
+    testfiles::writebytes(shop.path("not-a-folder"), "x");
+    const Result<> stored = writeshopsettings(shop.path(shopsettingsname), written);
+    const Result<ShopSettings> read = readshopsettings(shop.path(shopsettingsname));
+    qputenv("TMPDIR", tmpdir);
+    QVERIFY(stored);
+    QVERIFY(read);
+    QCOMPARE(read->title, title);
+    QVERIFY(*read == written);
+
+    QTemporaryDir qt;
+    {
+        QSettings ini(qt.filePath("qt.ini"), QSettings::IniFormat);
+        ini.setValue("page/style", "modern");
+        ini.setValue("page/title", title);
+        ini.setValue("page/lang", "de-CH");
+        ini.setValue("page/currency", "CHF");
+    }
+    QCOMPARE(shop.read(shopsettingsname), testfiles::readbytes(qt.filePath("qt.ini")));
+    const QSettings earlier(shop.path(shopsettingsname), QSettings::IniFormat);
+    QCOMPARE(earlier.status(), QSettings::NoError);
+    // Qt's own reader drops a U+FEFF that begins a value, which its writer writes as it is: that one title reads
+    // shorter there, as it always did.
+    QCOMPARE(earlier.value("page/title").toString(), title.startsWith(QChar(0xFEFF)) ? title.mid(1) : title);
+    QCOMPARE(earlier.value("page/style").toString(), QString("modern"));
+}
+
+void WizardCore::shopSettingsAsQtReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("CR LF") << QByteArray("[page]\r\ntitle=Ann\r\nstyle=modern\r\n");
+    QTest::newRow("blanks around") << QByteArray("[page]\n  title =  x  y  \n");
+    QTest::newRow("a comment") << QByteArray("[page]\n;title=not this\ntitle=this\n");
+    QTest::newRow("a later key wins") << QByteArray("[page]\ntitle=first\ntitle=second\n");
+    QTest::newRow("quoted parts") << QByteArray("[page]\ntitle=\"a\" \"b\" c\n");
+    QTest::newRow("a list") << QByteArray("[page]\ntitle=a,b\n");
+    QTest::newRow("a quoted comma") << QByteArray("[page]\ntitle=\"a,b\"\n");
+    QTest::newRow("escapes") << QByteArray("[page]\ntitle=\\x41\\101\\u0042\\q\\t|\n");
+    QTest::newRow("a continued line") << QByteArray("[page]\ntitle=a\\\n b\n");
+    QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF[page]\ntitle=bom\n");
+    QTest::newRow("not UTF-8") << QByteArray("[page]\ntitle=\xE9t\xE9\n");
+    QTest::newRow("@ forms") << QByteArray("[page]\ntitle=@String(ab)\nstyle=@@modern\nlang=@Invalid()\n");
+    QTest::newRow("another section") << QByteArray("[General]\ntitle=no\n[PAGE]\ntitle=no\n[page]\nstyle=modern\n");
+    QTest::newRow("a key without a value") << QByteArray("[page]\ntitle=t\nstyle\nlang=x\n");
+    QTest::newRow("a section not closed") << QByteArray("[page\ntitle=t\n");
+}
+
+void WizardCore::shopSettingsAsQtReadsThem()
+{
+    // A shop.ini written by hand or by another program reads as QSettings reads it.
+    QFETCH(QByteArray, file);
+    Shop shop({{shopsettingsname, file}});
+    const QSettings qt(shop.path(shopsettingsname), QSettings::IniFormat);
+    const Result<ShopSettings> read = readshopsettings(shop.path(shopsettingsname));
+    QCOMPARE(bool(read), qt.status() == QSettings::NoError);
+    if (!read) {
+        QCOMPARE(read.error().kind, FailureKind::Invalid);
+        return;
+    }
+    QCOMPARE(read->title, qt.value("page/title").toString());
+    QCOMPARE(read->style == PageStyle::Modern, qt.value("page/style").toString() == "modern");
 }
 
 void WizardCore::shopSettingsMissingAndBad()
