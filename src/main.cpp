@@ -74,6 +74,10 @@ int main(int argc, char *argv[])
     SessionSignals terminations;
     const QMetaObject::Connection beforewindow =
         QObject::connect(&terminations, &SessionSignals::received, &app, [] { QCoreApplication::exit(0); });
+    // Tradewick's own settings that cannot be read are said once: nothing is remembered in them or written over.
+    if (const QString unusable = shopfolder::settingsmessage(); !unusable.isEmpty())
+        services.message(unusable.section(u'\n', 0, 0), QString(), MessageIcon::Warning,
+                         unusable.section(QStringLiteral("\n\n"), 1));
     QString directory = start.directory;
     if (start.lastshop) {
         // From the desktop's menu the current folder is the home folder: the shop folder used last is opened

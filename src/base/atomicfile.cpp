@@ -201,7 +201,7 @@ Result<> openforreading(QFile &file)
 namespace {
 // The whole file read with a handful of system calls, or nothing when it cannot be opened. Opened without waiting,
 // so that a pipe standing at the path is refused rather than waited on; what stands there is told by the open file.
-std::optional<Result<QByteArray>> readopened(const QString &path)
+std::optional<Result<QByteArray>> readopened(const QString &path, qint64 bound)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -224,12 +224,18 @@ std::optional<Result<QByteArray>> readopened(const QString &path)
         return done(fail(FailureKind::IsFolder, path));
     if (!S_ISREG(info.st_mode))
         return done(fail(FailureKind::NotRegular, path));
-    // The size the system gives, and more room whenever the file has grown since.
-    QByteArray bytes(qMax<qsizetype>(qsizetype(info.st_size) + 1, 4096), Qt::Uninitialized);
+    // The size the system gives, and more room whenever the file has grown since, up to past the bound: what the
+    // file gives is counted, not what the system says it holds. Room in whole pages, as some files of /proc are
+    // read only in pieces of eight bytes.
+    const auto pages = [](qint64 n) { return qsizetype((n + 4095) / 4096 * 4096); };
+    const qsizetype most = pages(bound + 1);
+    QByteArray bytes(qBound<qsizetype>(4096, pages(qint64(info.st_size) + 1), most), Qt::Uninitialized);
     qsizetype used = 0;
     for (;;) {
+        if (used > bound)
+            return done(fail(FailureKind::TooLong, path, largerthan(bound)));
         if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
+            bytes.resize(qMin(most, bytes.size() * 2));
         const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
         if (n < 0 && errno == EINTR)
             continue;
@@ -239,14 +245,21 @@ std::optional<Result<QByteArray>> readopened(const QString &path)
             break;
         used += n;
     }
+    if (used > bound)
+        return done(fail(FailureKind::TooLong, path, largerthan(bound)));
     bytes.resize(used);
     return done(std::move(bytes));
 }
 } // namespace
 
-Result<QByteArray> readall(const QString &path)
+QString largerthan(qint64 bound)
 {
-    if (std::optional<Result<QByteArray>> read = readopened(path))
+    return QStringLiteral("larger than %1 bytes").arg(bound);
+}
+
+Result<QByteArray> readall(const QString &path, qint64 bound)
+{
+    if (std::optional<Result<QByteArray>> read = readopened(path, bound))
         return std::move(*read);
     // Not opened: missing, or there and refused (a dangling link, a folder on the way that may not be entered).
     if (absent(path))
@@ -254,24 +267,32 @@ Result<QByteArray> readall(const QString &path)
     QFile file(path);
     if (Result<> opened = openforreading(file); !opened)
         return tl::unexpected(opened.error());
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = file.read(bound + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(FailureKind::ReadFailed, path, systemreason(file, errno));
+    if (bytes.size() > bound)
+        return fail(FailureKind::TooLong, path, largerthan(bound));
     return bytes;
 }
 
 namespace {
 // The first pass: the encoding chosen from the whole file, and its hash. The file is left at the first byte of its
 // text (after a byte-order mark).
-Result<> readencoding(QFile &file, QByteArray &buffer, LineRead &result, bool &ascii)
+Result<> readencoding(QFile &file, QByteArray &buffer, LineRead &result, bool &ascii, qint64 maxbytes)
 {
     Utf8Check check;
     ContentHash hash;
     QByteArray head;
-    while (!file.atEnd()) {
+    qint64 total = 0;
+    for (;;) {
         const QByteArrayView piece = readpiece(file, buffer);
         if (piece.isEmpty() && file.error() != QFileDevice::NoError)
             return fail(FailureKind::ReadFailed, file.fileName(), systemreason(file, errno));
+        if (piece.isEmpty())
+            break; // read to its end, whatever size the system said it had
+        total += piece.size();
+        if (maxbytes >= 0 && total > maxbytes)
+            return fail(FailureKind::TooLong, file.fileName(), largerthan(maxbytes));
         if (head.size() < 3)
             head += piece.first(qMin(piece.size(), 3 - head.size()));
         hash.add(piece);
@@ -311,6 +332,7 @@ public:
     {
         if (limits.stopafter < 0) // a file read to its end: most product files then go in without a move
             raw.bytes.reserve(qBound(qint64(0), file.size(), qint64(chunksize) * 16));
+        qint64 total = 0;
         while (!stopped) {
             const QByteArrayView piece = readpiece(file, buffer);
             if (piece.isEmpty()) {
@@ -318,6 +340,9 @@ public:
                     return fail(FailureKind::ReadFailed, file.fileName(), systemreason(file, errno));
                 break;
             }
+            total += piece.size();
+            if (limits.maxbytes >= 0 && total > limits.maxbytes)
+                return fail(FailureKind::TooLong, file.fileName(), largerthan(limits.maxbytes));
             if (hash)
                 hash->add(piece);
             const char *at = split(piece);
@@ -471,7 +496,7 @@ Result<LineRead> readlines(const QString &path, const LineLimits &limits)
     QByteArray buffer(chunksize, Qt::Uninitialized); // one piece of the file at a time, for both passes
     bool ascii = false;
     if (limits.wholeencoding) {
-        if (Result<> chosen = readencoding(file, buffer, result, ascii); !chosen)
+        if (Result<> chosen = readencoding(file, buffer, result, ascii, limits.maxbytes); !chosen)
             return tl::unexpected(chosen.error());
     }
     LineSplitter splitter(limits, result);

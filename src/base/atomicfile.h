@@ -20,9 +20,14 @@ bool absent(const QString &path);
 // writer forever.
 Result<> checkregular(const QString &path);
 
-// Reads a whole file. A path that does not exist fails as Missing; a folder standing there as IsFolder, a pipe or
-// a device as NotRegular; a file the system refuses to read as ReadFailed with the system's reason.
-Result<QByteArray> readall(const QString &path);
+// Reads a whole file of at most `bound` bytes. A path that does not exist fails as Missing; a folder standing there
+// as IsFolder, a pipe or a device as NotRegular; a file the system refuses to read as ReadFailed with the system's
+// reason; a file that gives more than `bound` bytes as TooLong (largerthan), counted in the bytes read, whatever
+// size the system reports for it (a file of /proc reports 0 and may have no end).
+Result<QByteArray> readall(const QString &path, qint64 bound);
+
+// The reason a file too large for its reader is refused: "larger than N bytes".
+QString largerthan(qint64 bound);
 
 // A fingerprint of a file's bytes to tell whether it changed, fed in pieces of any size: the same bytes give the
 // same fingerprint within one run of the program, however they are cut. Not a cryptographic hash.
@@ -49,6 +54,7 @@ struct LineLimits
     qsizetype maxlength = 65536; // bytes of the longest line kept; a longer one is left out
     bool skipblank = false;      // a line that is empty or a single blank is passed over
     bool wholeencoding = true;   // the encoding is chosen from the whole file, else from the lines kept
+    qint64 maxbytes = -1;        // bytes read at most in a pass, else TooLong (largerthan); -1 for no bound
 };
 
 struct LineRead

@@ -24,11 +24,11 @@ QString installedjavafile()
 
 Result<QString> readjavafile(const State &state, TextFormat *format)
 {
-    Result<QByteArray> read = atomicfile::readall(state.javafile);
+    Result<QByteArray> read = atomicfile::readall(state.javafile, maxjavafilebytes);
     if (!read && read.error().kind == FailureKind::Missing) {
         const QString installed = installedjavafile();
         if (!installed.isEmpty())
-            read = atomicfile::readall(installed);
+            read = atomicfile::readall(installed, maxjavafilebytes);
     }
     if (!read)
         return tl::unexpected(read.error());

@@ -14,6 +14,9 @@ inline const QString nojavafilemessage = QStringLiteral(
 // `format`, when given, receives how the file was stored (a page that holds the text is written alike).
 QString loadjavafile(const State &state, DesktopServices &services, TextFormat *format = nullptr);
 
+// The largest library read; a larger file is refused.
+inline constexpr qint64 maxjavafilebytes = 1024 * 1024;
+
 // The same text read without a message: the failure when neither copy can be read.
 Result<QString> readjavafile(const State &state, TextFormat *format = nullptr);
 

@@ -196,6 +196,8 @@ QString fingerprintkey(const QString &path)
 
 Result<> keepfingerprint(const QString &path, const QByteArray &bytes)
 {
+    if (Result<> usable = shopfolder::settingsusable(); !usable)
+        return usable;
     QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
     stored.setValue(fingerprintkey(path), hex(bytes));
     stored.sync();
@@ -206,6 +208,8 @@ Result<> keepfingerprint(const QString &path, const QByteArray &bytes)
 
 bool fingerprintmatches(const QString &path, const QByteArray &bytes)
 {
+    if (!shopfolder::settingsusable())
+        return false;
     const QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
     const QString kept = stored.value(fingerprintkey(path)).toString();
     return !kept.isEmpty() && kept == hex(bytes);
@@ -213,6 +217,8 @@ bool fingerprintmatches(const QString &path, const QByteArray &bytes)
 
 void forgetfingerprint(const QString &path)
 {
+    if (!shopfolder::settingsusable())
+        return;
     QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
     if (stored.contains(fingerprintkey(path)))
         stored.remove(fingerprintkey(path));
@@ -526,8 +532,8 @@ struct Budget
 Result<QByteArray> readbytes(const QString &path, qint64 size)
 {
     if (size > maxfilesize)
-        return fail(FailureKind::TooLong, path);
-    return atomicfile::readall(path);
+        return fail(FailureKind::TooLong, path, atomicfile::largerthan(maxfilesize));
+    return atomicfile::readall(path, maxfilesize);
 }
 
 // A recovery file of a run folder or the shop folder, read back within the budget. An unsaved file of the shop

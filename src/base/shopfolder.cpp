@@ -1,5 +1,7 @@
 #include "base/shopfolder.h"
 
+#include "base/atomicfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -21,8 +23,29 @@ QString settingspath()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/tradewick.conf");
 }
 
+Result<> settingsusable()
+{
+    const Result<QByteArray> read = atomicfile::readall(settingspath(), maxsettingsbytes);
+    if (!read && read.error().kind != FailureKind::Missing)
+        return tl::unexpected(read.error());
+    return {};
+}
+
+QString settingsmessage()
+{
+    const Result<> usable = settingsusable();
+    if (usable)
+        return QString();
+    return QStringLiteral("Tradewick's own settings could not be read.\n\n%1: %2. The shop folder used last and the "
+                          "temporary pages Tradewick wrote are not remembered in this run, and the file is not "
+                          "written over; move it away to start it anew.")
+        .arg(QDir::toNativeSeparators(settingspath()), failurereason(usable.error()));
+}
+
 QString remembered()
 {
+    if (!settingsusable())
+        return QString();
     QSettings stored(settingspath(), QSettings::IniFormat);
     return stored.value(lastshopkey).toString();
 }
@@ -30,6 +53,8 @@ QString remembered()
 Result<> remember(const QString &folder)
 {
     const QString path = clean(folder);
+    if (Result<> usable = settingsusable(); !usable)
+        return usable;
     QSettings stored(settingspath(), QSettings::IniFormat);
     if (stored.value(lastshopkey).toString() == path)
         return {};

@@ -8,8 +8,18 @@
 
 namespace shopfolder {
 
-// The settings file that holds it (in the user's configuration folder of Tradewick).
+// The settings file that holds it (in the user's configuration folder of Tradewick), with the temporary pages
+// written and the fingerprints of the unsaved files.
 QString settingspath();
+
+// The most bytes of the settings file read.
+inline constexpr qint64 maxsettingsbytes = 1024 * 1024;
+// Whether QSettings may read and write the settings file: it is missing, or a regular file of at most
+// maxsettingsbytes (read to tell, whatever size the system reports). Else the reason: such a file is never handed to
+// QSettings, which would read it whole, nor written over.
+Result<> settingsusable();
+// What the merchant is told once at a window start when the file cannot be used; empty when it can.
+QString settingsmessage();
 
 // The shop folder remembered by the last window start, as stored; "" when none is.
 QString remembered();

@@ -364,12 +364,10 @@ Result<ShopSettings> readshopsettings(const QString &path)
     if (const Result<> regular = atomicfile::checkregular(path); !regular)
         return tl::unexpected(regular.error());
     if (QFileInfo(path).size() > maxsettingsbytes)
-        return fail(FailureKind::TooLong, path);
-    const Result<QByteArray> bytes = atomicfile::readall(path);
+        return fail(FailureKind::TooLong, path, atomicfile::largerthan(maxsettingsbytes));
+    const Result<QByteArray> bytes = atomicfile::readall(path, maxsettingsbytes);
     if (!bytes)
         return tl::unexpected(bytes.error());
-    if (bytes->size() > maxsettingsbytes)
-        return fail(FailureKind::TooLong, path);
     const IniRead ini = readini(*bytes);
     if (!ini.wellformed)
         return fail(FailureKind::Invalid, path, QStringLiteral("It is not in the settings' format."));

@@ -64,20 +64,25 @@ QString key(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// The fingerprint of the file's bytes, read in pieces; nothing when it cannot be read.
-std::optional<QByteArray> fingerprint(const QString &path)
+// The fingerprint of the file's bytes, read in pieces; nothing when it cannot be read or gives more than `bound`
+// bytes (the size it was written with: a page is never longer than that).
+std::optional<QByteArray> fingerprint(const QString &path, qint64 bound)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     Fingerprint print;
     QByteArray piece(64 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
     for (;;) {
         const qint64 n = file.read(piece.data(), piece.size());
         if (n < 0)
             return std::nullopt;
         if (n == 0)
             break;
+        total += n;
+        if (total > bound)
+            return std::nullopt;
         print.add(QByteArrayView(piece.constData(), n));
     }
     return print.result();
@@ -90,7 +95,7 @@ bool mayreplace(DesktopServices &desktop, const QString &path)
     // A link is never a page Tradewick wrote (its own are files), and a write through it would replace its target.
     if (!info.isSymLink() && (!info.exists() || !info.isFile()))
         return true;
-    if (!info.isSymLink()) {
+    if (!info.isSymLink() && shopfolder::settingsusable()) {
         QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
         const QString name = key(path);
         qint64 size = -1;
@@ -98,7 +103,7 @@ bool mayreplace(DesktopServices &desktop, const QString &path)
         for (const Written &page : load(stored)) {
             if (page.path != name || page.size != size)
                 continue;
-            if ((!stamp.isEmpty() && stamp == page.stamp) || fingerprint(path) == page.fingerprint)
+            if ((!stamp.isEmpty() && stamp == page.stamp) || fingerprint(path, page.size) == page.fingerprint)
                 return true;
         }
     }
@@ -114,8 +119,8 @@ void store(const QString &path, const QByteArray &print)
 {
     qint64 size = -1;
     const QByteArray stamp = stampof(path, &size);
-    if (stamp.isEmpty())
-        return;
+    if (stamp.isEmpty() || !shopfolder::settingsusable())
+        return; // a settings file that cannot be read is not written over
     QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
     QList<Written> pages = load(stored);
     const QString name = key(path);
@@ -141,7 +146,10 @@ void store(const QString &path, const QByteArray &print)
 
 void remember(const QString &path)
 {
-    if (const std::optional<QByteArray> print = fingerprint(path))
+    qint64 size = -1;
+    if (stampof(path, &size).isEmpty())
+        return; // not a regular file: nothing to remember
+    if (const std::optional<QByteArray> print = fingerprint(path, size))
         store(path, *print);
 }
 

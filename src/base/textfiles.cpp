@@ -28,7 +28,7 @@ Result<TextFile> readtextfilewithformat(const QString &path)
 
 Result<TextFile> readexistingtextfile(const QString &path)
 {
-    return atomicfile::readall(path).map([](const QByteArray &bytes) {
+    return atomicfile::readall(path, maxtextfilebytes).map([](const QByteArray &bytes) {
         TextFile file;
         file.text = textcodec::nonemptylinescrlf(bytes, &file.format);
         return file;

@@ -8,6 +8,9 @@
 
 namespace twfunctions {
 
+// The largest HTML file read into an editor window; a larger one is refused.
+inline constexpr qint64 maxtextfilebytes = qint64(256) * 1024 * 1024;
+
 // The text of a file with its empty lines dropped, every other line followed by CR LF, and the encoding it was stored
 // in. A missing file is created empty first (a new name typed into the open dialog); a path that exists and cannot
 // be read fails and is left exactly as it is. The path "Fail" or " " reads nothing (Cancelled).

@@ -56,6 +56,7 @@ atomicfile::LineLimits productlimits()
     limits.keep = maxproductlines;
     limits.maxlength = maxproductline;
     limits.skipblank = true;
+    limits.maxbytes = maxproductfilebytes;
     return limits;
 }
 } // namespace

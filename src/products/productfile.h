@@ -56,6 +56,9 @@ bool isemptycartid(const QString &productid);
 
 // The longest product line read: a longer one is left out and named by its line number.
 inline constexpr qsizetype maxproductline = 64 * 1024;
+// The most bytes a product file is read to: its kept lines at their longest with their line ends and a byte-order
+// mark. A file that gives more (a link to a file of /proc, which has no end) is refused, not read on.
+inline constexpr qint64 maxproductfilebytes = qint64(twfunctions::maxproductlines) * (maxproductline + 2) + 3;
 
 // The start-up read: every non-blank line into productlines from slot 1, productcount raised once per line.
 // The file is streamed: lines beyond the 2400-line limit stay out of memory and are counted in

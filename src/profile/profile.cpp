@@ -13,6 +13,7 @@ Result<> loadprofile(State &state)
     limits.stopafter = 4;
     limits.maxlength = maxprofileline;
     limits.wholeencoding = false; // the encoding of the four lines kept, not of whatever follows them
+    limits.maxbytes = maxprofilebytes;
     const Result<atomicfile::LineRead> read = atomicfile::readlines(state.profilefile, limits);
     if (!read) {
         // Not written over at exit without asking: the profile may hold the merchant's account.

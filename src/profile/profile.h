@@ -10,6 +10,8 @@ using namespace twfunctions;
 
 // The longest profile line read: a longer one is left out (its value stays as it was) and named in profiletoolong.
 inline constexpr qsizetype maxprofileline = 64 * 1024;
+// The most bytes read of it: its four lines at their longest with their line ends and a byte-order mark.
+inline constexpr qint64 maxprofilebytes = 4 * (maxprofileline + 2) + 3;
 
 // Reads up to four lines of the profile into authcode, userid, useremail and startupcollapsed, and not a byte
 // further. A value whose line is missing keeps its previous value; a fourth line that is not a 16-bit number leaves

@@ -620,14 +620,20 @@ Result<QString> builderform::writetemppage()
     }
     wizard::MadePage page;
     temppages::Fingerprint print;
-    if (const Result<atomicfile::Stored> written =
-            wizard::writepage(path, shared, desktop, items.List3, pageoptions(wizard::PageKind::Preview),
-                              atomicfile::Target::Own, page, [&print](QByteArrayView piece) { print.add(piece); });
+    qint64 size = 0;
+    if (const Result<atomicfile::Stored> written = wizard::writepage(
+            path, shared, desktop, items.List3, pageoptions(wizard::PageKind::Preview), atomicfile::Target::Own, page,
+            [&print, &size](QByteArrayView piece) {
+                print.add(piece);
+                size += piece.size();
+            });
         !written) {
         desktop.message(atomicfile::pagewritemessage(path, written.error()));
         return tl::unexpected(written.error());
     }
     temppages::remember(path, print);
+    tempsize = size;
+    tempprint = print.result();
     tellforms(page.carthostwarning);
     return path;
 }
@@ -652,7 +658,7 @@ void builderform::codeview()
     const Result<QString> path = writetemppage();
     if (!path)
         return;
-    const Result<TextFile> back = wizard::readcodeview(*path);
+    const Result<TextFile> back = wizard::readcodeview(*path, tempsize, tempprint);
     if (!back) {
         desktop.message(wizard::pagereadmessage(*path, back.error()));
         return;

@@ -74,6 +74,8 @@ private:
     wizard::PageOptions pageoptions(wizard::PageKind kind) const;
     // Writes the preview page to "temp.html" in the current directory; its path, or nothing after the message.
     Result<QString> writetemppage();
+    qint64 tempsize = 0; // what the last temporary page written held: its size and fingerprint
+    QByteArray tempprint;
     // The warnings of the forms just made, in the message bar: an empty Authenticode each time, another cart host
     // once per run. A form made without either clears the bar.
     QString tellforms(const std::optional<QString> &carthost);

@@ -5,6 +5,7 @@
 #include "base/atomicfile.h"
 #include "base/javafile.h"
 #include "base/pagewarnings.h"
+#include "base/temppages.h"
 #include "base/textfiles.h"
 #include "base/twfunctions.h"
 #include "products/productfile.h"
@@ -391,9 +392,20 @@ QString pagereadmessage(const QString &path, const Failure &failure)
     return QStringLiteral("The page %1 could not be read back.\r\n%2").arg(path, failurereason(failure));
 }
 
-Result<TextFile> readcodeview(const QString &path)
+Result<TextFile> readcodeview(const QString &path, qint64 size, const QByteArray &fingerprint)
 {
-    return readexistingtextfile(path); // temp.html was just written: a missing file is a failure, not a new page
+    // temp.html was just written: no more than those bytes are read back, and only those very bytes are shown (a
+    // missing file is a failure, not a new page).
+    const Result<QByteArray> bytes = atomicfile::readall(path, size);
+    if (!bytes)
+        return tl::unexpected(bytes.error());
+    temppages::Fingerprint print;
+    print.add(*bytes);
+    if (bytes->size() != size || print.result() != fingerprint)
+        return fail(FailureKind::Changed, path, QStringLiteral("It changed after it was written."));
+    TextFile file;
+    file.text = textcodec::nonemptylinescrlf(*bytes, &file.format);
+    return file;
 }
 
 } // namespace wizard

@@ -110,6 +110,6 @@ QString pagereadmessage(const QString &path, const Failure &failure);
 
 // Code View's read-back of "temp.html": every line that is not empty, followed by CR LF (a line of blanks stays),
 // with how the file was stored (for an editor that writes it back).
-Result<TextFile> readcodeview(const QString &path);
+Result<TextFile> readcodeview(const QString &path, qint64 size, const QByteArray &fingerprint);
 
 } // namespace wizard

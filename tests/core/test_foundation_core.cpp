@@ -124,6 +124,10 @@ void FoundationCore::nonemptylines()
     QCOMPARE(format.bom, bom);
 }
 
+namespace {
+constexpr qint64 readbound = 100000;
+} // namespace
+
 void FoundationCore::readall_data()
 {
     // What stands at the path, and what a whole read of it gives: the bytes, or the kind of failure.
@@ -134,6 +138,10 @@ void FoundationCore::readall_data()
     QTest::newRow("empty file") << "file" << QByteArray() << ok;
     QTest::newRow("short file") << "file" << QByteArray("a\r\nb") << ok;
     QTest::newRow("file over one read") << "file" << QByteArray(70000, 'x') + "end" << ok;
+    QTest::newRow("as large as the bound") << "file" << QByteArray(readbound, 'x') << ok;
+    QTest::newRow("one byte past the bound") << "file" << QByteArray(readbound + 1, 'x') << int(FailureKind::TooLong);
+    // A file of /proc says it holds nothing and gives bytes without end: refused at the bound, counted as read.
+    QTest::newRow("a link to a file without end") << "endless" << QByteArray() << int(FailureKind::TooLong);
     QTest::newRow("link to a file") << "link" << QByteArray("linked\n") << ok;
     QTest::newRow("missing") << "missing" << QByteArray() << int(FailureKind::Missing);
     QTest::newRow("a file on the way") << "file parent" << QByteArray() << int(FailureKind::Missing);
@@ -165,7 +173,9 @@ void FoundationCore::readall()
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
     if (kind == "dangling")
         QVERIFY(QFile::link(dir.filePath("gone.js"), path));
-    const Result<QByteArray> read = atomicfile::readall(path);
+    if (kind == "endless")
+        QVERIFY(QFile::link("/proc/self/pagemap", path));
+    const Result<QByteArray> read = atomicfile::readall(path, readbound);
     if (failure < 0) {
         QVERIFY(read);
         QCOMPARE(*read, bytes);
@@ -173,6 +183,8 @@ void FoundationCore::readall()
         QVERIFY(!read);
         QCOMPARE(int(read.error().kind), failure);
         QCOMPARE(read.error().path, path);
+        if (failure == int(FailureKind::TooLong))
+            QCOMPARE(read.error().reason, QString("larger than %1 bytes").arg(readbound));
     }
 }
 

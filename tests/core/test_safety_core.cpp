@@ -3,7 +3,9 @@
 #include "base/atomicfile.h"
 #include "base/datafile.h"
 #include "base/javafile.h"
+#include "base/shopfolder.h"
 #include "base/shoplock.h"
+#include "base/shopsettings.h"
 #include "base/textfiles.h"
 #include "openshop.h"
 #include "products/productfile.h"
@@ -28,6 +30,7 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -130,6 +133,8 @@ private slots:
 
     void fileKinds_data();
     void fileKinds();
+    void filesWithoutEnd_data();
+    void filesWithoutEnd();
     void profileReadOnlyAsFarAsFourLines();
     void longProductLineLeftOut();
     void utf8AcrossReadPieces();
@@ -651,6 +656,77 @@ void SafetyCore::fileKinds()
     }
     QCOMPARE(QFileInfo(path).isFile(), false); // whatever stood there still does
     QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
+}
+
+void SafetyCore::filesWithoutEnd_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("bound");
+    QTest::newRow("the product file") << "productfile.txt" << products::maxproductfilebytes;
+    QTest::newRow("the profile") << "profile.dbo" << profile::maxprofilebytes;
+    QTest::newRow("the library") << "javaTW.js" << twfunctions::maxjavafilebytes;
+    QTest::newRow("the shop's page settings") << "shop.ini" << qint64(64 * 1024);
+    QTest::newRow("an HTML file opened in the editor") << "page.html" << twfunctions::maxtextfilebytes;
+    QTest::newRow("Tradewick's own settings") << "tradewick.conf" << shopfolder::maxsettingsbytes;
+}
+
+void SafetyCore::filesWithoutEnd()
+{
+    // Each file a link to a file of /proc that says it holds nothing and gives bytes without end (a shop folder
+    // unpacked from an archive can hold one): each read stops at its bound with the reason, and nothing aborts. In a
+    // child under an address-space limit, so that a read that kept on would end in a failed allocation.
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit here would allow; the plain build runs it");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("AddressSanitizer reserves more address space than any limit here would allow; the plain build runs it");
+#endif
+#endif
+    QFETCH(QString, name);
+    QFETCH(qint64, bound);
+    QStandardPaths::setTestModeEnabled(true);
+    Shop shop;
+    const QString path = name == "tradewick.conf" ? shopfolder::settingspath() : shop.path(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    QVERIFY(QFile::link("/proc/self/pagemap", path));
+    const std::optional<QByteArray> told = testfiles::runinchild([&]() -> QByteArray {
+        ::alarm(120);
+        struct rlimit limit
+        {
+            qint64(3) << 30, qint64(3) << 30
+        };
+        ::setrlimit(RLIMIT_AS, &limit);
+        if (name == "productfile.txt" || name == "profile.dbo") {
+            shop.open();
+            return shop.services.textsof(CallKind::Message).join(u'|').toUtf8();
+        }
+        if (name == "javaTW.js") {
+            shop.state.javafile = path;
+            return failurereason(twfunctions::readjavafile(shop.state).error()).toUtf8();
+        }
+        if (name == "shop.ini")
+            return failurereason(twfunctions::readshopsettings(path).error()).toUtf8();
+        if (name == "page.html")
+            return failurereason(twfunctions::readexistingtextfile(path).error()).toUtf8();
+        const bool remembered = shopfolder::remember(shop.dir.path()).has_value();
+        return (shopfolder::settingsmessage() + (remembered ? "|remembered" : "|not remembered") + '|' +
+                shopfolder::remembered())
+            .toUtf8();
+    });
+    const bool stilllink = QFileInfo(path).isSymLink();
+    QFile::remove(path);
+    QVERIFY(told);
+    const QString text = QString::fromUtf8(*told);
+    QVERIFY2(text.contains("larger than " + QString::number(bound) + " bytes"), qPrintable(text));
+    QVERIFY(stilllink); // nothing written over it
+    if (name == "productfile.txt")
+        QVERIFY2(text.startsWith("The product file " + QDir::toNativeSeparators(path) + " could not be read"),
+                 qPrintable(text));
+    if (name == "tradewick.conf") {
+        QVERIFY(text.startsWith("Tradewick's own settings could not be read.\n\n"));
+        QVERIFY(text.endsWith("|not remembered|"));
+    }
 }
 
 void SafetyCore::profileReadOnlyAsFarAsFourLines()

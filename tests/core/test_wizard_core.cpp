@@ -3,6 +3,7 @@
 #include "base/pagewarnings.h"
 #include "base/settings.h"
 #include "base/shopsettings.h"
+#include "base/temppages.h"
 #include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "scripteddesktopservices.h"
@@ -25,6 +26,16 @@
 using namespace twfunctions;
 using namespace products;
 using namespace wizard;
+
+namespace {
+// The fingerprint a temporary page's write takes of its bytes.
+QByteArray fingerprint(const QByteArray &bytes)
+{
+    temppages::Fingerprint print;
+    print.add(bytes);
+    return print.result();
+}
+} // namespace
 
 namespace {
 const QString url = QStringLiteral("http://cart.test:8080/cgi-bin/tradewick_shop.cmd");
@@ -854,7 +865,7 @@ void WizardCore::workedExample()
     MadePage made;
     QVERIFY(writepage(path, shop.state, shop.services, workedentries, options, atomicfile::Target::Own, made));
     QCOMPARE(testfiles::readbytes(path), page);
-    const Result<TextFile> code = readcodeview(path);
+    const Result<TextFile> code = readcodeview(path, page.size(), fingerprint(page));
     QVERIFY(code);
     QStringList lines = textcodec::splitlines(QString::fromUtf8(page));
     lines.removeAll(QString());
@@ -1033,14 +1044,27 @@ void WizardCore::pageWrittenWhileMade()
 void WizardCore::codeViewReadBack()
 {
     QTemporaryDir dir;
-    testfiles::writebytes(dir.filePath("temp.html"), "<HTML>\r\n\r\n   \r\n\rx\nlast");
-    const Result<TextFile> text = readcodeview(dir.filePath("temp.html"));
+    const QByteArray written = "<HTML>\r\n\r\n   \r\n\rx\nlast";
+    testfiles::writebytes(dir.filePath("temp.html"), written);
+    const Result<TextFile> text = readcodeview(dir.filePath("temp.html"), written.size(), fingerprint(written));
     QVERIFY(text);
     QCOMPARE(text->text.toUtf8(), QByteArray("<HTML>\r\n   \r\nx\r\nlast\r\n"));
 
-    QCOMPARE(readcodeview(dir.filePath("missing.html")).error().kind, FailureKind::Missing);
+    // Only what was just written is read back: a file changed or replaced since (a link to a file without end, the
+    // same size with other bytes) is refused.
+    QVERIFY(QFile::remove(dir.filePath("temp.html")));
+    QVERIFY(QFile::link("/proc/self/pagemap", dir.filePath("temp.html")));
+    const Result<TextFile> endless = readcodeview(dir.filePath("temp.html"), written.size(), fingerprint(written));
+    QVERIFY(!endless);
+    QCOMPARE(endless.error().reason, QString("larger than %1 bytes").arg(written.size()));
+    QVERIFY(QFile::remove(dir.filePath("temp.html")));
+    testfiles::writebytes(dir.filePath("temp.html"), QByteArray(written).replace("last", "LAST"));
+    QCOMPARE(readcodeview(dir.filePath("temp.html"), written.size(), fingerprint(written)).error().kind,
+             FailureKind::Changed);
+
+    QCOMPARE(readcodeview(dir.filePath("missing.html"), 0, QByteArray()).error().kind, FailureKind::Missing);
     QDir(dir.path()).mkdir("folder.html");
-    const Result<TextFile> folder = readcodeview(dir.filePath("folder.html"));
+    const Result<TextFile> folder = readcodeview(dir.filePath("folder.html"), 0, QByteArray());
     QVERIFY(!folder);
     QCOMPARE(folder.error().kind, FailureKind::IsFolder);
 }
