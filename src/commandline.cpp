@@ -229,6 +229,31 @@ bool samefile(const QString &a, const QString &b)
            first.st_ino == second.st_ino;
 }
 
+// The device and inode of a folder that exists (links followed), or nothing.
+std::optional<std::pair<dev_t, ino_t>> folderid(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return std::make_pair(info.st_dev, info.st_ino);
+}
+
+// Whether `path` or a folder above it is the folder of that device and inode: another path to the same folder (a
+// bind mount, a link) counts, walked up through the folders that exist.
+bool under(QString path, const std::pair<dev_t, ino_t> &folder)
+{
+    for (;;) {
+        if (folderid(path) == folder)
+            return true;
+        const QString up = QFileInfo(path).absolutePath();
+        if (up == path)
+            return false;
+        path = up;
+    }
+}
+
 // The name of the shop's own file that `output` would write over, or nothing: the product file, the profile, the
 // shop's library, its settings, its lock, the unsaved work kept in the folder and anything in its recovery folder.
 std::optional<QString> shopownfile(const State &state, const QString &output)
@@ -249,11 +274,21 @@ std::optional<QString> shopownfile(const State &state, const QString &output)
         if (samefile(output, path) || target == resolved(path))
             return name;
     }
+    // A name not made yet: its folder is the shop folder by device and inode where that folder exists (another
+    // path to it, a bind mount too), else by canonical path.
+    const QString literal = QDir::cleanPath(QFileInfo(output).absoluteFilePath());
+    const QFileInfo named(literal);
     const QFileInfo where(target);
+    const std::optional<std::pair<dev_t, ino_t>> shopid = folderid(state.apppath);
+    if (shopid && folderid(named.absolutePath()) == shopid &&
+        (own.contains(named.fileName()) || unsaved.match(named.fileName()).hasMatch()))
+        return named.fileName();
     if (where.absolutePath() == shop && unsaved.match(where.fileName()).hasMatch())
         return where.fileName();
-    const QString recoveryfolder = resolved(recovery::shopfolder(state.apppath));
-    if (target.startsWith(recoveryfolder + u'/'))
+    const QString recoveryfolder = recovery::shopfolder(state.apppath);
+    const std::optional<std::pair<dev_t, ino_t>> recoveryid = folderid(recoveryfolder);
+    if (recoveryid ? under(named.absolutePath(), *recoveryid) || under(where.absolutePath(), *recoveryid)
+                   : target.startsWith(resolved(recoveryfolder) + u'/'))
         return QStringLiteral("recovery files");
     return std::nullopt;
 }

@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -82,6 +84,8 @@ private slots:
     void refused();
     void outputOverShopFiles_data();
     void outputOverShopFiles();
+    void outputThroughABindMount_data();
+    void outputThroughABindMount();
     void warnings_data();
     void warnings();
     void pageSettings();
@@ -291,6 +295,74 @@ void CommandLine::outputOverShopFiles()
     QCOMPARE(after, before);
     QCOMPARE(QFileInfo::exists(output), existed);
     QVERIFY(!QFileInfo::exists(recoveryfolder));
+}
+
+void CommandLine::outputThroughABindMount_data()
+{
+    // M is the shop folder mounted at another place, N the shop's recovery folder mounted at another place.
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("refusal"); // empty: the page is written
+    const QString own = "; a page is never written over the shop's own files\n";
+    QTest::newRow("unsaved work, not there") << "M/.tradewick-unsaved-1.json"
+                                             << " is the shop's .tradewick-unsaved-1.json" + own;
+    QTest::newRow("lock, not there") << "M/.tradewick.lock"
+                                     << " is the shop's .tradewick.lock" + own;
+    QTest::newRow("product file") << "M/productfile.txt"
+                                  << " is the shop's productfile.txt" + own;
+    QTest::newRow("a run folder's file") << "N/run-9-9/page.json"
+                                         << " is the shop's recovery files" + own;
+    QTest::newRow("in the recovery folder itself") << "N/page.json"
+                                                   << " is the shop's recovery files" + own;
+    QTest::newRow("a page of its own") << "M/shop.html"
+                                       << "";
+}
+
+void CommandLine::outputThroughABindMount()
+{
+    // Another path to the same folder, which no link shows: the refusal goes by the folders' device and inode. In
+    // a child with a mount namespace of its own, so that the mounts are its alone.
+    QFETCH(QString, output);
+    QFETCH(QString, refusal);
+    QStandardPaths::setTestModeEnabled(true);
+    CommandShop shop;
+    const QString recoveryfolder = recovery::shopfolder(shop.dir.path());
+    QVERIFY(QDir().mkpath(recoveryfolder));
+    QTemporaryDir mounts;
+    QVERIFY(QDir(mounts.path()).mkdir("M") && QDir(mounts.path()).mkdir("N"));
+    output.replace(QRegularExpression("^M/"), mounts.filePath("M") + "/")
+        .replace(QRegularExpression("^N/"), mounts.filePath("N") + "/");
+    QMap<QString, QByteArray> before;
+    for (const QString &name : shop.files())
+        before.insert(name, shop.read(name));
+    const std::optional<QByteArray> ran = testfiles::runinchild([&]() -> QByteArray {
+        const auto bind = [](const QString &from, const QString &to) {
+            return ::mount(QFile::encodeName(from).constData(), QFile::encodeName(to).constData(), nullptr, MS_BIND,
+                           nullptr) == 0;
+        };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            !bind(shop.dir.path(), mounts.filePath("M")) || !bind(recoveryfolder, mounts.filePath("N")))
+            return "<no mount>";
+        const Run run = shop.run({"page", "-o", output, "Extra"});
+        return QByteArray::number(run.status) + '|' + run.err.toUtf8();
+    });
+    QVERIFY(ran);
+    if (*ran == "<no mount>")
+        QSKIP("a mount namespace of its own is refused here (unshare needs CAP_SYS_ADMIN)");
+    const qsizetype bar = ran->indexOf('|');
+    const int status = ran->left(bar).toInt();
+    const QString err = QString::fromUtf8(ran->mid(bar + 1)).remove(duplicatewarning);
+    QMap<QString, QByteArray> after;
+    for (const QString &name : shop.files())
+        after.insert(name, shop.read(name));
+    QDir(recoveryfolder).removeRecursively();
+    if (refusal.isEmpty()) {
+        QCOMPARE(status, 0);
+        QVERIFY(shop.read("shop.html").startsWith("<HTML>")); // written through the mount into the shop folder
+        return;
+    }
+    QCOMPARE(status, 2);
+    QCOMPARE(err, "tradewick: " + output + refusal);
+    QCOMPARE(after, before);
 }
 
 void CommandLine::warnings_data()
