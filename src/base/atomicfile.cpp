@@ -3,16 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace atomicfile {
 
@@ -519,79 +521,226 @@ Result<Stored> store(const QString &path, const QByteArray &bytes, Target target
         path, [&bytes](const Put &put) { return put(bytes); }, target);
 }
 
-namespace {
-// Writes the pieces to an open file, each checked whole (the file is unbuffered, so a short write shows in the
-// count); the disk is set to work on each piece at once, so that little is left to wait for at the end.
-Result<> writepieces(QFileDevice &file, const QString &path, const Pieces &pieces, bool startdisk)
+Place::~Place()
 {
-    QString reason;
+    if (dir >= 0)
+        ::close(dir);
+}
+
+Place::Place(Place &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+Place &Place::operator=(Place &&other) noexcept
+{
+    if (this != &other) {
+        if (dir >= 0)
+            ::close(dir);
+        dir = std::exchange(other.dir, -1);
+        special = other.special;
+        asked = std::move(other.asked);
+        folder = std::move(other.folder);
+        name = std::move(other.name);
+        there = other.there;
+        regular = other.regular;
+        directory = other.directory;
+        mode = other.mode;
+        dirdev = other.dirdev;
+        dirino = other.dirino;
+        filedev = other.filedev;
+        fileino = other.fileino;
+    }
+    return *this;
+}
+
+namespace {
+QString errnotext(int error)
+{
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("The disk may be full.");
+}
+
+// The path the system gives an open folder.
+QString folderpath(int fd, const QString &fallback)
+{
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+    return n > 0 ? QFile::decodeName(QByteArray(target, n)) : fallback;
+}
+
+// Every piece written to fd whole, the disk started on each as it goes.
+Result<> writeall(int fd, const QString &path, const Pieces &pieces, bool startdisk)
+{
+    int error = 0;
     qint64 written = 0;
     const Put put = [&](QByteArrayView piece) {
-        errno = 0;
-        if (file.write(piece.data(), piece.size()) != piece.size()) {
-            reason = systemreason(file, errno);
-            return false;
+        qsizetype done = 0;
+        while (done < piece.size()) {
+            errno = 0;
+            const ssize_t n = ::write(fd, piece.data() + done, size_t(piece.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n == 0 ? ENOSPC : errno;
+                return false;
+            }
+            done += n;
         }
-        if (startdisk && file.handle() >= 0)
-            (void)::sync_file_range(file.handle(), written, piece.size(), SYNC_FILE_RANGE_WRITE);
+        if (startdisk)
+            (void)::sync_file_range(fd, written, piece.size(), SYNC_FILE_RANGE_WRITE);
         written += piece.size();
         return true;
     };
     if (!pieces(put))
-        return fail(FailureKind::WriteFailed, path, reason.isEmpty() ? systemreason(file, errno) : reason);
+        return fail(FailureKind::WriteFailed, path, errnotext(error));
     return {};
 }
 } // namespace
 
-Result<Stored> store(const QString &path, const Pieces &pieces, Target target)
+Result<Place> Place::resolve(const QString &path)
 {
-    const QFileInfo info(path);
-    if (Result<> kind = checkregular(path); !kind) {
-        if (kind.error().kind != FailureKind::NotRegular || target != Target::Stream)
-            return tl::unexpected(kind.error());
-        QFile direct(path);
-        if (!direct.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return fail(FailureKind::WriteFailed, path, systemreason(direct, errno));
-        if (Result<> done = writepieces(direct, path, pieces, false); !done)
+    Place place;
+    place.asked = path;
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // A pipe or a device (/dev/stdout among them, whose links the system alone can follow) is held itself: it is
+    // written directly, through this very object.
+    if (const int object = ::open(QFile::encodeName(at).constData(), O_PATH | O_CLOEXEC); object >= 0) {
+        struct stat entry = {};
+        if (::fstat(object, &entry) == 0 && !S_ISREG(entry.st_mode) && !S_ISDIR(entry.st_mode)) {
+            place.dir = object;
+            place.special = true;
+            place.there = true;
+            place.name = QFileInfo(at).fileName();
+            place.folder = QFileInfo(at).absolutePath();
+            place.filedev = entry.st_dev;
+            place.fileino = entry.st_ino;
+            return place;
+        }
+        ::close(object);
+    }
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(at);
+        const QString parent = info.absolutePath();
+        place.name = info.fileName();
+        if (place.name.isEmpty())
+            return fail(FailureKind::IsFolder, path);
+        if (place.dir >= 0)
+            ::close(place.dir);
+        place.dir = ::open(QFile::encodeName(parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (place.dir < 0)
+            return fail(FailureKind::WriteFailed, path, errnotext(errno));
+        place.folder = folderpath(place.dir, parent);
+        struct stat folder = {};
+        if (::fstat(place.dir, &folder) != 0)
+            return fail(FailureKind::WriteFailed, path, errnotext(errno));
+        place.dirdev = folder.st_dev;
+        place.dirino = folder.st_ino;
+        const QByteArray name = QFile::encodeName(place.name);
+        struct stat entry = {};
+        if (::fstatat(place.dir, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return fail(FailureKind::WriteFailed, path, errnotext(errno));
+            place.there = false;
+            return place;
+        }
+        if (!S_ISLNK(entry.st_mode)) {
+            place.there = true;
+            place.regular = S_ISREG(entry.st_mode);
+            place.directory = S_ISDIR(entry.st_mode);
+            place.mode = entry.st_mode & 07777;
+            place.filedev = entry.st_dev;
+            place.fileino = entry.st_ino;
+            return place;
+        }
+        // A link: followed once, from the folder it stands in.
+        char target[PATH_MAX];
+        const ssize_t n = ::readlinkat(place.dir, name.constData(), target, sizeof target - 1);
+        if (n <= 0)
+            return fail(FailureKind::WriteFailed, path, errnotext(errno));
+        const QString to = QFile::decodeName(QByteArray(target, n));
+        at = QDir::cleanPath(QDir::isAbsolutePath(to) ? to : place.folder + u'/' + to);
+    }
+    return fail(FailureKind::WriteFailed, path, errnotext(ELOOP));
+}
+
+Result<Stored> store(Place &place, const Pieces &pieces, Target target)
+{
+    const QString &path = place.asked;
+    const QByteArray name = QFile::encodeName(place.name);
+    if (place.there && place.directory)
+        return fail(FailureKind::IsFolder, path);
+    if (place.there && !place.regular) {
+        if (target != Target::Stream)
+            return fail(FailureKind::NotRegular, path);
+        // A pipe or a device is written directly (a rename would replace it), opened again from the object held.
+        const QByteArray object = "/proc/self/fd/" + QByteArray::number(place.dir);
+        const int fd = ::open(object.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(FailureKind::WriteFailed, path, errnotext(errno));
+        const Result<> done = writeall(fd, path, pieces, false);
+        ::close(fd);
+        if (!done)
             return tl::unexpected(done.error());
         return Stored{false};
     }
-    // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered QSaveFile loses it in
-    // the flush and would commit a truncated file.
-    auto attempt = [&](QSaveFile &file) -> Result<> {
-        if (Result<> done = writepieces(file, path, pieces, true); !done) {
-            file.cancelWriting();
-            return done;
+    // The new file beside the old one, under a name of its own, in the very folder that was resolved.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = '.' + name.left(64) + ".tw-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        fd = ::openat(place.dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        if (target == Target::Chosen && place.there && error == EACCES) {
+            // The folder takes no new file, but the file itself may be writable: the merchant's own save is written
+            // in place rather than refused, and told so.
+            const int inplace = ::openat(place.dir, name.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+            if (inplace >= 0) {
+                Result<> done = writeall(inplace, path, pieces, true);
+                if (done && ::fsync(inplace) != 0)
+                    done = fail(FailureKind::WriteFailed, path, errnotext(errno));
+                ::close(inplace);
+                if (!done)
+                    return tl::unexpected(done.error());
+                return Stored{false};
+            }
         }
-        errno = 0;
-        if (!file.commit())
-            return fail(FailureKind::WriteFailed, path, systemreason(file, errno));
-        return {};
+        return fail(FailureKind::WriteFailed, path, errnotext(error));
+    }
+    const auto abandon = [&](const Failure &failure) {
+        ::close(fd);
+        ::unlinkat(place.dir, temporary.constData(), 0);
+        return tl::unexpected(failure);
     };
-    QSaveFile file(path);
-    errno = 0;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (Result<> done = attempt(file); !done)
-            return tl::unexpected(done.error());
-        return Stored{true};
+    if (place.there)
+        (void)::fchmod(fd, mode_t(place.mode)); // the page keeps the file's mode
+    if (Result<> done = writeall(fd, path, pieces, true); !done)
+        return abandon(done.error());
+    if (::fsync(fd) != 0)
+        return abandon(Failure{FailureKind::WriteFailed, path, errnotext(errno)});
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlinkat(place.dir, temporary.constData(), 0);
+        return fail(FailureKind::WriteFailed, path, errnotext(error));
     }
-    QString reason = systemreason(file, errno);
-    // QSaveFile refuses an existing file it may not write with a sentence of its own ("Existing file ... is not
-    // writable"): the system's reason (a read-only file system, a permission) is what the merchant can act on.
-    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    if (target == Target::Chosen && info.isFile()) {
-        // The folder takes no new file, but the file itself may be writable: the merchant's own save is written in
-        // place rather than refused, and told so.
-        QSaveFile inplace(path);
-        inplace.setDirectWriteFallback(true);
-        if (inplace.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            if (Result<> done = attempt(inplace); !done)
-                return tl::unexpected(done.error());
-            return Stored{false};
-        }
+    if (::renameat(place.dir, temporary.constData(), place.dir, name.constData()) != 0) {
+        const int error = errno;
+        ::unlinkat(place.dir, temporary.constData(), 0);
+        return fail(FailureKind::WriteFailed, path, errnotext(error));
     }
-    return fail(FailureKind::WriteFailed, path, reason);
+    return Stored{true};
+}
+
+Result<Stored> store(const QString &path, const Pieces &pieces, Target target)
+{
+    Result<Place> place = Place::resolve(path);
+    if (!place)
+        return tl::unexpected(place.error());
+    return store(*place, pieces, target);
 }
 
 QString pagewritemessage(const QString &path, const Failure &failure)

@@ -100,6 +100,53 @@ using Pieces = std::function<bool(const Put &put)>;
 // open; the old file stays whole until the last piece is on disk.
 Result<Stored> store(const QString &path, const Pieces &pieces, Target target = Target::Own);
 
+// Where a write goes, resolved once: the final folder held open, the final name in it and what stands there. Links
+// are followed as they stand when it is resolved (a page linked into a web root is written where the link leads);
+// nothing swapped in afterwards, at the name or in any folder above it, can move a write made through it.
+class Place
+{
+public:
+    Place() = default;
+    ~Place();
+    Place(Place &&other) noexcept;
+    Place &operator=(Place &&other) noexcept;
+    Place(const Place &) = delete;
+    Place &operator=(const Place &) = delete;
+
+    // Follows the path's links (at most 40) to its final folder and name. Fails when the final folder cannot be
+    // opened (it is missing, or a file stands on the way).
+    static Result<Place> resolve(const QString &path);
+
+    QString given() const { return asked; }               // the path as the caller named it
+    QString path() const { return folder + u'/' + name; } // the final folder as the system names it, and the name
+    QString filename() const { return name; }
+    bool exists() const { return there; }
+    bool isfile() const { return there && regular; }
+    bool isfolder() const { return there && directory; }
+    // The final folder's and the final file's device and inode (the file's only where it exists).
+    quint64 folderdevice() const { return dirdev; }
+    quint64 folderinode() const { return dirino; }
+    quint64 filedevice() const { return filedev; }
+    quint64 fileinode() const { return fileino; }
+
+private:
+    friend Result<Stored> store(Place &place, const Pieces &pieces, Target target);
+    int dir = -1;
+    QString asked;
+    QString folder;
+    QString name;
+    bool there = false;
+    bool special = false; // a pipe or a device: `dir` holds it itself
+    bool regular = false;
+    bool directory = false;
+    unsigned mode = 0;
+    quint64 dirdev = 0, dirino = 0, filedev = 0, fileino = 0;
+};
+
+// store() through a resolved place: a temporary file made in its folder, written, synced and renamed over its name
+// there, keeping an existing file's mode (a new one gets 0666 less the umask).
+Result<Stored> store(Place &place, const Pieces &pieces, Target target = Target::Own);
+
 // What the merchant is told when a page (a saved page, temp.html, edit_temp.html) could not be written.
 QString pagewritemessage(const QString &path, const Failure &failure);
 
