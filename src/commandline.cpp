@@ -5,6 +5,7 @@
 #include "base/pagewarnings.h"
 #include "base/recovery.h"
 #include "base/settings.h"
+#include "base/shopfiles.h"
 #include "base/shoplock.h"
 #include "base/shopsettings.h"
 #include "base/startarguments.h"
@@ -196,103 +197,6 @@ void warnforms(QTextStream &err, const State &state, const std::optional<QString
     warn(err, carthost);
 }
 
-// A path as the file system takes it: the longest part of it that exists made canonical (links followed), the rest
-// added as it stands, so that S/./productfile.txt and a link to S both name S's own file, made or not.
-QString resolved(const QString &path)
-{
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString head = absolute;
-    QString rest;
-    for (;;) {
-        const QString canonical = QFileInfo(head).canonicalFilePath();
-        if (!canonical.isEmpty())
-            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + rest);
-        const qsizetype cut = head.lastIndexOf(u'/');
-        if (cut < 0)
-            return absolute;
-        rest = rest.isEmpty() ? head.mid(cut + 1) : head.mid(cut + 1) + u'/' + rest;
-        head = cut == 0 ? QStringLiteral("/") : head.left(cut);
-    }
-}
-
-// Whether two paths that both exist are one file (the same device and inode: a hard link too).
-bool samefile(const QString &a, const QString &b)
-{
-    struct stat first
-    {
-    };
-    struct stat second
-    {
-    };
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-// The device and inode of a folder that exists (links followed), or nothing.
-std::optional<std::pair<dev_t, ino_t>> folderid(const QString &path)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return std::nullopt;
-    return std::make_pair(info.st_dev, info.st_ino);
-}
-
-// Whether `path` or a folder above it is the folder of that device and inode: another path to the same folder (a
-// bind mount, a link) counts, walked up through the folders that exist.
-bool under(QString path, const std::pair<dev_t, ino_t> &folder)
-{
-    for (;;) {
-        if (folderid(path) == folder)
-            return true;
-        const QString up = QFileInfo(path).absolutePath();
-        if (up == path)
-            return false;
-        path = up;
-    }
-}
-
-// The name of the shop's own file that `output` would write over, or nothing: the product file, the profile, the
-// shop's library, its settings, its lock, the unsaved work kept in the folder and anything in its recovery folder.
-std::optional<QString> shopownfile(const State &state, const QString &output)
-{
-    static const QRegularExpression unsaved(QStringLiteral("^\\.tradewick-unsaved-[0-9]+\\.json$"));
-    const QString target = resolved(output);
-    const QString shop = resolved(state.apppath);
-    const QDir shopdir(state.apppath);
-    QStringList own{productfilename, profilefilename, javafilename, ShopLock::filename, QStringLiteral("shop.ini")};
-    const QStringList kept =
-        shopdir.entryList({QStringLiteral(".tradewick-unsaved-*.json")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : kept) {
-        if (unsaved.match(name).hasMatch())
-            own << name;
-    }
-    for (const QString &name : own) {
-        const QString path = shopdir.filePath(name);
-        if (samefile(output, path) || target == resolved(path))
-            return name;
-    }
-    // A name not made yet: its folder is the shop folder by device and inode where that folder exists (another
-    // path to it, a bind mount too), else by canonical path.
-    const QString literal = QDir::cleanPath(QFileInfo(output).absoluteFilePath());
-    const QFileInfo named(literal);
-    const QFileInfo where(target);
-    const std::optional<std::pair<dev_t, ino_t>> shopid = folderid(state.apppath);
-    if (shopid && folderid(named.absolutePath()) == shopid &&
-        (own.contains(named.fileName()) || unsaved.match(named.fileName()).hasMatch()))
-        return named.fileName();
-    if (where.absolutePath() == shop && unsaved.match(where.fileName()).hasMatch())
-        return where.fileName();
-    const QString recoveryfolder = recovery::shopfolder(state.apppath);
-    const std::optional<std::pair<dev_t, ino_t>> recoveryid = folderid(recoveryfolder);
-    if (recoveryid ? under(named.absolutePath(), *recoveryid) || under(where.absolutePath(), *recoveryid)
-                   : target.startsWith(resolved(recoveryfolder) + u'/'))
-        return QStringLiteral("recovery files");
-    return std::nullopt;
-}
-
 // The shop's page settings from shop.ini, then the command line's own for this command. A shop.ini that cannot be
 // read is told, and the command goes on with the classic page and what the command line gives.
 ShopSettings shopsettingsfor(const State &state, const SubCommandArguments &options, QTextStream &err)
@@ -353,12 +257,22 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     CommandLineServices services(err);
     State state;
     openshop(state, services, options.dir.isEmpty() ? QDir::currentPath() : options.dir, MissingFiles::Leave);
+    // The output's place is resolved once: the shop's own files are looked for there, and the page goes there,
+    // whatever is swapped in at its name or above it meanwhile.
+    std::optional<atomicfile::Place> place;
+    Failure unresolved;
     if (!options.output.isEmpty()) {
-        if (const std::optional<QString> own = shopownfile(state, options.output)) {
+        Result<atomicfile::Place> resolvedplace = atomicfile::Place::resolve(options.output);
+        if (const std::optional<QString> own =
+                resolvedplace ? shopownfile(state, *resolvedplace) : shopownfile(state, options.output)) {
             err << "tradewick: " << options.output << " is the shop's " << *own
                 << "; a page is never written over the shop's own files\n";
             return 2;
         }
+        if (resolvedplace)
+            place = std::move(*resolvedplace);
+        else
+            unresolved = resolvedplace.error();
     }
 
     // The snippets do not hold the library; the one the merchant pastes beside them is this shop's.
@@ -436,8 +350,11 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
         warnpage();
         return finish(out, err);
     }
+    // Only through the place the shop's own files were looked for at: a name that did not resolve is not resolved
+    // again for the write (it may lead elsewhere by then).
     const Result<atomicfile::Stored> written =
-        writepage(options.output, state, services, items.List3, pageoptions, atomicfile::Target::Stream, made);
+        place ? writepage(*place, state, services, items.List3, pageoptions, atomicfile::Target::Stream, made)
+              : Result<atomicfile::Stored>(tl::unexpected(unresolved));
     warnpage();
     if (!written) {
         err << "tradewick: "

@@ -539,6 +539,7 @@ Place &Place::operator=(Place &&other) noexcept
             ::close(dir);
         dir = std::exchange(other.dir, -1);
         special = other.special;
+        followed = other.followed;
         asked = std::move(other.asked);
         folder = std::move(other.folder);
         name = std::move(other.name);
@@ -615,6 +616,8 @@ Result<Place> Place::resolve(const QString &path)
             place.folder = QFileInfo(at).absolutePath();
             place.filedev = entry.st_dev;
             place.fileino = entry.st_ino;
+            struct stat link = {};
+            place.followed = ::lstat(QFile::encodeName(at).constData(), &link) == 0 && S_ISLNK(link.st_mode);
             return place;
         }
         ::close(object);
@@ -654,8 +657,11 @@ Result<Place> Place::resolve(const QString &path)
             return place;
         }
         // A link: followed once, from the folder it stands in.
+        place.followed = true;
         char target[PATH_MAX];
         const ssize_t n = ::readlinkat(place.dir, name.constData(), target, sizeof target - 1);
+        if (n < 0 && (errno == EINVAL || errno == ENOENT))
+            continue; // no link any more: looked at again as it stands now
         if (n <= 0)
             return fail(FailureKind::WriteFailed, path, errnotext(errno));
         const QString to = QFile::decodeName(QByteArray(target, n));

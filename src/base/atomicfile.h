@@ -123,6 +123,8 @@ public:
     bool exists() const { return there; }
     bool isfile() const { return there && regular; }
     bool isfolder() const { return there && directory; }
+    bool followedlink() const { return followed; } // the name given was a link, followed to the final name
+    int folderfd() const { return special ? -1 : dir; }
     // The final folder's and the final file's device and inode (the file's only where it exists).
     quint64 folderdevice() const { return dirdev; }
     quint64 folderinode() const { return dirino; }
@@ -137,6 +139,7 @@ private:
     QString name;
     bool there = false;
     bool special = false; // a pipe or a device: `dir` holds it itself
+    bool followed = false;
     bool regular = false;
     bool directory = false;
     unsigned mode = 0;

@@ -19,4 +19,5 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/base/javafile.cpp
     src/base/pagewarnings.cpp
     src/base/shopsettings.cpp
+    src/base/shopfiles.cpp
 )

@@ -9,8 +9,10 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace temppages {
 
@@ -59,18 +61,19 @@ QList<Written> load(QSettings &stored)
     return pages;
 }
 
+} // namespace
+
 QString key(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+namespace {
+
 // The fingerprint of the file's bytes, read in pieces; nothing when it cannot be read or gives more than `bound`
 // bytes (the size it was written with: a page is never longer than that).
-std::optional<QByteArray> fingerprint(const QString &path, qint64 bound)
+std::optional<QByteArray> fingerprint(QFile &file, qint64 bound)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     Fingerprint print;
     QByteArray piece(64 * 1024, Qt::Uninitialized);
     qint64 total = 0;
@@ -87,26 +90,60 @@ std::optional<QByteArray> fingerprint(const QString &path, qint64 bound)
     }
     return print.result();
 }
+
+std::optional<QByteArray> fingerprint(const QString &path, qint64 bound)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return fingerprint(file, bound);
+}
 } // namespace
 
 bool mayreplace(DesktopServices &desktop, const QString &path)
 {
-    const QFileInfo info(path);
+    Result<atomicfile::Place> place = atomicfile::Place::resolve(path);
+    return !place || mayreplace(desktop, *place); // a place that cannot be resolved: the write says why
+}
+
+bool mayreplace(DesktopServices &desktop, const atomicfile::Place &place)
+{
     // A link is never a page Tradewick wrote (its own are files), and a write through it would replace its target.
-    if (!info.isSymLink() && (!info.exists() || !info.isFile()))
-        return true;
-    if (!info.isSymLink() && shopfolder::settingsusable()) {
-        QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
-        const QString name = key(path);
-        qint64 size = -1;
-        const QByteArray stamp = stampof(path, &size);
-        for (const Written &page : load(stored)) {
-            if (page.path != name || page.size != size)
-                continue;
-            if ((!stamp.isEmpty() && stamp == page.stamp) || fingerprint(path, page.size) == page.fingerprint)
-                return true;
+    if (!place.followedlink() && !place.isfile())
+        return true; // nothing there, or no file: the write says why it fails
+    const QString path = place.given();
+    if (!place.followedlink() && shopfolder::settingsusable()) {
+        // The very file resolved, looked at through its folder.
+        const QByteArray name = QFile::encodeName(place.filename());
+        struct stat entry
+        {
+        };
+        const bool same = ::fstatat(place.folderfd(), name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(entry.st_mode) && quint64(entry.st_ino) == place.fileinode() &&
+                          quint64(entry.st_dev) == place.filedevice();
+        if (same) {
+            const QByteArray stamp = QByteArray::number(qulonglong(entry.st_dev)) + ':' +
+                                     QByteArray::number(qulonglong(entry.st_ino)) + ':' +
+                                     QByteArray::number(qlonglong(entry.st_ctim.tv_sec)) + '.' +
+                                     QByteArray::number(qlonglong(entry.st_ctim.tv_nsec));
+            QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
+            const QString key = temppages::key(path);
+            for (const Written &page : load(stored)) {
+                if (page.path != key || page.size != qint64(entry.st_size))
+                    continue;
+                if (stamp == page.stamp)
+                    return true;
+                const int fd = ::openat(place.folderfd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                QFile file;
+                if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) &&
+                    fingerprint(file, page.size) == page.fingerprint)
+                    return true;
+                if (fd >= 0 && !file.isOpen())
+                    ::close(fd);
+            }
         }
     }
+    const QFileInfo info(path);
     return desktop.question(
         QStringLiteral("Replace %1?").arg(info.fileName()), QString(),
         QStringLiteral("%1 is a file that Tradewick did not write. Tradewick shows its preview pages from this name in "

@@ -3,6 +3,7 @@
 // that name it did not write.
 #pragma once
 
+#include "base/atomicfile.h"
 #include "base/desktopservices.h"
 
 #include <QByteArrayView>
@@ -15,6 +16,9 @@ namespace temppages {
 // the size and fingerprint it remembers for that path), or when nothing or no file stands there (a folder: the write
 // then says why it fails), or when the merchant answered Yes to replacing the file.
 bool mayreplace(DesktopServices &desktop, const QString &path);
+// The same about a place resolved once, which the page is then written through: the question is about that very
+// file.
+bool mayreplace(DesktopServices &desktop, const atomicfile::Place &place);
 
 // The fingerprint of a page's bytes, fed in pieces as they are written, so that a large page is not read back.
 class Fingerprint
@@ -31,6 +35,9 @@ private:
 // taken while it was written), in Tradewick's own settings, for the next write there in this run or a later one.
 void remember(const QString &path);
 void remember(const QString &path, const Fingerprint &written);
+
+// The name a temporary page is remembered under: its absolute, clean path.
+QString key(const QString &path);
 
 // What the merchant is told after answering No: nothing was written.
 QString keptmessage(const QString &path);

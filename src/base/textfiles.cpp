@@ -49,6 +49,14 @@ Result<atomicfile::Stored> writetext(const QString &path, const QString &text, c
     return atomicfile::store(path, textcodec::encode(text + crlf, format), target);
 }
 
+Result<atomicfile::Stored> writetext(atomicfile::Place &place, const QString &text, const TextFormat &format,
+                                     atomicfile::Target target)
+{
+    const QByteArray bytes = textcodec::encode(text + crlf, format);
+    return atomicfile::store(
+        place, [&bytes](const atomicfile::Put &put) { return put(bytes); }, target);
+}
+
 QString writetextfile(const QString &path, const QString &text, const TextFormat &format)
 {
     const Result<atomicfile::Stored> written = writetext(path, text, format);

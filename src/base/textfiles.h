@@ -25,6 +25,9 @@ QString readtextfile(const QString &path);
 // place when its folder takes no new file; the result says so.
 Result<atomicfile::Stored> writetext(const QString &path, const QString &text, const TextFormat &format = TextFormat(),
                                      atomicfile::Target target = atomicfile::Target::Own);
+// The same through a place resolved before.
+Result<atomicfile::Stored> writetext(atomicfile::Place &place, const QString &text, const TextFormat &format,
+                                     atomicfile::Target target = atomicfile::Target::Own);
 // The same with the answers the procedure of the same name gives: "Pass" after writing, "Fail" when the write failed,
 // "" when nothing was written. The program itself uses writetext; only tests call this.
 QString writetextfile(const QString &path, const QString &text, const TextFormat &format = TextFormat());

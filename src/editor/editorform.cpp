@@ -1,6 +1,7 @@
 #include "editor/editorform.h"
 
 #include "base/recovery.h"
+#include "base/shopfiles.h"
 #include "base/temppages.h"
 #include "base/textfiles.h"
 #include "editor/editorwindows.h"
@@ -348,11 +349,22 @@ void editorform::restore(const QString &filename)
 void editorform::viewinbrowser()
 {
     const QString path = desktop.fullpath(editor::editortempfilename);
-    if (!temppages::mayreplace(desktop, path)) {
+    // Resolved once, as the wizard's preview: looked at and written there alone.
+    Result<atomicfile::Place> place = atomicfile::Place::resolve(path);
+    if (!place) {
+        desktop.message(atomicfile::pagewritemessage(path, place.error()), fileerror);
+        return;
+    }
+    if (const std::optional<QString> own = twfunctions::shopownfile(shared, *place)) {
+        emit outcome(twfunctions::temppageownmessage(path, *own));
+        return;
+    }
+    if (!temppages::mayreplace(desktop, *place)) {
         emit outcome(temppages::keptmessage(path));
         return;
     }
-    if (const Result<atomicfile::Stored> written = twfunctions::writetext(path, pagetext(), page.format()); !written) {
+    if (const Result<atomicfile::Stored> written = twfunctions::writetext(*place, pagetext(), page.format());
+        !written) {
         desktop.message(atomicfile::pagewritemessage(path, written.error()), fileerror);
         return; // an old copy of the page is not shown in its place
     }

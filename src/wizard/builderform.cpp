@@ -2,6 +2,7 @@
 
 #include "base/javafile.h"
 #include "base/pagewarnings.h"
+#include "base/shopfiles.h"
 #include "base/temppages.h"
 #include "base/textfiles.h"
 #include "editor/filedialogs.h"
@@ -614,7 +615,18 @@ wizard::PageOptions builderform::pageoptions(wizard::PageKind kind) const
 Result<QString> builderform::writetemppage()
 {
     const QString path = desktop.fullpath(wizard::temppagename);
-    if (!temppages::mayreplace(desktop, path)) {
+    // Resolved once: the shop's own files are looked for there, the question is about that file, and the page goes
+    // there, whatever is swapped in at the name meanwhile.
+    Result<atomicfile::Place> place = atomicfile::Place::resolve(path);
+    if (!place) {
+        desktop.message(atomicfile::pagewritemessage(path, place.error()));
+        return tl::unexpected(place.error());
+    }
+    if (const std::optional<QString> own = twfunctions::shopownfile(shared, *place)) {
+        emit outcome(twfunctions::temppageownmessage(path, *own));
+        return fail(FailureKind::Cancelled, path);
+    }
+    if (!temppages::mayreplace(desktop, *place)) {
         emit outcome(temppages::keptmessage(path));
         return fail(FailureKind::Cancelled, path);
     }
@@ -622,7 +634,7 @@ Result<QString> builderform::writetemppage()
     temppages::Fingerprint print;
     qint64 size = 0;
     if (const Result<atomicfile::Stored> written = wizard::writepage(
-            path, shared, desktop, items.List3, pageoptions(wizard::PageKind::Preview), atomicfile::Target::Own, page,
+            *place, shared, desktop, items.List3, pageoptions(wizard::PageKind::Preview), atomicfile::Target::Own, page,
             [&print, &size](QByteArrayView piece) {
                 print.add(piece);
                 size += piece.size();

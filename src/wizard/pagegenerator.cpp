@@ -367,24 +367,36 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
     return page;
 }
 
+namespace {
+atomicfile::Pieces pagewrite(const State &state, DesktopServices &services, const QStringList &entries,
+                             const PageOptions &options, MadePage &made, const std::function<void(QByteArrayView)> &tap)
+{
+    return [&state, &services, &entries, &options, &made, &tap](const atomicfile::Put &put) {
+        if (!tap)
+            return makepage(state, services, entries, options, put, made);
+        return makepage(
+            state, services, entries, options,
+            [&](QByteArrayView piece) {
+                tap(piece);
+                return put(piece);
+            },
+            made);
+    };
+}
+} // namespace
+
 Result<atomicfile::Stored> writepage(const QString &path, const State &state, DesktopServices &services,
                                      const QStringList &entries, const PageOptions &options, atomicfile::Target target,
                                      MadePage &made, const std::function<void(QByteArrayView)> &tap)
 {
-    return atomicfile::store(
-        path,
-        [&](const atomicfile::Put &put) {
-            if (!tap)
-                return makepage(state, services, entries, options, put, made);
-            return makepage(
-                state, services, entries, options,
-                [&](QByteArrayView piece) {
-                    tap(piece);
-                    return put(piece);
-                },
-                made);
-        },
-        target);
+    return atomicfile::store(path, pagewrite(state, services, entries, options, made, tap), target);
+}
+
+Result<atomicfile::Stored> writepage(atomicfile::Place &place, const State &state, DesktopServices &services,
+                                     const QStringList &entries, const PageOptions &options, atomicfile::Target target,
+                                     MadePage &made, const std::function<void(QByteArrayView)> &tap)
+{
+    return atomicfile::store(place, pagewrite(state, services, entries, options, made, tap), target);
 }
 
 QString pagereadmessage(const QString &path, const Failure &failure)

@@ -104,6 +104,10 @@ bool makepage(const State &state, DesktopServices &services, const QStringList &
 Result<atomicfile::Stored> writepage(const QString &path, const State &state, DesktopServices &services,
                                      const QStringList &entries, const PageOptions &options, atomicfile::Target target,
                                      MadePage &made, const std::function<void(QByteArrayView)> &tap = {});
+// The same through a place resolved before (the one the shop's own files were looked for at).
+Result<atomicfile::Stored> writepage(atomicfile::Place &place, const State &state, DesktopServices &services,
+                                     const QStringList &entries, const PageOptions &options, atomicfile::Target target,
+                                     MadePage &made, const std::function<void(QByteArrayView)> &tap = {});
 
 // The message of a page that could not be read back (Code View): the file and the reason.
 QString pagereadmessage(const QString &path, const Failure &failure);

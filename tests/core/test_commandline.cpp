@@ -17,10 +17,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace twfunctions;
@@ -86,6 +89,8 @@ private slots:
     void outputOverShopFiles();
     void outputThroughABindMount_data();
     void outputThroughABindMount();
+    void outputSwappedWhileWritten_data();
+    void outputSwappedWhileWritten();
     void warnings_data();
     void warnings();
     void pageSettings();
@@ -363,6 +368,75 @@ void CommandLine::outputThroughABindMount()
     QCOMPARE(status, 2);
     QCOMPARE(err, "tradewick: " + output + refusal);
     QCOMPARE(after, before);
+}
+
+void CommandLine::outputSwappedWhileWritten_data()
+{
+    QTest::addColumn<QString>("swapped"); // what is swapped, as fast as a thread can, while the page is written
+    QTest::newRow("the output, a file and a link to the product file") << "name";
+    QTest::newRow("its folder, a folder and a link to the shop folder") << "folder";
+}
+
+void CommandLine::outputSwappedWhileWritten()
+{
+    // The output's name, or the folder it stands in, swapped between something harmless and a way to the shop's
+    // product file while page -o runs, 300 times: the page goes where the one resolution said, and the product file
+    // never changes.
+    QFETCH(QString, swapped);
+    QStandardPaths::setTestModeEnabled(true);
+    CommandShop shop;
+    const QByteArray catalogue = shop.read("productfile.txt");
+    QTemporaryDir elsewhere;
+    const QString folder = elsewhere.filePath("D");
+    const QString other = elsewhere.filePath("D.other");
+    QString output;
+    if (swapped == "name") {
+        output = elsewhere.filePath("page.html");
+        testfiles::writebytes(output, "harmless\r\n");
+        QVERIFY(QFile::link(shop.path("productfile.txt"), other));
+    } else {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::link(shop.dir.path(), other));
+        output = folder + "/productfile.txt";
+    }
+    const QByteArray from = QFile::encodeName(swapped == "name" ? output : folder);
+    const QByteArray to = QFile::encodeName(other);
+    std::atomic<bool> running{true};
+    std::atomic<int> swaps{0};
+    const QByteArray product = QFile::encodeName(shop.path("productfile.txt"));
+    const QByteArray link = QFile::encodeName(elsewhere.filePath("new-link"));
+    const QByteArray file = QFile::encodeName(elsewhere.filePath("new-file"));
+    std::thread swapper([&] {
+        while (running) {
+            if (swapped == "folder") {
+                // The folder and the link change places.
+                if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+                    ++swaps;
+                continue;
+            }
+            // A new link, then a new file, renamed over the name in turn (a page written there replaces either).
+            if (::symlink(product.constData(), link.constData()) == 0 && ::rename(link.constData(), from) == 0)
+                ++swaps;
+            const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0 && ::write(fd, "harmless\r\n", 10) == 10 && ::close(fd) == 0 &&
+                ::rename(file.constData(), from) == 0)
+                ++swaps;
+        }
+    });
+    QMap<int, int> statuses;
+    for (int round = 0; round < 300; ++round) {
+        const Run run = shop.run({"page", "-o", output, "Extra"});
+        ++statuses[run.status];
+        if (shop.read("productfile.txt") != catalogue)
+            break;
+    }
+    running = false;
+    swapper.join();
+    qInfo("%d swaps; page -o ended with status 0 %d times, 2 (refused) %d times", swaps.load(), statuses.value(0),
+          statuses.value(2));
+    QCOMPARE(shop.read("productfile.txt"), catalogue);
+    QVERIFY(swaps > 0);
+    QCOMPARE(statuses.value(0) + statuses.value(2), 300); // written, or refused; never failed halfway
 }
 
 void CommandLine::warnings_data()

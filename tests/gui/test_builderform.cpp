@@ -35,8 +35,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <atomic>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -182,6 +186,7 @@ private slots:
     void removeTakesOnlyTheSelectedRow();
     void webView();
     void previewWriteFailure();
+    void previewLedToAShopFile();
     void codeView();
     void save();
     void saveFailureLeavesPageUnsaved();
@@ -820,6 +825,51 @@ void BuilderFormTest::previewWriteFailure()
         QCOMPARE(editor.count(), 0);
         QVERIFY(w.form->isVisible()); // the program goes on
     }
+}
+
+void BuilderFormTest::previewLedToAShopFile()
+{
+    // temp.html a link to the shop's product file: the preview is not written and the status line says why. Then
+    // the name swapped between a new link to the product file and a new file, as fast as a thread can, while Web View
+    // is clicked 300 times: the page goes where the one resolution said, and the product file never changes.
+    Wizard w(true);
+    QSignalSpy outcome(w.form, &builderform::outcome);
+    w.clicknode("Coffee mug");
+    w.click("Command1");
+    const QString product = w.path("productfile.txt");
+    const QByteArray catalogue = testfiles::readbytes(product);
+    const QString temp = w.path("temp.html");
+    QVERIFY(QFile::link(product, temp));
+    w.click("Command3");
+    QCOMPARE(testfiles::readbytes(product), catalogue);
+    QCOMPARE(outcome.count(), 1);
+    QCOMPARE(outcome.first().first().toString(),
+             QDir::toNativeSeparators(temp) + " leads to the shop's productfile.txt: the page was not written, and "
+                                              "nothing was shown.");
+    QVERIFY(w.services.callsof(CallKind::Open).isEmpty());
+
+    const QByteArray to = QFile::encodeName(temp);
+    const QByteArray link = QFile::encodeName(w.path("new-link"));
+    const QByteArray file = QFile::encodeName(w.path("new-file"));
+    const QByteArray target = QFile::encodeName(product);
+    std::atomic<bool> running{true};
+    std::thread swapper([&] {
+        while (running) {
+            (void)(::symlink(target.constData(), link.constData()) == 0 && ::rename(link.constData(), to) == 0);
+            const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0 && ::write(fd, "mine\r\n", 6) == 6 && ::close(fd) == 0)
+                (void)::rename(file.constData(), to.constData());
+        }
+    });
+    for (int round = 0; round < 300 && testfiles::readbytes(product) == catalogue; ++round) {
+        if (w.services.answers.isEmpty())
+            w.services.answers.enqueue(true); // "Replace temp.html?" for a file it did not write: Yes
+        w.click("Command3");
+    }
+    running = false;
+    swapper.join();
+    QCOMPARE(testfiles::readbytes(product), catalogue);
+    qInfo("%d of 300 previews refused for leading to the product file", int(outcome.count()) - 1);
 }
 
 void BuilderFormTest::codeView()
