@@ -64,6 +64,8 @@ private slots:
     void writeproductfileKeepsEncoding();
     void writeFailureKeepsOldFile();
     void writeOnFullDisk();
+    void storedWhereTheNameLeads_data();
+    void storedWhereTheNameLeads();
     void refreshFromCopy();
 
     void startArguments_data();
@@ -592,6 +594,56 @@ void FoundationCore::writeFailureKeepsOldFile()
     QVERIFY(!written);
     QCOMPARE(testfiles::readbytes(shop.path("productfile.txt")), old);
     QCOMPARE(shop.state.productlines[2], QString("1,1,Mug,7.50")); // not refreshed from a file never written
+}
+
+void FoundationCore::storedWhereTheNameLeads_data()
+{
+    QTest::addColumn<QString>("standing"); // what stands at the name written
+    QTest::newRow("a file of mode 0640") << "file";
+    QTest::newRow("nothing: 0666 less the umask") << "nothing";
+    QTest::newRow("a link to a file") << "link";
+    QTest::newRow("a link to a link to a file in another folder") << "two links";
+    QTest::newRow("a dangling link") << "dangling";
+}
+
+void FoundationCore::storedWhereTheNameLeads()
+{
+    // A write goes where the name leads when it is resolved: a link's target is written and the link stays (the data
+    // files through a link, a page linked into a web root); an existing file keeps its mode; nothing is left beside.
+    QFETCH(QString, standing);
+    QTemporaryDir dir;
+    QTemporaryDir other;
+    const QString name = dir.filePath("productfile.txt");
+    QString target = name;
+    if (standing == "file") {
+        testfiles::writebytes(name, "old\r\n");
+        QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    }
+    if (standing == "link" || standing == "dangling") {
+        target = other.filePath("target.txt");
+        if (standing == "link")
+            testfiles::writebytes(target, "old\r\n");
+        QVERIFY(QFile::link(target, name));
+    }
+    if (standing == "two links") {
+        target = other.filePath("target.txt");
+        testfiles::writebytes(target, "old\r\n");
+        QVERIFY(QFile::link("target.txt", other.filePath("relative")));
+        QVERIFY(QFile::link(other.filePath("relative"), name));
+    }
+    const mode_t umask = ::umask(022);
+    const Result<atomicfile::Stored> stored = atomicfile::store(name, QByteArray("new\r\n"));
+    ::umask(umask);
+    QVERIFY(stored && stored->atomic);
+    QCOMPARE(testfiles::readbytes(target), QByteArray("new\r\n"));
+    QCOMPARE(QFileInfo(name).isSymLink(), target != name);
+    struct stat written
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &written), 0);
+    QCOMPARE(written.st_mode & 0777, standing == "file" ? 0640u : 0644u);
+    QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(".tw-"),
+             QStringList());
 }
 
 void FoundationCore::writeOnFullDisk()
