@@ -304,7 +304,7 @@ datafile::LockCheck MDIForm1::lockcheck(const QString &path)
             const ShopLock::State taken = lock->retake();
             if (taken == ShopLock::State::Held)
                 return datafile::LockCheck::Write;
-            loselock();
+            loselock(path);
             desktop.message(QStringLiteral("The shop's lock could not be taken back.\n\n%1 was not written: %2. "
                                            "This window's changes to the product list and the account were kept "
                                            "for recovery, and the next start of the shop offers them. This window "
@@ -316,7 +316,7 @@ datafile::LockCheck MDIForm1::lockcheck(const QString &path)
             return datafile::LockCheck::Keep;
         }
     }
-    loselock();
+    loselock(path);
     if (ending)
         return datafile::LockCheck::Keep; // told on standard error at the end; the work is kept
     if (still == ShopLock::Still::HeldByOther)
@@ -330,7 +330,7 @@ datafile::LockCheck MDIForm1::lockcheck(const QString &path)
     return datafile::LockCheck::Keep;
 }
 
-void MDIForm1::loselock()
+void MDIForm1::loselock(const QString &trigger)
 {
     if (shared.lostlock)
         return;
@@ -339,10 +339,12 @@ void MDIForm1::loselock()
     setWindowTitle(QStringLiteral("Tradewick (read-only)"));
     if (ending)
         qWarning("tradewick: the shop's lock was lost: the changes were kept for recovery, not written");
-    // The other data file's changes follow once the write that found the loss is done.
-    QTimer::singleShot(0, this, [this] {
+    // The other data file's changes follow once the write that found the loss is done (that write keeps its own).
+    QTimer::singleShot(0, this, [this, trigger] {
         if (productlist)
-            productlist->keepaside();
+            productlist->keepaside(trigger != shared.productfile);
+        if (trigger == shared.profilefile)
+            return;
         if (const Result<datafile::Written> kept = profile::saveprofile(shared, desktop);
             !kept && kept.error().kind != FailureKind::Cancelled)
             qWarning("tradewick: the profile could not be kept aside: %s", qPrintable(failuretext(kept.error())));

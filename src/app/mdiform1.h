@@ -131,7 +131,7 @@ private:
     // datafile::LockCheck). A lock lost to another window, or let go by the merchant's choice, makes the window
     // read-only with its changes kept aside.
     datafile::LockCheck lockcheck(const QString &path);
-    void loselock();
+    void loselock(const QString &trigger);
 
     twfunctions::State &shared;
     DesktopServices &desktop;

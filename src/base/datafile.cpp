@@ -104,9 +104,11 @@ namespace {
 void stampondisk(const QString &path, FileStamp &stamp)
 {
     const QByteArray kept = stamp.keptaside;
+    const QString keptpath = stamp.keptpath;
     stamp = datafile::stamp(path, QByteArray());
     stamp.hash = QFileInfo(path).isFile() ? hashoffile(path) : QByteArray();
     stamp.keptaside = kept;
+    stamp.keptpath = keptpath;
 }
 
 // A window that lost its lock: this run's version goes to the keep-copy path, the file is left as it is, and the
@@ -115,13 +117,18 @@ Result<Written> keepaside(const Write &what, FileStamp &stamp)
 {
     const QByteArray hash = hashof(what.bytes);
     // Nothing to keep when this run's version is what it last read or wrote.
+    QString keptpath = stamp.keptpath;
     if (stamp.keptaside != hash && differs(stamp, what.bytes)) {
-        QDir().mkpath(QFileInfo(what.keepcopypath()).absolutePath());
-        if (Result<> kept = atomicfile::write(what.keepcopypath(), what.bytes); !kept)
+        // One version of the file kept aside in a run: a later one replaces it.
+        if (keptpath.isEmpty())
+            keptpath = what.keepcopypath();
+        QDir().mkpath(QFileInfo(keptpath).absolutePath());
+        if (Result<> kept = atomicfile::write(keptpath, what.bytes); !kept)
             return tl::unexpected(kept.error());
     }
     stampondisk(what.path, stamp);
     stamp.keptaside = hash;
+    stamp.keptpath = keptpath;
     return Written::KeptOnDisk;
 }
 } // namespace
@@ -131,8 +138,10 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
 {
     if (holds(what.path, what.bytes)) {
         const QByteArray kept = stamp.keptaside;
+        const QString keptpath = stamp.keptpath;
         stamp = datafile::stamp(what.path, what.bytes);
         stamp.keptaside = kept;
+        stamp.keptpath = keptpath;
         return Written::Unchanged;
     }
     switch (guard ? guard(what.path) : LockCheck::Write) {

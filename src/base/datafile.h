@@ -21,6 +21,7 @@ struct FileStamp
     QByteArray hash;      // of the bytes read or written
     bool unread = false;  // the file was there and could not be read: writing it over asks first
     QByteArray keptaside; // the hash of the version last kept aside for a lost lock, not kept twice
+    QString keptpath;     // where it was kept: a later version replaces it there, so the next start offers one
 };
 
 namespace datafile {

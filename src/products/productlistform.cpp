@@ -407,10 +407,10 @@ void productlistform::endsession()
     keeprecovery(written ? QString() : failuretext(written.error()));
 }
 
-void productlistform::keepaside()
+void productlistform::keepaside(bool keeprows)
 {
     showreadonly();
-    if (!rows.unsaved())
+    if (!keeprows || !rows.unsaved())
         return;
     // The write goes aside (the window's lock guard says so); the rows stay on screen, and the close keeps the same
     // version only once.

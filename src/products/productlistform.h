@@ -37,8 +37,8 @@ public:
     // file with the reason; nothing is asked.
     void endsession();
     // The window lost the shop's lock: changed rows are kept aside with the recovery files at once (the file is
-    // not written), and the list is shown read-only from now on.
-    void keepaside();
+    // not written) unless the write that found the loss keeps them, and the list is shown read-only from now on.
+    void keepaside(bool rows = true);
     // Rows kept from a run that did not end cleanly come back, unsaved, and are kept again at once.
     void restore(const QList<products::ProductRow> &kept);
     // Fires about two seconds after the last change of the rows, to keep them in the recovery file.

@@ -124,6 +124,7 @@ private slots:
     void lockLostIsNoticed();
 
     void writeUnchangedFile();
+    void writeKeptAsideOnce();
     void writeOverChangedFile_data();
     void writeOverChangedFile();
     void writeReadOnly();
@@ -474,6 +475,38 @@ void SafetyCore::lockLostIsNoticed()
     QCOMPARE(lock.check(), ShopLock::Still::Held);
     lock.release();
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void SafetyCore::writeKeptAsideOnce()
+{
+    // A window whose lock is lost keeps its versions aside: the file on disk is never written, the version read is
+    // not kept, and a later version replaces the one kept, so that the next start offers one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("profile.dbo");
+    const QString kept = dir.filePath("kept/profile.dbo");
+    testfiles::writebytes(path, "A\r\n");
+    FileStamp stamp = datafile::stamp(path, "A\r\n");
+    ScriptedDesktopServices services;
+    const datafile::LockGuard keep = [](const QString &) { return datafile::LockCheck::Keep; };
+    const auto write = [&](const QByteArray &bytes, const QString &copy) {
+        return datafile::write(services, false, {path, bytes, copy}, stamp, keep);
+    };
+    testfiles::writebytes(path, "changed by another window\r\n");
+    QCOMPARE(write("B\r\n", kept), datafile::Written::KeptOnDisk);
+    QCOMPARE(testfiles::readbytes(kept), QByteArray("B\r\n"));
+    QCOMPARE(write("C\r\n", dir.filePath("elsewhere/profile.dbo")), datafile::Written::KeptOnDisk);
+    QCOMPARE(testfiles::readbytes(kept), QByteArray("C\r\n"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("elsewhere")));
+    QCOMPARE(testfiles::readbytes(path), QByteArray("changed by another window\r\n"));
+    QVERIFY(services.calls.isEmpty());
+
+    // Nothing new since it was read: nothing kept at all.
+    FileStamp fresh = datafile::stamp(path, "changed by another window\r\n");
+    testfiles::writebytes(path, "D\r\n");
+    QCOMPARE(
+        datafile::write(services, false, {path, "changed by another window\r\n", dir.filePath("none/p")}, fresh, keep),
+        datafile::Written::KeptOnDisk);
+    QVERIFY(!QFileInfo::exists(dir.filePath("none")));
 }
 
 void SafetyCore::writeUnchangedFile()
