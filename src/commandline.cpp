@@ -201,7 +201,7 @@ void warnforms(QTextStream &err, const State &state, const std::optional<QString
 // read is told, and the command goes on with the classic page and what the command line gives.
 ShopSettings shopsettingsfor(const State &state, const SubCommandArguments &options, QTextStream &err)
 {
-    const QString path = QDir(state.apppath).filePath(shopsettingsname);
+    const QString path = shopsettingspath(state.apppath);
     const Result<ShopSettings> read = readshopsettings(path);
     ShopSettings shop = read.value_or(ShopSettings());
     if (!read)

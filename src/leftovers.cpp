@@ -13,8 +13,7 @@ namespace {
 using products::ProductRow;
 using recovery::Kind;
 
-const QStringList emptycartrow{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Your cart is Empty"),
-                               QStringLiteral("--")};
+const QStringList emptycartrow(products::emptycart.begin(), products::emptycart.end());
 
 // The most of the list shown in a message; the rest is counted.
 constexpr qsizetype shownatmost = 10;

@@ -3,14 +3,15 @@
 #   core (Qt Core only): base/ (the ground), then profile/, products/ and editor/, then wizard/, then the top
 #   (src/openshop, src/commandline);
 #   windows: kit/ (the widget kit, on base/ only), then each subsystem's windows, then app/ (the shell) and main.cpp.
-# Nothing includes upward or across to a sibling; the windows' headers are included only by src/main.cpp,
-# src/app/mdiform1.cpp and the window's own file. Prints each include that goes the wrong way and exits 1 when there
+# Nothing includes upward or across to a sibling (the top of the core, src/ itself, is exempt); the windows' headers
+# are included only by src/main.cpp, src/app/mdiform1.cpp, the window's own file and another window of its folder
+# (the wizard opens its page settings window). Prints each include that goes the wrong way and exits 1 when there
 # is one. With --picture, prints the folder-to-folder include arrows instead (with how many includes each holds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 windows="app/mdiform1.h app/toolbar.h app/startup.h app/helpform.h profile/authenticodeform.h
-products/productlistform.h wizard/builderform.h editor/editorform.h editor/javaform.h"
+products/productlistform.h wizard/builderform.h wizard/pagesettingsform.h editor/editorform.h editor/javaform.h"
 
 # The core's files, as CMake declares them: src/x/y.cpp becomes x/y.
 core=$(awk '/TRADEWICK_CORE_SOURCES/ {on=1; next} on && /\)/ {on=0} on {print}' src/*/sources.cmake src/sources.cmake |
@@ -66,6 +67,12 @@ while read -r from header; do
     if grep -qw "$header" <<<"$windows"; then
         case $from in
         main.cpp | app/mdiform1.cpp | "${header%.h}.cpp" | "$header") ;;
+        "${header%%/*}"/*) # a window of the same folder
+            [ "$(level "$from")" = 6 ] || {
+                echo "src/$from includes the window header $header"
+                wrong=1
+            }
+            ;;
         *)
             echo "src/$from includes the window header $header"
             wrong=1

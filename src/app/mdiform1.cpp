@@ -70,14 +70,14 @@ MDIForm1::MDIForm1(twfunctions::State &state, DesktopServices &services, QWidget
     // Narrower than this, Exit Program, kept at the right end, would slide over the web-site picture.
     setMinimumWidth(twips::px(5100 + 435 + 120 + 1300));
 
-    mdiArea = new QMdiArea(this);
-    mdiArea->setObjectName(QStringLiteral("background"));
-    mdiArea->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
-    mdiArea->viewport()->installEventFilter(this);
+    workspace = new QMdiArea(this);
+    workspace->setObjectName(QStringLiteral("background"));
+    workspace->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
+    workspace->viewport()->installEventFilter(this);
     // A child window reaching past the background's edge (a small screen, a large scale) stays in reach.
-    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(mdiArea);
+    workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(workspace);
 
     // One action per command, shared by every surface; the shortcuts work anywhere in the main window.
     commandset = new Commands(this);
@@ -191,7 +191,7 @@ void MDIForm1::buildkeys()
     closechild->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)});
     addAction(closechild);
     connect(closechild, &QAction::triggered, this, [this] {
-        if (QMdiSubWindow *sub = mdiArea->activeSubWindow())
+        if (QMdiSubWindow *sub = workspace->activeSubWindow())
             sub->close();
     });
     auto *strip = new QAction(QStringLiteral("Tool Strip"), this);
@@ -242,7 +242,7 @@ bool MDIForm1::toolstripkey(QToolButton *button, int key)
     case Qt::Key_Escape:
         if (beforestrip && beforestrip->isVisible())
             beforestrip->setFocus(Qt::ShortcutFocusReason);
-        else if (QMdiSubWindow *sub = mdiArea->activeSubWindow())
+        else if (QMdiSubWindow *sub = workspace->activeSubWindow())
             sub->widget()->setFocus(Qt::ShortcutFocusReason);
         else
             button->clearFocus();
@@ -356,7 +356,7 @@ void MDIForm1::showonbackground(QMdiSubWindow *sub)
     // Where the background places it, moved back as far as its far edges need (a large scale or font makes the
     // fixed windows large): the title bar first, the scroll bars for what is left.
     sub->show();
-    keeponbackground(mdiArea, sub, sub->pos());
+    keeponbackground(workspace, sub, sub->pos());
 }
 
 QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
@@ -365,7 +365,7 @@ QMdiSubWindow *MDIForm1::addchild(QWidget *form, bool sizable)
     Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (sizable)
         flags |= Qt::WindowMinMaxButtonsHint;
-    QMdiSubWindow *sub = mdiArea->addSubWindow(form, flags);
+    QMdiSubWindow *sub = workspace->addSubWindow(form, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
     // The frame's menu has its own close key, one for each child and so ambiguous with two: the main window's
@@ -385,7 +385,7 @@ void MDIForm1::raisechild(QWidget *form)
 {
     if (QMdiSubWindow *sub = childframe::of(form)) {
         sub->showNormal();
-        mdiArea->setActiveSubWindow(sub);
+        workspace->setActiveSubWindow(sub);
     }
 }
 
@@ -460,7 +460,7 @@ void MDIForm1::placeedgebuttons()
 QPoint MDIForm1::floatingtoolsposition(const QPoint &backgroundPoint) const
 {
     // The release point of the background, mapped to the screen (not taken as screen coordinates unchanged).
-    return mdiArea->viewport()->mapToGlobal(backgroundPoint);
+    return workspace->viewport()->mapToGlobal(backgroundPoint);
 }
 
 void MDIForm1::showfloatingtools(const QPoint &backgroundPoint)
@@ -480,11 +480,11 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
             button && toolstripkey(button, static_cast<QKeyEvent *>(event)->key()))
             return true;
     }
-    if (watched == mdiArea->viewport()) {
+    if (watched == workspace->viewport()) {
         // A release or double-click that a child window (a label, a form's bare area) did not take is passed up to
         // the background; only one on the background itself counts.
         if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) &&
-            mdiArea->viewport()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            workspace->viewport()->childAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
             return QMainWindow::eventFilter(watched, event);
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);
@@ -566,7 +566,7 @@ editorform *MDIForm1::openeditorwindow(const TextFormat &format, const QString &
     sub->resize(twips::size(7740, 6360));
     sub->show();
     // The MDI area puts a second window beside the first, where its right part and Exit button lay out of reach.
-    keeponbackground(mdiArea, sub, sub->pos());
+    keeponbackground(workspace, sub, sub->pos());
     if (held.isEmpty())
         form->setfilename(editor::editorstartname);
     else
@@ -633,13 +633,13 @@ void MDIForm1::openwizard()
         place = lastwizard->pos() + QPoint(step, step);
         // Where the rest of the background holds at least half the window, it goes there and scrolls its content
         // if it must (moved back, it would hide the last one); else the cascade starts again.
-        const QSize left = mdiArea->viewport()->size() - QSize(place.x(), place.y());
+        const QSize left = workspace->viewport()->size() - QSize(place.x(), place.y());
         if (left.width() < sub->width() / 2 || left.height() < sub->height() / 2)
             place = first;
         else
             childframe::fitwithin(sub, left);
     }
-    keeponbackground(mdiArea, sub, place);
+    keeponbackground(workspace, sub, place);
     lastwizard = sub;
     sub->show();
     wizard->load();
@@ -697,7 +697,7 @@ void MDIForm1::showhelp()
     helpwindow = new helpform(commandset->homepage());
     connect(helpwindow, &helpform::shortcutrequested, this, &MDIForm1::runshortcut);
     QMdiSubWindow *sub = addchild(helpwindow);
-    keeponbackground(mdiArea, sub, twips::point(45, 330));
+    keeponbackground(workspace, sub, twips::point(45, 330));
     sub->show();
 }
 
@@ -713,7 +713,7 @@ void MDIForm1::showstartpage()
     connect(startpage, &startup::unloaded, this, &MDIForm1::showbackgroundhint);
     connect(startpage, &startup::shortcutrequested, this, &MDIForm1::runshortcut);
     QMdiSubWindow *sub = addchild(startpage);
-    keeponbackground(mdiArea, sub, twips::point(45, 285));
+    keeponbackground(workspace, sub, twips::point(45, 285));
     startpage->load();
     sub->show();
 }
@@ -729,7 +729,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
         return;
     }
     // 2. Every child closes through its own close handling; one that refuses stops the exit there.
-    const QList<QMdiSubWindow *> children = mdiArea->subWindowList();
+    const QList<QMdiSubWindow *> children = workspace->subWindowList();
     for (QMdiSubWindow *child : children) {
         if (!child->close()) {
             event->ignore();
@@ -876,7 +876,7 @@ void MDIForm1::endsession(bool quit)
     ending = true;
     if (recoveryrun)
         recoveryrun->setending(true);
-    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
+    for (QMdiSubWindow *sub : workspace->subWindowList()) {
         if (auto *editor = qobject_cast<editorform *>(sub->widget()))
             editor->keeprecovery();
     }

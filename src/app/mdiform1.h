@@ -38,7 +38,7 @@ public:
     // page. False when the shop is open in another window and the merchant chose to quit.
     bool load(const QString &directory);
 
-    QMdiArea *mdiarea() const { return mdiArea; }
+    QMdiArea *mdiarea() const { return workspace; }
     // The main window's commands, for every window that offers one of them.
     Commands &commands() const { return *commandset; }
 
@@ -144,7 +144,7 @@ private:
     QStatusBar *StatusBar1 = nullptr;
     QLabel *statuspanel = nullptr;
     QLabel *shopfolderpanel = nullptr;
-    QMdiArea *mdiArea = nullptr;
+    QMdiArea *workspace = nullptr;
 
     QToolButton *Picture11 = nullptr;
     QToolButton *Picture8 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/recovery.h"
 #include "base/shoplock.h"
+#include "base/shopsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,8 +65,7 @@ std::optional<QString> shopownfile(const State &state, const atomicfile::Place &
 {
     static const QRegularExpression unsaved(QStringLiteral("^\\.tradewick-unsaved-[0-9]+\\.json$"));
     const QDir shopdir(state.apppath);
-    const QStringList own{productfilename, profilefilename, javafilename, ShopLock::filename,
-                          QStringLiteral("shop.ini")};
+    const QStringList own{productfilename, profilefilename, javafilename, ShopLock::filename, shopsettingsname};
     const Id folder{place.folderdevice(), place.folderinode()};
     // The final file itself, where it exists: a hard link to a shop file is that file.
     if (place.exists()) {
@@ -97,8 +97,7 @@ std::optional<QString> shopownfile(const State &state, const QString &output)
     const QString target = resolved(output);
     const QString shop = resolved(state.apppath);
     const QDir shopdir(state.apppath);
-    const QStringList own{productfilename, profilefilename, javafilename, ShopLock::filename,
-                          QStringLiteral("shop.ini")};
+    const QStringList own{productfilename, profilefilename, javafilename, ShopLock::filename, shopsettingsname};
     for (const QString &name : own)
         if (target == resolved(shopdir.filePath(name)))
             return name;

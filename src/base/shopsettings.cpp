@@ -24,6 +24,11 @@ const QString langkey = QStringLiteral("page/lang");
 const QString currencykey = QStringLiteral("page/currency");
 } // namespace
 
+QString shopsettingspath(const QString &shopfolder)
+{
+    return QDir(shopfolder).filePath(shopsettingsname);
+}
+
 std::optional<PageStyle> pagestylenamed(const QString &word)
 {
     if (word == QLatin1String("classic"))

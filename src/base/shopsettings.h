@@ -9,6 +9,8 @@
 namespace twfunctions {
 
 inline const QString shopsettingsname = QStringLiteral("shop.ini");
+// The settings file of the shop in that folder.
+QString shopsettingspath(const QString &shopfolder);
 
 enum class PageStyle { Classic, Modern };
 

@@ -40,7 +40,7 @@ QFont pagefont()
 } // namespace
 
 editorform::editorform(twfunctions::State &state, DesktopServices &services, QAction *javascript,
-                       const TextFormat &textFormat, QWidget *parent)
+                       const TextFormat &format, QWidget *parent)
     : QWidget(parent), shared(state), desktop(services)
 {
     setObjectName(QStringLiteral("editorform"));
@@ -70,7 +70,7 @@ editorform::editorform(twfunctions::State &state, DesktopServices &services, QAc
     // Loading: the page handed over through editortext.
     plaintextbox::keeplineends(Text1);
     plaintextbox::settext(Text1, shared.editortext);
-    page = editor::EditorPage(pagetext(), textFormat);
+    page = editor::EditorPage(pagetext(), format);
     // The keyboard goes to the page when the window opens, not to its first picture button.
     Text1->setFocus();
 
@@ -194,7 +194,7 @@ void editorform::holdfile(const QString &path)
     updatetitle();
 }
 
-QString editorform::shownTitle() const
+QString editorform::showntitle() const
 {
     return QString(windowTitle()).replace(QStringLiteral("[*]"), isWindowModified() ? QStringLiteral("*") : QString());
 }
@@ -378,7 +378,7 @@ void editorform::viewinbrowser()
 void editorform::exitwindow()
 {
     if (page.asksbeforequit(pagetext())) {
-        if (!editor::confirmeditorquit(shared, desktop, page.file(), shownTitle()))
+        if (!editor::confirmeditorquit(shared, desktop, page.file(), showntitle()))
             return;
         page.quitconfirmed();
     }
@@ -392,7 +392,7 @@ void editorform::closeEvent(QCloseEvent *event)
 {
     // Through the frame, or the main window closing: unsaved text is not lost without the same question.
     if (counted && page.asksbeforequit(pagetext())) {
-        if (!editor::confirmeditorquit(shared, desktop, page.file(), shownTitle())) {
+        if (!editor::confirmeditorquit(shared, desktop, page.file(), showntitle())) {
             event->ignore();
             return;
         }

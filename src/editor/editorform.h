@@ -33,7 +33,7 @@ public:
     // The text differs from what the window last loaded or saved (a restored text differs until it is saved).
     bool differs() const;
     // The title as the window list shows it: the unsaved mark in place of its placeholder.
-    QString shownTitle() const;
+    QString showntitle() const;
     // Writes the text to this window's recovery file when it differs, else removes that file. The idle timer calls
     // it about two seconds after the last change; the end of the session calls it at once.
     void keeprecovery();

@@ -36,24 +36,24 @@ void LinkPicture::keyPressEvent(QKeyEvent *event)
     QAbstractButton::keyPressEvent(event); // Space
 }
 
-LinkIcon::LinkIcon(QWidget *form, const QString &idleName, const QString &highlightedName, int left, int top,
+LinkIcon::LinkIcon(QWidget *form, const QString &idlename, const QString &highlightedname, int left, int top,
                    const QString &accessibleName)
-    : QObject(form), idleImage(new LinkPicture(false, form)), highlightedImage(new LinkPicture(true, form))
+    : QObject(form), idleimage(new LinkPicture(false, form)), highlightedimage(new LinkPicture(true, form))
 {
     const QRect place = twips::rect(left, top, 435, 435);
-    idleImage->setObjectName(idleName);
-    highlightedImage->setObjectName(highlightedName);
-    for (LinkPicture *image : {idleImage, highlightedImage}) {
+    idleimage->setObjectName(idlename);
+    highlightedimage->setObjectName(highlightedname);
+    for (LinkPicture *image : {idleimage, highlightedimage}) {
         image->setGeometry(place);
         image->setMouseTracking(true);
         image->installEventFilter(this);
         image->setAccessibleName(accessibleName);
         image->setToolTip(accessibleName);
     }
-    highlightedImage->setCursor(Qt::PointingHandCursor);
-    highlightedImage->hide();
+    highlightedimage->setCursor(Qt::PointingHandCursor);
+    highlightedimage->hide();
     // The idle picture reacts to no click; the highlighted one runs the shortcut.
-    connect(highlightedImage, &QAbstractButton::clicked, this, &LinkIcon::activated);
+    connect(highlightedimage, &QAbstractButton::clicked, this, &LinkIcon::activated);
     form->setMouseTracking(true);
 }
 
@@ -61,11 +61,11 @@ void LinkIcon::highlight()
 {
     if (ishighlighted())
         return;
-    const bool focused = idleImage->hasFocus();
-    highlightedImage->show();
+    const bool focused = idleimage->hasFocus();
+    highlightedimage->show();
     if (focused)
-        highlightedImage->setFocus(Qt::TabFocusReason);
-    idleImage->hide();
+        highlightedimage->setFocus(Qt::TabFocusReason);
+    idleimage->hide();
     emit hovered();
 }
 
@@ -73,30 +73,30 @@ void LinkIcon::reset()
 {
     if (!ishighlighted())
         return;
-    const bool focused = highlightedImage->hasFocus();
-    idleImage->show();
+    const bool focused = highlightedimage->hasFocus();
+    idleimage->show();
     if (focused)
-        idleImage->setFocus(Qt::OtherFocusReason);
-    highlightedImage->hide();
+        idleimage->setFocus(Qt::OtherFocusReason);
+    highlightedimage->hide();
 }
 
 bool LinkIcon::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseMove:
-        if (watched == idleImage)
+        if (watched == idleimage)
             highlight();
         return true; // a move over either picture is not a move over the window's background
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (watched == idleImage && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+        if (watched == idleimage && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
             highlight(); // the keyboard arrives: the icon lights up and takes the focus on its highlighted picture
         break;
     }
     case QEvent::KeyPress: {
         // The keyboard may rest on the idle picture (the first control of a window just opened): it runs too.
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == idleImage && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (watched == idleimage && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
             highlight();
             emit activated();
             return true;
@@ -105,7 +105,7 @@ bool LinkIcon::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (watched == highlightedImage && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+        if (watched == highlightedimage && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
             reset(); // the keyboard moves on
         break;
     }

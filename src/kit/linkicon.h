@@ -26,13 +26,13 @@ class LinkIcon : public QObject
 {
     Q_OBJECT
 public:
-    // Creates both pictures on `form` at the given place (twips); they are named idleName and highlightedName.
-    LinkIcon(QWidget *form, const QString &idleName, const QString &highlightedName, int left, int top,
+    // Creates both pictures on `form` at the given place (twips); they are named idlename and highlightedname.
+    LinkIcon(QWidget *form, const QString &idlename, const QString &highlightedname, int left, int top,
              const QString &accessibleName);
 
-    QAbstractButton *idle() const { return idleImage; }
-    QAbstractButton *highlighted() const { return highlightedImage; }
-    bool ishighlighted() const { return highlightedImage->isVisibleTo(highlightedImage->parentWidget()); }
+    QAbstractButton *idle() const { return idleimage; }
+    QAbstractButton *highlighted() const { return highlightedimage; }
+    bool ishighlighted() const { return highlightedimage->isVisibleTo(highlightedimage->parentWidget()); }
 
     void highlight();
     void reset(); // back to idle
@@ -45,6 +45,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    LinkPicture *idleImage;
-    LinkPicture *highlightedImage;
+    LinkPicture *idleimage;
+    LinkPicture *highlightedimage;
 };

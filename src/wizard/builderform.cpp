@@ -495,8 +495,8 @@ void builderform::refreshlists(qsizetype unchanged)
         else if (!added.isEmpty())
             shown = shown.first(head) + added + shown.sliced(head);
     };
-    fill(List2, shownList2, items.List2, static_cast<MeasuredDelegate *>(List2->itemDelegate()));
-    fill(List3, shownList3, items.List3, nullptr);
+    fill(List2, shownlist2, items.List2, static_cast<MeasuredDelegate *>(List2->itemDelegate()));
+    fill(List3, shownlist3, items.List3, nullptr);
 }
 
 void builderform::settext9(const QString &text)
@@ -759,7 +759,7 @@ QString builderform::tellforms(const std::optional<QString> &carthost)
 
 QString builderform::shopsettingspath() const
 {
-    return QDir(shared.apppath).filePath(twfunctions::shopsettingsname);
+    return twfunctions::shopsettingspath(shared.apppath);
 }
 
 bool builderform::saveshopsettings(const twfunctions::ShopSettings &settings)

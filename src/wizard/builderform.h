@@ -114,7 +114,7 @@ private:
     QList<QTreeWidgetItem *> nodeitems;            // the tree view's item of each node, by index from 1
     std::unique_ptr<QTreeWidgetItem> detachedroot; // the root item while the tree is built apart from the view
     int lastkeyed = 0;                             // the last root or group added: the view scrolls to it
-    QStringList shownList2, shownList3;            // the rows the two list boxes show
+    QStringList shownlist2, shownlist3;            // the rows the two list boxes show
 
     QCheckBox *Check1, *Check2;
     QLabel *Label1;
