@@ -23,10 +23,10 @@ struct Leftovers
         QDir().mkpath(folder + "/run-1-1");
         recovery::Entry products;
         products.kind = recovery::Kind::Products;
-        products.rows << QStringList{"0", "0", "Your cart is Empty", "--"};
+        products.rows << products::emptycart;
         for (int i = 1; i <= products::maxproducts; ++i)
-            products.rows << QStringList{QStringLiteral("P%1").arg(i), QStringLiteral("P%1").arg(i),
-                                         QStringLiteral("A product of the shop"), QStringLiteral("12.50")};
+            products.rows << products::ProductRow{QStringLiteral("P%1").arg(i), QStringLiteral("P%1").arg(i),
+                                                  QStringLiteral("A product of the shop"), QStringLiteral("12.50")};
         testfiles::writebytes(folder + "/run-1-1/products.json", recovery::encode(products));
         recovery::Entry profile;
         profile.kind = recovery::Kind::Profile;

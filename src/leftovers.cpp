@@ -13,8 +13,6 @@ namespace {
 using products::ProductRow;
 using recovery::Kind;
 
-const QStringList emptycartrow(products::emptycart.begin(), products::emptycart.end());
-
 // The most of the list shown in a message; the rest is counted.
 constexpr qsizetype shownatmost = 10;
 
@@ -37,21 +35,21 @@ qsizetype linebytes(const QString &line, TextFormat format)
 
 Result<Piece> checkrows(const recovery::Entry &entry, Piece piece)
 {
-    if (entry.rows.isEmpty() || entry.rows.first() != emptycartrow)
+    if (entry.rows.isEmpty() || entry.rows.first() != products::emptycart)
         return refused(QStringLiteral("the product rows do not begin with the empty-cart row"));
     if (entry.rows.size() > twfunctions::maxproductlines)
         return refused(QStringLiteral("more product rows than the product file holds"));
     for (qsizetype i = 1; i < entry.rows.size(); ++i) {
-        const QStringList &fields = entry.rows.at(i);
+        const ProductRow &fields = entry.rows.at(i);
         for (const QString &field : fields)
             if (field.contains(u',') || holdslinebreak(field))
                 return refused(QStringLiteral("a product field holds a comma or a line break"));
         const QString id = fields.at(0).trimmed();
         if (id.isEmpty() || products::isemptycartid(id))
             return refused(QStringLiteral("a product row without a Product ID of its own"));
-        if (linebytes(fields.join(u','), entry.format) > products::maxproductline)
+        if (linebytes(QStringList(fields.begin(), fields.end()).join(u','), entry.format) > products::maxproductline)
             return refused(QStringLiteral("a product line longer than 64 KiB"));
-        piece.rows.append(ProductRow{fields.at(0), fields.at(1), fields.at(2), fields.at(3)});
+        piece.rows.append(fields);
     }
     return piece;
 }

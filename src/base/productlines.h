@@ -5,8 +5,13 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <array>
 
 namespace twfunctions {
+
+// One product row: Product ID, Item ID, Description, Cost, as the product list's grid, its recovery file and the
+// product file's line hold them.
+using ProductRow = std::array<QString, 4>;
 
 class ProductLines
 {

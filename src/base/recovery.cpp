@@ -79,8 +79,8 @@ QByteArray encode(const Entry &entry)
         object.insert("text", entry.text);
     if (entry.kind == Kind::Products) {
         QJsonArray rows;
-        for (const QStringList &row : entry.rows)
-            rows.append(strings(row));
+        for (const twfunctions::ProductRow &row : entry.rows)
+            rows.append(strings(QStringList(row.begin(), row.end())));
         object.insert("rows", rows);
     }
     if (entry.kind == Kind::Profile)
@@ -156,7 +156,7 @@ Result<Entry> decode(const QByteArray &bytes)
             QStringList fields;
             if (!stringlist(row, fields) || fields.size() != 4)
                 return fail(FailureKind::Invalid, QString(), QStringLiteral("a product row without four fields"));
-            entry.rows.append(fields);
+            entry.rows.append({fields.at(0), fields.at(1), fields.at(2), fields.at(3)});
         }
         break;
     }

@@ -2,6 +2,7 @@
 // window in the user's data folder, so that a crash, a kill or the end of the session loses at most a few seconds.
 #pragma once
 
+#include "base/productlines.h"
 #include "base/result.h"
 #include "base/textcodec.h"
 
@@ -25,14 +26,14 @@ enum class Kind { Editor, Products, Profile };
 struct Entry
 {
     Kind kind = Kind::Editor;
-    QString name;            // an editor's file-name line; the data file's path for the product list and profile
-    QString text;            // an editor's page, lines ended by CR LF
-    TextFormat format;       // how the page or the data file is stored
-    QList<QStringList> rows; // the product list's rows of four fields, the empty-cart row first
-    QStringList values;      // the profile's four values
-    QString reason;          // why the data file was not written over (the end of the session), else empty
-    QString origin;          // the recovery file it was read from
-    bool copy = false;       // a data file's version kept as its own bytes (at origin), read back by the restore
+    QString name;      // an editor's file-name line; the data file's path for the product list and profile
+    QString text;      // an editor's page, lines ended by CR LF
+    TextFormat format; // how the page or the data file is stored
+    QList<twfunctions::ProductRow> rows; // the product list's rows, the empty-cart row first
+    QStringList values;                  // the profile's four values
+    QString reason;                      // why the data file was not written over (the end of the session), else empty
+    QString origin;                      // the recovery file it was read from
+    bool copy = false; // a data file's version kept as its own bytes (at origin), read back by the restore
 };
 
 QByteArray encode(const Entry &entry);

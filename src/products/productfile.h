@@ -13,9 +13,6 @@ namespace products {
 
 using namespace twfunctions;
 
-// One row of the product list's grid: Product ID, Item ID, Description, Cost.
-using ProductRow = std::array<QString, 4>;
-
 // The empty-cart line that heads every product file the program writes, and the same line as the grid's row.
 inline const QString emptycartline = QStringLiteral("0,0,Your cart is Empty,--");
 inline const ProductRow emptycart{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Your cart is Empty"),

@@ -395,7 +395,7 @@ void productlistform::keeprecovery(const QString &reason)
     entry.format = shared.productfileformat;
     entry.reason = reason;
     for (const ProductRow &row : rows.rowstowrite(shared))
-        entry.rows.append(QStringList(row.begin(), row.end()));
+        entry.rows.append(row);
     if (const Result<> kept = run->keep(recoverykey, entry); !kept)
         qWarning("tradewick: the product list could not be kept for recovery: %s",
                  qPrintable(failuretext(kept.error())));

@@ -29,14 +29,14 @@ QString broken(const recovery::Entry &entry, const leftovers::Piece &piece)
         return piece.text == entry.text ? QString() : QStringLiteral("text changed");
     case Kind::Products: {
         if (entry.rows.isEmpty() ||
-            entry.rows.first() != QStringList{QStringLiteral("0"), QStringLiteral("0"),
-                                              QStringLiteral("Your cart is Empty"), QStringLiteral("--")})
+            entry.rows.first() != products::ProductRow{QStringLiteral("0"), QStringLiteral("0"),
+                                                       QStringLiteral("Your cart is Empty"), QStringLiteral("--")})
             return QStringLiteral("no empty-cart row first");
         if (entry.rows.size() > twfunctions::maxproductlines || piece.rows.size() != entry.rows.size() - 1)
             return QStringLiteral("row count");
         for (qsizetype i = 0; i < piece.rows.size(); ++i) {
             const products::ProductRow &row = piece.rows.at(i);
-            if (QStringList(row.begin(), row.end()) != entry.rows.at(i + 1))
+            if (row != entry.rows.at(i + 1))
                 return QStringLiteral("row %1 changed").arg(i);
             QString line;
             for (const QString &field : row) {

@@ -191,7 +191,7 @@ void SessionEndTest::sigterm()
         QCOMPARE(QDir(session.shop.path()).entryList(QDir::Files), (QStringList{"productfile.txt", "profile.dbo"}));
         QCOMPARE(lists.size(), 1);
         QCOMPARE(lists.first().rows.size(), 3);
-        QCOMPARE(lists.first().rows.last(), (QStringList{"B200", "B200", "Teapot", "20.00"}));
+        QCOMPARE(lists.first().rows.last(), (twfunctions::ProductRow{"B200", "B200", "Teapot", "20.00"}));
         QVERIFY(!lists.first().reason.isEmpty());
         QCOMPARE(profiles.size(), 1);
         QCOMPARE(profiles.first().values, (QStringList{"AUTH", "user", "me@example.com", "0"}));
