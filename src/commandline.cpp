@@ -208,7 +208,7 @@ ShopSettings shopsettingsfor(const State &state, const SubCommandArguments &opti
         err << "tradewick: warning: " << shopsettingsreadmessage() << " " << path << ": " << failurereason(read.error())
             << "\n";
     if (options.style)
-        shop.style = pagestylenamed(*options.style).value_or(PageStyle::Classic);
+        shop.style = *options.style;
     if (options.title)
         shop.title = *options.title;
     if (options.lang)

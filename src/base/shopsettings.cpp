@@ -31,16 +31,24 @@ QString shopsettingspath(const QString &shopfolder)
 
 std::optional<PageStyle> pagestylenamed(const QString &word)
 {
-    if (word == QLatin1String("classic"))
-        return PageStyle::Classic;
-    if (word == QLatin1String("modern"))
-        return PageStyle::Modern;
+    for (std::size_t i = 0; i < std::size(pagestylenames); ++i)
+        if (word == QLatin1String(pagestylenames[i]))
+            return PageStyle(i);
     return std::nullopt;
 }
 
 QString pagestylename(PageStyle style)
 {
-    return style == PageStyle::Modern ? QStringLiteral("modern") : QStringLiteral("classic");
+    const auto i = std::size_t(style);
+    return i < std::size(pagestylenames) ? QString::fromLatin1(pagestylenames[i]) : QString();
+}
+
+QString pagestylechoices(const QString &between)
+{
+    QStringList names;
+    for (const char *name : pagestylenames)
+        names << QString::fromLatin1(name);
+    return names.join(between);
 }
 
 bool validlanguagetag(const QString &tag)

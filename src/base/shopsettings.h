@@ -5,6 +5,8 @@
 #include "base/result.h"
 
 #include <QString>
+#include <iterator>
+#include <optional>
 
 namespace twfunctions {
 
@@ -12,7 +14,12 @@ inline const QString shopsettingsname = QStringLiteral("shop.ini");
 // The settings file of the shop in that folder.
 QString shopsettingspath(const QString &shopfolder);
 
-enum class PageStyle { Classic, Modern };
+// The page styles. Count is their number, never a style: the tables of names and writers are sized by it.
+enum class PageStyle { Classic, Modern, Count };
+
+// Each style's name, in the enum's order: a style without a name does not compile.
+inline constexpr const char *pagestylenames[] = {"classic", "modern"};
+static_assert(std::size(pagestylenames) == std::size_t(PageStyle::Count), "every page style has its name");
 
 struct ShopSettings
 {
@@ -23,9 +30,11 @@ struct ShopSettings
     bool operator==(const ShopSettings &) const = default;
 };
 
-// "classic" or "modern"; another word is nothing.
+// The style of a name; another word is nothing.
 std::optional<PageStyle> pagestylenamed(const QString &word);
 QString pagestylename(PageStyle style);
+// The names one after another, joined by `between` ("classic|modern", "classic or modern").
+QString pagestylechoices(const QString &between);
 
 // A language tag as pages take it: an ISO 639 language code of two or three letters, then any number of "-" and a
 // subtag of 1 to 8 letters or digits ("en", "de-CH", "zh-Hant-TW"). Empty is not a tag.

@@ -239,13 +239,16 @@ Result<SubCommandArguments> parsesubcommand(const QStringList &arguments, const 
         return parser.isSet(option) ? std::optional<QString>(parser.values(option).constLast()) : std::nullopt;
     };
     if (forms) {
-        result.style = given(style);
+        if (const std::optional<QString> word = given(style)) {
+            result.style = twfunctions::pagestylenamed(*word);
+            if (!result.style)
+                return refuse(QStringLiteral("--style takes %1, not \"%2\"")
+                                  .arg(twfunctions::pagestylechoices(QStringLiteral(" or ")), *word));
+        }
         result.title = given(title);
         result.lang = given(lang);
         result.currency = given(currency);
     }
-    if (result.style && *result.style != QLatin1String("classic") && *result.style != QLatin1String("modern"))
-        return refuse(QStringLiteral("--style takes classic or modern, not \"%1\"").arg(*result.style));
     const bool button = result.command == QLatin1String("button");
     if (!page && (result.title || result.lang))
         return refuse(QStringLiteral("%1 for %2: only page takes --title and --lang")
@@ -288,28 +291,35 @@ Result<SubCommandArguments> parsesubcommand(const QStringList &arguments, const 
 
 QString usagetext()
 {
+    // The styles' names from their one table.
+    const QString styles = twfunctions::pagestylechoices(QStringLiteral("|"));
     return QStringLiteral(
-        "Usage: tradewick [SHOPDIR] [PAGE.html]\n"
-        "       tradewick --dir SHOPDIR [PAGE.html]\n"
-        "       tradewick --last-shop [PAGE.html]\n"
-        "       tradewick page [--dir DIR] [--preview] [--no-cart-buttons] [--no-border] [-o FILE]\n"
-        "                      [--style classic|modern] [--title TEXT] [--lang TAG] [--currency CODE] DESCRIPTION...\n"
-        "       tradewick button [--dir DIR] [--style classic|modern] [--currency CODE] DESCRIPTION\n"
-        "       tradewick viewcart [--dir DIR] [--style classic|modern]\n"
-        "       tradewick emptycart [--dir DIR] [--style classic|modern]\n"
-        "       tradewick products [--dir DIR]\n"
-        "\n"
-        "Opens the Tradewick authoring tool on a shop folder (the current folder when none is given), which holds\n"
-        "productfile.txt, profile.dbo and javaTW.js. The sub-commands write shop pages and buttons without a window.\n"
-        "A folder named like a sub-command is given as ./page or with --dir. An HTML file given opens in an editor\n"
-        "window.\n"
-        "\n"
-        "  --dir SHOPDIR  the shop folder\n"
-        "  --last-shop    the shop folder of the last window start; the first time, Tradewick asks for one\n"
-        "  --style        the page style, classic or modern (the shop's choice in shop.ini when not given)\n"
-        "  --title        page only: the shop's name, the modern page's title and heading\n"
-        "  --lang         page only: the modern page's language tag (en, de-CH)\n"
-        "  --currency     page and button only: the ISO 4217 code of the modern page's prices (EUR); empty for none\n"
-        "  --help         show this text\n"
-        "  --version      show the version\n");
+               "Usage: tradewick [SHOPDIR] [PAGE.html]\n"
+               "       tradewick --dir SHOPDIR [PAGE.html]\n"
+               "       tradewick --last-shop [PAGE.html]\n"
+               "       tradewick page [--dir DIR] [--preview] [--no-cart-buttons] [--no-border] [-o FILE]\n"
+               "                      [--style %1] [--title TEXT] [--lang TAG] [--currency CODE] DESCRIPTION...\n"
+               "       tradewick button [--dir DIR] [--style %1] [--currency CODE] DESCRIPTION\n"
+               "       tradewick viewcart [--dir DIR] [--style %1]\n"
+               "       tradewick emptycart [--dir DIR] [--style %1]\n"
+               "       tradewick products [--dir DIR]\n"
+               "\n"
+               "Opens the Tradewick authoring tool on a shop folder (the current folder when none is given), which "
+               "holds\n"
+               "productfile.txt, profile.dbo and javaTW.js. The sub-commands write shop pages and buttons without a "
+               "window.\n"
+               "A folder named like a sub-command is given as ./page or with --dir. An HTML file given opens in an "
+               "editor\n"
+               "window.\n"
+               "\n"
+               "  --dir SHOPDIR  the shop folder\n"
+               "  --last-shop    the shop folder of the last window start; the first time, Tradewick asks for one\n"
+               "  --style        the page style, %2 (the shop's choice in shop.ini when not given)\n"
+               "  --title        page only: the shop's name, the modern page's title and heading\n"
+               "  --lang         page only: the modern page's language tag (en, de-CH)\n"
+               "  --currency     page and button only: the ISO 4217 code of the modern page's prices (EUR); empty for "
+               "none\n"
+               "  --help         show this text\n"
+               "  --version      show the version\n")
+        .arg(styles, twfunctions::pagestylechoices(QStringLiteral(" or ")));
 }

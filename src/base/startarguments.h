@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "base/shopsettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,8 @@ struct SubCommandArguments
     bool cartbuttons = true;
     bool noborder = false;
     // The shop's page settings for this command alone (--style, --title, --lang, --currency); unset: shop.ini's.
-    std::optional<QString> style, title, lang, currency;
+    std::optional<twfunctions::PageStyle> style; // parsed where it enters: a word that names no style is refused
+    std::optional<QString> title, lang, currency;
     QStringList descriptions;
 };
 

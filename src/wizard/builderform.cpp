@@ -607,8 +607,7 @@ wizard::PageOptions builderform::pageoptions(wizard::PageKind kind) const
     options.kind = kind;
     options.cartbuttons = Check1->isChecked();
     options.noborder = Check2->isChecked();
-    options.shop = shop;
-    options.shop.style = Check3->isChecked() ? twfunctions::PageStyle::Modern : twfunctions::PageStyle::Classic;
+    options.shop = shop; // the box only shows shop.style
     return options;
 }
 
@@ -786,10 +785,8 @@ void builderform::modernclicked(bool checked)
 {
     twfunctions::ShopSettings settings = shop;
     settings.style = checked ? twfunctions::PageStyle::Modern : twfunctions::PageStyle::Classic;
-    if (saveshopsettings(settings) || shared.readonly)
-        shop = settings;
-    else
-        Check3->setChecked(!checked); // not saved: the box shows what shop.ini still holds
+    // Saved, or held for this window alone when it is read-only; else the box shows again what shop.ini holds.
+    showshopsettings(saveshopsettings(settings) || shared.readonly ? settings : shop);
 }
 
 void builderform::pagesettings()
@@ -799,7 +796,7 @@ void builderform::pagesettings()
     connect(window, &QDialog::accepted, this, [this, window] {
         const twfunctions::ShopSettings settings = window->settings();
         if (saveshopsettings(settings) || shared.readonly)
-            shop = settings;
+            showshopsettings(settings);
     });
     window->open();
 }

@@ -6,7 +6,6 @@
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
 #include "wizard/pageescaping.h"
-#include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/pagepieces.h"
 
@@ -366,9 +365,10 @@ QString cartform(const QString &authcode, QLatin1String name, QLatin1String capt
 }
 
 template <typename Sink>
-void addpage(Sink &out, const QStringList &entries, const QString &javatext, const State &state, const ModernPage &page)
+void addpage(Sink &out, const QStringList &entries, const QString &javatext, const State &state,
+             const PageOptions &options)
 {
-    const ShopSettings &shop = page.shop;
+    const ShopSettings &shop = options.shop;
     const QString title = shop.title.trimmed().isEmpty() ? QStringLiteral("Shop") : shop.title;
     out.add(QLatin1String("<!DOCTYPE html>\r\n<html lang=\""));
     addhtmlattribute(out, shop.lang.isEmpty() ? QStringLiteral("en") : shop.lang);
@@ -382,7 +382,7 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
     addbalanced(out, title);
     out.add(QLatin1String("</h1>\r\n"));
     // The cart forms stand where the classic page has them: always in a preview, on a saved page with items.
-    if (page.cartbuttons && (page.preview || !entries.isEmpty())) {
+    if (options.cartbuttons && (options.kind == PageKind::Preview || !entries.isEmpty())) {
         out.add(QLatin1String("<div class=\"cart\">\r\n"));
         out.add(modernviewcartsnippet(state.authcode));
         out.add(QLatin1String("\r\n"));
@@ -479,21 +479,22 @@ QStringView CodePrices::price(QStringView description, qsizetype k, QStringView 
     return price;
 }
 
-QString modernpagetext(const QStringList &entries, const QString &javatext, const State &state, const ModernPage &page)
+QString modernpagetext(const QStringList &entries, const QString &javatext, const State &state,
+                       const PageOptions &options)
 {
     QString text;
     text.reserve(javatext.size() + 4096 + entries.size() * 1200);
     TextSink sink(text);
-    addpage(sink, entries, javatext, state, page);
+    addpage(sink, entries, javatext, state, options);
     return text;
 }
 
-bool makemodernpage(const QStringList &entries, const QString &javatext, const State &state, const ModernPage &page,
+bool makemodernpage(const QStringList &entries, const QString &javatext, const State &state, const PageOptions &options,
                     const std::function<bool(QByteArrayView)> &put)
 {
     QByteArray buffer;
     Utf8Sink sink(buffer, &put);
-    addpage(sink, entries, javatext, state, page);
+    addpage(sink, entries, javatext, state, options);
     return sink.finish();
 }
 

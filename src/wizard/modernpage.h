@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/shopsettings.h"
+#include "wizard/pagepieces.h"
 
 #include <QHash>
 #include <QString>
@@ -42,20 +43,15 @@ private:
     mutable QHash<QStringView, QList<int>> groups; // the slots of each description, in file order
 };
 
-// How the whole page is made: the shop's name ("Shop" when empty), its language ("en" when empty) and
-// currency (with one, the articles carry schema.org Product and Offer microdata).
-struct ModernPage
-{
-    bool preview = true;     // Web View and Code View; Save when false
-    bool cartbuttons = true; // the View Cart / Empty Cart forms in the header
-    ShopSettings shop;
-};
-
-// The page for the entries, the library text inserted as given (it is written in UTF-8 like the rest).
-QString modernpagetext(const QStringList &entries, const QString &javatext, const State &state, const ModernPage &page);
+// The page for the entries, the library text inserted as given (it is written in UTF-8 like the rest): the shop's name
+// ("Shop" when empty), its language ("en" when empty) and currency (with one, the articles carry schema.org Product
+// and Offer microdata) from the options' shop settings; the View Cart / Empty Cart forms in the header with
+// cartbuttons (for Save only when the list is not empty).
+QString modernpagetext(const QStringList &entries, const QString &javatext, const State &state,
+                       const PageOptions &options);
 
 // The same page's UTF-8 bytes handed to `put` a piece at a time while they are made; false when `put` refused one.
-bool makemodernpage(const QStringList &entries, const QString &javatext, const State &state, const ModernPage &page,
+bool makemodernpage(const QStringList &entries, const QString &javatext, const State &state, const PageOptions &options,
                     const std::function<bool(QByteArrayView)> &put);
 
 // The snippets: one article with its buy form, and the View Cart and Empty Cart forms; no line break after the last

@@ -10,6 +10,7 @@
 #include "base/textcodec.h"
 #include "base/twfunctions.h"
 #include "wizard/pageescaping.h"
+#include "wizard/pagepieces.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,17 +51,6 @@ QString itemblock(const PageEntry &entry, const HtmlParts &parts, const QString 
 // One item row: CR LF, row and cell, CR LF, description and the next cell, CR LF, the item block, cell and row close.
 QString itemrow(const PageEntry &entry, const HtmlParts &parts, const QString &authcode);
 
-// Which command the page is for: Save, or Web View and Code View (the preview).
-enum class PageKind { Save, Preview };
-
-struct PageOptions
-{
-    PageKind kind = PageKind::Preview;
-    bool cartbuttons = true; // Check1 "Place View Cart/Empty Cart buttons on page"
-    bool noborder = false;   // Check2 "Create No Border Tables"
-    ShopSettings shop = {};  // the page style, and for the modern page its name, language and currency
-};
-
 // The cart-button block: the one-row borderless table for the preview (also for an empty list), the two forms one
 // below the other for Save (only for a non-empty list); empty without cart buttons.
 QString cartbuttonblock(const HtmlParts &parts, const QString &authcode, PageKind kind, bool listempty,
@@ -96,6 +86,10 @@ struct MadePage
 // whole); false when `put` refused a piece.
 bool makepage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options,
               const atomicfile::Put &put, MadePage &made);
+
+// The classic page's writer, for the styles' table: its bytes in the library's encoding (`format`), handed to `put`.
+bool makeclassicpage(const State &state, const QStringList &entries, const QString &javatext,
+                     const PageOptions &options, TextFormat &format, const atomicfile::Put &put);
 
 // Writes the page for the entries to a file while it is made: atomically for temp.html and the command line (which
 // writes a pipe or a device directly); a page the merchant chose to save may be written in place when its folder

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/atomicfile.h"
+#include "base/shopsettings.h"
 #include "wizard/pageescaping.h"
 
 #include <QString>
@@ -10,6 +11,24 @@
 #include <QVarLengthArray>
 #include <array>
 #include <cstring>
+
+namespace wizard {
+
+using twfunctions::ShopSettings;
+
+// Which command the page is for: Save, or Web View and Code View (the preview).
+enum class PageKind { Save, Preview };
+
+// How a page is made, in either style.
+struct PageOptions
+{
+    PageKind kind = PageKind::Preview;
+    bool cartbuttons = true; // Check1 "Place View Cart/Empty Cart buttons on page"
+    bool noborder = false;   // Check2 "Create No Border Tables" (the classic page)
+    ShopSettings shop = {};  // the page style, and for the modern page its name, language and currency
+};
+
+} // namespace wizard
 
 namespace wizard::pagepieces {
 

@@ -1,8 +1,8 @@
 #include "wizard/snippets.h"
 
 #include "base/twfunctions.h"
-#include "wizard/modernpage.h"
 #include "wizard/pagegenerator.h"
+#include "wizard/pagestyles.h"
 
 namespace wizard {
 
@@ -23,22 +23,33 @@ QString emptycartsnippet(const HtmlParts &parts, const QString &authcode)
     return emptycartform(parts, htmlattribute(authcode));
 }
 
+namespace {
+PageOptions snippetoptions(const ShopSettings &shop)
+{
+    PageOptions options;
+    options.kind = PageKind::Save;
+    options.shop = shop;
+    return options;
+}
+} // namespace
+
 QString itembuttonsnippet(const QString &entry, const State &state, const ShopSettings &shop)
 {
-    return shop.style == PageStyle::Modern ? modernitemsnippet(entry, state, shop.currency)
-                                           : itembuttonsnippet(entry, state.htmlparts, state.authcode);
+    return pagestylewriters(shop.style).item(entry, state, snippetoptions(shop));
 }
 
 QString viewcartsnippet(const State &state, PageStyle style)
 {
-    return style == PageStyle::Modern ? modernviewcartsnippet(state.authcode)
-                                      : viewcartsnippet(state.htmlparts, state.authcode);
+    ShopSettings shop;
+    shop.style = style;
+    return pagestylewriters(style).viewcart(state, snippetoptions(shop));
 }
 
 QString emptycartsnippet(const State &state, PageStyle style)
 {
-    return style == PageStyle::Modern ? modernemptycartsnippet(state.authcode)
-                                      : emptycartsnippet(state.htmlparts, state.authcode);
+    ShopSettings shop;
+    shop.style = style;
+    return pagestylewriters(style).emptycart(state, snippetoptions(shop));
 }
 
 ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, const State &state,

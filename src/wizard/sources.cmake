@@ -3,9 +3,11 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/wizard/producttree.cpp
     src/wizard/pageitems.cpp
     src/wizard/pageescaping.cpp
+    src/wizard/pagepieces.cpp
     src/wizard/pagegenerator.cpp
     src/wizard/snippets.cpp
     src/wizard/modernpage.cpp
+    src/wizard/pagestyles.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/wizard/builderform.cpp

@@ -299,6 +299,8 @@ private slots:
     void currencyCodes_data();
     void currencyCodes();
     void shopSettingsRoundTrip();
+    void pageStyleNames_data();
+    void pageStyleNames();
     void shopSettingsAsQtWritesThem_data();
     void shopSettingsAsQtWritesThem();
     void shopSettingsAsQtReadsThem_data();
@@ -1195,10 +1197,7 @@ void WizardCore::modernPagesAsGoldenFiles()
     QCOMPARE(page.bytes(), testfiles::golden("modern-" + name));
     QCOMPARE(page.format.encoding, TextEncoding::Utf8);
     // The text of the page is the same as its bytes.
-    QCOMPARE(modernpagetext(entries, QString::fromUtf8(modernlibrary), shop.state,
-                            {options.kind == PageKind::Preview, options.cartbuttons, options.shop})
-                 .toUtf8(),
-             page.bytes());
+    QCOMPARE(modernpagetext(entries, QString::fromUtf8(modernlibrary), shop.state, options).toUtf8(), page.bytes());
 }
 
 void WizardCore::modernSnippetsAsGoldenFiles_data()
@@ -1326,6 +1325,32 @@ void WizardCore::currencyCodes()
     QFETCH(QString, code);
     QFETCH(bool, valid);
     QCOMPARE(validcurrencycode(code), valid);
+}
+
+void WizardCore::pageStyleNames_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("style"); // the word names a style
+    QTest::newRow("classic") << "classic" << true;
+    QTest::newRow("modern") << "modern" << true;
+    QTest::newRow("another case") << "Modern" << false;
+    QTest::newRow("a blank around") << " modern" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("another word") << "fancy" << false;
+}
+
+void WizardCore::pageStyleNames()
+{
+    // Name, style, name: each way round the same, and every style has a name that names it.
+    QFETCH(QString, word);
+    QFETCH(bool, style);
+    const std::optional<PageStyle> named = pagestylenamed(word);
+    QCOMPARE(named.has_value(), style);
+    if (named)
+        QCOMPARE(pagestylename(*named), word);
+    for (int i = 0; i < int(PageStyle::Count); ++i)
+        QCOMPARE(pagestylenamed(pagestylename(PageStyle(i))), std::optional<PageStyle>(PageStyle(i)));
+    QCOMPARE(pagestylechoices("|"), QString("classic|modern"));
 }
 
 void WizardCore::shopSettingsRoundTrip()
