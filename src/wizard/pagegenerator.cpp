@@ -35,41 +35,9 @@ const QString q = QStringLiteral("\"");
 using namespace escaping;
 using namespace pagepieces;
 
-namespace {
-
-// The views of an entry already taken apart.
-EntryParts partsof(const PageEntry &entry)
+EntryParts parseentry(const QString &entry)
 {
-    EntryParts e;
-    e.productpart = entry.productpart;
-    e.itemnumber = entry.itemnumber;
-    e.priceidentifier = entry.priceidentifier;
-    e.description = entry.description;
-    e.price = entry.price;
-    e.codepart = entry.codepart;
-    e.kind = entry.kind;
-    e.codecount = entry.codecount;
-    for (const QString &code : entry.pricecodes)
-        e.pricecodes.append(code);
-    return e;
-}
-} // namespace
-
-PageEntry parseentry(const QString &entry)
-{
-    const EntryParts parts = parseparts(entry);
-    PageEntry e;
-    e.productpart = parts.productpart.toString();
-    e.itemnumber = parts.itemnumber.toString();
-    e.priceidentifier = parts.priceidentifier.toString();
-    e.description = parts.description.toString();
-    e.price = parts.price.toString();
-    e.codepart = parts.codepart.toString();
-    e.kind = parts.kind;
-    e.codecount = parts.codecount;
-    for (QStringView code : parts.pricecodes)
-        e.pricecodes << code.toString();
-    return e;
+    return parseparts(entry);
 }
 
 namespace {
@@ -154,21 +122,21 @@ template <typename Sink, typename Runs> void additem(Sink &out, const EntryParts
     out.add(single ? runs.singleclose : runs.multiclose);
 }
 
-QString itemtext(const PageEntry &entry, const HtmlParts &parts, const QString &authcode, bool row)
+QString itemtext(const EntryParts &entry, const HtmlParts &parts, const QString &authcode, bool row)
 {
     QString text;
     TextSink sink(text);
-    additem(sink, partsof(entry), SinkRuns<QString>(ItemRuns(parts, authcode, row), sink));
+    additem(sink, entry, SinkRuns<QString>(ItemRuns(parts, authcode, row), sink));
     return text;
 }
 } // namespace
 
-QString itemblock(const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
+QString itemblock(const EntryParts &entry, const HtmlParts &parts, const QString &authcode)
 {
     return itemtext(entry, parts, authcode, false);
 }
 
-QString itemrow(const PageEntry &entry, const HtmlParts &parts, const QString &authcode)
+QString itemrow(const EntryParts &entry, const HtmlParts &parts, const QString &authcode)
 {
     return itemtext(entry, parts, authcode, true);
 }

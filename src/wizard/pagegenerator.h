@@ -24,32 +24,19 @@ inline const QString codeviewmessage =
     QStringLiteral("Edits made to the HTML code are not reflected back to the HTML Wizard.");
 inline const QString codeviewtitle = QStringLiteral("Information");
 
-// One page item entry taken apart.
-struct PageEntry
-{
-    QString productpart;     // before the first "~"
-    QString itemnumber;      // field 1 of the product part
-    QString priceidentifier; // field 2, not used on the page
-    QString description;     // field 3
-    QString price;           // field 4 whole, one leading "$" removed
-    QString codepart;        // after the first "~"
-    QChar kind;              // first character of the code part; "s" is a single-price item
-    int codecount = 0;       // every digit after the "#" of the count
-    QStringList pricecodes;  // multi-price items: between the k-th and (k+1)-th comma, blanks kept
-    bool single() const { return kind == u's'; }
-};
-
 // Takes an entry apart. An entry as the wizard writes it is read from its end, so that a "~" or "#" in the product
 // line or in a price code stays data; any other entry is read from its first "~". An entry without "~", "#" or
 // enough commas gives empty pieces, never a failure.
-PageEntry parseentry(const QString &entry);
+// The parts are views into `entry`, which must outlive them: a temporary is refused.
+pagepieces::EntryParts parseentry(const QString &entry);
+pagepieces::EntryParts parseentry(QString &&entry) = delete;
 
 // The item block of one entry: the single-price block (text lines, then the form) or the multi-price block (the
 // form around the text lines and the price-code list). CR LF between lines, none after "</FORM>".
-QString itemblock(const PageEntry &entry, const HtmlParts &parts, const QString &authcode);
+QString itemblock(const pagepieces::EntryParts &entry, const HtmlParts &parts, const QString &authcode);
 
 // One item row: CR LF, row and cell, CR LF, description and the next cell, CR LF, the item block, cell and row close.
-QString itemrow(const PageEntry &entry, const HtmlParts &parts, const QString &authcode);
+QString itemrow(const pagepieces::EntryParts &entry, const HtmlParts &parts, const QString &authcode);
 
 // The cart-button block: the one-row borderless table for the preview (also for an empty list), the two forms one
 // below the other for Save (only for a non-empty list); empty without cart buttons.

@@ -138,7 +138,9 @@ struct EntryParts
     bool single() const { return kind == u's'; }
 };
 
-// Takes an entry apart (see parseentry).
+// Takes an entry apart (see parseentry). The parts are views into the entry, which must outlive them: a temporary
+// text is refused.
 EntryParts parseparts(QStringView entry);
+EntryParts parseparts(QString &&entry) = delete;
 
 } // namespace wizard::pagepieces

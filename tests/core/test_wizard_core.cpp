@@ -734,11 +734,14 @@ void WizardCore::parseentry()
     QFETCH(QString, entry);
     QFETCH(QStringList, fields);
     QFETCH(QStringList, codes);
-    const PageEntry e = wizard::parseentry(entry);
-    QCOMPARE(QStringList({e.itemnumber, e.description, e.price, e.kind.isNull() ? QString() : QString(e.kind),
-                          QString::number(e.codecount)}),
+    const pagepieces::EntryParts e = wizard::parseentry(entry);
+    QCOMPARE(QStringList({e.itemnumber.toString(), e.description.toString(), e.price.toString(),
+                          e.kind.isNull() ? QString() : QString(e.kind), QString::number(e.codecount)}),
              fields);
-    QCOMPARE(e.pricecodes, codes);
+    QStringList pricecodes;
+    for (const QStringView code : e.pricecodes)
+        pricecodes << code.toString();
+    QCOMPARE(pricecodes, codes);
 }
 
 void WizardCore::catalogues_data()
@@ -907,9 +910,8 @@ void WizardCore::nonAsciiAndAttributes()
     QCOMPARE(htmlattribute(QString::fromUtf8("A&B \"é\"")), QString("A&amp;B &quot;&#233;&quot;"));
 
     PageShop shop({}, QString::fromUtf8("A&\"é"));
-    const QString block =
-        itemblock(wizard::parseentry(QString::fromUtf8("P&\"1,x,Café <i>crème</i>,€5~o,S&M, \"L\",#2")),
-                  shop.state.htmlparts, shop.state.authcode);
+    const QString entry = QString::fromUtf8("P&\"1,x,Café <i>crème</i>,€5~o,S&M, \"L\",#2");
+    const QString block = itemblock(wizard::parseentry(entry), shop.state.htmlparts, shop.state.authcode);
     const QStringList lines = block.split("\r\n");
     QCOMPARE(lines.at(1), QString("Item #: P&amp;\"1 <BR>"));
     QCOMPARE(lines.at(2), QString("Price :$ &#8364;5 <BR>"));

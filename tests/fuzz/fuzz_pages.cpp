@@ -269,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (items.List3.size() == before)
             continue;
         FUZZ_PROPERTY(items.List2.last() == tree.node(group).text, detail);
-        const PageEntry entry = parseentry(items.List3.last());
+        const pagepieces::EntryParts entry = parseentry(items.List3.last());
         const ProductFields fields = splitproductline(*firstgroupline(state, tree.node(group).text), CostLength::Whole);
         {
             // The entry gives back its product line's fields and every price code of the group.
@@ -280,7 +280,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 QStringList codes = tree.childtexts(group);
                 for (qsizetype c = 1; c < codes.size(); ++c)
                     codes[c].prepend(u' ');
-                FUZZ_PROPERTY(entry.pricecodes == codes, detail);
+                QStringList entrycodes;
+                for (const QStringView code : entry.pricecodes)
+                    entrycodes << code.toString();
+                FUZZ_PROPERTY(entrycodes == codes, detail);
             }
         }
         itemnumbers << entry.itemnumber;
