@@ -286,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 FUZZ_PROPERTY(entrycodes == codes, detail);
             }
         }
-        itemnumbers << entry.itemnumber;
+        itemnumbers << entry.itemnumber.toString();
     }
 
     PageOptions options;
