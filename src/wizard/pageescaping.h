@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -168,6 +169,138 @@ template <typename Sink> void addhtmlattribute(Sink &out, QStringView text)
             out.add(QLatin1String("&quot;"));
         else
             out.add(c);
+    }
+}
+
+// The modern page's inline tags: which the merchant may write, read one at a time.
+// The inline tags the merchant may write, by name; "br" is the one without a closing tag.
+inline const QLatin1String inlinenames[] = {QLatin1String("b"),   QLatin1String("i"),      QLatin1String("u"),
+                                            QLatin1String("em"),  QLatin1String("strong"), QLatin1String("small"),
+                                            QLatin1String("sup"), QLatin1String("sub"),    QLatin1String("br")};
+inline constexpr int brtag = 8;
+
+struct InlineTag
+{
+    int name = -1;
+    bool closing = false;
+};
+
+// The simple inline tag `tag` ("<B>", "</em>", "<br />") by name.
+inline InlineTag readtag(QStringView tag)
+{
+    InlineTag read;
+    read.closing = tag.at(1) == u'/';
+    QStringView name = tag.sliced(read.closing ? 2 : 1);
+    name.chop(1); // ">"
+    while (name.endsWith(u'/') || name.endsWith(u' '))
+        name.chop(1);
+    for (int n = 0; n <= brtag; ++n)
+        if (name.compare(inlinenames[n], Qt::CaseInsensitive) == 0)
+            read.name = n;
+    return read;
+}
+
+// The inline tag starting at `at` of merchant text, with `open` the tags open before it: its name, whether it closes,
+// its length and, for a closing tag, the place in `open` of the tag it closes. A `<` that begins no tag, or a closing
+// tag that closes nothing open, is text (name -1).
+struct TagAt
+{
+    InlineTag tag;
+    qsizetype length = 0;
+    qsizetype closes = -1;
+};
+
+template <typename Open> TagAt readtagat(QStringView text, qsizetype at, const Open &open)
+{
+    TagAt read;
+    read.length = inlinetaglength(text, at);
+    if (read.length)
+        read.tag = readtag(text.sliced(at, read.length));
+    if (read.tag.closing) {
+        for (qsizetype k = open.size() - 1; k >= 0 && read.closes < 0; --k)
+            read.closes = open.at(k) == read.tag.name ? k : -1;
+        if (read.closes < 0)
+            read.tag.name = -1;
+    }
+    return read;
+}
+
+// The text stops of the stripped text: an attribute value or a text without tags.
+inline constexpr Stops strippedstops = [] {
+    Stops stops{};
+    stops['<'] = stops['>'] = stops['&'] = stops['"'] = true;
+    return stops;
+}();
+
+// How merchant text with inline tags is written on the modern page.
+enum class InlineTags {
+    // Page text, escaped as on the classic page, its inline tags in lower case and balanced: a closing tag that
+    // closes nothing open is text, and the tags still open are closed at the end.
+    Balanced,
+    // Plain text, where no tag may stand (an attribute value, an option, the title): the inline tags left out (a
+    // line break becomes a blank, the tags go as on the page), the rest escaped, character references kept.
+    Stripped,
+};
+
+template <typename Sink> void addinlinetext(Sink &out, QStringView text, InlineTags tags)
+{
+    const bool balanced = tags == InlineTags::Balanced;
+    if (out.addplain(text, balanced ? textstops : strippedstops))
+        return;
+    QVarLengthArray<int, 8> open;
+    const auto close = [&out](int name) {
+        out.add(QLatin1String("</"));
+        out.add(inlinenames[name]);
+        out.add(u'>');
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= 0x80) {
+            addreference(out, text, i);
+        } else if (c == u'<') {
+            const auto [tag, length, at] = readtagat(text, i, open);
+            if (tag.name < 0) {
+                out.add(QLatin1String("&lt;"));
+                continue;
+            }
+            if (tag.name == brtag) {
+                out.add(balanced ? QLatin1String("<br>") : QLatin1String(" "));
+            } else if (!tag.closing) {
+                open.append(tag.name);
+                if (balanced) {
+                    out.add(u'<');
+                    out.add(inlinenames[tag.name]);
+                    out.add(u'>');
+                }
+            } else {
+                // Tags opened inside this one close with it.
+                while (open.size() > at) {
+                    if (balanced)
+                        close(open.last());
+                    open.removeLast();
+                }
+            }
+            i += length - 1;
+        } else if (c == u'>') {
+            out.add(QLatin1String("&gt;"));
+        } else if (c == u'"' && !balanced) {
+            out.add(QLatin1String("&quot;"));
+        } else if (c == u'&') {
+            if (const qsizetype reference = referencelength(text, i)) {
+                out.add(text.sliced(i, reference));
+                i += reference - 1;
+            } else {
+                out.add(QLatin1String("&amp;"));
+            }
+        } else {
+            out.add(c);
+        }
+    }
+    if (balanced) {
+        while (!open.isEmpty()) {
+            close(open.last());
+            open.removeLast();
+        }
     }
 }
 
