@@ -163,8 +163,6 @@ Found find(const QString &shopdir, bool unsaved)
             found.unreadable << entry.origin;
     }
     found.left.unreadable = found.unreadable; // what failed the check stays on disk too
-    found.foreign = found.left.foreign;
-    found.notread = found.left.notread;
     return found;
 }
 
@@ -183,13 +181,13 @@ QString shown(const QString &name)
 namespace {
 QString notreadline(const Found &found)
 {
-    return QStringLiteral("%1 more not read yet, left for the next start.").arg(found.notread);
+    return QStringLiteral("%1 more not read yet, left for the next start.").arg(found.left.notread);
 }
 
 QString foreignlist(const Found &found)
 {
     QStringList paths;
-    for (const QString &path : found.foreign)
+    for (const QString &path : found.left.foreign)
         paths << shown(QDir::toNativeSeparators(path));
     return QStringLiteral("Found in the shop folder, not written here (never restored, left where it is; open it as a "
                           "file to see what it holds):\n%1")
@@ -214,29 +212,23 @@ QString unreadablelist(const Found &found)
     return text;
 }
 
-bool inkeptcopy(const Found &found, const QString &path)
-{
-    return path.startsWith(found.left.shop + QStringLiteral("/kept-"));
-}
 } // namespace
 
 bool trashable(const Found &found)
 {
-    if (!found.foreign.isEmpty())
+    if (!found.left.foreign.isEmpty())
         return true;
     return std::any_of(found.unreadable.cbegin(), found.unreadable.cend(),
-                       [&](const QString &path) { return !inkeptcopy(found, path); });
+                       [&](const QString &path) { return !recovery::keptcopy(found.left, path); });
 }
 
 QStringList trash(Found &found)
 {
     found.left.unreadable = found.unreadable;
     found.left.strays = found.strays;
-    found.left.foreign = found.foreign;
     const QStringList failed = recovery::trash(found.left);
     found.unreadable = found.left.unreadable;
     found.strays = found.left.strays;
-    found.foreign = found.left.foreign;
     return failed;
 }
 
@@ -245,9 +237,9 @@ QString unreadablemessage(const Found &found)
     QStringList parts;
     if (!found.unreadable.isEmpty())
         parts << unreadablelist(found);
-    if (!found.foreign.isEmpty())
+    if (!found.left.foreign.isEmpty())
         parts << foreignlist(found);
-    if (found.pieces.isEmpty() && found.notread > 0)
+    if (found.pieces.isEmpty() && found.left.notread > 0)
         parts << notreadline(found);
     return parts.join(QStringLiteral("\n\n"));
 }
@@ -275,9 +267,9 @@ QString offermessage(const Found &found)
     QString text = QStringLiteral("Tradewick did not end normally the last time this shop was open, and kept work "
                                   "that was not saved:\n\n%1\n\nRestore it, unsaved, or discard it?")
                        .arg(firstfew(kept));
-    if (found.notread > 0)
+    if (found.left.notread > 0)
         text += QStringLiteral("\n\n") + notreadline(found);
-    if (!found.foreign.isEmpty())
+    if (!found.left.foreign.isEmpty())
         text += QStringLiteral("\n\n") + foreignlist(found);
     return text;
 }

@@ -48,9 +48,8 @@ struct Found
     QList<Piece> pieces;
     QStringList unreadable;  // what cannot be read back, and stays
     QStringList strays;      // those of them that are links or not files: a Discard removes each itself
-    QStringList foreign;     // unsaved files in the shop folder that were not written here: never restored
-    int notread = 0;         // folders left for the next start, untouched
-    recovery::Leftover left; // what was found on disk
+    recovery::Leftover left; // what was found on disk (the unsaved files not written here and the folders left for
+                             // the next start among it)
 };
 
 // The leftovers of earlier runs of the shop, read and checked; with `unsaved` (a start that holds the shop's lock)

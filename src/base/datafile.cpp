@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace datafile {
 
 namespace {
@@ -100,15 +102,20 @@ QString readonlyreason()
 }
 
 namespace {
+// A new stamp of the file; what this run kept aside of it stays known.
+void restamp(FileStamp &stamp, FileStamp fresh)
+{
+    fresh.keptaside = std::move(stamp.keptaside);
+    fresh.keptpath = std::move(stamp.keptpath);
+    stamp = std::move(fresh);
+}
+
 // The stamp after this run's version went elsewhere: the file on disk is what this run now knows of it.
 void stampondisk(const QString &path, FileStamp &stamp)
 {
-    const QByteArray kept = stamp.keptaside;
-    const QString keptpath = stamp.keptpath;
-    stamp = datafile::stamp(path, QByteArray());
-    stamp.hash = QFileInfo(path).isFile() ? hashoffile(path) : QByteArray();
-    stamp.keptaside = kept;
-    stamp.keptpath = keptpath;
+    FileStamp fresh = datafile::stamp(path, QByteArray());
+    fresh.hash = QFileInfo(path).isFile() ? hashoffile(path) : QByteArray();
+    restamp(stamp, std::move(fresh));
 }
 
 // A window that lost its lock: this run's version goes to the keep-copy path, the file is left as it is, and the
@@ -137,11 +144,7 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
                       const LockGuard &guard)
 {
     if (holds(what.path, what.bytes)) {
-        const QByteArray kept = stamp.keptaside;
-        const QString keptpath = stamp.keptpath;
-        stamp = datafile::stamp(what.path, what.bytes);
-        stamp.keptaside = kept;
-        stamp.keptpath = keptpath;
+        restamp(stamp, datafile::stamp(what.path, what.bytes));
         return Written::Unchanged;
     }
     switch (guard ? guard(what.path) : LockCheck::Write) {
@@ -149,8 +152,6 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
         break;
     case LockCheck::Keep:
         return keepaside(what, stamp);
-    case LockCheck::Refuse:
-        return fail(FailureKind::ReadOnly, what.path, readonlyreason());
     }
     if (readonly)
         return fail(FailureKind::ReadOnly, what.path, readonlyreason());
@@ -186,7 +187,7 @@ Result<Written> write(DesktopServices &services, bool readonly, const Write &wha
     }
     if (Result<> written = atomicfile::write(what.path, what.bytes); !written)
         return tl::unexpected(written.error());
-    stamp = datafile::stamp(what.path, what.bytes);
+    restamp(stamp, datafile::stamp(what.path, what.bytes));
     return Written::Replaced;
 }
 

@@ -63,9 +63,9 @@ QString readonlyreason();
 FileStamp stamphashed(const QString &path, const QByteArray &hash);
 
 // What a write does in a window whose shop lock may have been lost meanwhile (asked just before a write would
-// change the file): write it, keep this window's version aside with the recovery files (at the keep-copy path,
-// nothing written over the file; the caller learns KeptOnDisk), or refuse as in a read-only shop.
-enum class LockCheck { Write, Keep, Refuse };
+// change the file): write it, or keep this window's version aside with the recovery files (at the keep-copy path,
+// nothing written over the file; the caller learns KeptOnDisk).
+enum class LockCheck { Write, Keep };
 using LockGuard = std::function<LockCheck(const QString &path)>;
 
 // Writes a data file atomically. A file that already holds these bytes is not written (Unchanged). In a read-only

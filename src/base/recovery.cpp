@@ -422,28 +422,28 @@ bool exists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
 }
 
-// The names in a folder, by one read of it, in no order; "." and ".." left out.
-QStringList listing(const QString &folder)
+// Each name in a folder, by one read of it, in no order, as the system gives it; "." and ".." left out.
+template <typename Each> void eachname(const QString &folder, Each each)
 {
-    QStringList names;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return names;
+        return;
     while (const dirent *entry = ::readdir(dir)) {
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
-            names << QFile::decodeName(name);
+            each(name);
     }
     ::closedir(dir);
-    return names;
 }
 
 QStringList names(const QString &folder, const QString &prefix = {}, const QString &end = {})
 {
     QStringList found;
-    for (const QString &name : listing(folder))
+    eachname(folder, [&](const char *entry) {
+        const QString name = QFile::decodeName(entry);
         if (name.startsWith(prefix) && name.endsWith(end))
             found << name;
+    });
     found.sort();
     return found;
 }
@@ -590,28 +590,24 @@ Leftover leftover(const QString &shopdir, bool unsaved)
     QStringList kept;
     std::vector<RunName> newest; // a heap, the oldest of those kept on top
     qsizetype runcount = 0;
-    if (DIR *dir = ::opendir(QFile::encodeName(shop).constData())) {
-        while (const dirent *entry = ::readdir(dir)) {
-            const char *name = entry->d_name;
-            if (std::strncmp(name, "kept-", 5) == 0) {
-                kept << QFile::decodeName(name);
-                continue;
-            }
-            if (std::strncmp(name, "run-", 4) != 0)
-                continue;
-            ++runcount;
-            const RunName run{runtime(name), name};
-            if (qsizetype(newest.size()) < maxrunslooked) {
-                newest.push_back(run);
-                std::push_heap(newest.begin(), newest.end(), newer);
-            } else if (newer(run, newest.front())) {
-                std::pop_heap(newest.begin(), newest.end(), newer);
-                newest.back() = run;
-                std::push_heap(newest.begin(), newest.end(), newer);
-            }
+    eachname(shop, [&](const char *name) {
+        if (std::strncmp(name, "kept-", 5) == 0) {
+            kept << QFile::decodeName(name);
+            return;
         }
-        ::closedir(dir);
-    }
+        if (std::strncmp(name, "run-", 4) != 0)
+            return;
+        ++runcount;
+        const RunName run{runtime(name), name};
+        if (qsizetype(newest.size()) < maxrunslooked) {
+            newest.push_back(run);
+            std::push_heap(newest.begin(), newest.end(), newer);
+        } else if (newer(run, newest.front())) {
+            std::pop_heap(newest.begin(), newest.end(), newer);
+            newest.back() = run;
+            std::push_heap(newest.begin(), newest.end(), newer);
+        }
+    });
     std::sort_heap(newest.begin(), newest.end(), newer);
     QStringList runs;
     for (const RunName &run : newest)
@@ -715,15 +711,17 @@ void remove(const Leftover &left, Strays strays)
         QDir().rmdir(QFileInfo(left.folders.first()).absolutePath());
 }
 
+bool keptcopy(const Leftover &left, const QString &path)
+{
+    return path.startsWith(left.shop + QStringLiteral("/kept-"));
+}
+
 QStringList trash(Leftover &left)
 {
     QStringList failed;
     QStringList moved;
-    const auto keptcopy = [&left](const QString &path) {
-        return path.startsWith(left.shop + QStringLiteral("/kept-")); // a data file's version, or its folder
-    };
     for (const QString &path : left.unreadable + left.foreign) {
-        if (keptcopy(path) || moved.contains(path))
+        if (keptcopy(left, path) || moved.contains(path))
             continue;
         if (QFile::moveToTrash(path))
             moved << path;

@@ -147,5 +147,7 @@ void remove(const Leftover &left, Strays strays = Strays::Keep);
 // What cannot be read back (and the foreign unsaved files), moved to the desktop's trash on the merchant's word; a
 // kept copy of a data file never is. The paths that could not be moved are returned; what was moved leaves the lists.
 QStringList trash(Leftover &left);
+// Whether a path is a kept copy of a data file or its folder, which is never moved to the trash.
+bool keptcopy(const Leftover &left, const QString &path);
 
 } // namespace recovery

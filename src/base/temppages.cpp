@@ -29,6 +29,13 @@ struct Written
 };
 
 // The inode and the change time, which only a change of the file moves (no program can set it back).
+QByteArray stampof(const struct stat &entry)
+{
+    return QByteArray::number(qulonglong(entry.st_dev)) + ':' + QByteArray::number(qulonglong(entry.st_ino)) + ':' +
+           QByteArray::number(qlonglong(entry.st_ctim.tv_sec)) + '.' +
+           QByteArray::number(qlonglong(entry.st_ctim.tv_nsec));
+}
+
 QByteArray stampof(const QString &path, qint64 *size = nullptr)
 {
     struct stat entry
@@ -38,9 +45,7 @@ QByteArray stampof(const QString &path, qint64 *size = nullptr)
         return QByteArray();
     if (size)
         *size = entry.st_size;
-    return QByteArray::number(qulonglong(entry.st_dev)) + ':' + QByteArray::number(qulonglong(entry.st_ino)) + ':' +
-           QByteArray::number(qlonglong(entry.st_ctim.tv_sec)) + '.' +
-           QByteArray::number(qlonglong(entry.st_ctim.tv_nsec));
+    return stampof(entry);
 }
 
 QList<Written> load(QSettings &stored)
@@ -61,14 +66,10 @@ QList<Written> load(QSettings &stored)
     return pages;
 }
 
-} // namespace
-
 QString key(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
-
-namespace {
 
 // The fingerprint of the file's bytes, read in pieces; nothing when it cannot be read or gives more than `bound`
 // bytes (the size it was written with: a page is never longer than that).
@@ -122,14 +123,11 @@ bool mayreplace(DesktopServices &desktop, const atomicfile::Place &place)
                           S_ISREG(entry.st_mode) && quint64(entry.st_ino) == place.fileinode() &&
                           quint64(entry.st_dev) == place.filedevice();
         if (same) {
-            const QByteArray stamp = QByteArray::number(qulonglong(entry.st_dev)) + ':' +
-                                     QByteArray::number(qulonglong(entry.st_ino)) + ':' +
-                                     QByteArray::number(qlonglong(entry.st_ctim.tv_sec)) + '.' +
-                                     QByteArray::number(qlonglong(entry.st_ctim.tv_nsec));
+            const QByteArray stamp = stampof(entry);
             QSettings stored(shopfolder::settingspath(), QSettings::IniFormat);
-            const QString key = temppages::key(path);
+            const QString remembered = key(path);
             for (const Written &page : load(stored)) {
-                if (page.path != key || page.size != qint64(entry.st_size))
+                if (page.path != remembered || page.size != qint64(entry.st_size))
                     continue;
                 if (stamp == page.stamp)
                     return true;

@@ -36,9 +36,6 @@ private:
 void remember(const QString &path);
 void remember(const QString &path, const Fingerprint &written);
 
-// The name a temporary page is remembered under: its absolute, clean path.
-QString key(const QString &path);
-
 // What the merchant is told after answering No: nothing was written.
 QString keptmessage(const QString &path);
 

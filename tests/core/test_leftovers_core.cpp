@@ -574,7 +574,7 @@ void LeftoversTest::startLooksAtTheNewestRuns()
     }
     const Found found = leftovers::find(shop.dir.path());
     QCOMPARE(found.pieces.size(), recovery::maxrunslooked);
-    QCOMPARE(found.notread, 5);
+    QCOMPARE(found.left.notread, 5);
     QVERIFY(std::none_of(found.pieces.cbegin(), found.pieces.cend(),
                          [](const Piece &piece) { return piece.text.toInt() <= 5; }));
     QVERIFY(leftovers::offermessage(found).endsWith("\n\n5 more not read yet, left for the next start."));
@@ -583,7 +583,7 @@ void LeftoversTest::startLooksAtTheNewestRuns()
     leftovers::restored(found);
     const Found next = leftovers::find(shop.dir.path());
     QCOMPARE(summaries(next), (QStringList{"page N: 1", "page N: 2", "page N: 3", "page N: 4", "page N: 5"}));
-    QCOMPARE(next.notread, 0);
+    QCOMPARE(next.left.notread, 0);
 }
 
 void LeftoversTest::startReadsBoundedBytes()
@@ -603,7 +603,7 @@ void LeftoversTest::startReadsBoundedBytes()
     }
     const Found found = leftovers::find(shop.dir.path());
     QCOMPARE(summaries(found), QStringList{"page N: 2"});
-    QCOMPARE(found.notread, 1);
+    QCOMPARE(found.left.notread, 1);
     QVERIFY(leftovers::offermessage(found).contains("1 more not read yet, left for the next start."));
     const QStringList before = entries(QFileInfo(files.first()).absolutePath());
     leftovers::discard(found);
@@ -624,7 +624,7 @@ void LeftoversTest::unreadableToTrash()
     shop.write(".tradewick-unsaved-1.json", recoveryfile("editor", R"("text":"planted")"));
     Found found = leftovers::find(shop.dir.path());
     QCOMPARE(found.unreadable.size(), 2);
-    QCOMPARE(found.foreign, QStringList{shop.path(".tradewick-unsaved-1.json")});
+    QCOMPARE(found.left.foreign, QStringList{shop.path(".tradewick-unsaved-1.json")});
     QVERIFY(leftovers::trashable(found));
 
     const QStringList failed = leftovers::trash(found);
@@ -634,7 +634,7 @@ void LeftoversTest::unreadableToTrash()
     QVERIFY(!QFileInfo::exists(shop.path(".tradewick-unsaved-1.json")));
     QCOMPARE(found.unreadable, QStringList{shop.recoveryfolder() + "/kept-1-1-1/productfile.txt"});
     QVERIFY(QFileInfo::exists(found.unreadable.first()));
-    QVERIFY(found.foreign.isEmpty());
+    QVERIFY(found.left.foreign.isEmpty());
     QVERIFY(!leftovers::trashable(found));
     QCOMPARE(summaries(found), QStringList{"page N: whole"});
 }
