@@ -284,50 +284,10 @@ datafile::LockCheck MDIForm1::lockcheck(const QString &path)
         return datafile::LockCheck::Keep;
     if (!lock)
         return datafile::LockCheck::Write;
-    ShopLock::Still still = lock->check();
-    if (still == ShopLock::Still::Held)
-        return datafile::LockCheck::Write;
-    const QString where = QDir::toNativeSeparators(lock->path());
-    const QString file = QDir::toNativeSeparators(path);
-    if (still == ShopLock::Still::Free && !ending) {
-        const int chosen = desktop.choose(
-            QStringLiteral("This shop's lock was removed while this window had the shop open.\n\n%1 no longer "
-                           "names this window's lock (it was removed or replaced by hand or by another program), so "
-                           "a second Tradewick window could open the shop and the two would write over each other. "
-                           "%2 was about to be written, and nothing was written yet.\n\nTake the lock back to write "
-                           "it, or go on read-only: this window's changes to the product list and the account are "
-                           "then kept for recovery, and the next start of the shop offers them.")
-                .arg(where, file),
-            {QStringLiteral("Take the lock back"), QStringLiteral("Go on read-only")}, 0, 1,
-            QStringLiteral("Shop lock"));
-        if (chosen == 0) {
-            const ShopLock::State taken = lock->retake();
-            if (taken == ShopLock::State::Held)
-                return datafile::LockCheck::Write;
-            loselock(path);
-            desktop.message(QStringLiteral("The shop's lock could not be taken back.\n\n%1 was not written: %2. "
-                                           "This window's changes to the product list and the account were kept "
-                                           "for recovery, and the next start of the shop offers them. This window "
-                                           "goes on read-only.")
-                                .arg(file, taken == ShopLock::State::HeldByOther
-                                               ? QStringLiteral("another Tradewick window took the shop first")
-                                               : QStringLiteral("at %1 Tradewick found %2").arg(where, lock->found())),
-                            QString(), MessageIcon::Warning);
-            return datafile::LockCheck::Keep;
-        }
-    }
-    loselock(path);
-    if (ending)
-        return datafile::LockCheck::Keep; // told on standard error at the end; the work is kept
-    if (still == ShopLock::Still::HeldByOther)
-        desktop.message(
-            QStringLiteral("Another Tradewick window now holds this shop.\n\nThe lock %1 was removed or replaced "
-                           "while this window had the shop open, and another window holds the shop now. %2 was not "
-                           "written: this window's changes to the product list and the account were kept for "
-                           "recovery, and the next start of the shop offers them. This window goes on read-only.")
-                .arg(where, file),
-            QString(), MessageIcon::Warning);
-    return datafile::LockCheck::Keep;
+    const datafile::LockCheck check = shoplock::guard(*lock, desktop, path, ending);
+    if (check == datafile::LockCheck::Keep)
+        loselock(path);
+    return check;
 }
 
 void MDIForm1::loselock(const QString &trigger)

@@ -1,6 +1,7 @@
 // One Tradewick window per shop folder: a lock file in the folder, and what a second window does when it finds it.
 #pragma once
 
+#include "base/datafile.h"
 #include "base/desktopservices.h"
 
 #include <QByteArray>
@@ -97,5 +98,11 @@ enum class Access { ReadWrite, ReadOnly, Quit };
 // when that window runs on another computer, to take the shop over); an entry at the lock's name that is no lock
 // offers to take it over; a folder that takes no new file opens without a lock and says so once.
 Access open(ShopLock &lock, DesktopServices &services);
+
+// Before the window writes the data file at `path`: Write while it still holds its lock, else Keep (the window goes
+// on read-only and keeps its changes aside with the recovery files). A lock removed meanwhile is offered back ("Take
+// the lock back" or "Go on read-only"); one another window now holds is said. Where nobody can answer (`ending`),
+// nothing is asked or said.
+datafile::LockCheck guard(ShopLock &lock, DesktopServices &services, const QString &path, bool ending);
 
 } // namespace shoplock

@@ -26,7 +26,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -122,6 +124,8 @@ private slots:
     void lockOfReplacedProgram();
     void lockHeldWhateverItsLines();
     void lockLostIsNoticed();
+    void lockGuardBeforeAWrite_data();
+    void lockGuardBeforeAWrite();
 
     void writeUnchangedFile();
     void writeKeptAsideOnce();
@@ -475,6 +479,77 @@ void SafetyCore::lockLostIsNoticed()
     QCOMPARE(lock.check(), ShopLock::Still::Held);
     lock.release();
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void SafetyCore::lockGuardBeforeAWrite_data()
+{
+    QTest::addColumn<QString>("after");  // what happens to the lock before the write
+    QTest::addColumn<QString>("answer"); // to "This shop's lock was removed…"; empty: not asked
+    QTest::addColumn<bool>("ending");
+    QTest::addColumn<bool>("writes");
+    QTest::addColumn<QString>("told"); // the first line of the one message, or empty
+    QTest::newRow("still held") << "nothing"
+                                << "" << false << true << "";
+    QTest::newRow("removed, taken back") << "removed"
+                                         << "Take the lock back" << false << true << "";
+    QTest::newRow("removed, read-only") << "removed"
+                                        << "Go on read-only" << false << false << "";
+    QTest::newRow("removed, another window quicker")
+        << "removed, then taken"
+        << "Take the lock back" << false << false << "The shop's lock could not be taken back.";
+    QTest::newRow("removed at the session's end") << "removed"
+                                                  << "" << true << false << "";
+    QTest::newRow("another window holds it") << "taken"
+                                             << "" << false << false << "Another Tradewick window now holds this shop.";
+    QTest::newRow("another window holds it, at the end") << "taken"
+                                                         << "" << true << false << "";
+}
+
+void SafetyCore::lockGuardBeforeAWrite()
+{
+    // Before each write of a data file: Write while the lock is this window's, else Keep, having asked or said
+    // what happened where anybody can answer.
+    QFETCH(QString, after);
+    QFETCH(QString, answer);
+    QFETCH(bool, ending);
+    QFETCH(bool, writes);
+    QFETCH(QString, told);
+    struct Racing : ScriptedDesktopServices
+    {
+        std::function<void()> beforeanswer;
+        int choose(const QString &text, const QStringList &buttons, int defaultButton, int escapeButton,
+                   const QString &title) override
+        {
+            if (beforeanswer)
+                beforeanswer();
+            return ScriptedDesktopServices::choose(text, buttons, defaultButton, escapeButton, title);
+        }
+    } services;
+    QTemporaryDir dir;
+    ShopLock lock(dir.path());
+    QCOMPARE(lock.acquire(), ShopLock::State::Held);
+    std::optional<LockHolder> other;
+    if (after != "nothing")
+        QVERIFY(QFile::remove(dir.filePath(ShopLock::filename)));
+    if (after == "taken")
+        other.emplace(dir.path());
+    if (after == "removed, then taken")
+        services.beforeanswer = [&] { other.emplace(dir.path()); };
+    if (!answer.isEmpty())
+        services.choices.enqueue(answer);
+    const datafile::LockCheck check = shoplock::guard(lock, services, dir.filePath("profile.dbo"), ending);
+    QCOMPARE(check == datafile::LockCheck::Write, writes);
+    QCOMPARE(services.callsof(CallKind::Choice).size(), answer.isEmpty() ? 0 : 1);
+    const QStringList messages = services.textsof(CallKind::Message);
+    QCOMPARE(messages.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(messages.first().section('\n', 0, 0), told);
+    // The shop's lock is this window's exactly when it writes.
+    QCOMPARE(testfiles::readbytes(dir.filePath(ShopLock::filename))
+                 .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'),
+             writes);
+    if (other)
+        other->letgo();
 }
 
 void SafetyCore::writeKeptAsideOnce()
