@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <sys/stat.h>
 #include <utility>
 
@@ -61,58 +62,57 @@ QString resolved(const QString &path)
 }
 } // namespace
 
-std::optional<QString> shopownfile(const State &state, const atomicfile::Place &place)
+namespace {
+// The shop's own names in its folder: its data files, library, settings and lock, and the unsaved work kept there.
+bool ownname(const QString &name)
 {
     static const QRegularExpression unsaved(QStringLiteral("^\\.tradewick-unsaved-[0-9]+\\.json$"));
+    static const QStringList own{productfilename, profilefilename, javafilename, ShopLock::filename, shopsettingsname};
+    return own.contains(name) || unsaved.match(name).hasMatch();
+}
+
+// Whether any of these folders (of one write's target) stands in the shop's recovery folder: by device and inode
+// where that folder exists, else by the canonical path the target resolves to.
+bool inrecovery(const State &state, const QStringList &folders, const QString &canonical)
+{
+    const QString recoveryfolder = recovery::shopfolder(state.apppath);
+    if (const std::optional<Id> recoveryid = idof(recoveryfolder, true))
+        return std::any_of(folders.cbegin(), folders.cend(),
+                           [&](const QString &folder) { return under(folder, *recoveryid); });
+    return canonical.startsWith(resolved(recoveryfolder) + u'/');
+}
+} // namespace
+
+std::optional<QString> shopownfile(const State &state, const atomicfile::Place &place)
+{
     const QDir shopdir(state.apppath);
-    const QStringList own{productfilename, profilefilename, javafilename, ShopLock::filename, shopsettingsname};
-    const Id folder{place.folderdevice(), place.folderinode()};
     // The final file itself, where it exists: a hard link to a shop file is that file.
     if (place.exists()) {
         const Id file{place.filedevice(), place.fileinode()};
-        QStringList names = own;
-        for (const QString &name : shopdir.entryList({QStringLiteral(".tradewick-unsaved-*.json")},
-                                                     QDir::Files | QDir::Hidden | QDir::System))
-            if (unsaved.match(name).hasMatch())
-                names << name;
-        for (const QString &name : names)
-            if (idof(shopdir.filePath(name), false) == file)
+        for (const QString &name : shopdir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (ownname(name) && idof(shopdir.filePath(name), false) == file)
                 return name;
     }
     // The final folder and name: the shop folder by device and inode.
-    if (idof(state.apppath, true) == folder &&
-        (own.contains(place.filename()) || unsaved.match(place.filename()).hasMatch()))
+    if (idof(state.apppath, true) == Id{place.folderdevice(), place.folderinode()} && ownname(place.filename()))
         return place.filename();
-    const QString recoveryfolder = recovery::shopfolder(state.apppath);
-    const std::optional<Id> recoveryid = idof(recoveryfolder, true);
-    if (recoveryid ? under(QFileInfo(place.path()).absolutePath(), *recoveryid)
-                   : place.path().startsWith(resolved(recoveryfolder) + u'/'))
+    if (inrecovery(state, {QFileInfo(place.path()).absolutePath()}, place.path()))
         return QStringLiteral("recovery files");
     return std::nullopt;
 }
 
 std::optional<QString> shopownfile(const State &state, const QString &output)
 {
-    static const QRegularExpression unsaved(QStringLiteral("^\\.tradewick-unsaved-[0-9]+\\.json$"));
     const QString target = resolved(output);
-    const QString shop = resolved(state.apppath);
-    const QDir shopdir(state.apppath);
-    const QStringList own{productfilename, profilefilename, javafilename, ShopLock::filename, shopsettingsname};
-    for (const QString &name : own)
-        if (target == resolved(shopdir.filePath(name)))
-            return name;
     const QFileInfo named(QDir::cleanPath(QFileInfo(output).absoluteFilePath()));
     const QFileInfo where(target);
+    // The name as given, and as its links resolve it: in the shop folder by device and inode, or by canonical path.
     const std::optional<Id> shopid = idof(state.apppath, true);
-    if (shopid && idof(named.absolutePath(), true) == shopid &&
-        (own.contains(named.fileName()) || unsaved.match(named.fileName()).hasMatch()))
+    if (shopid && idof(named.absolutePath(), true) == shopid && ownname(named.fileName()))
         return named.fileName();
-    if (where.absolutePath() == shop && unsaved.match(where.fileName()).hasMatch())
+    if (where.absolutePath() == resolved(state.apppath) && ownname(where.fileName()))
         return where.fileName();
-    const QString recoveryfolder = recovery::shopfolder(state.apppath);
-    const std::optional<Id> recoveryid = idof(recoveryfolder, true);
-    if (recoveryid ? under(named.absolutePath(), *recoveryid) || under(where.absolutePath(), *recoveryid)
-                   : target.startsWith(resolved(recoveryfolder) + u'/'))
+    if (inrecovery(state, {named.absolutePath(), where.absolutePath()}, target))
         return QStringLiteral("recovery files");
     return std::nullopt;
 }
