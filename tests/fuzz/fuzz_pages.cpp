@@ -1,15 +1,23 @@
 // The product tree and the page item entries from any catalogue: the tree's invariants hold, and every page and
-// snippet is ASCII, holds only its own tags (and the merchant's kept inline tags), its attribute values carry the
-// merchant's data exactly, and every "&" begins a character reference.
+// snippet of both styles is ASCII, holds only its own tags (and the merchant's kept inline tags), its attribute values
+// carry the merchant's data exactly, and every "&" begins a character reference. The modern page's plain texts
+// (its title, a button's accessible name, an offer's name) read as the merchant's text without its tags, its
+// microdata holds the shop's currency and prices the product lines give, and its forms post what the classic page's
+// forms post for the same entries. The first byte chooses the options: bit 0 the cart buttons, bit 1 no borders,
+// bits 2 to 7 the modern page's name, language and currency from small tables.
 #include "base/textcodec.h"
 #include "fuzzsupport.h"
 #include "products/productfile.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
+#include "wizard/pagestyles.h"
 #include "wizard/producttree.h"
 #include "wizard/snippets.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <map>
 
 using namespace twfunctions;
 using namespace products;
@@ -22,6 +30,13 @@ struct Tag
 {
     QString name; // lower case, "/" first for an end tag
     QList<std::pair<QString, QString>> attributes;
+    qsizetype start = 0, end = 0; // where it begins, and just after its ">"
+    bool has(const QString &wanted) const
+    {
+        return std::any_of(attributes.cbegin(), attributes.cend(), [&wanted](const auto &attribute) {
+            return attribute.first.compare(wanted, Qt::CaseInsensitive) == 0;
+        });
+    }
     QString attribute(const QString &wanted) const
     {
         for (const auto &[key, value] : attributes)
@@ -31,11 +46,17 @@ struct Tag
     }
 };
 
-// The tags of a page as a browser's tokenizer finds them; false for a comment, a declaration or a stray ">".
-bool tokenize(const QString &html, QList<Tag> &tags, QString &why)
+// The tags of a page as a browser's tokenizer finds them; false for a comment, a declaration or a stray ">". An HTML5
+// page begins with its doctype.
+bool tokenize(const QString &html, bool html5, QList<Tag> &tags, QString &why)
 {
     const qsizetype n = html.size();
-    qsizetype i = 0;
+    const QLatin1String doctype("<!DOCTYPE html>\r\n");
+    if (html5 && !html.startsWith(doctype)) {
+        why = QStringLiteral("no doctype");
+        return false;
+    }
+    qsizetype i = html5 ? doctype.size() : 0;
     const auto isletter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
     const auto isspace = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; };
     while (i < n) {
@@ -59,6 +80,7 @@ bool tokenize(const QString &html, QList<Tag> &tags, QString &why)
             return false; // a browser shows it as text, but the page never writes one raw
         }
         Tag tag;
+        tag.start = i;
         qsizetype j = start;
         while (j < n && !isspace(html.at(j)) && html.at(j) != u'/' && html.at(j) != u'>')
             ++j;
@@ -97,6 +119,7 @@ bool tokenize(const QString &html, QList<Tag> &tags, QString &why)
             }
             tag.attributes.append({name, value});
         }
+        tag.end = j + 1;
         tags.append(tag);
         i = j + 1;
     }
@@ -149,45 +172,193 @@ QString writable(const QString &text)
     return out;
 }
 
-const QStringList pagetags{"html",  "/html", "head",   "/head",  "title",   "/title", "body",
-                           "/body", "table", "/table", "tr",     "/tr",     "td",     "/td",
-                           "form",  "/form", "input",  "select", "/select", "option", "br"};
+const QStringList classictags{"html",  "/html", "head",   "/head",  "title",   "/title", "body",
+                              "/body", "table", "/table", "tr",     "/tr",     "td",     "/td",
+                              "form",  "/form", "input",  "select", "/select", "option", "br"};
+const QStringList moderntags{"html",   "/html",   "head",   "/head",   "meta",     "title", "/title", "style",
+                             "/style", "body",    "/body",  "header",  "/header",  "h1",    "/h1",    "div",
+                             "/div",   "main",    "/main",  "article", "/article", "h2",    "/h2",    "p",
+                             "/p",     "span",    "/span",  "form",    "/form",    "input", "select", "/select",
+                             "option", "/option", "button", "/button"};
 const QStringList inlinetags{"b",       "/b",    "i",      "/i",  "u",    "/u",  "em",   "/em", "strong",
                              "/strong", "small", "/small", "sup", "/sup", "sub", "/sub", "br"};
 
-void checkhtml(const QString &html, int forms, const QString &authcode, const QStringList &itemnumbers,
-               const QString &detail)
+// Merchant text as plain text must read, tags not yet escaped: the simple inline tags left out (a line break a blank),
+// a closing tag that closes nothing open kept as text.
+QString withouttags(const QString &text)
 {
+    static const QRegularExpression tag(QStringLiteral("^<(/?)(b|i|u|em|strong|small|sup|sub|br ?/?)>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    QStringList open;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QRegularExpressionMatch m = tag.match(QStringView(text).sliced(i));
+        if (!m.hasMatch()) {
+            out += text.at(i);
+            continue;
+        }
+        const QString name = m.captured(2).toLower();
+        const bool closing = !m.captured(1).isEmpty();
+        if (name.startsWith(QLatin1String("br"))) {
+            if (closing ||
+                (name != QLatin1String("br") && name != QLatin1String("br/") && name != QLatin1String("br /"))) {
+                out += text.at(i);
+                continue;
+            }
+            out += u' ';
+        } else if (!closing) {
+            open << name;
+        } else if (const qsizetype at = open.lastIndexOf(name); at >= 0) {
+            open.resize(at);
+        } else {
+            out += text.at(i);
+            continue;
+        }
+        i += m.capturedLength() - 1;
+    }
+    return out;
+}
+
+// What a shopper's browser reads for merchant text written as plain text on the modern page.
+QString readasplain(const QString &text)
+{
+    return decoded(writable(withouttags(text)));
+}
+
+// The fields a form posts, in order: its hidden and text inputs, each select with its option values, and a named
+// submit control.
+using Fields = QList<std::pair<QString, QString>>;
+
+// What the modern page's checks need of an item form: its entry's text and prices.
+struct Item
+{
+    QString itemnumber;
+    QString description;
+    bool single = true;
+    QStringList codes;
+};
+
+struct Expected
+{
+    twfunctions::PageStyle style = twfunctions::PageStyle::Classic;
+    int forms = 0;
+    QString authcode;
+    QList<Item> items;
+    ShopSettings shop;
+    QSet<QString> prices; // every price a product line gives, its leading "$" removed
+    bool page = true;     // a whole page, not a snippet
+};
+
+QList<Fields> checkhtml(const QString &html, const Expected &expected, const QString &detail)
+{
+    const bool modern = expected.style == twfunctions::PageStyle::Modern;
+    const QString shown = detail + QStringLiteral(": ") + fuzz::shown(html);
     for (const QChar c : html)
-        FUZZ_PROPERTY(c.unicode() < 0x80, detail + QStringLiteral(": ") + fuzz::shown(html));
+        FUZZ_PROPERTY(c.unicode() < 0x80, shown);
     // Every "&" begins a character reference.
     static const QRegularExpression bare(QStringLiteral("&(?!(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z0-9]+);)"));
-    FUZZ_PROPERTY(!bare.match(html).hasMatch(), detail + QStringLiteral(": ") + fuzz::shown(html));
+    FUZZ_PROPERTY(!bare.match(html).hasMatch(), shown);
     QList<Tag> tags;
     QString why;
-    FUZZ_PROPERTY(tokenize(html, tags, why),
+    FUZZ_PROPERTY(tokenize(html, modern && expected.page, tags, why),
                   detail + QStringLiteral(": ") + why + QStringLiteral(" in ") + fuzz::shown(html));
+    const QStringList &pagetags = modern ? moderntags : classictags;
     int opened = 0, closed = 0;
     QStringList products;
-    for (const Tag &tag : tags) {
+    QList<Fields> forms;
+    QString selected; // the select whose options are read
+    int article = -1;
+    int offers = 0;
+    QString price;
+    for (qsizetype t = 0; t < tags.size(); ++t) {
+        const Tag &tag = tags.at(t);
         FUZZ_PROPERTY(pagetags.contains(tag.name) || inlinetags.contains(tag.name),
                       detail + QStringLiteral(": <") + tag.name + QStringLiteral(">"));
-        opened += tag.name == QLatin1String("form");
+        const QString name = decoded(tag.attribute(QStringLiteral("name")));
+        const QString value = decoded(tag.attribute(QStringLiteral("value")));
+        const QString type = tag.attribute(QStringLiteral("type")).toLower();
+        if (tag.name == QLatin1String("form")) {
+            ++opened;
+            forms.append(Fields());
+        }
         closed += tag.name == QLatin1String("/form");
-        if (tag.name == QLatin1String("input") && tag.attribute(QStringLiteral("name")) == QLatin1String("autoid"))
-            FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("value"))) == writable(authcode),
-                          detail + QStringLiteral(": autoid ") + fuzz::shown(tag.attribute(QStringLiteral("value"))) +
-                              QStringLiteral(" decoded ") +
-                              fuzz::shown(decoded(tag.attribute(QStringLiteral("value")))) + QStringLiteral(" for ") +
-                              fuzz::shown(writable(authcode)));
-        if (tag.name == QLatin1String("input") && tag.attribute(QStringLiteral("name")) == QLatin1String("product"))
-            products << decoded(tag.attribute(QStringLiteral("value")));
+        if (tag.name == QLatin1String("input") && name == QLatin1String("autoid"))
+            FUZZ_PROPERTY(value == writable(expected.authcode), detail + QStringLiteral(": autoid ") +
+                                                                    fuzz::shown(value) + QStringLiteral(" for ") +
+                                                                    fuzz::shown(writable(expected.authcode)));
+        if (tag.name == QLatin1String("input") && name == QLatin1String("product"))
+            products << value;
+        if (!forms.isEmpty() && opened > closed) {
+            Fields &fields = forms.last();
+            if (tag.name == QLatin1String("input") && type != QLatin1String("button") &&
+                type != QLatin1String("submit"))
+                fields.append({name, value});
+            if ((tag.name == QLatin1String("input") || tag.name == QLatin1String("button")) &&
+                type == QLatin1String("submit") && tag.has(QStringLiteral("name")))
+                fields.append({name, value});
+            if (tag.name == QLatin1String("select"))
+                selected = name;
+            if (tag.name == QLatin1String("option"))
+                fields.append({selected, value});
+        }
+        if (!modern)
+            continue;
+        // The modern page's plain texts and its microdata hold what the merchant wrote, as a browser reads it.
+        const QString itemprop = tag.attribute(QStringLiteral("itemprop"));
+        FUZZ_PROPERTY(itemprop.isEmpty() || !expected.shop.currency.isEmpty(),
+                      detail + QStringLiteral(": microdata without a currency"));
+        if (tag.name == QLatin1String("html"))
+            FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("lang"))) ==
+                              (expected.shop.lang.isEmpty() ? QStringLiteral("en") : expected.shop.lang),
+                          detail + QStringLiteral(": lang"));
+        if (tag.name == QLatin1String("title")) {
+            FUZZ_PROPERTY(t + 1 < tags.size() && tags.at(t + 1).name == QLatin1String("/title"),
+                          detail + QStringLiteral(": a tag in the title"));
+            const QString title =
+                expected.shop.title.trimmed().isEmpty() ? QStringLiteral("Shop") : expected.shop.title;
+            FUZZ_PROPERTY(decoded(html.mid(tag.end, tags.at(t + 1).start - tag.end)) == readasplain(title),
+                          detail + QStringLiteral(": the title"));
+        }
+        if (tag.name == QLatin1String("article")) {
+            ++article;
+            offers = 0;
+            FUZZ_PROPERTY(article < expected.items.size(), detail + QStringLiteral(": an article too many"));
+        }
+        if (article < 0 || article >= expected.items.size())
+            continue;
+        const Item &item = expected.items.at(article);
+        if (tag.name == QLatin1String("button") && tag.has(QStringLiteral("aria-label")))
+            FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("aria-label"))) ==
+                              QStringLiteral("Add Item To Cart: ") + readasplain(item.description),
+                          detail + QStringLiteral(": aria-label ") +
+                              fuzz::shown(tag.attribute(QStringLiteral("aria-label"))));
+        if (itemprop == QLatin1String("offers")) {
+            ++offers;
+            FUZZ_PROPERTY(offers <= (item.single ? 1 : item.codes.size()), detail + QStringLiteral(": offers"));
+        }
+        const QString content = decoded(tag.attribute(QStringLiteral("content")));
+        if (tag.name == QLatin1String("meta") && itemprop == QLatin1String("name"))
+            FUZZ_PROPERTY(!item.single && offers >= 1 && offers <= item.codes.size() &&
+                              content == readasplain(item.codes.at(offers - 1).trimmed()),
+                          detail + QStringLiteral(": offer name ") + fuzz::shown(content));
+        if (tag.name == QLatin1String("meta") && itemprop == QLatin1String("priceCurrency"))
+            FUZZ_PROPERTY(content == expected.shop.currency, detail + QStringLiteral(": currency"));
+        if (tag.name == QLatin1String("meta") && itemprop == QLatin1String("price")) {
+            static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+            FUZZ_PROPERTY(number.match(content).hasMatch() && expected.prices.contains(content),
+                          detail + QStringLiteral(": price ") + fuzz::shown(content));
+        }
+        if (tag.name == QLatin1String("form") && !expected.shop.currency.isEmpty())
+            FUZZ_PROPERTY(offers == (item.single ? 1 : item.codes.size()),
+                          detail + QStringLiteral(": %1 offers").arg(offers));
     }
-    FUZZ_PROPERTY(opened == forms && closed == forms, detail + QStringLiteral(": %1 forms").arg(opened));
+    FUZZ_PROPERTY(opened == expected.forms && closed == expected.forms,
+                  detail + QStringLiteral(": %1 forms").arg(opened));
     QStringList wanted;
-    for (const QString &item : itemnumbers)
-        wanted << writable(item);
+    for (const Item &item : expected.items)
+        wanted << writable(item.itemnumber);
     FUZZ_PROPERTY(products == wanted, detail + QStringLiteral(": products ") + fuzz::shown(products.join(u'|')));
+    return forms;
 }
 
 void checktree(const ProductTree &tree, const State &state, const QString &detail)
@@ -261,7 +432,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checktree(tree, state, detail);
 
     PageItems items;
-    QStringList itemnumbers;
+    QList<Item> entries;
     for (const int group : tree.groups()) {
         const qsizetype before = items.List3.size();
         additem(items, tree, group, state);
@@ -271,38 +442,90 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_PROPERTY(items.List2.last() == tree.node(group).text, detail);
         const pagepieces::EntryParts entry = parseentry(items.List3.last());
         const ProductFields fields = splitproductline(*firstgroupline(state, tree.node(group).text), CostLength::Whole);
-        {
-            // The entry gives back its product line's fields and every price code of the group.
-            FUZZ_PROPERTY(entry.itemnumber == fields.productid && entry.description == fields.description, detail);
-            FUZZ_PROPERTY(entry.single() == (tree.node(group).children.size() == 1), detail);
-            if (!entry.single()) {
-                // Each code after the first keeps the blank that follows its comma.
-                QStringList codes = tree.childtexts(group);
-                for (qsizetype c = 1; c < codes.size(); ++c)
-                    codes[c].prepend(u' ');
-                QStringList entrycodes;
-                for (const QStringView code : entry.pricecodes)
-                    entrycodes << code.toString();
-                FUZZ_PROPERTY(entrycodes == codes, detail);
-            }
+        // The entry gives back its product line's fields and every price code of the group.
+        FUZZ_PROPERTY(entry.itemnumber == fields.productid && entry.description == fields.description, detail);
+        FUZZ_PROPERTY(entry.single() == (tree.node(group).children.size() == 1), detail);
+        QStringList entrycodes;
+        for (const QStringView code : entry.pricecodes)
+            entrycodes << code.toString();
+        if (!entry.single()) {
+            // Each code after the first keeps the blank that follows its comma.
+            QStringList codes = tree.childtexts(group);
+            for (qsizetype c = 1; c < codes.size(); ++c)
+                codes[c].prepend(u' ');
+            FUZZ_PROPERTY(entrycodes == codes, detail);
         }
-        itemnumbers << entry.itemnumber.toString();
+        entries.append({entry.itemnumber.toString(), entry.description.toString(), entry.single(), entrycodes});
     }
 
+    // The prices a page may read: each line's Cost and each entry's price, a leading "$" removed.
+    QSet<QString> prices;
+    for (int slot = 2; slot <= std::min(int(state.productcount), maxproductlines); ++slot) {
+        const QString cost = splitproductline(state.productlines.at(slot), CostLength::Whole).cost;
+        prices << (cost.startsWith(u'$') ? cost.mid(1) : cost);
+    }
+    for (const QString &entry : items.List3) {
+        const QStringView price = parseentry(entry).price;
+        prices << (price.startsWith(u'$') ? price.sliced(1) : price).toString();
+    }
+
+    // Bits 2 to 7 choose the modern page's name, language and currency.
+    static const QString titles[] = {QString(), QStringLiteral("Ann's <b>Best</b> Shop & Co <i>"),
+                                     QStringLiteral("Caf\u00e9 \"\u2615\" </script><br />\U0001F600"),
+                                     QStringLiteral("  ")};
+    static const QString langs[] = {QString(), QStringLiteral("de-CH"), QStringLiteral("he"), QStringLiteral("ja")};
+    static const QString currencies[] = {QString(), QStringLiteral("EUR"), QStringLiteral("JPY"),
+                                         QStringLiteral("ILS")};
     PageOptions options;
     options.cartbuttons = flags & 1;
     options.noborder = flags & 2;
-    for (const PageKind kind : {PageKind::Save, PageKind::Preview}) {
-        options.kind = kind;
-        const QString page = pagetext(items.List3, library, state.htmlparts, state.authcode, options);
-        const bool cartforms = options.cartbuttons && (kind == PageKind::Preview || !items.List3.isEmpty());
-        checkhtml(page, int(items.List3.size()) + (cartforms ? 2 : 0), state.authcode, itemnumbers, detail);
+    options.shop.title = titles[(flags >> 2) & 3];
+    options.shop.lang = langs[(flags >> 4) & 3];
+    options.shop.currency = currencies[(flags >> 6) & 3];
+
+    // Each style's pages and snippets, and the fields their forms post, form by form.
+    using twfunctions::PageStyle;
+    std::map<std::pair<PageStyle, int>, QList<Fields>> posted;
+    for (const PageStyle style : {PageStyle::Classic, PageStyle::Modern}) {
+        const PageStyleWriters &writers = pagestylewriters(style);
+        Expected expected{style, 0, state.authcode, entries, options.shop, prices, true};
+        for (const PageKind kind : {PageKind::Save, PageKind::Preview}) {
+            options.kind = kind;
+            QByteArray bytes;
+            TextFormat format;
+            FUZZ_PROPERTY(writers.page(state, items.List3, library, options, format,
+                                       [&bytes](QByteArrayView piece) {
+                                           bytes.append(piece);
+                                           return true;
+                                       }),
+                          detail);
+            const bool cartforms = options.cartbuttons && (kind == PageKind::Preview || !items.List3.isEmpty());
+            expected.forms = int(items.List3.size()) + (cartforms ? 2 : 0);
+            posted[{style, int(kind)}] = checkhtml(QString::fromUtf8(bytes), expected, detail);
+        }
+        expected.forms = 1;
+        expected.page = false;
+        for (qsizetype i = 0; i < items.List3.size(); ++i) {
+            expected.items = {entries.at(i)};
+            posted[{style, 10}] += checkhtml(writers.item(items.List3.at(i), state, options), expected, detail);
+        }
+        expected.items = {};
+        posted[{style, 11}] = checkhtml(writers.viewcart(state, options), expected, detail);
+        posted[{style, 12}] = checkhtml(writers.emptycart(state, options), expected, detail);
     }
-    for (qsizetype i = 0; i < items.List3.size(); ++i) {
-        checkhtml(itembuttonsnippet(items.List3.at(i), state.htmlparts, state.authcode), 1, state.authcode,
-                  {itemnumbers.at(i)}, detail);
+    // The modern page's forms post what the classic page's forms post, field for field.
+    for (const int kind : {int(PageKind::Save), int(PageKind::Preview), 10, 11, 12}) {
+        const QList<Fields> &classic = posted[{PageStyle::Classic, kind}];
+        QList<Fields> modern = posted[{PageStyle::Modern, kind}];
+        FUZZ_PROPERTY(classic.size() == modern.size(), detail + QStringLiteral(": forms of %1").arg(kind));
+        for (qsizetype f = 0; f < classic.size(); ++f) {
+            Fields want = classic.at(f), got = modern.at(f);
+            // The fields may come in another order; a select's options keep theirs.
+            const auto byname = [](const auto &a, const auto &b) { return a.first < b.first; };
+            std::stable_sort(want.begin(), want.end(), byname);
+            std::stable_sort(got.begin(), got.end(), byname);
+            FUZZ_PROPERTY(want == got, detail + QStringLiteral(": the fields of form %1 of %2").arg(f).arg(kind));
+        }
     }
-    checkhtml(viewcartsnippet(state.htmlparts, state.authcode), 1, state.authcode, {}, detail);
-    checkhtml(emptycartsnippet(state.htmlparts, state.authcode), 1, state.authcode, {}, detail);
     return 0;
 }
