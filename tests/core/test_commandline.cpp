@@ -3,6 +3,7 @@
 #include "base/recovery.h"
 #include "base/twfunctions.h"
 #include "commandline.h"
+#include "pagecases.h"
 #include "scripteddesktopservices.h"
 #include "shop.h"
 #include "testfiles.h"
@@ -105,6 +106,11 @@ private slots:
     void programAnswers();
     void standardOutputFull_data();
     void standardOutputFull();
+    void goldenCases_data();
+    void goldenCases();
+
+private:
+    QList<pagecases::Case> cases; // the golden cases, read by goldenCases_data
 };
 
 void CommandLine::generates_data()
@@ -695,4 +701,47 @@ void CommandLine::standardOutputFull()
 }
 
 QTEST_GUILESS_MAIN(CommandLine)
+void CommandLine::goldenCases_data()
+{
+    cases = pagecases::addrows("commandline");
+}
+
+void CommandLine::goldenCases()
+{
+    QFETCH(int, at);
+    QFETCH(QString, kind);
+    QVERIFY2(at >= 0, qPrintable(kind));
+    const pagecases::Case &c = cases.at(at);
+    Shop shop(c.shopfiles);
+    const testfiles::ScopedEnv host("TRADEWICK_CART_HOST", c.carthost.toUtf8());
+    const testfiles::ScopedEnv scheme("TRADEWICK_CART_SCHEME", QByteArray());
+    // The command that makes the kind, with the case's options and the products it chose.
+    QStringList arguments;
+    if (kind == "save" || kind == "webview") {
+        arguments << "page";
+        if (kind == "webview")
+            arguments << "--preview";
+        if (!c.cartbuttons)
+            arguments << "--no-cart-buttons";
+        if (c.noborder)
+            arguments << "--no-border";
+        arguments << *c.descriptions;
+    } else if (kind == "snippet") {
+        QCOMPARE(c.descriptions->size(), 1);
+        arguments << "button" << c.descriptions->first();
+    } else {
+        arguments << kind;
+    }
+    arguments.insert(1, "--dir");
+    arguments.insert(2, shop.dir.path());
+    QString out, err;
+    QTextStream outstream(&out), errstream(&err);
+    const int status = runcommandline(arguments, outstream, errstream);
+    outstream.flush();
+    errstream.flush();
+    QVERIFY2(status == 0, qPrintable(err));
+    QString message;
+    QVERIFY2(pagecases::same(c, kind, "commandline", out.toUtf8(), message), qPrintable(message));
+}
+
 #include "test_commandline.moc"

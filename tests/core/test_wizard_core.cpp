@@ -5,6 +5,7 @@
 #include "base/shopsettings.h"
 #include "base/temppages.h"
 #include "base/twfunctions.h"
+#include "pagecases.h"
 #include "products/productfile.h"
 #include "scripteddesktopservices.h"
 #include "shop.h"
@@ -13,6 +14,7 @@
 #include "wizard/modernpage.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
+#include "wizard/pagestyles.h"
 #include "wizard/producttree.h"
 #include "wizard/snippets.h"
 
@@ -205,9 +207,6 @@ const QByteArray modernlibrary = "<script type=\"text/javascript\">\r\n"
 
 const QString modernmug = "A100,A100,Coffee mug,$7.50~s,,#1";
 const QString modernshirt = "T200,S,Cotton shirt,10.95~o,S, M, L,#3";
-const QString modernhat = "H1,One,Hat,9.00~o,One, Two,#2";
-const QString moderngift = "G1,a,Gift box,call us~o,a, b,#2";
-const QString modernmarkup = "M1,M1,Caf\u00e9 <B>bold <i>mix</b> & co <em>open,3 < 4~s,,#1";
 
 // The shop above, opened, with the Authenticode AUTH and the test's cart host.
 struct ModernShop : Shop
@@ -234,6 +233,35 @@ PageOptions modern(PageKind kind, bool cartbuttons, const QString &title, const 
     options.shop = {PageStyle::Modern, title, lang, currency};
     return options;
 }
+
+// A golden case's shop, opened, with its cart host, its page settings and what it chose.
+struct CaseShop : Shop
+{
+    testfiles::ScopedEnv host;
+    testfiles::ScopedEnv scheme{"TRADEWICK_CART_SCHEME", QByteArray()};
+    PageOptions options;
+    QStringList entries;
+    explicit CaseShop(const pagecases::Case &c) : Shop(c.shopfiles), host("TRADEWICK_CART_HOST", c.carthost.toUtf8())
+    {
+        open();
+        options.cartbuttons = c.cartbuttons;
+        options.noborder = c.noborder;
+        options.shop = readshopsettings(shopsettingspath(dir.path())).value_or(ShopSettings());
+        if (c.entries) {
+            entries = *c.entries;
+            return;
+        }
+        ProductTree tree;
+        buildproducttree(tree, state, services);
+        PageItems items;
+        for (const QString &description : *c.descriptions) {
+            const int group = tree.findkey(description);
+            QVERIFY2(tree.isgroup(group), qPrintable(description));
+            additem(items, tree, group, state);
+        }
+        entries = items.List3;
+    }
+};
 
 } // namespace
 
@@ -267,10 +295,9 @@ private slots:
     void parseentry();
     void catalogues_data();
     void catalogues();
-    void workedExample_data();
+    void goldenCases_data();
+    void goldenCases();
     void workedExample();
-    void emptyAndUnchecked_data();
-    void emptyAndUnchecked();
     void nonAsciiAndAttributes();
     void libraryBytesKept();
     void pageBytesAreItsText_data();
@@ -286,10 +313,7 @@ private slots:
     void loadjavafileMissingAndFallback();
     void shippedLibrary();
 
-    void modernPagesAsGoldenFiles_data();
-    void modernPagesAsGoldenFiles();
-    void modernSnippetsAsGoldenFiles_data();
-    void modernSnippetsAsGoldenFiles();
+    void classicSnippetOfEitherCall();
     void libraryWrittenInUtf8();
     void codePrices_data();
     void codePrices();
@@ -312,6 +336,9 @@ private slots:
     void cartScheme();
     void cartSchemeWarning_data();
     void cartSchemeWarning();
+
+private:
+    QList<pagecases::Case> cases; // the golden cases, read by goldenCases_data
 };
 
 void WizardCore::fragments_data()
@@ -844,64 +871,67 @@ void WizardCore::catalogues()
         QCOMPARE(treerows(tree), images);
 }
 
-void WizardCore::workedExample_data()
+void WizardCore::goldenCases_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QByteArray>("page");
-    QTest::newRow("Web View") << int(PageKind::Preview) << testfiles::golden("worked-example-webview.html");
-    QTest::newRow("Save") << int(PageKind::Save) << testfiles::golden("worked-example-save.html");
+    cases = pagecases::addrows("core");
+}
+
+void WizardCore::goldenCases()
+{
+    QFETCH(int, at);
+    QFETCH(QString, kind);
+    QVERIFY2(at >= 0, qPrintable(kind));
+    CaseShop shop(cases.at(at));
+    PageOptions &options = shop.options;
+    const PageStyleWriters &writers = pagestylewriters(options.shop.style);
+    QByteArray got;
+    if (kind == "save" || kind == "webview") {
+        options.kind = kind == "save" ? PageKind::Save : PageKind::Preview;
+        const Page page = buildpage(shop.state, shop.services, shop.entries, options);
+        got = page.bytes();
+        if (options.shop.style == PageStyle::Modern) {
+            // The modern page is UTF-8, and its text the same as its bytes.
+            QCOMPARE(page.format.encoding, TextEncoding::Utf8);
+            QCOMPARE(
+                modernpagetext(shop.entries, QString::fromUtf8(shop.read(javafilename)), shop.state, options).toUtf8(),
+                got);
+        }
+        // Written and read back as Code View reads it: the file keeps its empty lines, the editor text has none.
+        const QString path = shop.path(temppagename);
+        MadePage made;
+        QVERIFY(writepage(path, shop.state, shop.services, shop.entries, options, atomicfile::Target::Own, made));
+        QCOMPARE(testfiles::readbytes(path), got);
+        const Result<TextFile> code = readcodeview(path, got.size(), fingerprint(got));
+        QVERIFY(code);
+        QStringList lines = textcodec::splitlines(QString::fromUtf8(got));
+        lines.removeAll(QString());
+        QCOMPARE(code->text.toUtf8(), crlfjoin(lines));
+    } else {
+        QString snippet;
+        if (kind == "snippet") {
+            QCOMPARE(shop.entries.size(), 1);
+            snippet = writers.item(shop.entries.first(), shop.state, options);
+        } else {
+            snippet =
+                kind == "viewcart" ? writers.viewcart(shop.state, options) : writers.emptycart(shop.state, options);
+        }
+        QVERIFY(!snippet.endsWith("\r\n"));
+        got = snippet.toUtf8();
+    }
+    QString message;
+    QVERIFY2(pagecases::same(cases.at(at), kind, "core", got, message), qPrintable(message));
 }
 
 void WizardCore::workedExample()
 {
-    QFETCH(int, kind);
-    QFETCH(QByteArray, page);
-    PageShop shop;
-    shop.javafile("LIB1\r\n\r\nLIB2\r\n");
-    PageOptions options;
-    options.kind = PageKind(kind);
-    const Page built = buildpage(shop.state, shop.services, workedentries, options);
-    QCOMPARE(built.bytes(), page);
-    if (options.kind == PageKind::Preview)
-        QCOMPARE(page.count("\r\n"), 61);
-
-    // Written and read back as Code View reads it: the file keeps its empty lines, the editor text has none.
-    const QString path = shop.dir.filePath(temppagename);
-    MadePage made;
-    QVERIFY(writepage(path, shop.state, shop.services, workedentries, options, atomicfile::Target::Own, made));
-    QCOMPARE(testfiles::readbytes(path), page);
-    const Result<TextFile> code = readcodeview(path, page.size(), fingerprint(page));
-    QVERIFY(code);
+    // Web View's page of the worked example, 61 lines, of which Code View shows 59: lines 7 and 24 are empty.
+    const QByteArray page = testfiles::golden("worked-example/expected-webview.html");
+    QCOMPARE(page.count("\r\n"), 61);
     QStringList lines = textcodec::splitlines(QString::fromUtf8(page));
+    QCOMPARE(lines.at(6), QString());
+    QCOMPARE(lines.at(23), QString());
     lines.removeAll(QString());
-    QCOMPARE(code->text.toUtf8(), crlfjoin(lines));
-    if (options.kind == PageKind::Preview)
-        QCOMPARE(lines.size(), 59); // lines 7 and 24 are gone
-}
-
-void WizardCore::emptyAndUnchecked_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("cartbuttons");
-    QTest::addColumn<bool>("noborder");
-    QTest::addColumn<QByteArray>("page");
-    QTest::newRow("preview, empty list") << int(PageKind::Preview) << true << false
-                                         << testfiles::golden("empty-list-preview.html");
-    QTest::newRow("save, empty list") << int(PageKind::Save) << true << false
-                                      << testfiles::golden("empty-list-save.html");
-    QTest::newRow("no cart buttons, no border")
-        << int(PageKind::Preview) << false << true << testfiles::golden("no-cart-buttons-no-border.html");
-}
-
-void WizardCore::emptyAndUnchecked()
-{
-    QFETCH(int, kind);
-    QFETCH(bool, cartbuttons);
-    QFETCH(bool, noborder);
-    QFETCH(QByteArray, page);
-    PageShop shop;
-    const PageOptions options{PageKind(kind), cartbuttons, noborder};
-    QCOMPARE(pagetext({}, QString(), shop.state.htmlparts, "AUTH", options).toUtf8(), page);
+    QCOMPARE(lines.size(), 59);
 }
 
 void WizardCore::nonAsciiAndAttributes()
@@ -1171,63 +1201,12 @@ void WizardCore::shippedLibrary()
     QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
 }
 
-void WizardCore::modernPagesAsGoldenFiles_data()
+void WizardCore::classicSnippetOfEitherCall()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<PageOptions>("options");
-    QTest::newRow("preview") << "preview.html" << QStringList{modernmug, modernshirt}
-                             << modern(PageKind::Preview, true, "", "", "");
-    // Every kind of group: one price, codes that differ, codes that cost the same, a price that is no number, and
-    // one group twice; the shop's name holds what must be escaped.
-    QTest::newRow("save with a currency")
-        << "save-currency.html" << QStringList{modernmug, modernshirt, modernhat, moderngift, modernshirt}
-        << modern(PageKind::Save, true, "Ann's \"Best\" Shop & Co", "de-CH", "EUR");
-    QTest::newRow("save without items") << "save-empty.html" << QStringList{}
-                                        << modern(PageKind::Save, true, "", "", "");
-    QTest::newRow("markup, no cart buttons")
-        << "markup.html" << QStringList{modernmarkup} << modern(PageKind::Preview, false, "<b>Ann</b>", "fr", "USD");
-}
-
-void WizardCore::modernPagesAsGoldenFiles()
-{
-    QFETCH(QString, name);
-    QFETCH(QStringList, entries);
-    QFETCH(PageOptions, options);
+    // The classic item snippet is the same whether asked for by the shop's style or by its parts.
     ModernShop shop;
-    const Page page = shop.page(entries, options);
-    QCOMPARE(page.bytes(), testfiles::golden("modern-" + name));
-    QCOMPARE(page.format.encoding, TextEncoding::Utf8);
-    // The text of the page is the same as its bytes.
-    QCOMPARE(modernpagetext(entries, QString::fromUtf8(modernlibrary), shop.state, options).toUtf8(), page.bytes());
-}
-
-void WizardCore::modernSnippetsAsGoldenFiles_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("snippet");
-    ModernShop shop;
-    const ShopSettings usd{PageStyle::Modern, "", "", "USD"};
-    QTest::newRow("item") << "item.html" << itembuttonsnippet(modernshirt, shop.state, usd);
-    QTest::newRow("item without a currency")
-        << "item-plain.html" << itembuttonsnippet(modernmug, shop.state, ShopSettings{PageStyle::Modern, "", "", ""});
-    QTest::newRow("view cart") << "viewcart.html" << viewcartsnippet(shop.state, PageStyle::Modern);
-    QTest::newRow("empty cart") << "emptycart.html" << emptycartsnippet(shop.state, PageStyle::Modern);
-    // The classic snippets stay as they are.
-    QTest::newRow("classic item") << "" << itembuttonsnippet(modernshirt, shop.state, ShopSettings());
-}
-
-void WizardCore::modernSnippetsAsGoldenFiles()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, snippet);
-    if (name.isEmpty()) {
-        ModernShop shop;
-        QCOMPARE(snippet, itembuttonsnippet(modernshirt, shop.state.htmlparts, "AUTH"));
-        return;
-    }
-    QCOMPARE(snippet.toUtf8(), testfiles::golden("modern-" + name));
-    QVERIFY(!snippet.endsWith("\r\n"));
+    QCOMPARE(itembuttonsnippet(modernshirt, shop.state, ShopSettings()),
+             itembuttonsnippet(modernshirt, shop.state.htmlparts, "AUTH"));
 }
 
 void WizardCore::libraryWrittenInUtf8()

@@ -8,6 +8,7 @@
 #include "kit/icons.h"
 #include "kit/messagebar.h"
 #include "kit/twips.h"
+#include "pagecases.h"
 #include "shopwindow.h"
 #include "wizard/builderform.h"
 #include "wizard/htmlparts.h"
@@ -58,7 +59,7 @@ const QMap<QString, QByteArray> shopfiles{{"productfile.txt", shop}, {"javaTW.js
 // The shop of these tests, its start-up done, as the main window's load leaves it.
 struct WizardShop : Shop
 {
-    WizardShop() : Shop(shopfiles)
+    explicit WizardShop(const QMap<QString, QByteArray> &files = shopfiles) : Shop(files)
     {
         open();
         state.authcode = "AUTH";
@@ -104,7 +105,7 @@ struct PageListWizard : WizardShop
 struct Wizard : WizardShop
 {
     builderform *form = nullptr;
-    explicit Wizard(bool pagemode)
+    explicit Wizard(bool pagemode, const QMap<QString, QByteArray> &files = shopfiles) : WizardShop(files)
     {
         state.pagemode = pagemode;
         form = new builderform(state, services);
@@ -191,6 +192,8 @@ private slots:
     void save();
     void saveFailureLeavesPageUnsaved();
     void foundrySnippets();
+    void goldenCases_data();
+    void goldenCases();
     void itemButtonRefused();
     void javaCodeAndCopy();
     void javaCodeCopyKeepsEveryCharacter();
@@ -210,6 +213,9 @@ private slots:
     void modernStyleChosen();
     void pageSettingsWindow();
     void pageSettingsNotWritten();
+
+private:
+    QList<pagecases::Case> cases; // the golden cases, read by goldenCases_data
 };
 
 void BuilderFormTest::controls_data()
@@ -948,12 +954,38 @@ void BuilderFormTest::saveFailureLeavesPageUnsaved()
     QVERIFY(!w.closes()); // the close question still protects the page
 }
 
+void BuilderFormTest::goldenCases_data()
+{
+    cases = pagecases::addrows("builderform");
+}
+
+void BuilderFormTest::goldenCases()
+{
+    // The Button Foundry's snippets of a case, as the merchant copies them from the window.
+    QFETCH(int, at);
+    QFETCH(QString, kind);
+    QVERIFY2(at >= 0, qPrintable(kind));
+    const pagecases::Case &c = cases.at(at);
+    const testfiles::ScopedEnv host("TRADEWICK_CART_HOST", c.carthost.toUtf8());
+    Wizard w(false, c.shopfiles);
+    if (kind == "snippet") {
+        QCOMPARE(c.descriptions->size(), 1);
+        w.clicknode(c.descriptions->first());
+        w.click("Command6");
+    } else {
+        QVERIFY2(kind == "viewcart" || kind == "emptycart", qPrintable("the window makes no " + kind));
+        w.click(kind == "viewcart" ? "Command8" : "Command9");
+    }
+    QString message;
+    QVERIFY2(pagecases::same(c, kind, "builderform", w.copied().toUtf8(), message), qPrintable(message));
+}
+
 void BuilderFormTest::foundrySnippets()
 {
     Wizard w(false);
     w.clicknode("Cotton shirt");
     w.click("Command6");
-    QCOMPARE(w.copied().toUtf8(), testfiles::golden("foundry-shirt-snippet.html"));
+    QCOMPARE(w.copied().toUtf8(), testfiles::golden("foundry-shirt/expected-snippet.html"));
     QCOMPARE(w.text9(), QString("Cotton shirt contains price codes: S, M, L"));
     QCOMPARE(w.image("Cotton shirt"), QString("used"));
 

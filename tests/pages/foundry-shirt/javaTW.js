@@ -1,0 +1,6 @@
+<script>
+
+function addToCart(){}
+  
+
+</script>
