@@ -122,39 +122,6 @@ inline bool plainattribute(QStringView text)
     return plain(text, attributestops);
 }
 
-template <typename Sink> void addhtmltext(Sink &out, QStringView text)
-{
-    // Most merchant data needs nothing replaced, and then it is the text itself.
-    if (out.addplain(text, textstops))
-        return;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() >= 0x80) {
-            addreference(out, text, i);
-        } else if (c == u'<') {
-            // A simple inline tag the merchant wrote on purpose stays markup; any other "<" is text.
-            if (const qsizetype tag = inlinetaglength(text, i)) {
-                out.add(text.mid(i, tag));
-                i += tag - 1;
-            } else {
-                out.add(QLatin1String("&lt;"));
-            }
-        } else if (c == u'>') {
-            out.add(QLatin1String("&gt;"));
-        } else if (c == u'&') {
-            // A character reference stays one; a bare "&" is text.
-            if (const qsizetype reference = referencelength(text, i)) {
-                out.add(text.mid(i, reference));
-                i += reference - 1;
-            } else {
-                out.add(QLatin1String("&amp;"));
-            }
-        } else {
-            out.add(c);
-        }
-    }
-}
-
 template <typename Sink> void addhtmlattribute(Sink &out, QStringView text)
 {
     if (out.addplain(text, attributestops))
@@ -232,8 +199,10 @@ inline constexpr Stops strippedstops = [] {
     return stops;
 }();
 
-// How merchant text with inline tags is written on the modern page.
+// How merchant text with inline tags is written.
 enum class InlineTags {
+    // Page text as the classic page writes it: its inline tags kept as written, any other markup escaped.
+    Kept,
     // Page text, escaped as on the classic page, its inline tags in lower case and balanced: a closing tag that
     // closes nothing open is text, and the tags still open are closed at the end.
     Balanced,
@@ -245,7 +214,9 @@ enum class InlineTags {
 template <typename Sink> void addinlinetext(Sink &out, QStringView text, InlineTags tags)
 {
     const bool balanced = tags == InlineTags::Balanced;
-    if (out.addplain(text, balanced ? textstops : strippedstops))
+    const bool stripped = tags == InlineTags::Stripped;
+    // Most merchant data needs nothing replaced, and then it is the text itself.
+    if (out.addplain(text, stripped ? strippedstops : textstops))
         return;
     QVarLengthArray<int, 8> open;
     const auto close = [&out](int name) {
@@ -257,6 +228,14 @@ template <typename Sink> void addinlinetext(Sink &out, QStringView text, InlineT
         const QChar c = text.at(i);
         if (c.unicode() >= 0x80) {
             addreference(out, text, i);
+        } else if (c == u'<' && tags == InlineTags::Kept) {
+            // A simple inline tag the merchant wrote on purpose stays markup; any other "<" is text.
+            if (const qsizetype tag = inlinetaglength(text, i)) {
+                out.add(text.sliced(i, tag));
+                i += tag - 1;
+            } else {
+                out.add(QLatin1String("&lt;"));
+            }
         } else if (c == u'<') {
             const auto [tag, length, at] = readtagat(text, i, open);
             if (tag.name < 0) {
@@ -283,7 +262,7 @@ template <typename Sink> void addinlinetext(Sink &out, QStringView text, InlineT
             i += length - 1;
         } else if (c == u'>') {
             out.add(QLatin1String("&gt;"));
-        } else if (c == u'"' && !balanced) {
+        } else if (c == u'"' && stripped) {
             out.add(QLatin1String("&quot;"));
         } else if (c == u'&') {
             if (const qsizetype reference = referencelength(text, i)) {
@@ -302,6 +281,12 @@ template <typename Sink> void addinlinetext(Sink &out, QStringView text, InlineT
             open.removeLast();
         }
     }
+}
+
+// Merchant data in the classic page's text (see htmltext).
+template <typename Sink> void addhtmltext(Sink &out, QStringView text)
+{
+    addinlinetext(out, text, InlineTags::Kept);
 }
 
 // The sink that keeps the page's text.
