@@ -3,6 +3,7 @@
 #include "app/helpform.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
+#include "base/cascade.h"
 #include "base/datafile.h"
 #include "base/recovery.h"
 #include "base/sessionsignals.h"
@@ -582,25 +583,32 @@ void MDIForm1::openwizard()
         for (builderform *other : findChildren<builderform *>())
             other->showshopsettings(settings);
     });
-    QMdiSubWindow *sub = addchild(wizard);
-    // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach. A new
-    // wizard window opens a title bar's height below and right of the last one, as a cascade, so that it never hides
-    // it; where the cascade would leave the background it starts again at the first place.
-    const QPoint first = twips::point(1095, 1035);
-    QPoint place = first;
-    if (lastwizard && lastwizard->isVisible()) {
-        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
-        place = lastwizard->pos() + QPoint(step, step);
-        // Where the rest of the background holds at least half the window, it goes there and scrolls its content
-        // if it must (moved back, it would hide the last one); else the cascade starts again.
-        const QSize left = workspace->viewport()->size() - QSize(place.x(), place.y());
-        if (left.width() < sub->width() / 2 || left.height() < sub->height() / 2)
-            place = first;
-        else
-            childframe::fitwithin(sub, left);
+    // From the second open window of a mode on, its title carries the lowest number free in that mode, so that
+    // the questions that name a window by its title tell them apart; an open window keeps its number.
+    cascade::Background room;
+    QList<int> taken;
+    for (QMdiSubWindow *open : workspace->subWindowList()) {
+        auto *other = open->findChild<builderform *>();
+        if (!other || other == wizard || open->isHidden())
+            continue; // a window closed a moment ago goes with the next events
+        if (other->pagemode() == wizard->pagemode())
+            taken << other->number();
+        room.last = open->pos();
+        room.open << open->pos();
     }
+    wizard->setnumber(wizard::lowestfree(taken));
+    QMdiSubWindow *sub = addchild(wizard);
+    // A new wizard window steps a title bar's height down and right from the wizard opened last, so that it never
+    // hides its title bar, while it fits whole on the background; where a step down would not fit it steps right
+    // only; where neither fits the cascade starts again at the left edge, clear of every open wizard window's place.
+    // Only a window larger than the background scrolls inside its frame.
+    room.room = workspace->viewport()->size();
+    room.window = sub->size();
+    room.first = twips::point(1095, 1035);
+    room.step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+    const QPoint place = cascade::place(room);
+    childframe::fitwithin(sub, room.room - QSize(place.x(), place.y()));
     keeponbackground(workspace, sub, place);
-    lastwizard = sub;
     sub->show();
     wizard->load();
 }

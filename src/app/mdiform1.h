@@ -163,8 +163,7 @@ private:
     QPointer<toolBar> tools;
     QPointer<startup> startpage;
     QPointer<helpform> helpwindow;
-    QPointer<QMdiSubWindow> lastwizard; // the wizard window opened last: the next one cascades from it
-    QPointer<QWidget> beforestrip;      // where the keyboard was when F10 took it to the tool strip
+    QPointer<QWidget> beforestrip; // where the keyboard was when F10 took it to the tool strip
 
     bool shortcutrunning = false;
     QString shortcutstatus;         // the status line's last word on a shortcut that opened nothing

@@ -1,5 +1,6 @@
 // The window start's shop folder: the command line's --last-shop and HTML file, and the remembered folder with the
 // first start's choice.
+#include "base/cascade.h"
 #include "base/shopfolder.h"
 #include "base/startarguments.h"
 #include "scripteddesktopservices.h"
@@ -23,6 +24,8 @@ private slots:
     void lastShop_data();
     void lastShop();
     void rememberedCleanOrFailure();
+    void cascadePlace_data();
+    void cascadePlace();
 };
 
 void WindowStartCore::initTestCase()
@@ -152,6 +155,56 @@ void WindowStartCore::rememberedCleanOrFailure()
     QDir().rmdir(shopfolder::settingspath());
     QVERIFY(!refused);
     QCOMPARE(refused.error().path, shopfolder::settingspath());
+}
+
+void WindowStartCore::cascadePlace_data()
+{
+    // The designed place at 70, 70 and a step of 25; the last open window is the last of `open`.
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QList<QPoint>>("open");
+    QTest::addColumn<QPoint>("place");
+    const QSize wide(800, 500);
+    const QSize window(300, 200);
+    QTest::newRow("the first") << wide << window << QList<QPoint>{} << QPoint(70, 70);
+    QTest::newRow("the first, moved up and left") << QSize(340, 230) << window << QList<QPoint>{} << QPoint(40, 30);
+    QTest::newRow("down and right") << wide << window << QList<QPoint>{{70, 70}} << QPoint(95, 95);
+    QTest::newRow("right only where down would not fit")
+        << QSize(800, 290) << window << QList<QPoint>{{70, 70}} << QPoint(95, 70);
+    QTest::newRow("right only, moved up for a taller window")
+        << QSize(800, 290) << QSize(300, 250) << QList<QPoint>{{70, 70}} << QPoint(95, 40);
+    QTest::newRow("again at the left edge")
+        << QSize(400, 290) << window << QList<QPoint>{{70, 70}, {95, 70}} << QPoint(0, 70);
+    QTest::newRow("again, clear of every open window")
+        << QSize(400, 290) << window << QList<QPoint>{{0, 70}, {25, 70}, {50, 70}, {75, 70}, {100, 70}}
+        << QPoint(0, 45);
+    QTest::newRow("a step landing on an open window")
+        << wide << window << QList<QPoint>{{95, 95}, {70, 70}} << QPoint(0, 70);
+    QTest::newRow("no clear place") << window << window << QList<QPoint>{{0, 0}} << QPoint(0, 0);
+    // Wider than the background: half of it must lie on the background, the rest scrolls inside its frame.
+    QTest::newRow("larger than the background, the first")
+        << QSize(400, 300) << QSize(600, 200) << QList<QPoint>{} << QPoint(0, 70);
+    QTest::newRow("larger than the background, the next")
+        << QSize(400, 300) << QSize(600, 200) << QList<QPoint>{{0, 70}} << QPoint(25, 95);
+    QTest::newRow("larger than the background, no half left")
+        << QSize(400, 300) << QSize(600, 200) << QList<QPoint>{{0, 70}, {100, 95}} << QPoint(25, 70);
+}
+
+void WindowStartCore::cascadePlace()
+{
+    QFETCH(QSize, room);
+    QFETCH(QSize, window);
+    QFETCH(QList<QPoint>, open);
+    QFETCH(QPoint, place);
+    cascade::Background background;
+    background.room = room;
+    background.window = window;
+    background.first = QPoint(70, 70);
+    background.step = 25;
+    background.open = open;
+    if (!open.isEmpty())
+        background.last = open.last();
+    QCOMPARE(cascade::place(background), place);
 }
 
 QTEST_GUILESS_MAIN(WindowStartCore)
