@@ -10,6 +10,7 @@
 #include "base/shoplock.h"
 #include "base/shortcuts.h"
 #include "base/textfiles.h"
+#include "base/windowgeometry.h"
 #include "editor/editorform.h"
 #include "editor/editorwindows.h"
 #include "editor/filedialogs.h"
@@ -39,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -400,8 +402,33 @@ void MDIForm1::showEvent(QShowEvent *event)
         return;
     fitted = true;
     // The designed size, on a small screen or at a large scale, would put the frame buttons and the status bar
-    // off the screen: the window shrinks to the screen's free area, once its frame is known.
-    onscreen::fitwhenframed(this);
+    // off the screen: the window shrinks to the screen's free area, once its frame is known. A window put back at
+    // the merchant's own size is only moved, and a maximised one is left to the window manager.
+    if (isMaximized())
+        return;
+    onscreen::fitwhenframed(this, restored ? onscreen::Size::Keep : onscreen::Size::Shrink);
+}
+
+bool MDIForm1::restoreplace()
+{
+    const QByteArray saved = windowgeometry::stored();
+    if (saved.isEmpty())
+        return false;
+    // A place on a screen that is gone (a projector unplugged) would open the window out of reach.
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    if (!windowgeometry::onascreen(saved, screens))
+        return false;
+    restored = restoreGeometry(saved);
+    return restored;
+}
+
+void MDIForm1::saveplace()
+{
+    if (const Result<> kept = windowgeometry::store(saveGeometry()); !kept)
+        qWarning("tradewick: warning: the main window's size and place could not be remembered in %s",
+                 qPrintable(QDir::toNativeSeparators(kept.error().path)));
 }
 
 void MDIForm1::resizeEvent(QResizeEvent *event)
@@ -704,6 +731,8 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // The size and place the merchant gave the window are kept for the next start, a read-only window's too.
+    saveplace();
     // 3. The profile is written (when the file does not already hold it), the floating tools close, the program
     // ends. A profile changed on disk meanwhile that the merchant wants to look at first keeps the program running.
     for (;;) {
@@ -839,6 +868,7 @@ void MDIForm1::endsession(bool quit)
             QCoreApplication::exit(0);
         return;
     }
+    saveplace();
     // Nobody can answer a question now: what one would have protected goes to a recovery file instead, and a
     // failure is said on standard error.
     ending = true;

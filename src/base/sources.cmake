@@ -21,4 +21,5 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/base/shopsettings.cpp
     src/base/shopfiles.cpp
     src/base/cascade.cpp
+    src/base/windowgeometry.cpp
 )
