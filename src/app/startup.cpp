@@ -236,9 +236,9 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
     const QFont smallfont = buttonfont(QStringLiteral("Small Fonts"), 6);
     Command8 = new QPushButton(QStringLiteral("<"), this);
     Command8->setObjectName(QStringLiteral("Command8"));
-    // "<" at the right of the strip, inside the page whether it was never collapsed or expanded again; collapsed,
-    // the page's edge passes left of it, as ever.
-    Command8->setGeometry(twips::rect(startpagedesignedwidth - 60 - footbutton, footbuttontop, footbutton, footbutton));
+    // "<" at the right of the strip, over the picture's foot (60 twips in from its right edge at 5715), inside the
+    // page whether it was never collapsed or expanded again; collapsed, the page's edge passes left of it, as ever.
+    Command8->setGeometry(twips::rect(5715 - 60 - footbutton, footbuttontop, footbutton, footbutton));
     Command9 = new QPushButton(QStringLiteral(">"), this);
     Command9->setObjectName(QStringLiteral("Command9"));
     Command9->setGeometry(twips::rect(60, footbuttontop, footbutton, footbutton));
