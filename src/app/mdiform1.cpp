@@ -631,6 +631,12 @@ void MDIForm1::openwizard()
     // Only a window larger than the background scrolls inside its frame.
     room.room = workspace->viewport()->size();
     room.window = sub->size();
+    // A window that will scroll on one side gains that scroll bar on the other.
+    const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
+    if (room.window.height() > room.room.height())
+        room.window.rwidth() += bar;
+    if (room.window.width() > room.room.width())
+        room.window.rheight() += bar;
     room.first = twips::point(1095, 1035);
     room.step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
     const QPoint place = cascade::place(room);

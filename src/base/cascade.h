@@ -23,8 +23,9 @@ struct Background
 // it fits whole; where a step down would not fit it steps right only (moved up as far as a taller window needs);
 // where neither fits, or the step lands within a step of an open window's place, the cascade starts again at the
 // left edge, on the first window's row, then on the rows above and below it, at the first place a step clear of
-// every open window. A window larger than the background counts half its size on that side (the rest scrolls inside
-// its frame); on a background too full for any clear place it goes to the left edge of the first window's row.
+// every open window. Only a window larger than the background scrolls inside its frame: a wider one needs half its
+// width on the background, a taller one the background's whole height, so that it steps right only. On a background
+// too full for any clear place a window goes where it is farthest from every open window's place.
 QPoint place(const Background &background);
 
 } // namespace cascade

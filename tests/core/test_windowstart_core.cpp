@@ -227,12 +227,16 @@ void WindowStartCore::cascadePlace_data()
     QTest::newRow("a step landing on an open window")
         << wide << window << QList<QPoint>{{95, 95}, {70, 70}} << QPoint(0, 70);
     QTest::newRow("no clear place") << window << window << QList<QPoint>{{0, 0}} << QPoint(0, 0);
+    QTest::newRow("no clear place, the farthest")
+        << QSize(330, 250) << window << QList<QPoint>{{0, 50}, {25, 50}, {0, 25}, {25, 25}, {10, 0}} << QPoint(25, 0);
     // Wider than the background: half of it must lie on the background, the rest
     // scrolls inside its frame.
     QTest::newRow("larger than the background, the first")
         << QSize(400, 300) << QSize(600, 200) << QList<QPoint>{} << QPoint(0, 70);
     QTest::newRow("larger than the background, the next")
         << QSize(400, 300) << QSize(600, 200) << QList<QPoint>{{0, 70}} << QPoint(25, 95);
+    QTest::newRow("taller than the background: right only, its whole height kept")
+        << QSize(800, 300) << QSize(300, 400) << QList<QPoint>{{0, 0}} << QPoint(25, 0);
     QTest::newRow("larger than the background, no half left")
         << QSize(400, 300) << QSize(600, 200) << QList<QPoint>{{0, 70}, {100, 95}} << QPoint(25, 70);
 }
