@@ -114,6 +114,7 @@ int main(int argc, char *argv[])
     services.setmainwindow(&window);
     window.connectsessionend(terminations);
     firstpaint::watch(&window, started, [&window] { window.releaselock(); });
+    window.restoreplace(); // before the first show: the window opens where the merchant left it
     window.show();
     if (!window.load(QDir::currentPath()))
         return 0; // the shop is open in another window, and the merchant chose to quit

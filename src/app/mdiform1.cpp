@@ -3,12 +3,14 @@
 #include "app/helpform.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
+#include "base/cascade.h"
 #include "base/datafile.h"
 #include "base/recovery.h"
 #include "base/sessionsignals.h"
 #include "base/shoplock.h"
 #include "base/shortcuts.h"
 #include "base/textfiles.h"
+#include "base/windowgeometry.h"
 #include "editor/editorform.h"
 #include "editor/editorwindows.h"
 #include "editor/filedialogs.h"
@@ -38,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -399,8 +402,33 @@ void MDIForm1::showEvent(QShowEvent *event)
         return;
     fitted = true;
     // The designed size, on a small screen or at a large scale, would put the frame buttons and the status bar
-    // off the screen: the window shrinks to the screen's free area, once its frame is known.
-    onscreen::fitwhenframed(this);
+    // off the screen: the window shrinks to the screen's free area, once its frame is known. A window put back at
+    // the merchant's own size is only moved, and a maximised one is left to the window manager.
+    if (isMaximized())
+        return;
+    onscreen::fitwhenframed(this, restored ? onscreen::Size::Keep : onscreen::Size::Shrink);
+}
+
+bool MDIForm1::restoreplace()
+{
+    const QByteArray saved = windowgeometry::stored();
+    if (saved.isEmpty())
+        return false;
+    // A place on a screen that is gone (a projector unplugged) would open the window out of reach.
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    if (!windowgeometry::onascreen(saved, screens))
+        return false;
+    restored = restoreGeometry(saved);
+    return restored;
+}
+
+void MDIForm1::saveplace()
+{
+    if (const Result<> kept = windowgeometry::store(saveGeometry()); !kept)
+        qWarning("tradewick: warning: the main window's size and place could not be remembered in %s",
+                 qPrintable(QDir::toNativeSeparators(kept.error().path)));
 }
 
 void MDIForm1::resizeEvent(QResizeEvent *event)
@@ -582,25 +610,38 @@ void MDIForm1::openwizard()
         for (builderform *other : findChildren<builderform *>())
             other->showshopsettings(settings);
     });
-    QMdiSubWindow *sub = addchild(wizard);
-    // Its lowest controls (the price-code hint, "Copy to Clip Board") would otherwise open out of reach. A new
-    // wizard window opens a title bar's height below and right of the last one, as a cascade, so that it never hides
-    // it; where the cascade would leave the background it starts again at the first place.
-    const QPoint first = twips::point(1095, 1035);
-    QPoint place = first;
-    if (lastwizard && lastwizard->isVisible()) {
-        const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
-        place = lastwizard->pos() + QPoint(step, step);
-        // Where the rest of the background holds at least half the window, it goes there and scrolls its content
-        // if it must (moved back, it would hide the last one); else the cascade starts again.
-        const QSize left = workspace->viewport()->size() - QSize(place.x(), place.y());
-        if (left.width() < sub->width() / 2 || left.height() < sub->height() / 2)
-            place = first;
-        else
-            childframe::fitwithin(sub, left);
+    // From the second open window of a mode on, its title carries the lowest number free in that mode, so that
+    // the questions that name a window by its title tell them apart; an open window keeps its number.
+    cascade::Background room;
+    QList<int> taken;
+    for (QMdiSubWindow *open : workspace->subWindowList()) {
+        auto *other = open->findChild<builderform *>();
+        if (!other || other == wizard || open->isHidden())
+            continue; // a window closed a moment ago goes with the next events
+        if (other->pagemode() == wizard->pagemode())
+            taken << other->number();
+        room.last = open->pos();
+        room.open << open->pos();
     }
+    wizard->setnumber(wizard::lowestfree(taken));
+    QMdiSubWindow *sub = addchild(wizard);
+    // A new wizard window steps a title bar's height down and right from the wizard opened last, so that it never
+    // hides its title bar, while it fits whole on the background; where a step down would not fit it steps right
+    // only; where neither fits the cascade starts again at the left edge, clear of every open wizard window's place.
+    // Only a window larger than the background scrolls inside its frame.
+    room.room = workspace->viewport()->size();
+    room.window = sub->size();
+    // A window that will scroll on one side gains that scroll bar on the other.
+    const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
+    if (room.window.height() > room.room.height())
+        room.window.rwidth() += bar;
+    if (room.window.width() > room.room.width())
+        room.window.rheight() += bar;
+    room.first = twips::point(1095, 1035);
+    room.step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 4;
+    const QPoint place = cascade::place(room);
+    childframe::fitwithin(sub, room.room - QSize(place.x(), place.y()));
     keeponbackground(workspace, sub, place);
-    lastwizard = sub;
     sub->show();
     wizard->load();
 }
@@ -696,6 +737,8 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // The size and place the merchant gave the window are kept for the next start, a read-only window's too.
+    saveplace();
     // 3. The profile is written (when the file does not already hold it), the floating tools close, the program
     // ends. A profile changed on disk meanwhile that the merchant wants to look at first keeps the program running.
     for (;;) {
@@ -831,6 +874,7 @@ void MDIForm1::endsession(bool quit)
             QCoreApplication::exit(0);
         return;
     }
+    saveplace();
     // Nobody can answer a question now: what one would have protected goes to a recovery file instead, and a
     // failure is said on standard error.
     ending = true;

@@ -39,6 +39,12 @@ public:
     bool load(const QString &directory);
 
     QMdiArea *mdiarea() const { return workspace; }
+
+    // Puts the window back at the size, place and maximised state it had when it last closed, before it is first
+    // shown; the designed place stays on the first start and where the saved place lies off every screen. The
+    // window start calls it (a test's window keeps the designed place). True when restored.
+    bool restoreplace();
+
     // The main window's commands, for every window that offers one of them.
     Commands &commands() const { return *commandset; }
 
@@ -118,6 +124,9 @@ private:
     void buildtoolstrip();
     void timer1tick();
     void placeedgebuttons();
+    // Keeps the window's size, place and maximised state for the next start; a failure is said on standard error
+    // and changes no other setting.
+    void saveplace();
     void buildkeys();
     // F10: the keyboard on the tool strip's first button; the arrows move along it, Escape goes back.
     void entertoolstrip();
@@ -163,13 +172,13 @@ private:
     QPointer<toolBar> tools;
     QPointer<startup> startpage;
     QPointer<helpform> helpwindow;
-    QPointer<QMdiSubWindow> lastwizard; // the wizard window opened last: the next one cascades from it
-    QPointer<QWidget> beforestrip;      // where the keyboard was when F10 took it to the tool strip
+    QPointer<QWidget> beforestrip; // where the keyboard was when F10 took it to the tool strip
 
     bool shortcutrunning = false;
     QString shortcutstatus;         // the status line's last word on a shortcut that opened nothing
     std::unique_ptr<ShopLock> lock; // held from the load to the end of the window
     bool fitted = false;            // fitted to the screen at the first show
+    bool restored = false;          // put back where the merchant left it: the fitting does not shrink it
 
     std::unique_ptr<recovery::Run> recoveryrun;
     bool loaded = false; // the start-up sequence has run

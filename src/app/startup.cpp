@@ -146,6 +146,11 @@ void fitexplanation(QLabel *label)
     label->resize(label->width(), room);
 }
 
+// The foot of the page, under the panels (the left one ends at 5205): "<" and ">" of 360 twips, 24 pixels at 100 %.
+constexpr int footbuttontop = 5250;
+constexpr int footbutton = 360;
+constexpr int startpageheight = footbuttontop + footbutton + 60;
+
 QFont buttonfont(const QString &family, qreal points)
 {
     QFont font(family);
@@ -161,8 +166,9 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
 {
     setObjectName(QStringLiteral("startup"));
     setWindowTitle(QStringLiteral("Tradewick Wizard"));
-    // 30 twips taller than designed, so that "<" and ">" at the bottom show whole.
-    setFixedSize(twips::size(startpagedesignedwidth, 5400));
+    // Taller than designed: the page grows at its foot by a strip under the panels, where "<" and ">", large
+    // enough for a finger (24 pixels at 100 %), lie whole.
+    setFixedSize(twips::size(startpagedesignedwidth, startpageheight));
 
     Picture1 = new QWidget(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -230,10 +236,12 @@ startup::startup(State &state, const Actions &actions, QWidget *parent)
     const QFont smallfont = buttonfont(QStringLiteral("Small Fonts"), 6);
     Command8 = new QPushButton(QStringLiteral("<"), this);
     Command8->setObjectName(QStringLiteral("Command8"));
-    Command8->setGeometry(twips::rect(5610, 5190, 255, 195));
+    // "<" at the right of the strip, over the picture's foot (60 twips in from its right edge at 5715), inside the
+    // page whether it was never collapsed or expanded again; collapsed, the page's edge passes left of it, as ever.
+    Command8->setGeometry(twips::rect(5715 - 60 - footbutton, footbuttontop, footbutton, footbutton));
     Command9 = new QPushButton(QStringLiteral(">"), this);
     Command9->setObjectName(QStringLiteral("Command9"));
-    Command9->setGeometry(twips::rect(60, 5190, 255, 165));
+    Command9->setGeometry(twips::rect(60, footbuttontop, footbutton, footbutton));
     for (QPushButton *button : {Command8, Command9}) {
         button->setFont(smallfont);
         button->raise(); // over the panels they overlap

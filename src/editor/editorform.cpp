@@ -6,6 +6,7 @@
 #include "base/textfiles.h"
 #include "editor/editorwindows.h"
 #include "editor/filedialogs.h"
+#include "kit/childframe.h"
 #include "kit/controls.h"
 #include "kit/icons.h"
 #include "kit/plaintextbox.h"
@@ -392,6 +393,7 @@ void editorform::closeEvent(QCloseEvent *event)
 {
     // Through the frame, or the main window closing: unsaved text is not lost without the same question.
     if (counted && page.asksbeforequit(pagetext())) {
+        childframe::bringforward(this); // the question comes with the window it is about in front
         if (!editor::confirmeditorquit(shared, desktop, page.file(), showntitle())) {
             event->ignore();
             return;

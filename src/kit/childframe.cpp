@@ -1,6 +1,7 @@
 #include "kit/childframe.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,6 +44,18 @@ void close(QWidget *form)
         sub->close();
     else
         form->close();
+}
+
+void bringforward(QWidget *form)
+{
+    QMdiSubWindow *sub = of(form);
+    if (!sub)
+        return;
+    if (sub->isMinimized())
+        sub->showNormal();
+    if (QMdiArea *area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
+    sub->raise();
 }
 
 void fitwithin(QMdiSubWindow *sub, const QSize &room)

@@ -14,6 +14,10 @@ QMdiSubWindow *of(QWidget *form);
 // Closes the window through its frame, so that the frame goes with it (and asks what its close box asks).
 void close(QWidget *form);
 
+// Brings the window's frame to the front of the background and makes it the active child (shown normal when it
+// was minimised), so that a question it is about to ask is seen beside the window it is about.
+void bringforward(QWidget *form);
+
 // Keeps the frame within `room`: a window whose fixed size is larger goes into a scroll area inside the frame, and
 // the frame shrinks to the room, so that its title bar and close box stay in view and every control is reached by
 // scrolling the window's own content; a sizable one is made smaller. A window that fits is left as it is.

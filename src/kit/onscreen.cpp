@@ -32,7 +32,7 @@ class FrameWatch : public QObject
 {
 public:
     static constexpr const char *name = "framewatch";
-    explicit FrameWatch(QWidget *window) : QObject(window)
+    FrameWatch(QWidget *window, Size size) : QObject(window), resize(size)
     {
         setObjectName(QLatin1String(name));
         window->installEventFilter(this);
@@ -47,14 +47,17 @@ protected:
             framed(window)) {
             window->removeEventFilter(this);
             deleteLater();
-            fit(window);
+            fit(window, resize);
         }
         return false;
     }
+
+private:
+    Size resize;
 };
 } // namespace
 
-void fit(QWidget *window)
+void fit(QWidget *window, Size resize)
 {
     QScreen *screen = window->screen();
     if (!screen)
@@ -69,7 +72,7 @@ void fit(QWidget *window)
         margins = framemargins(window->parentWidget()->window()); // the same window manager draws both frames
 
     QSize size = window->size();
-    if (window->minimumSize() != window->maximumSize()) {
+    if (resize == Size::Shrink && window->minimumSize() != window->maximumSize()) {
         size = size.boundedTo(area.size().shrunkBy(margins)).expandedTo(window->minimumSize());
         if (size != window->size())
             window->resize(size);
@@ -83,11 +86,11 @@ void fit(QWidget *window)
         window->move(x, y); // a window's position is its frame's
 }
 
-void fitwhenframed(QWidget *window)
+void fitwhenframed(QWidget *window, Size resize)
 {
-    fit(window);
+    fit(window, resize);
     if (!framed(window) && !window->findChild<QObject *>(QLatin1String(FrameWatch::name), Qt::FindDirectChildrenOnly))
-        new FrameWatch(window);
+        new FrameWatch(window, resize);
 }
 
 } // namespace onscreen

@@ -1,6 +1,7 @@
 #include "products/productlistform.h"
 
 #include "base/recovery.h"
+#include "kit/childframe.h"
 #include "kit/controls.h"
 #include "kit/linkicon.h"
 #include "kit/twips.h"
@@ -519,6 +520,8 @@ void productlistform::mouseMoveEvent(QMouseEvent *event)
 
 void productlistform::closeEvent(QCloseEvent *event)
 {
+    // The write may ask (a file changed on disk, a failed write): with this window in front.
+    childframe::bringforward(this);
     if (!rows.close(shared, desktop)) {
         event->ignore(); // the merchant keeps the list open after a failed write
         return;

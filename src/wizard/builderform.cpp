@@ -354,7 +354,7 @@ void builderform::fitcaptions()
 void builderform::setupmode()
 {
     htmlwizard = shared.pagemode;
-    setWindowTitle(htmlwizard ? QStringLiteral("Tradewick HTML Wizard") : QStringLiteral("Tradewick Button Foundry"));
+    setWindowTitle(wizard::wizardcaption(htmlwizard, titlenumber));
     for (QWidget *page :
          {static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2), static_cast<QWidget *>(Command3),
           static_cast<QWidget *>(Command5), static_cast<QWidget *>(Command4), static_cast<QWidget *>(Command11),
@@ -801,6 +801,12 @@ void builderform::pagesettings()
     window->open();
 }
 
+void builderform::setnumber(int number)
+{
+    titlenumber = number;
+    setWindowTitle(wizard::wizardcaption(htmlwizard, number));
+}
+
 void builderform::showshopsettings(const twfunctions::ShopSettings &settings)
 {
     shop = settings;
@@ -809,7 +815,10 @@ void builderform::showshopsettings(const twfunctions::ShopSettings &settings)
 
 void builderform::closeEvent(QCloseEvent *event)
 {
-    // An unsaved page is not lost without asking; No keeps the window and its lists.
+    // An unsaved page is not lost without asking; No keeps the window and its lists. The question comes with the
+    // window it is about in front (the main window's exit closes every child in turn).
+    if (!items.savedflag)
+        childframe::bringforward(this);
     if (!wizard::confirmclose(items, desktop, windowTitle())) {
         event->ignore();
         return;

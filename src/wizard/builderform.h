@@ -35,6 +35,9 @@ public:
     void load();
 
     bool pagemode() const { return htmlwizard; }
+    // The window's number among the open windows of its mode, shown in its title from 2 on.
+    int number() const { return titlenumber; }
+    void setnumber(int number);
     bool savedflag() const { return items.savedflag; }
     bool notselectable() const { return items.notselectable; }
     const wizard::ProductTree &producttree() const { return tree; }
@@ -107,6 +110,7 @@ private:
     twfunctions::State &shared;
     DesktopServices &desktop;
     bool htmlwizard = true;
+    int titlenumber = 1;
     bool busy = false;   // the tree is being built
     bool closed = false; // the window has agreed to close
     wizard::ProductTree tree;

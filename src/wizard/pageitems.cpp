@@ -127,6 +127,21 @@ void removeitem(PageItems &items, ProductTree &tree, int row)
         items.List3.removeAt(row);
 }
 
+QString wizardcaption(bool pagemode, int number)
+{
+    const QString plain =
+        pagemode ? QStringLiteral("Tradewick HTML Wizard") : QStringLiteral("Tradewick Button Foundry");
+    return number <= 1 ? plain : plain + u' ' + QString::number(number);
+}
+
+int lowestfree(const QList<int> &taken)
+{
+    int number = 1;
+    while (taken.contains(number))
+        ++number;
+    return number;
+}
+
 bool clearitems(PageItems &items, DesktopServices &services)
 {
     if (!services.question(clearlistquestion, clearlisttitle))

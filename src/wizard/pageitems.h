@@ -18,6 +18,12 @@ inline const QString clearlisttitle = QStringLiteral("Clear List");
 inline const QString exitquestion = QStringLiteral("Are you sure you want to exit without saveing your web page?");
 inline const QString exittitle = QStringLiteral("Exit ?");
 
+// A wizard window's title: "Tradewick HTML Wizard" or "Tradewick Button Foundry", with its number from 2 on
+// ("Tradewick HTML Wizard 2"), so that two open windows of one mode are told apart.
+QString wizardcaption(bool pagemode, int number = 1);
+// The lowest number from 1 up that no open window of the mode holds (the plain title counts as 1).
+int lowestfree(const QList<int> &taken);
+
 struct PageItems
 {
     QStringList List2; // the page list: one description per page item

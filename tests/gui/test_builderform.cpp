@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "editor/editorform.h"
 #include "editor/javaform.h"
+#include "kit/childframe.h"
 #include "kit/icons.h"
 #include "kit/messagebar.h"
 #include "kit/twips.h"
@@ -575,30 +576,47 @@ void BuilderFormTest::closeQuestion()
 
 void BuilderFormTest::mainWindowExitStopsAtUnsavedPage()
 {
+    // Two unsaved HTML Wizards; the second, opened last, is the active one. The exit closes them in turn, each
+    // brought to the front before it asks, and named by its own title under the question.
     WizardWindow s;
     MDIForm1 &window = s.window;
     s.click("Picture7");
-    auto *form = window.findChild<builderform *>();
-    QVERIFY(form);
-    auto *tv = form->findChild<QTreeWidget *>("tv");
-    tv->setCurrentItem(tv->findItems("Coffee mug", Qt::MatchExactly | Qt::MatchRecursive).first());
-    QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    s.click("Picture7");
+    const QList<builderform *> forms = window.findChildren<builderform *>();
+    QCOMPARE(forms.size(), 2);
+    for (builderform *form : forms) {
+        auto *tv = form->findChild<QTreeWidget *>("tv");
+        tv->setCurrentItem(tv->findItems("Coffee mug", Qt::MatchExactly | Qt::MatchRecursive).first());
+        QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    }
+    QStringList active; // the active child's title as each question is asked
+    s.services.onquestion = [&] {
+        const QMdiSubWindow *sub = window.mdiarea()->activeSubWindow();
+        active << (sub ? sub->windowTitle() : QString());
+    };
+    window.mdiarea()->setActiveSubWindow(window.mdiarea()->subWindowList().last());
 
-    s.services.answers << true << false; // exit: Yes; the unsaved page: No
+    s.services.answers << true << false; // exit: Yes; the first unsaved page: No
     QVERIFY(!window.close());
-    QVERIFY(form->isVisible());
+    QVERIFY(forms.first()->isVisible());
     // Each question says under it which window it is about.
     QCOMPARE(s.services.callsof(CallKind::Question).value(0).detail,
              QString("The window \u201cTradewick\u201d closes, and every window in it."));
     QCOMPARE(s.services.callsof(CallKind::Question).value(1).detail,
              QString("The window \u201cTradewick HTML Wizard\u201d. Its page list holds 1 item."));
+    QCOMPARE(active.value(1), QString("Tradewick HTML Wizard"));
     QCOMPARE(testfiles::readbytes(s.path("profile.dbo")), QByteArray()); // the exit stopped before the profile
-    s.services.answers << true << true;
+    window.mdiarea()->setActiveSubWindow(window.mdiarea()->subWindowList().first());
+    s.services.answers << true << true << true;
     QVERIFY(window.close());
+    QCOMPARE(s.services.callsof(CallKind::Question).value(4).detail,
+             QString("The window \u201cTradewick HTML Wizard 2\u201d. Its page list holds 1 item."));
+    QCOMPARE(active.mid(3), QStringList({"Tradewick HTML Wizard", "Tradewick HTML Wizard 2"}));
     QCOMPARE(
         s.services.textsof(CallKind::Question),
         QStringList({"Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?",
-                     "Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?"}));
+                     "Are you sure you want to exit", "Are you sure you want to exit without saveing your web page?",
+                     "Are you sure you want to exit without saveing your web page?"}));
 }
 
 void BuilderFormTest::mainWindowOpensWizards()
@@ -612,17 +630,36 @@ void BuilderFormTest::mainWindowOpensWizards()
     window.showfloatingtools(QPoint(0, 0));
     QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command4"), Qt::LeftButton);
     QTest::mouseClick(window.floatingtools()->findChild<QPushButton *>("Command5"), Qt::LeftButton);
+    const auto captions = [&] {
+        QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
+        subs.removeAll(childframe::of(window.findChild<QWidget *>("startup")));
+        QStringList titles;
+        for (QMdiSubWindow *sub : subs) {
+            if (!sub->isHidden())
+                titles << sub->windowTitle();
+        }
+        return titles;
+    };
     QList<QMdiSubWindow *> subs = window.mdiarea()->subWindowList();
     QCOMPARE(subs.takeFirst()->widget()->objectName(), QString("startup")); // the start page, open since start-up
     QCOMPARE(subs.size(), 5);
-    QStringList captions;
     for (QMdiSubWindow *sub : subs) {
-        captions << sub->windowTitle();
         QVERIFY(sub->findChild<builderform *>());
         QCOMPARE(sub->findChild<QTreeWidget *>("tv")->topLevelItem(0)->childCount(), 2); // each its own tree
     }
-    QCOMPARE(captions, QStringList({"Tradewick HTML Wizard", "Tradewick HTML Wizard", "Tradewick Button Foundry",
-                                    "Tradewick HTML Wizard", "Tradewick Button Foundry"}));
+    // From the second open window of a mode on, the lowest number free in that mode.
+    QCOMPARE(captions(), QStringList({"Tradewick HTML Wizard", "Tradewick HTML Wizard 2", "Tradewick Button Foundry",
+                                      "Tradewick HTML Wizard 3", "Tradewick Button Foundry 2"}));
+    // A number set free is taken again, the plain title too; the open windows keep theirs.
+    subs.at(0)->close();
+    subs.at(1)->close();
+    QApplication::processEvents();
+    s.click("Picture7");
+    s.click("Picture7");
+    s.click("Picture7");
+    QCOMPARE(captions(),
+             QStringList({"Tradewick Button Foundry", "Tradewick HTML Wizard 3", "Tradewick Button Foundry 2",
+                          "Tradewick HTML Wizard", "Tradewick HTML Wizard 2", "Tradewick HTML Wizard 4"}));
     s.services.answers.enqueue(true);
     QVERIFY(window.close());
 }
@@ -692,14 +729,18 @@ void BuilderFormTest::messageBarInViewWhenScrolled()
 void BuilderFormTest::wizardWindowsCascade_data()
 {
     QTest::addColumn<QSize>("mainsize");
-    QTest::newRow("room for the cascade") << QSize(1200, 900);
-    QTest::newRow("the designed main window") << twips::size(11835, 8700); // a second window scrolls inside its frame
+    QTest::addColumn<bool>("down"); // every step goes down and right
+    QTest::newRow("room for the cascade") << QSize(1200, 900) << true;
+    // The first window nearly fills the background's height: the next ones step right, beside it, each whole.
+    QTest::newRow("the designed main window") << twips::size(11835, 8700) << false;
 }
 
 void BuilderFormTest::wizardWindowsCascade()
 {
-    // Each new wizard window opens below and right of the last one, its title bar clear of the one before.
+    // Each new wizard window opens a title bar's height right of the last one (and down, where that fits), whole on
+    // the background with its lowest controls in view: nothing scrolls inside its frame.
     QFETCH(QSize, mainsize);
+    QFETCH(bool, down);
     WizardWindow s;
     s.window.resize(mainsize);
     QApplication::processEvents();
@@ -710,12 +751,25 @@ void BuilderFormTest::wizardWindowsCascade()
     subs.removeFirst(); // the start page
     QCOMPARE(subs.size(), 3);
     const QRect background(QPoint(0, 0), s.window.mdiarea()->viewport()->size());
-    for (int i = 1; i < subs.size(); ++i) {
-        QVERIFY(background.contains(subs.at(i)->geometry()));
-        const QPoint step = subs.at(i)->pos() - subs.at(i - 1)->pos();
-        QCOMPARE(step.x(), step.y());
-        QVERIFY2(step.y() >= subs.at(i)->widget()->mapTo(subs.at(i), QPoint(0, 0)).y(), // the title bar's height
-                 qPrintable(QString::number(step.y())));
+    for (int i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow *sub = subs.at(i);
+        QVERIFY(!sub->findChild<QScrollArea *>("childscroll"));
+        QVERIFY(background.contains(sub->geometry()));
+        auto *form = sub->findChild<builderform *>();
+        for (const char *lowest : {"Text9", form->pagemode() ? "Command13" : "Command7"}) {
+            auto *control = form->findChild<QWidget *>(lowest);
+            QVERIFY(background.contains(QRect(control->mapTo(sub, QPoint(0, 0)) + sub->pos(), control->size())));
+        }
+        if (i == 0)
+            continue;
+        const QPoint step = sub->pos() - subs.at(i - 1)->pos();
+        // Down and right; else right only, moved up as far as the taller Button Foundry needs.
+        if (down)
+            QCOMPARE(step.y(), step.x());
+        else
+            QVERIFY2(step.y() == step.x() || step.y() <= 0, qPrintable(QString::number(step.y())));
+        QVERIFY2(step.x() >= sub->widget()->mapTo(sub, QPoint(0, 0)).y(), // the title bar's height
+                 qPrintable(QString::number(step.x())));
     }
     s.services.answers << true;
     QVERIFY(s.window.close());

@@ -454,12 +454,19 @@ void EditorTest::frameCloseAsks()
 void EditorTest::mainExitStopsAtEditorNo()
 {
     Fixture f;
+    f.window.mdiarea()->subWindowList().first()->close(); // the start page
     QTest::keyClicks(Fixture::text1(f.newpage()), "x");
+    // A second, untouched page in front: the first one's question comes with it brought forward.
+    f.newpage();
+    QCOMPARE(f.window.mdiarea()->activeSubWindow(), f.subs().last());
+    QMdiSubWindow *asking = nullptr;
+    f.services.onquestion = [&] { asking = f.window.mdiarea()->activeSubWindow(); };
     f.services.answers << true << false; // "Are you sure you want to exit": Yes; the editor's question: No
     QVERIFY(!f.window.close());
     QCOMPARE(f.services.textsof(CallKind::Question),
              (QStringList{"Are you sure you want to exit", "Quit without saving?"}));
-    QCOMPARE(f.subs().size(), 1);
+    QCOMPARE(asking, f.subs().first());
+    QCOMPARE(f.subs().size(), 2);
     QCOMPARE(testfiles::readbytes(f.path("profile.dbo")), QByteArray()); // not written: the exit stopped
 
     f.services.answers << true << true;

@@ -2,9 +2,11 @@
 // scrolling to a child that reaches past it, and the floating tools' window-manager behaviour.
 #include "app/mdiform1.h"
 #include "app/toolbar.h"
+#include "base/windowgeometry.h"
 #include "kit/qtdesktopservices.h"
 #include "kit/twips.h"
 #include "shopwindow.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,6 +32,10 @@ class ScreenTest : public QObject
 private slots:
     void mainWindowOnScreen();
     void narrowestMainWindowKeepsExitRightOfWebSite();
+    void mainWindowRemembersItsPlace_data();
+    void mainWindowRemembersItsPlace();
+    void savedPlaceOffEveryScreen_data();
+    void savedPlaceOffEveryScreen();
     void floatingToolsOnScreen_data();
     void floatingToolsOnScreen();
     void floatingToolsWindowFlags();
@@ -76,6 +82,87 @@ void ScreenTest::narrowestMainWindowKeepsExitRightOfWebSite()
     QVERIFY(help.left() > exit.right());
     // The resize rule holds at that width too.
     QCOMPARE(exit.left(), f.window.frameGeometry().width() - twips::px(1300));
+}
+
+void ScreenTest::mainWindowRemembersItsPlace_data()
+{
+    QTest::addColumn<QRect>("placed"); // empty: maximised
+    QTest::addColumn<bool>("readonly");
+    QTest::newRow("moved and resized") << QRect(30, 40, 640, 400) << false;
+    QTest::newRow("maximised") << QRect() << false;
+    QTest::newRow("read-only window") << QRect(60, 30, 500, 420) << true;
+    // Larger than the free area, as the merchant made it: put back at that size, not shrunk to the screen.
+    QTest::newRow("larger than the screen") << QRect(4, 24, 1000, 560) << false;
+}
+
+void ScreenTest::mainWindowRemembersItsPlace()
+{
+    QFETCH(QRect, placed);
+    QFETCH(bool, readonly);
+    QTemporaryDir config; // a settings folder of the test's own
+    const testfiles::ScopedEnv own("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QRect left;
+    {
+        ShopWindow f;
+        f.state.readonly = readonly;
+        if (placed.isEmpty())
+            f.window.showMaximized();
+        else
+            f.window.setGeometry(placed);
+        QApplication::processEvents();
+        left = f.window.geometry();
+        f.services.answers << true;
+        QVERIFY(f.window.close());
+    }
+    QVERIFY(!windowgeometry::stored().isEmpty());
+    Shop shop;
+    MDIForm1 next(shop.state, shop.services);
+    QVERIFY(next.restoreplace());
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QApplication::processEvents();
+    QCOMPARE(next.isMaximized(), placed.isEmpty());
+    QCOMPARE(next.size(), left.size());
+    // Where it fits, at its place; else moved (not shrunk) as far as its title bar needs.
+    if (placed.width() < freearea(&next).width())
+        QCOMPARE(next.geometry(), left);
+    else
+        QCOMPARE(next.frameGeometry().topLeft(), freearea(&next).topLeft());
+}
+
+void ScreenTest::savedPlaceOffEveryScreen_data()
+{
+    QTest::addColumn<QRect>("saved"); // empty: bytes that are no window's geometry
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("on the screen") << QRect(100, 60, 500, 400) << true;
+    QTest::newRow("half past the left edge") << QRect(-300, 60, 500, 400) << true;
+    QTest::newRow("on a screen that is gone") << QRect(1200, 60, 500, 400) << false;
+    QTest::newRow("title bar above the screen") << QRect(100, -200, 500, 400) << false;
+    QTest::newRow("below the screen") << QRect(100, 600, 500, 400) << false;
+    QTest::newRow("not a geometry") << QRect() << false;
+}
+
+void ScreenTest::savedPlaceOffEveryScreen()
+{
+    // Checked before the restore: where the saved place lies off every screen, the designed place stays.
+    QFETCH(QRect, saved);
+    QFETCH(bool, restored);
+    QTemporaryDir config;
+    const testfiles::ScopedEnv own("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QByteArray bytes("\x01\xD9\xD0\xCB\x00\x03", 6);
+    if (!saved.isEmpty()) {
+        QWidget elsewhere;
+        elsewhere.setGeometry(saved);
+        bytes = elsewhere.saveGeometry();
+    }
+    QVERIFY(windowgeometry::store(bytes));
+    Shop shop;
+    MDIForm1 next(shop.state, shop.services);
+    QCOMPARE(next.restoreplace(), restored);
+    if (restored)
+        QCOMPARE(next.geometry(), saved);
+    else
+        QCOMPARE(next.geometry(), twips::rect(405, 525, 11835, 8700));
 }
 
 void ScreenTest::floatingToolsOnScreen_data()

@@ -123,6 +123,13 @@ void StartPageTest::openedAtStartup()
     QCOMPARE(panel.pixelColor(150, 300), QColor(0x23, 0x60, 0x6e));
     QCOMPARE(f.on("Command8")->accessibleName(), QString("Collapse"));
     QCOMPARE(f.on("Command9")->accessibleName(), QString("Expand"));
+    // "<" and ">" are large enough for a finger and lie whole inside the page, which grows at its foot for them.
+    for (const char *name : {"Command8", "Command9"}) {
+        const QRect place = f.on(name)->geometry();
+        QVERIFY2(place.width() >= 24 && place.height() >= 24, name);
+        QVERIFY(page->rect().contains(place));
+        QVERIFY(place.top() > f.on("Picture1")->geometry().bottom()); // under the button column, not over it
+    }
 }
 
 void StartPageTest::hover_data()
@@ -313,7 +320,8 @@ void StartPageTest::collapseAndExpand()
     QCOMPARE(page->width(), twips::px(2100));
     QCOMPARE(frame->width(), page->width() + border); // the frame follows the page
     QVERIFY(f.on("Command9")->isVisible());
-    QVERIFY(!page->rect().contains(f.on("Command8")->geometry())); // "<" lies outside the visible area
+    QVERIFY(page->rect().contains(f.on("Command9")->geometry()));
+    QVERIFY(!page->rect().intersects(f.on("Command8")->geometry())); // "<" lies outside the visible area
     QCOMPARE(int(f.state.startupcollapsed), 1);
     for (const char *name : {"Command4", "Command3", "Command2", "Command7", "Command1", "Command5", "Command6"})
         QVERIFY(page->rect().contains(f.on(name)->mapTo(page, QPoint(0, 0)))); // the button column stays in view

@@ -34,6 +34,8 @@ bool ScriptedDesktopServices::question(const QString &text, const QString &title
                   .title = title.isEmpty() ? applicationtitle() : title,
                   .icon = MessageIcon::Question,
                   .detail = detail});
+    if (onquestion)
+        onquestion();
     if (answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
         return false;

@@ -35,6 +35,7 @@ public:
     std::function<bool(const QString &)> openresult; // default: a target opens when it is an address or exists
     std::function<void()> onprocessevents;           // runs at each yield, to let a test act in the middle of work
     std::function<void()> onfiledialog;              // runs while a file dialog is on screen
+    std::function<void()> onquestion;                // runs while a question is on screen, before it is answered
 
     QList<Call> calls;
     QString clipboard;
