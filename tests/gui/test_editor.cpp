@@ -492,10 +492,14 @@ void EditorTest::openInEditor()
     QCOMPARE(testfiles::readbytes(f.path("copy.html")), QByteArray("<P>caf\xe9\xa0"
                                                                    "bar</P>\r\n<P>x</P>\r\n"));
 
-    // Cancelled: nothing changes.
+    // Cancelled: nothing changes. The open after that save asks as an open, proposing no file.
     Fixture::click(form, "Picture8");
     QCOMPARE(Fixture::text2(form), f.path("copy.html"));
     QVERIFY(f.services.callsof(CallKind::Message).isEmpty());
+    QCOMPARE(f.services.dialogmodes.last(), FileDialogMode::Open);
+    QCOMPARE(f.services.dialogsettings.last().title, QString("Open File"));
+    QCOMPARE(f.services.dialogsettings.last().filename, QString("*.html"));
+    QVERIFY(!f.services.dialogsettings.last().confirmoverwrite);
 }
 
 void EditorTest::separatorsKept_data()
