@@ -27,6 +27,8 @@
 namespace {
 const QString fileerror = QStringLiteral("File Error");
 
+// 9.75 pt at the design font, and as much larger as every other window's text with a larger desktop font: the
+// desktop's fixed font gives its family, never its size.
 QFont pagefont()
 {
     QFont font;
@@ -34,7 +36,7 @@ QFont pagefont()
         font = QFont(QStringLiteral("MS Sans Serif"));
     else
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont); // HTML reads best in columns
-    font.setPointSizeF(9.75);
+    font.setPointSizeF(9.75 * twips::scale());
     return font;
 }
 } // namespace

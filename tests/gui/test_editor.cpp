@@ -118,7 +118,7 @@ void EditorTest::newPageWindow()
     QCOMPARE(text1->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(text1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(text1->font().pointSizeF(), 9.75);
+    QCOMPARE(text1->font().pointSizeF(), 9.75 * twips::scale());
     auto *text2 = form->findChild<QLineEdit *>("Text2");
     QVERIFY(text2->isReadOnly());
     QCOMPARE(text2->palette().color(QPalette::Base), QColor(255, 255, 128));
