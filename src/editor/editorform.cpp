@@ -6,6 +6,7 @@
 #include "base/textfiles.h"
 #include "editor/editorwindows.h"
 #include "editor/filedialogs.h"
+#include "kit/childframe.h"
 #include "kit/controls.h"
 #include "kit/icons.h"
 #include "kit/plaintextbox.h"
@@ -47,6 +48,8 @@ editorform::editorform(twfunctions::State &state, DesktopServices &services, QAc
 {
     setObjectName(QStringLiteral("editorform"));
     setWindowTitle(QStringLiteral("HTML Code"));
+    // The frame is told to a screen reader by this window's name, which says the unsaved mark in words.
+    childframe::announcewindownames();
 
     buildtoolstrip(javascript);
 
@@ -219,9 +222,16 @@ void editorform::updatetitle()
     const bool unsaved = differs();
     setWindowTitle(title);
     setWindowModified(unsaved);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+    if (QMdiSubWindow *sub = childframe::of(this)) {
         sub->setWindowTitle(title);
         sub->setWindowModified(unsaved);
+    }
+    // What a screen reader says of the window: the title, and the mark in words.
+    const QString spoken =
+        QString(title).remove(QStringLiteral("[*]")) + (unsaved ? QStringLiteral(", unsaved") : QString());
+    if (spoken != accessibleName()) {
+        setAccessibleName(spoken);
+        childframe::namechanged(this);
     }
 }
 
@@ -384,10 +394,7 @@ void editorform::exitwindow()
             return;
         page.quitconfirmed();
     }
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    childframe::close(this);
 }
 
 void editorform::closeEvent(QCloseEvent *event)

@@ -1,5 +1,7 @@
 #include "kit/childframe.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -13,9 +15,21 @@ namespace {
 class ChildScroll : public QScrollArea
 {
 public:
-    ChildScroll() { setObjectName(QStringLiteral("childscroll")); }
+    ChildScroll()
+    {
+        setObjectName(QStringLiteral("childscroll"));
+        // A stop without a name says nothing to a screen reader: Tab never stops here, and the focus the frame gives
+        // it when it is activated (or a click between the controls) goes on to the window's first control.
+        setFocusPolicy(Qt::ClickFocus);
+    }
 
 protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QScrollArea::focusInEvent(event);
+        if (QWidget *first = firstcontrol())
+            first->setFocus(event->reason());
+    }
     void closeEvent(QCloseEvent *event) override
     {
         if (widget() && !widget()->close())
@@ -23,7 +37,65 @@ protected:
         else
             event->accept();
     }
+
+private:
+    // The window's first control that Tab stops at.
+    QWidget *firstcontrol() const
+    {
+        QWidget *form = widget();
+        for (QWidget *next = form ? form->nextInFocusChain() : nullptr; next && next != form;
+             next = next->nextInFocusChain()) {
+            if (form->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(form) &&
+                next->isEnabled())
+                return next;
+        }
+        return nullptr;
+    }
 };
+
+// The window a frame holds, through the scroll area it may have been put in.
+QWidget *windowin(const QMdiSubWindow *sub)
+{
+    QWidget *inner = sub->widget();
+    if (inner && inner->objectName() == QLatin1String("childscroll"))
+        return static_cast<QScrollArea *>(inner)->widget();
+    return inner;
+}
+
+// A frame as screen readers meet it: a window holding one child, its content.
+class FrameInterface : public QAccessibleWidget
+{
+public:
+    explicit FrameInterface(QMdiSubWindow *sub) : QAccessibleWidget(sub, QAccessible::Window) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        auto *sub = static_cast<QMdiSubWindow *>(widget());
+        if (const QWidget *form = windowin(sub); form && !form->accessibleName().isEmpty())
+            return form->accessibleName();
+        return sub->windowTitle().remove(QStringLiteral("[*]"));
+    }
+    int childCount() const override { return static_cast<QMdiSubWindow *>(widget())->widget() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        QWidget *content = static_cast<QMdiSubWindow *>(widget())->widget();
+        return index == 0 && content ? QAccessible::queryAccessibleInterface(content) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        QWidget *content = static_cast<QMdiSubWindow *>(widget())->widget();
+        return child && content && child->object() == content ? 0 : -1;
+    }
+};
+
+QAccessibleInterface *frameinterface(const QString &classname, QObject *object)
+{
+    if (classname == QLatin1String("QMdiSubWindow") && object && object->isWidgetType())
+        return new FrameInterface(static_cast<QMdiSubWindow *>(object));
+    return nullptr;
+}
 } // namespace
 
 QMdiSubWindow *of(QWidget *form)
@@ -43,6 +115,19 @@ void close(QWidget *form)
         sub->close();
     else
         form->close();
+}
+
+void announcewindownames()
+{
+    QAccessible::installFactory(frameinterface);
+}
+
+void namechanged(QWidget *form)
+{
+    if (QMdiSubWindow *sub = of(form)) {
+        QAccessibleEvent event(sub, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void fitwithin(QMdiSubWindow *sub, const QSize &room)

@@ -4,12 +4,14 @@
 #include "editor/editorform.h"
 #include "editor/editorwindows.h"
 #include "editor/javaform.h"
+#include "kit/childframe.h"
 #include "kit/twips.h"
 #include "scripteddesktopservices.h"
 #include "shopwindow.h"
 #include "testfiles.h"
 #include "wizard/builderform.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +100,7 @@ private slots:
     void viewInBrowserUnwritable();
     void resizeRule();
     void titleNamesThePage();
+    void frameToldWithItsState();
     void shortcuts();
 };
 
@@ -833,6 +837,42 @@ void EditorTest::titleNamesThePage()
     f.services.dialoganswers.enqueue(f.path("shop.html"));
     f.window.openhtmlfile(); // the main window's Open holds the file from the start
     QCOMPARE(title(2), QString("HTML Code \u2014 shop.html"));
+}
+
+void EditorTest::frameToldWithItsState()
+{
+    // What a screen reader says of the window's frame: its title with the unsaved mark in words, in a frame whose
+    // window scrolls inside it too. (The name-change events that go with it cannot be seen here: without a
+    // platform's accessibility, as offscreen, Qt drops every event before any handler.)
+    Fixture f;
+    editorform *form = f.newpage();
+    QMdiSubWindow *sub = f.subs().first();
+    const auto spoken = [sub] {
+        QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(sub);
+        return frame ? frame->text(QAccessible::Name) : QString("no interface");
+    };
+    QCOMPARE(spoken(), QString("HTML Code \u2014 new page 1"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(sub)->role(), QAccessible::Window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(sub)->child(0)->object(), form);
+
+    QTest::keyClicks(Fixture::text1(form), "x");
+    QCOMPARE(spoken(), QString("HTML Code \u2014 new page 1, unsaved"));
+    QTest::keyClick(Fixture::text1(form), Qt::Key_Backspace); // back to what it was
+    QCOMPARE(spoken(), QString("HTML Code \u2014 new page 1"));
+
+    // Its window scrolling inside the frame (too large for the room): the name is found through the scroll area.
+    sub->setMinimumSize(sub->size());
+    childframe::fitwithin(sub, QSize(200, 150));
+    QVERIFY(sub->findChild<QScrollArea *>("childscroll"));
+    QTest::keyClicks(Fixture::text1(form), "z");
+    QCOMPARE(spoken(), QString("HTML Code \u2014 new page 1, unsaved"));
+    QCOMPARE(sub->windowTitle(), form->windowTitle());
+    QVERIFY(sub->isWindowModified());
+
+    f.services.dialoganswers.enqueue(f.path("saved.html"));
+    Fixture::click(form, "Picture1");
+    QCOMPARE(spoken(), QString("HTML Code \u2014 saved.html"));
+    QVERIFY(!sub->isWindowModified());
 }
 
 QTEST_MAIN(EditorTest)

@@ -6,6 +6,7 @@
 #include "kit/twips.h"
 #include "shopwindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -39,6 +40,8 @@ private slots:
     void messageBoxOverMainWindow();
     void childWindowsInView_data();
     void childWindowsInView();
+    void tabStopsHaveNames_data();
+    void tabStopsHaveNames();
 };
 
 namespace {
@@ -288,6 +291,65 @@ void ScreenTest::childWindowsInView()
         QVERIFY2(background.contains(place.topLeft()) && seen.contains(place.topLeft()),
                  qPrintable(control->objectName()));
     }
+}
+
+namespace {
+// Where Tab goes from the focus, stop by stop, until it comes back to a stop it met: each stop's object name and
+// what a screen reader is told of it, "<no name>" where that is nothing.
+QStringList tabstops(int most = 80)
+{
+    QStringList stops;
+    QList<QWidget *> seen;
+    for (int i = 0; i < most; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || seen.contains(focus))
+            break;
+        seen << focus;
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(focus);
+        const QString name = spoken ? spoken->text(QAccessible::Name) : QString();
+        stops << focus->objectName() + ": " + (name.trimmed().isEmpty() ? QString("<no name>") : name);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return stops;
+}
+} // namespace
+
+void ScreenTest::tabStopsHaveNames_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("product list") << "Picture3"
+                                  << "productlistform";
+    QTest::newRow("HTML Wizard") << "Picture7"
+                                 << "builderform";
+    QTest::newRow("Button Foundry") << "Picture4"
+                                    << "builderform";
+}
+
+void ScreenTest::tabStopsHaveNames()
+{
+    // A window larger than the small background scrolls inside its frame; the keyboard meets only controls that
+    // say what they are, never the nameless scroll area around them.
+    QFETCH(QString, open);
+    QFETCH(QString, form);
+    ShopWindow f;
+    QApplication::setActiveWindow(&f.window);
+    QApplication::processEvents();
+    f.child("startup")->parentWidget()->close();
+    f.click(open);
+    QApplication::processEvents();
+    QWidget *window = f.child(form);
+    QMdiSubWindow *sub = f.window.mdiarea()->subWindowList().last();
+    QVERIFY(sub->findChild<QScrollArea *>("childscroll")); // fitted: the case this is about
+    f.window.mdiarea()->setActiveSubWindow(nullptr);
+    f.window.mdiarea()->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    const QStringList stops = tabstops();
+    QVERIFY2(window->isAncestorOf(focus), qPrintable(stops.join("\n")));
+    QVERIFY(stops.size() > 3);
+    QVERIFY2(!stops.join("\n").contains("<no name>"), qPrintable(stops.join("\n")));
 }
 
 int main(int argc, char *argv[])
