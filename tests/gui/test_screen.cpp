@@ -2,12 +2,14 @@
 // scrolling to a child that reaches past it, and the floating tools' window-manager behaviour.
 #include "app/mdiform1.h"
 #include "app/toolbar.h"
+#include "app/welcomeform.h"
 #include "kit/qtdesktopservices.h"
 #include "kit/twips.h"
 #include "shopwindow.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -318,6 +320,8 @@ void ScreenTest::tabStopsHaveNames_data()
 {
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("form");
+    QTest::newRow("welcome") << ""
+                             << "welcomeform";
     QTest::newRow("product list") << "Picture3"
                                   << "productlistform";
     QTest::newRow("HTML Wizard") << "Picture7"
@@ -332,6 +336,17 @@ void ScreenTest::tabStopsHaveNames()
     // say what they are, never the nameless scroll area around them.
     QFETCH(QString, open);
     QFETCH(QString, form);
+    if (form == "welcomeform") {
+        ScriptedDesktopServices services;
+        welcomeform welcome(services, QString(), QDir::homePath(), QString());
+        welcome.show();
+        QApplication::setActiveWindow(&welcome);
+        QApplication::processEvents();
+        const QStringList stops = tabstops();
+        QCOMPARE(stops, QStringList({"Command1: Open the Sample Shop", "Command2: New Empty Shop\u2026",
+                                     "Command3: Open a Shop Folder\u2026"}));
+        return;
+    }
     ShopWindow f;
     QApplication::setActiveWindow(&f.window);
     QApplication::processEvents();
