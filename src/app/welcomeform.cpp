@@ -99,7 +99,10 @@ welcomeform::welcomeform(DesktopServices &services, const QString &missing, cons
     layout->addWidget(Label2);
     layout->addSpacing(twips::px(60));
     layout->addLayout(choices);
-    setMinimumWidth(twips::px(8400));
+    // As high as the wrapped texts need at its width: no gaps opened between them.
+    const int width = twips::px(8400);
+    setMinimumWidth(width);
+    resize(width, layout->totalHeightForWidth(width));
 
     // The sample shop on a first start; the merchant's own folder when the one used last is gone.
     QPushButton *preferred = missing.isEmpty() ? Command1 : Command3;
