@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -76,6 +77,18 @@ public:
         if (const QWidget *form = windowin(sub); form && !form->accessibleName().isEmpty())
             return form->accessibleName();
         return sub->windowTitle().remove(QStringLiteral("[*]"));
+    }
+    // As Qt's own: focused while the keyboard is in it, movable and sizable as its frame lets it be.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        auto *sub = static_cast<QMdiSubWindow *>(widget());
+        const QWidget *focus = QApplication::focusWidget();
+        state.focusable = true;
+        state.focused = focus && (focus == sub || sub->isAncestorOf(focus));
+        state.movable = !sub->isMaximized();
+        state.sizeable = !sub->isMaximized() && sub->minimumSize() != sub->maximumSize();
+        return state;
     }
     int childCount() const override { return static_cast<QMdiSubWindow *>(widget())->widget() ? 1 : 0; }
     QAccessibleInterface *child(int index) const override

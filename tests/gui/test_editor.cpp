@@ -854,6 +854,10 @@ void EditorTest::frameToldWithItsState()
     QCOMPARE(spoken(), QString("HTML Code \u2014 new page 1"));
     QCOMPARE(QAccessible::queryAccessibleInterface(sub)->role(), QAccessible::Window);
     QCOMPARE(QAccessible::queryAccessibleInterface(sub)->child(0)->object(), form);
+    QApplication::setActiveWindow(&f.window);
+    Fixture::text1(form)->setFocus();
+    QVERIFY(QAccessible::queryAccessibleInterface(sub)->state().focused);
+    QVERIFY(QAccessible::queryAccessibleInterface(sub)->state().sizeable);
 
     QTest::keyClicks(Fixture::text1(form), "x");
     QCOMPARE(spoken(), QString("HTML Code \u2014 new page 1, unsaved"));
