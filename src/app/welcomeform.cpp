@@ -3,14 +3,20 @@
 #include "base/result.h"
 #include "base/shopfolder.h"
 #include "kit/keyboardkit.h"
+#include "kit/onscreen.h"
 #include "kit/twips.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString windowtitle = QStringLiteral("Welcome to Tradewick");
@@ -23,9 +29,12 @@ welcomeform::welcomeform(DesktopServices &services, const QString &missing, cons
     setObjectName(QStringLiteral("welcomeform"));
     setWindowTitle(windowtitle);
     keyboardkit::install();
+    // The texts and choices scroll when a large font on a small screen makes them taller than the screen.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
 
     Label1 = new QLabel(
-        missing.isEmpty() ? windowtitle : QStringLiteral("The shop folder used last is not there any more"), this);
+        missing.isEmpty() ? windowtitle : QStringLiteral("The shop folder used last is not there any more"), content);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont heading = Label1->font();
     heading.setBold(true);
@@ -33,7 +42,7 @@ welcomeform::welcomeform(DesktopServices &services, const QString &missing, cons
     Label1->setFont(heading);
     Label1->setWordWrap(true);
 
-    Label3 = new QLabel(this);
+    Label3 = new QLabel(content);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setWordWrap(true);
     Label3->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -50,7 +59,7 @@ welcomeform::welcomeform(DesktopServices &services, const QString &missing, cons
                                        "account values and the pages you save there. Tradewick works in one shop "
                                        "folder at a time, and a start from the menu opens the one used last.")
                             .arg(QStringLiteral("productfile.txt")),
-                        this);
+                        content);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
 
@@ -77,11 +86,11 @@ welcomeform::welcomeform(DesktopServices &services, const QString &missing, cons
     };
     int row = 0;
     for (const auto &b : buttons) {
-        b.member = new QPushButton(b.caption, this);
+        b.member = new QPushButton(b.caption, content);
         b.member->setObjectName(QString::fromLatin1(b.name));
         b.member->setAccessibleDescription(b.description);
         b.member->setAutoDefault(true);
-        auto *about = new QLabel(b.description, this);
+        auto *about = new QLabel(b.description, content);
         about->setObjectName(QString::fromLatin1(b.name) + QStringLiteral("about"));
         about->setWordWrap(true);
         choices->addWidget(b.member, row, 0, Qt::AlignTop);
@@ -91,7 +100,7 @@ welcomeform::welcomeform(DesktopServices &services, const QString &missing, cons
     }
     choices->setColumnStretch(1, 1);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(twips::px(300), twips::px(300), twips::px(300), twips::px(300));
     layout->setSpacing(twips::px(180));
     layout->addWidget(Label1);
@@ -99,15 +108,40 @@ welcomeform::welcomeform(DesktopServices &services, const QString &missing, cons
     layout->addWidget(Label2);
     layout->addSpacing(twips::px(60));
     layout->addLayout(choices);
-    // As high as the wrapped texts need at its width: no gaps opened between them.
-    const int width = twips::px(8400);
+    // As high as the wrapped texts need at its width (no gaps opened between them), and no wider than the screen
+    // leaves room for with a frame around it: a large font on a small screen wraps the texts more.
+    int width = twips::px(8400);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width() - twips::px(600));
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // no stop of its own: Tab goes from choice to choice, scrolling to each
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    int height = layout->totalHeightForWidth(width);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        height = std::min(height, screen->availableGeometry().height() - twips::px(600));
     setMinimumWidth(width);
-    resize(width, layout->totalHeightForWidth(width));
+    resize(width, height);
 
     // The sample shop on a first start; the merchant's own folder when the one used last is gone.
     QPushButton *preferred = missing.isEmpty() ? Command1 : Command3;
     preferred->setDefault(true);
     preferred->setFocus();
+}
+
+void welcomeform::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    onscreen::fitwhenframed(this);
+    // Where the texts scroll, the choice that has the keyboard is in view.
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("scroll")); scroll && focusWidget())
+        scroll->ensureWidgetVisible(focusWidget());
 }
 
 void welcomeform::take(const QString &folder)

@@ -26,6 +26,9 @@ public slots:
     void newshop();    // Command2
     void openfolder(); // Command3
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void take(const QString &folder);
 

@@ -18,19 +18,6 @@
 
 namespace {
 
-// The application font at the given size for one test, the design font back afterwards.
-struct FontSize
-{
-    QFont before = QApplication::font();
-    explicit FontSize(qreal points)
-    {
-        QFont font = before;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-    }
-    ~FontSize() { QApplication::setFont(before); }
-};
-
 // The control's caption, where it is wider (or, wrapped, taller) than the control shows.
 QString clipped(const QWidget *control)
 {

@@ -44,6 +44,8 @@ private slots:
     void childWindowsInView();
     void tabStopsHaveNames_data();
     void tabStopsHaveNames();
+    void welcomeOnScreen_data();
+    void welcomeOnScreen();
 };
 
 namespace {
@@ -365,6 +367,41 @@ void ScreenTest::tabStopsHaveNames()
     QVERIFY2(window->isAncestorOf(focus), qPrintable(stops.join("\n")));
     QVERIFY(stops.size() > 3);
     QVERIFY2(!stops.join("\n").contains("<no name>"), qPrintable(stops.join("\n")));
+}
+
+void ScreenTest::welcomeOnScreen_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::newRow("design font") << qreal(9);
+    QTest::newRow("16 pt") << qreal(16);
+}
+
+void ScreenTest::welcomeOnScreen()
+{
+    // Wholly on the small screen, its texts wrapped to its width, with a large font too: they scroll, with the
+    // choice that has the keyboard in view.
+    QFETCH(qreal, points);
+    const FontSize size(points);
+    ScriptedDesktopServices services;
+    welcomeform welcome(services, "/media/usb/Shop", QDir::homePath(), QString());
+    welcome.show();
+    QApplication::processEvents();
+    const QRect frame = welcome.frameGeometry();
+    QVERIFY2(
+        freearea(&welcome).contains(frame),
+        qPrintable(QString("%1x%2 at %3,%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())));
+    QPushButton *preferred = welcome.findChild<QPushButton *>("Command3");
+    auto *scroll = welcome.findChild<QScrollArea *>("scroll");
+    const QRect seen(preferred->mapTo(scroll->viewport(), QPoint(0, 0)), preferred->size());
+    QVERIFY2(scroll->viewport()->rect().contains(seen), qPrintable(QString("at %1").arg(seen.y())));
+    for (QLabel *label : welcome.findChildren<QLabel *>()) {
+        if (label->isVisible())
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QString("%1: %2 px of %3")
+                                    .arg(label->objectName())
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))));
+    }
 }
 
 int main(int argc, char *argv[])
