@@ -177,6 +177,11 @@ void WelcomeTest::missingFolderNamed()
     QCOMPARE(w.services.dialogsettings.first().title, QString("Open a Shop Folder"));
     QCOMPARE(w.services.dialogsettings.first().filename, w.home.path());
     QVERIFY(w.open()); // cancelled: the window stays
+    // Each choice has its key (pressed as a click is, seen a moment later).
+    QApplication::setActiveWindow(w.form.get());
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::ALT | Qt::Key_N));
+    QTRY_COMPARE(w.services.dialogsettings.size(), 2);
+    QCOMPARE(w.services.dialogsettings.last().title, QString("New Empty Shop"));
 }
 
 void WelcomeTest::endsWithoutAFolder_data()
