@@ -189,7 +189,7 @@ void WelcomeTest::endsWithoutAFolder_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("Escape") << "escape";
     QTest::newRow("the close box") << "close";
-    QTest::newRow("a signal") << "signal";
+    QTest::newRow("a signal") << "signal"; // last: the application's loops end at once after it
 }
 
 void WelcomeTest::endsWithoutAFolder()
