@@ -5,6 +5,7 @@
 #include "base/twfunctions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
