@@ -1,5 +1,6 @@
 // The entry: the window by default, page and button generation with a sub-command.
 #include "app/mdiform1.h"
+#include "app/welcomeform.h"
 #include "base/sessionsignals.h"
 #include "base/settings.h"
 #include "base/shopfolder.h"
@@ -81,11 +82,17 @@ int main(int argc, char *argv[])
     QString directory = start.directory;
     if (start.lastshop) {
         // From the desktop's menu the current folder is the home folder: the shop folder used last is opened
-        // instead, and the first time the merchant chooses one.
-        const Result<QString> folder = shopfolder::forlastshop(services);
-        if (!folder)
-            return 0; // the merchant cancelled the choice
-        directory = *folder;
+        // instead; the first time, or when it is gone, the welcome window says what a shop folder is and offers one.
+        directory = shopfolder::lastshop();
+        if (directory.isEmpty()) {
+            welcomeform welcome(services, shopfolder::remembered(), QDir::homePath(), shopfolder::samplefile());
+            services.setmainwindow(&welcome);
+            // Escape, the close box, a logout or a signal end the program, as a cancelled choice did.
+            if (welcome.exec() != QDialog::Accepted)
+                return 0;
+            directory = welcome.folder();
+            services.setmainwindow(nullptr);
+        }
     }
     if (!directory.isEmpty() && !QDir::setCurrent(directory)) {
         err << "tradewick: cannot change to the shop folder " << directory << "\n";

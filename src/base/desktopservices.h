@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <optional>
 
-// The settings of the main window's shared open/save dialog (`openfile`). They carry from one caller to the next.
+// The settings of the main window's shared open/save dialog (`openfile`). Each use sets its title, proposed name and
+// overwrite question; the filter and the suffix are the dialog's own.
 struct FileDialogSettings
 {
     QString title = QStringLiteral("Tradewick ");

@@ -27,12 +27,35 @@ QString remembered();
 // Remembers a window start's shop folder (absolute, clean). A sub-command never calls this.
 Result<> remember(const QString &folder);
 
-// What the first start proposes: the folder Tradewick in the home folder.
+// What the first start proposes for a new empty shop: the folder Tradewick in the home folder.
 QString proposed();
 
-// The shop folder for --last-shop: the remembered one when it is still a folder, else the folder the merchant
-// chooses in the folder dialog (proposing ~/Tradewick), created when it does not exist yet. Cancelled when the
-// merchant cancels the dialog; a failure when the chosen folder cannot be made.
-Result<QString> forlastshop(DesktopServices &services);
+// Whether a folder holds a shop already: a product file stands in it.
+bool holdsshop(const QString &folder);
+
+// The shop folder remembered for --last-shop when it is still a folder; "" when none is remembered or it is gone.
+QString lastshop();
+
+// The sample catalogue installed beside the program (sample/productfile.txt of its share folders), found as the
+// JavaScript library is; "" when none is installed.
+QString samplefile();
+
+// The name of the sample shop's folder in the home folder; "Tradewick Sample 2" and on where it is taken.
+inline const QString samplefoldername = QStringLiteral("Tradewick Sample");
+
+// Makes a new sample shop in `home`: the first free name of samplefoldername, claimed with one mkdir that fails on
+// any name that exists (a folder made at the same moment by another start is never shared), and the sample's
+// product file written into it atomically. The new folder; else why: Missing when `sample` is empty or gone, else
+// the system's reason with the folder or file it concerns. A folder claimed and then not filled is removed again.
+Result<QString> makesampleshop(const QString &home, const QString &sample);
+
+// New Empty Shop: the folder dialog proposing ~/Tradewick. A chosen folder that already holds a shop is offered to
+// be opened instead (else the dialog comes back); one that does not exist is made, and one that cannot be made is
+// said, with the dialog back. Cancelled when the merchant cancels the dialog.
+Result<QString> choosenewshop(DesktopServices &services);
+
+// Open a Shop Folder: the folder dialog proposing `proposal`. A folder without a product file is asked about: made
+// a new shop, or the dialog comes back. Cancelled when the merchant cancels the dialog.
+Result<QString> chooseshopfolder(DesktopServices &services, const QString &proposal);
 
 } // namespace shopfolder

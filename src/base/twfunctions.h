@@ -67,7 +67,8 @@ struct State
     // The fixed HTML fragments, built once when the shop is opened.
     HtmlParts htmlparts;
 
-    // The shared open/save dialog's settings (the main window's `openfile`); they carry from caller to caller.
+    // The shared open/save dialog's settings (the main window's `openfile`): each use sets its title, proposed name
+    // and overwrite question (editor/filedialogs.h); the filter and the suffix stay.
     FileDialogSettings openfile;
 
     // How the two data files were stored when read, so that they are written back alike.

@@ -28,6 +28,8 @@
 namespace {
 const QString fileerror = QStringLiteral("File Error");
 
+// 9.75 pt at the design font, and as much larger as every other window's text with a larger desktop font: the
+// desktop's fixed font gives its family, never its size.
 QFont pagefont()
 {
     QFont font;
@@ -35,7 +37,7 @@ QFont pagefont()
         font = QFont(QStringLiteral("MS Sans Serif"));
     else
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont); // HTML reads best in columns
-    font.setPointSizeF(9.75);
+    font.setPointSizeF(9.75 * twips::scale());
     return font;
 }
 } // namespace
@@ -46,6 +48,8 @@ editorform::editorform(twfunctions::State &state, DesktopServices &services, QAc
 {
     setObjectName(QStringLiteral("editorform"));
     setWindowTitle(QStringLiteral("HTML Code"));
+    // The frame is told to a screen reader by this window's name, which says the unsaved mark in words.
+    childframe::announcewindownames();
 
     buildtoolstrip(javascript);
 
@@ -218,9 +222,16 @@ void editorform::updatetitle()
     const bool unsaved = differs();
     setWindowTitle(title);
     setWindowModified(unsaved);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+    if (QMdiSubWindow *sub = childframe::of(this)) {
         sub->setWindowTitle(title);
         sub->setWindowModified(unsaved);
+    }
+    // What a screen reader says of the window: the title, and the mark in words.
+    const QString spoken =
+        QString(title).remove(QStringLiteral("[*]")) + (unsaved ? QStringLiteral(", unsaved") : QString());
+    if (spoken != accessibleName()) {
+        setAccessibleName(spoken);
+        childframe::namechanged(this);
     }
 }
 
@@ -383,10 +394,7 @@ void editorform::exitwindow()
             return;
         page.quitconfirmed();
     }
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    childframe::close(this);
 }
 
 void editorform::closeEvent(QCloseEvent *event)

@@ -23,6 +23,10 @@ Result<QString> runopenfile(State &state, DesktopServices &services, FileDialogM
 
 Result<QString> chooseopenfile(State &state, DesktopServices &services)
 {
+    // Each use says what it asks for: a screen reader announces the title, and no file saved earlier is proposed.
+    state.openfile.title = QStringLiteral("Open File");
+    state.openfile.filename = QStringLiteral("*.html");
+    state.openfile.confirmoverwrite = false;
     return runopenfile(state, services, FileDialogMode::Open);
 }
 

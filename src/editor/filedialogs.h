@@ -1,4 +1,5 @@
-// askopenfile and asksavefile: the main window's shared open/save dialog, as every window asks for a file.
+// askopenfile and asksavefile: the main window's shared open/save dialog, as every window asks for a file. Each use
+// sets its own title, proposed name and overwrite question; the filter and the suffix are the dialog's.
 #pragma once
 
 #include "base/result.h"
@@ -8,9 +9,9 @@ namespace editor {
 
 using namespace twfunctions;
 
-// Shows the open-file dialog with the settings it holds. The chosen path; Cancelled when the merchant cancelled, when
-// the name is still "*.html", or when the dialog failed. After a choice the current directory moves to the chosen
-// file's folder.
+// Sets the title "Open File", no file proposed ("*.html") and no overwrite question, then shows the open-file dialog
+// in the current directory. The chosen path; Cancelled when the merchant cancelled, when the name is still "*.html",
+// or when the dialog failed. After a choice the current directory moves to the chosen file's folder.
 Result<QString> chooseopenfile(State &state, DesktopServices &services);
 
 // Sets the title "Save File", the name "*.html" and the overwrite question, then shows the save-file dialog.

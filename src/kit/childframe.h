@@ -23,4 +23,13 @@ void bringforward(QWidget *form);
 // scrolling the window's own content; a sizable one is made smaller. A window that fits is left as it is.
 void fitwithin(QMdiSubWindow *sub, const QSize &room);
 
+// From now on a frame made is told to screen readers by its window's accessible name, where the window has one
+// (Qt's own reads the frame's title alone, with the unsaved mark's placeholder taken out): a window whose title
+// carries a state in a mark says it in words. Else, and for frames made before, the title as Qt reads it. Once is
+// enough; again, it does nothing.
+void announcewindownames();
+
+// Tells screen readers that the frame around the window (if any) now has another name.
+void namechanged(QWidget *form);
+
 } // namespace childframe

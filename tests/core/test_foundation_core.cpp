@@ -739,10 +739,11 @@ void FoundationCore::fileDialogs()
     services.dialoganswers.enqueue(QString("*.html"));
     QCOMPARE(askopenfile(state, services), QString("Fail"));
     QCOMPARE(services.currentdir, QString("/start"));
-    QCOMPARE(services.dialogsettings.first().title, QString("Tradewick "));
+    QCOMPARE(services.dialogsettings.first().title, QString("Open File"));
     QCOMPARE(services.dialogsettings.first().filename, QString("*.html"));
+    QVERIFY(!services.dialogsettings.first().confirmoverwrite);
 
-    // A save sets its title, name and overwrite question; they carry to the next open.
+    // A save sets its title, name and overwrite question.
     services.dialoganswers.enqueue(QString("/shop/pages/index.html"));
     QCOMPARE(asksavefile(state, services), QString("/shop/pages/index.html"));
     QCOMPARE(services.dialogmodes.last(), FileDialogMode::Save);
@@ -751,12 +752,20 @@ void FoundationCore::fileDialogs()
     QVERIFY(services.dialogsettings.last().confirmoverwrite);
     QCOMPARE(services.currentdir, QString("/shop/pages"));
 
+    // The next open sets its own again: neither the save's title nor the file saved carries over to it.
     services.dialoganswers.enqueue(QString("/other/a.html"));
     QCOMPARE(askopenfile(state, services), QString("/other/a.html"));
     QCOMPARE(services.dialogmodes.last(), FileDialogMode::Open);
-    QCOMPARE(services.dialogsettings.last().title, QString("Save File"));
-    QCOMPARE(services.dialogsettings.last().filename, QString("/shop/pages/index.html"));
+    QCOMPARE(services.dialogsettings.last().title, QString("Open File"));
+    QCOMPARE(services.dialogsettings.last().filename, QString("*.html"));
+    QVERIFY(!services.dialogsettings.last().confirmoverwrite);
     QCOMPARE(services.currentdir, QString("/other"));
+
+    // The save after it proposes no file either: the file opened is not the page saved.
+    services.dialoganswers.enqueue(std::nullopt);
+    QCOMPARE(asksavefile(state, services), QString("Fail"));
+    QCOMPARE(services.dialogsettings.last().title, QString("Save File"));
+    QCOMPARE(services.dialogsettings.last().filename, QString("*.html"));
 }
 
 void FoundationCore::hostSettings_data()

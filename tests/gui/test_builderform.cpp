@@ -191,6 +191,7 @@ private slots:
     void previewLedToAShopFile();
     void codeView();
     void save();
+    void saveThenOpenAsksAsOpen();
     void saveFailureLeavesPageUnsaved();
     void foundrySnippets();
     void goldenCases_data();
@@ -984,6 +985,32 @@ void BuilderFormTest::save()
     QVERIFY(w.services.callsof(CallKind::Message).isEmpty());
     QVERIFY(w.closes()); // saved: closing asks nothing
     QVERIFY(w.services.callsof(CallKind::Question).isEmpty());
+}
+
+void BuilderFormTest::saveThenOpenAsksAsOpen()
+{
+    // The main window's Open after the wizard's Save: the shared dialog asks as an open, proposing no file (the
+    // page saved is not what the merchant opens next).
+    WizardWindow w;
+    w.click("Picture7");
+    auto *form = w.window.findChild<builderform *>();
+    auto *tv = form->findChild<QTreeWidget *>("tv");
+    QTreeWidgetItem *mug = tv->findItems("Coffee mug", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QVERIFY(mug);
+    tv->scrollToItem(mug);
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualItemRect(mug).center());
+    QTest::mouseClick(form->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    w.services.dialoganswers.enqueue(w.path("shop.html"));
+    QTest::mouseClick(form->findChild<QPushButton *>("Command4"), Qt::LeftButton);
+    QVERIFY(form->savedflag());
+    QCOMPARE(w.services.dialogsettings.last().title, QString("Save File"));
+
+    w.services.dialoganswers.enqueue(std::nullopt);
+    w.window.openhtmlfile();
+    QCOMPARE(w.services.dialogmodes.last(), FileDialogMode::Open);
+    QCOMPARE(w.services.dialogsettings.last().title, QString("Open File"));
+    QCOMPARE(w.services.dialogsettings.last().filename, QString("*.html"));
+    QVERIFY(!w.services.dialogsettings.last().confirmoverwrite);
 }
 
 void BuilderFormTest::saveFailureLeavesPageUnsaved()

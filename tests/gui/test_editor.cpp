@@ -4,12 +4,14 @@
 #include "editor/editorform.h"
 #include "editor/editorwindows.h"
 #include "editor/javaform.h"
+#include "kit/childframe.h"
 #include "kit/twips.h"
 #include "scripteddesktopservices.h"
 #include "shopwindow.h"
 #include "testfiles.h"
 #include "wizard/builderform.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +100,7 @@ private slots:
     void viewInBrowserUnwritable();
     void resizeRule();
     void titleNamesThePage();
+    void frameToldWithItsState();
     void shortcuts();
 };
 
@@ -118,7 +122,7 @@ void EditorTest::newPageWindow()
     QCOMPARE(text1->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(text1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(text1->font().pointSizeF(), 9.75);
+    QCOMPARE(text1->font().pointSizeF(), 9.75 * twips::scale());
     auto *text2 = form->findChild<QLineEdit *>("Text2");
     QVERIFY(text2->isReadOnly());
     QCOMPARE(text2->palette().color(QPalette::Base), QColor(255, 255, 128));
@@ -499,10 +503,14 @@ void EditorTest::openInEditor()
     QCOMPARE(testfiles::readbytes(f.path("copy.html")), QByteArray("<P>caf\xe9\xa0"
                                                                    "bar</P>\r\n<P>x</P>\r\n"));
 
-    // Cancelled: nothing changes.
+    // Cancelled: nothing changes. The open after that save asks as an open, proposing no file.
     Fixture::click(form, "Picture8");
     QCOMPARE(Fixture::text2(form), f.path("copy.html"));
     QVERIFY(f.services.callsof(CallKind::Message).isEmpty());
+    QCOMPARE(f.services.dialogmodes.last(), FileDialogMode::Open);
+    QCOMPARE(f.services.dialogsettings.last().title, QString("Open File"));
+    QCOMPARE(f.services.dialogsettings.last().filename, QString("*.html"));
+    QVERIFY(!f.services.dialogsettings.last().confirmoverwrite);
 }
 
 void EditorTest::separatorsKept_data()
@@ -836,6 +844,46 @@ void EditorTest::titleNamesThePage()
     f.services.dialoganswers.enqueue(f.path("shop.html"));
     f.window.openhtmlfile(); // the main window's Open holds the file from the start
     QCOMPARE(title(2), QString("HTML Code \u2014 shop.html"));
+}
+
+void EditorTest::frameToldWithItsState()
+{
+    // What a screen reader says of the window's frame: its title with the unsaved mark in words, in a frame whose
+    // window scrolls inside it too. (The name-change events that go with it cannot be seen here: without a
+    // platform's accessibility, as offscreen, Qt drops every event before any handler.)
+    Fixture f;
+    editorform *form = f.newpage();
+    QMdiSubWindow *sub = f.subs().first();
+    const auto spoken = [sub] {
+        QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(sub);
+        return frame ? frame->text(QAccessible::Name) : QString("no interface");
+    };
+    QCOMPARE(spoken(), QString("HTML Code \u2014 new page 1"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(sub)->role(), QAccessible::Window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(sub)->child(0)->object(), form);
+    QApplication::setActiveWindow(&f.window);
+    Fixture::text1(form)->setFocus();
+    QVERIFY(QAccessible::queryAccessibleInterface(sub)->state().focused);
+    QVERIFY(QAccessible::queryAccessibleInterface(sub)->state().sizeable);
+
+    QTest::keyClicks(Fixture::text1(form), "x");
+    QCOMPARE(spoken(), QString("HTML Code \u2014 new page 1, unsaved"));
+    QTest::keyClick(Fixture::text1(form), Qt::Key_Backspace); // back to what it was
+    QCOMPARE(spoken(), QString("HTML Code \u2014 new page 1"));
+
+    // Its window scrolling inside the frame (too large for the room): the name is found through the scroll area.
+    sub->setMinimumSize(sub->size());
+    childframe::fitwithin(sub, QSize(200, 150));
+    QVERIFY(sub->findChild<QScrollArea *>("childscroll"));
+    QTest::keyClicks(Fixture::text1(form), "z");
+    QCOMPARE(spoken(), QString("HTML Code \u2014 new page 1, unsaved"));
+    QCOMPARE(sub->windowTitle(), form->windowTitle());
+    QVERIFY(sub->isWindowModified());
+
+    f.services.dialoganswers.enqueue(f.path("saved.html"));
+    Fixture::click(form, "Picture1");
+    QCOMPARE(spoken(), QString("HTML Code \u2014 saved.html"));
+    QVERIFY(!sub->isWindowModified());
 }
 
 QTEST_MAIN(EditorTest)

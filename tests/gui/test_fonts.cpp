@@ -18,19 +18,6 @@
 
 namespace {
 
-// The application font at the given size for one test, the design font back afterwards.
-struct FontSize
-{
-    QFont before = QApplication::font();
-    explicit FontSize(qreal points)
-    {
-        QFont font = before;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-    }
-    ~FontSize() { QApplication::setFont(before); }
-};
-
 // The control's caption, where it is wider (or, wrapped, taller) than the control shows.
 QString clipped(const QWidget *control)
 {
@@ -133,6 +120,8 @@ private slots:
     void startPageFontLoweredOnlyWhereNeeded();
     void toolStripPicturesApart_data();
     void toolStripPicturesApart();
+    void editorTextFollowsScale_data();
+    void editorTextFollowsScale();
 };
 
 void FontsTest::initTestCase()
@@ -273,6 +262,30 @@ void FontsTest::toolStripPicturesApart()
                          qPrintable(pictures[i]->objectName() + " overlaps " + pictures[j]->objectName()));
         }
     }
+}
+
+void FontsTest::editorTextFollowsScale_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("larger"); // the design font's 9.75 pt grows
+    QTest::newRow("design font") << qreal(9) << false;
+    QTest::newRow("13 pt") << qreal(13) << true;
+    QTest::newRow("16 pt") << qreal(16) << true;
+}
+
+void FontsTest::editorTextFollowsScale()
+{
+    // The page text grows as every other window's: 9.75 pt at the design font, the layout's scale from there.
+    QFETCH(qreal, points);
+    QFETCH(bool, larger);
+    FontSize size(points);
+    ShopWindow f;
+    f.window.newpage();
+    auto *page = f.child("editorform")->findChild<QWidget *>("Text1");
+    const qreal given = page->font().pointSizeF();
+    QVERIFY2(qAbs(given - 9.75 * twips::scale()) < 0.01,
+             qPrintable(QString("%1 pt at a scale of %2").arg(given).arg(twips::scale())));
+    QCOMPARE(given > 9.75 + 0.01, larger);
 }
 
 QTEST_MAIN(FontsTest)

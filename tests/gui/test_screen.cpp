@@ -2,13 +2,16 @@
 // scrolling to a child that reaches past it, and the floating tools' window-manager behaviour.
 #include "app/mdiform1.h"
 #include "app/toolbar.h"
+#include "app/welcomeform.h"
 #include "base/windowgeometry.h"
 #include "kit/qtdesktopservices.h"
 #include "kit/twips.h"
 #include "shopwindow.h"
 #include "testfiles.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -45,6 +48,10 @@ private slots:
     void messageBoxOverMainWindow();
     void childWindowsInView_data();
     void childWindowsInView();
+    void tabStopsHaveNames_data();
+    void tabStopsHaveNames();
+    void welcomeOnScreen_data();
+    void welcomeOnScreen();
 };
 
 namespace {
@@ -374,6 +381,113 @@ void ScreenTest::childWindowsInView()
                    : sub->geometry();
         QVERIFY2(background.contains(place.topLeft()) && seen.contains(place.topLeft()),
                  qPrintable(control->objectName()));
+    }
+}
+
+namespace {
+// Where Tab goes from the focus, stop by stop, until it comes back to a stop it met: each stop's object name and
+// what a screen reader is told of it, "<no name>" where that is nothing.
+QStringList tabstops(int most = 80)
+{
+    QStringList stops;
+    QList<QWidget *> seen;
+    for (int i = 0; i < most; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || seen.contains(focus))
+            break;
+        seen << focus;
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(focus);
+        const QString name = spoken ? spoken->text(QAccessible::Name) : QString();
+        stops << focus->objectName() + ": " + (name.trimmed().isEmpty() ? QString("<no name>") : name);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return stops;
+}
+} // namespace
+
+void ScreenTest::tabStopsHaveNames_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("welcome") << ""
+                             << "welcomeform";
+    QTest::newRow("product list") << "Picture3"
+                                  << "productlistform";
+    QTest::newRow("HTML Wizard") << "Picture7"
+                                 << "builderform";
+    QTest::newRow("Button Foundry") << "Picture4"
+                                    << "builderform";
+}
+
+void ScreenTest::tabStopsHaveNames()
+{
+    // A window larger than the small background scrolls inside its frame; the keyboard meets only controls that
+    // say what they are, never the nameless scroll area around them.
+    QFETCH(QString, open);
+    QFETCH(QString, form);
+    if (form == "welcomeform") {
+        ScriptedDesktopServices services;
+        welcomeform welcome(services, QString(), QDir::homePath(), QString());
+        welcome.show();
+        QApplication::setActiveWindow(&welcome);
+        QApplication::processEvents();
+        const QStringList stops = tabstops();
+        QCOMPARE(stops, QStringList({"Command1: Open the Sample Shop", "Command2: New Empty Shop\u2026",
+                                     "Command3: Open a Shop Folder\u2026"}));
+        return;
+    }
+    ShopWindow f;
+    QApplication::setActiveWindow(&f.window);
+    QApplication::processEvents();
+    f.child("startup")->parentWidget()->close();
+    f.click(open);
+    QApplication::processEvents();
+    QWidget *window = f.child(form);
+    QMdiSubWindow *sub = f.window.mdiarea()->subWindowList().last();
+    QVERIFY(sub->findChild<QScrollArea *>("childscroll")); // fitted: the case this is about
+    f.window.mdiarea()->setActiveSubWindow(nullptr);
+    f.window.mdiarea()->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    const QStringList stops = tabstops();
+    QVERIFY2(window->isAncestorOf(focus), qPrintable(stops.join("\n")));
+    QVERIFY(stops.size() > 3);
+    QVERIFY2(!stops.join("\n").contains("<no name>"), qPrintable(stops.join("\n")));
+}
+
+void ScreenTest::welcomeOnScreen_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::newRow("design font") << qreal(9);
+    QTest::newRow("16 pt") << qreal(16);
+}
+
+void ScreenTest::welcomeOnScreen()
+{
+    // Wholly on the small screen, its texts wrapped to its width, with a large font too: they scroll, with the
+    // choice that has the keyboard in view.
+    QFETCH(qreal, points);
+    const FontSize size(points);
+    ScriptedDesktopServices services;
+    welcomeform welcome(services, "/media/usb/Shop", QDir::homePath(), QString());
+    welcome.show();
+    QApplication::processEvents();
+    const QRect frame = welcome.frameGeometry();
+    QVERIFY2(
+        freearea(&welcome).contains(frame),
+        qPrintable(QString("%1x%2 at %3,%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())));
+    QPushButton *preferred = welcome.findChild<QPushButton *>("Command3");
+    auto *scroll = welcome.findChild<QScrollArea *>("scroll");
+    const QRect seen(preferred->mapTo(scroll->viewport(), QPoint(0, 0)), preferred->size());
+    QVERIFY2(scroll->viewport()->rect().contains(seen), qPrintable(QString("at %1").arg(seen.y())));
+    for (QLabel *label : welcome.findChildren<QLabel *>()) {
+        if (label->isVisible())
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QString("%1: %2 px of %3")
+                                    .arg(label->objectName())
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))));
     }
 }
 

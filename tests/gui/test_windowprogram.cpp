@@ -3,6 +3,7 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +63,8 @@ class WindowProgramTest : public QObject
 private slots:
     void programRemembersWindowStartsOnly();
     void programOpensLastShop();
+    void programWelcomeEndsOnSignal_data();
+    void programWelcomeEndsOnSignal();
     void namesNotText_data();
     void namesNotText();
 };
@@ -95,6 +99,52 @@ void WindowProgramTest::programOpensLastShop()
     QVERIFY(!QFileInfo::exists(child.home.filePath("productfile.txt")));
     QVERIFY(!QFileInfo::exists(child.home.filePath("profile.dbo")));
     QCOMPARE(child.stored(), QDir::cleanPath(shop.path()));
+}
+
+void WindowProgramTest::programWelcomeEndsOnSignal_data()
+{
+    QTest::addColumn<bool>("gone"); // a folder was remembered and is gone; else none was
+    QTest::newRow("first start") << false;
+    QTest::newRow("remembered folder gone") << true;
+}
+
+void WindowProgramTest::programWelcomeEndsOnSignal()
+{
+    // With no shop folder to open the welcome window waits for the merchant; a logout's SIGTERM ends the program
+    // as a cancelled choice does: status 0, and nothing made in the home folder.
+    QFETCH(bool, gone);
+    Child child;
+    const QString missing = child.home.filePath("Winter Shop");
+    if (gone)
+        child.store(missing);
+    QProcess program;
+    program.setProcessEnvironment(child.environment());
+    program.setWorkingDirectory(child.home.path());
+    program.start(TRADEWICK_BINARY, {"--last-shop"});
+    QVERIFY(program.waitForStarted(10000));
+    // Its handler for SIGTERM is in place once the system says the signal is caught.
+    const auto caught = [&program] {
+        QFile status(QString("/proc/%1/status").arg(program.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))) != 0;
+        }
+        return false;
+    };
+    for (int i = 0; i < 400 && program.state() == QProcess::Running && !caught(); ++i)
+        program.waitForFinished(25);
+    QCOMPARE(program.state(), QProcess::Running); // waiting in the welcome window
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QStringList made = QDir(child.home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    made.removeAll("config");
+    made.removeAll("data");
+    QCOMPARE(made, QStringList());
+    QCOMPARE(child.stored(), gone ? missing : QString());
 }
 
 void WindowProgramTest::namesNotText_data()

@@ -17,7 +17,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -n "$destdir" ] && [ "$destdir" != / ] || fail "no DESTDIR"
 DESTDIR="$destdir" cmake --install "$build" --prefix /usr >"$work/install.log"
 usr="$destdir/usr"
-for f in bin/tradewick share/tradewick/javaTW.js share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for f in bin/tradewick share/tradewick/javaTW.js share/tradewick/sample/productfile.txt \
+         share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/tradewick.svg share/doc/tradewick/copyright; do
     [ -f "$usr/$f" ] || fail "not installed: /usr/$f"
 done
@@ -74,7 +75,8 @@ depends=$(field Depends)
 [[ "$depends" =~ (^|, )libqt6svg6( |,|$) ]] || fail "Depends lacks the SVG plugins: $depends"
 [ "$(field Recommends)" = fonts-liberation2 ] || fail "Recommends: $(field Recommends) (Arial's metric twin, fonts-liberation2)"
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-for f in /usr/bin/tradewick /usr/share/tradewick/javaTW.js /usr/share/applications/$id.desktop \
+for f in /usr/bin/tradewick /usr/share/tradewick/javaTW.js /usr/share/tradewick/sample/productfile.txt \
+         /usr/share/applications/$id.desktop \
          /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/tradewick.svg \
          /usr/share/doc/tradewick/copyright /usr/share/doc/tradewick/changelog.gz \
          /usr/share/man/man1/tradewick.1.gz /usr/share/lintian/overrides/tradewick; do

@@ -4,8 +4,25 @@
 #include "app/mdiform1.h"
 #include "shop.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
+
+// The application font at the given size while this lives (a merchant's larger desktop font); the one before comes
+// back after.
+struct FontSize
+{
+    QFont before = QApplication::font();
+    explicit FontSize(qreal points)
+    {
+        QFont font = before;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~FontSize() { QApplication::setFont(before); }
+    FontSize(const FontSize &) = delete;
+    FontSize &operator=(const FontSize &) = delete;
+};
 
 struct ShopWindow : Shop
 {
