@@ -119,11 +119,15 @@ welcomeform::welcomeform(DesktopServices &services, const QString &missing, cons
     scroll->setFocusPolicy(Qt::NoFocus); // no stop of its own: Tab goes from choice to choice, scrolling to each
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    // The texts scroll only where their wrapped height at the window's width is more than it shows: not by the height
+    // they would take wrapped at their narrowest, which the scroll area otherwise takes for the least they need.
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     scroll->setWidget(content);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
-    int height = layout->totalHeightForWidth(width);
+    // A pixel or two more: at a fractional scale the frame's height is rounded, and one pixel short scrolls.
+    int height = layout->totalHeightForWidth(width) + 2;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         height = std::min(height, screen->availableGeometry().height() - twips::px(600));
     setMinimumWidth(width);

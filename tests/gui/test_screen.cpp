@@ -481,6 +481,9 @@ void ScreenTest::welcomeOnScreen()
     auto *scroll = welcome.findChild<QScrollArea *>("scroll");
     const QRect seen(preferred->mapTo(scroll->viewport(), QPoint(0, 0)), preferred->size());
     QVERIFY2(scroll->viewport()->rect().contains(seen), qPrintable(QString("at %1").arg(seen.y())));
+    // Where the screen has room for the texts, they do not scroll.
+    if (points == 9)
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
     for (QLabel *label : welcome.findChildren<QLabel *>()) {
         if (label->isVisible())
             QVERIFY2(label->height() >= label->heightForWidth(label->width()),
