@@ -141,17 +141,26 @@ FileDialogSettings folderdialog(const QString &title, const QString &proposal)
     dialog.defaultsuffix.clear();
     return dialog;
 }
+
+// The folder chosen in the dialog, cleaned, and proposed the next time the dialog comes back; nothing when cancelled.
+std::optional<QString> askfolder(DesktopServices &services, FileDialogSettings &dialog)
+{
+    const std::optional<QString> chosen = services.runfiledialog(FileDialogMode::Folder, dialog);
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    dialog.filename = clean(*chosen);
+    return dialog.filename;
+}
 } // namespace
 
 Result<QString> choosenewshop(DesktopServices &services)
 {
     FileDialogSettings dialog = folderdialog(QStringLiteral("New Empty Shop"), proposed());
     for (;;) {
-        const std::optional<QString> chosen = services.runfiledialog(FileDialogMode::Folder, dialog);
-        if (!chosen || chosen->isEmpty())
+        const std::optional<QString> chosen = askfolder(services, dialog);
+        if (!chosen)
             return fail(FailureKind::Cancelled);
-        const QString folder = clean(*chosen);
-        dialog.filename = folder;
+        const QString &folder = *chosen;
         if (holdsshop(folder)) {
             // A shop already: opened as it is, never emptied.
             const int answer = services.choose(
@@ -175,11 +184,10 @@ Result<QString> chooseshopfolder(DesktopServices &services, const QString &propo
 {
     FileDialogSettings dialog = folderdialog(QStringLiteral("Open a Shop Folder"), proposal);
     for (;;) {
-        const std::optional<QString> chosen = services.runfiledialog(FileDialogMode::Folder, dialog);
-        if (!chosen || chosen->isEmpty())
+        const std::optional<QString> chosen = askfolder(services, dialog);
+        if (!chosen)
             return fail(FailureKind::Cancelled);
-        const QString folder = clean(*chosen);
-        dialog.filename = folder;
+        const QString &folder = *chosen;
         if (holdsshop(folder))
             return folder;
         // Most likely a folder chosen by mistake: choosing again is the default, and a new shop is made only when
