@@ -1571,19 +1571,19 @@ void WizardCore::pagewordsChosenByTag_data()
     QTest::newRow("no is Bokmal") << "no" << QString::fromUtf8("Norwegian Bokm\xc3\xa5l (nb)") << false;
     QTest::newRow("nb") << "nb-NO" << QString::fromUtf8("Norwegian Bokm\xc3\xa5l (nb)") << false;
     QTest::newRow("zh") << "zh"
-                        << "Chinese (Simplified) (zh-Hans)" << false;
+                        << "Chinese, Simplified (zh-Hans)" << false;
     QTest::newRow("zh-CN") << "zh-CN"
-                           << "Chinese (Simplified) (zh-Hans)" << false;
+                           << "Chinese, Simplified (zh-Hans)" << false;
     QTest::newRow("zh-SG") << "zh-SG"
-                           << "Chinese (Simplified) (zh-Hans)" << false;
+                           << "Chinese, Simplified (zh-Hans)" << false;
     QTest::newRow("zh-TW") << "zh-TW"
-                           << "Chinese (Traditional) (zh-Hant)" << false;
+                           << "Chinese, Traditional (zh-Hant)" << false;
     QTest::newRow("zh-HK") << "zh-HK"
-                           << "Chinese (Traditional) (zh-Hant)" << false;
+                           << "Chinese, Traditional (zh-Hant)" << false;
     QTest::newRow("zh-Hant") << "zh-Hant"
-                             << "Chinese (Traditional) (zh-Hant)" << false;
+                             << "Chinese, Traditional (zh-Hant)" << false;
     QTest::newRow("the script before the region") << "zh-Hans-TW"
-                                                  << "Chinese (Simplified) (zh-Hans)" << false;
+                                                  << "Chinese, Simplified (zh-Hans)" << false;
     QTest::newRow("Hebrew") << "he-IL"
                             << "Hebrew (he)" << true;
     QTest::newRow("Arabic") << "ar"
