@@ -144,6 +144,7 @@ template <typename Sink> void addquantity(Sink &out, const FormStyle &style, QSt
     out.add(QLatin1String("\" title=\""));
     out.add(words[Word::Range]);
     out.add(u'"');
+    out.add(words.mark()); // its name and title are the page's words alone
     out.add(style.quantity());
     out.add(u'>');
     addwords(out, words, words[Word::Range]);

@@ -308,10 +308,13 @@ QList<Fields> checkhtml(const QString &html, const Expected &expected, const QSt
         const QString itemprop = tag.attribute(QStringLiteral("itemprop"));
         FUZZ_PROPERTY(itemprop.isEmpty() || !expected.shop.currency.isEmpty(),
                       detail + QStringLiteral(": microdata without a currency"));
-        if (tag.name == QLatin1String("html"))
-            FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("lang"))) ==
-                              (expected.shop.lang.isEmpty() ? QStringLiteral("en") : expected.shop.lang),
-                          detail + QStringLiteral(": lang"));
+        // The page, and each snippet's outermost element, carry the shop's language and direction.
+        if (tag.name == QLatin1String("html") || (!expected.page && t == 0)) {
+            const QString lang = expected.shop.lang.isEmpty() ? QStringLiteral("en") : expected.shop.lang;
+            FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("lang"))) == lang, detail + QStringLiteral(": lang"));
+            FUZZ_PROPERTY((tag.attribute(QStringLiteral("dir")) == QLatin1String("rtl")) == wizard::righttoleft(lang),
+                          detail + QStringLiteral(": dir"));
+        }
         if (tag.name == QLatin1String("title")) {
             FUZZ_PROPERTY(t + 1 < tags.size() && tags.at(t + 1).name == QLatin1String("/title"),
                           detail + QStringLiteral(": a tag in the title"));
