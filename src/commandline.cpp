@@ -285,8 +285,8 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
 
     if (options.command == QLatin1String("viewcart") || options.command == QLatin1String("emptycart")) {
         warnforms(err, state, librarywarning());
-        out << (options.command == QLatin1String("viewcart") ? viewcartsnippet(state, shop.style)
-                                                             : emptycartsnippet(state, shop.style));
+        out << (options.command == QLatin1String("viewcart") ? viewcartsnippet(state, shop)
+                                                             : emptycartsnippet(state, shop));
         return finish(out, err);
     }
 

@@ -14,6 +14,9 @@ else
     # The package's checker and the manual page's renderer; a Wayland compositor, its Qt plugin and a window manager
     # for looking at the windows.
     packages+=(lintian groff-base weston qt6-wayland openbox)
+    # The modern page printed and read back (pdftotext), and drawn in Japanese and Chinese (Hebrew and Arabic come
+    # with DejaVu).
+    packages+=(poppler-utils fonts-noto-cjk)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

@@ -222,7 +222,7 @@ Result<SubCommandArguments> parsesubcommand(const QStringList &arguments, const 
     const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("tag"));
     const QCommandLineOption currency(QStringLiteral("currency"), QString(), QStringLiteral("code"));
     parser.addOption(diroption);
-    // The page settings: the style for every command that writes forms, the name and language for a page only,
+    // The page settings: the style and language for every command that writes forms, the name for a page only,
     // the currency for a page and an item button. They are known to all four, so that a misplaced one is named.
     const bool forms = result.command != QLatin1String("products");
     if (forms)
@@ -250,9 +250,8 @@ Result<SubCommandArguments> parsesubcommand(const QStringList &arguments, const 
         result.currency = given(currency);
     }
     const bool button = result.command == QLatin1String("button");
-    if (!page && (result.title || result.lang))
-        return refuse(QStringLiteral("%1 for %2: only page takes --title and --lang")
-                          .arg(result.title ? QStringLiteral("--title") : QStringLiteral("--lang"), result.command));
+    if (!page && result.title)
+        return refuse(QStringLiteral("--title for %1: only page takes it").arg(result.command));
     if (!page && !button && result.currency)
         return refuse(QStringLiteral("--currency for %1: only page and button take it").arg(result.command));
     if (result.lang && !result.lang->isEmpty() && !twfunctions::validlanguagetag(*result.lang))
@@ -299,9 +298,9 @@ QString usagetext()
                "       tradewick --last-shop [PAGE.html]\n"
                "       tradewick page [--dir DIR] [--preview] [--no-cart-buttons] [--no-border] [-o FILE]\n"
                "                      [--style %1] [--title TEXT] [--lang TAG] [--currency CODE] DESCRIPTION...\n"
-               "       tradewick button [--dir DIR] [--style %1] [--currency CODE] DESCRIPTION\n"
-               "       tradewick viewcart [--dir DIR] [--style %1]\n"
-               "       tradewick emptycart [--dir DIR] [--style %1]\n"
+               "       tradewick button [--dir DIR] [--style %1] [--lang TAG] [--currency CODE] DESCRIPTION\n"
+               "       tradewick viewcart [--dir DIR] [--style %1] [--lang TAG]\n"
+               "       tradewick emptycart [--dir DIR] [--style %1] [--lang TAG]\n"
                "       tradewick products [--dir DIR]\n"
                "\n"
                "Opens the Tradewick authoring tool on a shop folder (the current folder when none is given), which "
@@ -317,7 +316,7 @@ QString usagetext()
                "                 welcome window offers the sample shop, a new empty shop or a shop folder\n"
                "  --style        the page style, %2 (the shop's choice in shop.ini when not given)\n"
                "  --title        page only: the shop's name, the modern page's title and heading\n"
-               "  --lang         page only: the modern page's language tag (en, de-CH)\n"
+               "  --lang         the language tag of the modern page's and snippets' words and direction (en, de-CH)\n"
                "  --currency     page and button only: the ISO 4217 code of the modern page's prices (EUR); empty for "
                "none\n"
                "  --help         show this text\n"

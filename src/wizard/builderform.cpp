@@ -717,13 +717,13 @@ void builderform::itembutton()
 
 void builderform::viewcart()
 {
-    plaintextbox::settext(Text7, wizard::viewcartsnippet(shared, pageoptions(wizard::PageKind::Save).shop.style));
+    plaintextbox::settext(Text7, wizard::viewcartsnippet(shared, pageoptions(wizard::PageKind::Save).shop));
     tellforms(librarywarning());
 }
 
 void builderform::emptycart()
 {
-    plaintextbox::settext(Text7, wizard::emptycartsnippet(shared, pageoptions(wizard::PageKind::Save).shop.style));
+    plaintextbox::settext(Text7, wizard::emptycartsnippet(shared, pageoptions(wizard::PageKind::Save).shop));
     tellforms(librarywarning());
 }
 

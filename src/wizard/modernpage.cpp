@@ -8,6 +8,7 @@
 #include "wizard/pageescaping.h"
 #include "wizard/pageitems.h"
 #include "wizard/pagepieces.h"
+#include "wizard/pagewords.h"
 
 #include <charconv>
 
@@ -20,40 +21,147 @@ using namespace pagepieces;
 
 namespace {
 // The page's own style: one column on a phone, more on a wider screen; text of at least 16 px and controls of at
-// least 44 px, so that a finger finds them.
+// least 44 px, so that a finger finds them. Written in logical directions, so that a right-to-left page mirrors.
 const QLatin1String stylesheet("<style>\r\n"
                                "body{margin:0;font:1rem/1.5 sans-serif;color:#111;background:#fff}\r\n"
-                               "header,main{max-width:72rem;margin:0 auto;padding:0 1rem}\r\n"
-                               "h1{font-size:1.75rem;margin:1rem 0 .5rem}\r\n"
-                               ".cart{display:flex;flex-wrap:wrap;gap:.5rem;margin:0 0 1rem}\r\n"
+                               "header,main{max-inline-size:72rem;margin-inline:auto;padding-inline:1rem}\r\n"
+                               "h1{font-size:1.75rem;margin-block:1rem .5rem}\r\n"
+                               ".cart{display:flex;flex-wrap:wrap;gap:1.5rem;margin-block-end:1rem}\r\n"
                                "main{display:grid;grid-template-columns:repeat(auto-fill,minmax(min(18rem,100%),1fr));"
-                               "gap:1rem;padding-bottom:1rem}\r\n"
-                               "article{border:1px solid #767676;border-radius:.5rem;padding:1rem;min-width:0;"
+                               "gap:1rem;padding-block-end:1rem}\r\n"
+                               "article{border:1px solid #767676;border-radius:.5rem;padding:1rem;min-inline-size:0;"
                                "overflow-wrap:anywhere}\r\n"
-                               "h2{font-size:1.25rem;margin:0 0 .5rem}\r\n"
-                               "p{margin:.25rem 0}\r\n"
+                               "h2{font-size:1.25rem;margin-block:0 .5rem}\r\n"
+                               "p{margin-block:.25rem}\r\n"
                                "small,sub,sup{font-size:1rem}\r\n"
-                               ".field{margin:.5rem 0}\r\n"
-                               "input,select,button{font:inherit;min-height:44px;box-sizing:border-box;"
-                               "max-width:100%}\r\n"
-                               "input[name=q]{width:6rem;padding:0 .5rem}\r\n"
+                               ".field{margin-block:.5rem}\r\n"
+                               "input,select,button{font:inherit;min-block-size:44px;box-sizing:border-box;"
+                               "max-inline-size:100%}\r\n"
+                               "input[name=q]{inline-size:6rem;padding-inline:.5rem;margin-inline-end:.5rem}\r\n"
                                "button{padding:.5rem 1rem;border:1px solid #1a4f8b;border-radius:.25rem;"
                                "background:#1a4f8b;color:#fff;cursor:pointer}\r\n"
+                               "button.secondary{background:transparent;color:#1a4f8b;border:2px dashed #1a4f8b;"
+                               "text-decoration:underline}\r\n"
+                               ".codes{display:none}\r\n"
+                               "@media (prefers-color-scheme:dark){:root{color-scheme:dark}"
+                               "body{color:#eee;background:#121212}article{border-color:#8f8f8f}"
+                               "button{background:#9cc3ff;border-color:#9cc3ff;color:#000}"
+                               "button.secondary{background:transparent;color:#9cc3ff;border-color:#9cc3ff}}\r\n"
+                               "@media print{body{color:#000;background:#fff}.cart,.field,form{display:none}"
+                               "main{display:block}article{break-inside:avoid;margin-block-end:1rem}"
+                               ".codes{display:block;margin-block:.25rem;padding-inline-start:1.5rem}}\r\n"
                                "</style>\r\n");
 
-// The quantity box takes what the library's isANumber takes: one to three digits worth 1 to 999.
+// The snippets' own small style, for a page that does not style them: sizes and spacing in rem, never a colour,
+// so that the host page's colours still apply.
+const QLatin1String snippetform(" style=\"font-size:1rem;line-height:1.5;margin-block:0 1.5rem;max-inline-size:100%\"");
+const QLatin1String snippetcontrol(" style=\"font-size:1rem;min-block-size:2.75rem;min-inline-size:2.75rem;"
+                                   "max-inline-size:100%;box-sizing:border-box;padding:.5rem 1rem\"");
+const QLatin1String snippetquantity(" style=\"font-size:1rem;min-block-size:2.75rem;inline-size:6rem;"
+                                    "max-inline-size:100%;box-sizing:border-box;padding-inline:.5rem;"
+                                    "margin-inline-end:.5rem\"");
+const QLatin1String snippetarticle(" style=\"font-size:1rem;line-height:1.5;max-inline-size:100%;"
+                                   "overflow-wrap:anywhere\"");
+const QLatin1String snippetfield(" style=\"margin-block:.5rem\"");
+
+// How a form is written: on the page, where the style sheet sizes it, or as a snippet in someone else's page, where
+// it carries its language, direction and size itself.
+struct FormStyle
+{
+    const PageWords &words;
+    bool snippet = false;
+    QLatin1String control() const { return snippet ? snippetcontrol : QLatin1String(""); }
+    QLatin1String quantity() const { return snippet ? snippetquantity : QLatin1String(""); }
+    QLatin1String field() const { return snippet ? snippetfield : QLatin1String(""); }
+};
+
+// A snippet's language and direction attributes.
+template <typename Sink> void addlanguage(Sink &out, const PageWords &words)
+{
+    out.add(QLatin1String(" lang=\""));
+    addhtmlattribute(out, words.lang);
+    out.add(words.rtl ? QLatin1String("\" dir=\"rtl\"") : QLatin1String("\""));
+}
+
+// A snippet's form attributes: the shop's language and direction, and its small style.
+template <typename Sink> void addsnippetattributes(Sink &out, const PageWords &words)
+{
+    addlanguage(out, words);
+    out.add(snippetform);
+}
+
+// The page's own words in page text: marked as English where they are the fallback in a page of another language.
+template <typename Sink> void addwords(Sink &out, const PageWords &words, QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    if (!words.english) {
+        out.add(text);
+        return;
+    }
+    out.add(QLatin1String("<span"));
+    out.add(words.mark());
+    out.add(u'>');
+    out.add(text);
+    out.add(QLatin1String("</span>"));
+}
+
+// A phrase of the page's words with the merchant's text put in place of its "{0}" by `argument`.
+template <typename Sink, typename Argument>
+void addphrase(Sink &out, const PageWords &words, Word word, const Argument &argument)
+{
+    const QString &text = words[word];
+    const qsizetype at = text.indexOf(QLatin1String("{0}"));
+    addwords(out, words, QStringView(text).first(at));
+    argument();
+    addwords(out, words, QStringView(text).sliced(at + 3));
+}
+
+// The same in an attribute value, where the words cannot be marked: they take the page's language.
+template <typename Sink> void addattributephrase(Sink &out, const PageWords &words, Word word, QStringView argument)
+{
+    const QString &text = words[word];
+    const qsizetype at = text.indexOf(QLatin1String("{0}"));
+    out.add(QStringView(text).first(at));
+    addinlinetext(out, argument, InlineTags::Stripped);
+    out.add(QStringView(text).sliced(at + 3));
+}
+
+// The quantity box takes what the library's isANumber takes: one to three digits worth 1 to 999, which it says
+// beside the box and in its title.
 // Its visible word and its control stand in a plain block with the name on the control: Chromium's autofill
 // matches every <label> of the page against every form's fields as the page loads, seconds for a long list.
-const QLatin1String quantitybox("<div class=\"field\">Quantity\r\n"
-                                "<input type=\"text\" name=\"q\" value=\"1\" inputmode=\"numeric\" "
-                                "pattern=\"0{0,2}[1-9]|0?[1-9][0-9]|[1-9][0-9]{2}\" required aria-label=\"Quantity\">"
-                                "</div>\r\n"
-                                "<input type=\"hidden\" name=\"buyme\">\r\n"
-                                "<input type=\"hidden\" name=\"where\">\r\n"
-                                "<input type=\"hidden\" name=\"spare1\">\r\n"
-                                "<input type=\"hidden\" name=\"spare2\">\r\n"
-                                "<button type=\"submit\" aria-label=\"Add Item To Cart: ");
-const QLatin1String articleclose("\">Add Item To Cart</button>\r\n</form>\r\n</article>");
+template <typename Sink> void addquantity(Sink &out, const FormStyle &style, QStringView description)
+{
+    const PageWords &words = style.words;
+    out.add(QLatin1String("<div class=\"field\""));
+    out.add(style.field());
+    out.add(u'>');
+    addwords(out, words, words[Word::Quantity]);
+    out.add(QLatin1String("\r\n<input type=\"text\" name=\"q\" value=\"1\" inputmode=\"numeric\" "
+                          "pattern=\"0{0,2}[1-9]|0?[1-9][0-9]|[1-9][0-9]{2}\" required aria-label=\""));
+    out.add(words[Word::Quantity]);
+    out.add(QLatin1String("\" title=\""));
+    out.add(words[Word::Range]);
+    out.add(u'"');
+    out.add(words.mark()); // its name and title are the page's words alone
+    out.add(style.quantity());
+    out.add(u'>');
+    addwords(out, words, words[Word::Range]);
+    out.add(QLatin1String("</div>\r\n"
+                          "<input type=\"hidden\" name=\"buyme\">\r\n"
+                          "<input type=\"hidden\" name=\"where\">\r\n"
+                          "<input type=\"hidden\" name=\"spare1\">\r\n"
+                          "<input type=\"hidden\" name=\"spare2\">\r\n"
+                          "<button type=\"submit\""));
+    out.add(words.mark());
+    out.add(style.control());
+    out.add(QLatin1String(" aria-label=\""));
+    addattributephrase(out, words, Word::AddToCartItem, description);
+    out.add(QLatin1String("\">"));
+    out.add(words[Word::AddToCart]);
+    out.add(QLatin1String("</button>\r\n</form>\r\n</article>"));
+}
 
 // Merchant data in page text with its inline tags balanced, and as plain text (see pageescaping.h).
 template <typename Sink> void addbalanced(Sink &out, QStringView text)
@@ -123,31 +231,70 @@ template <typename Sink> void addoffer(Sink &out, QStringView code, QStringView 
     out.add(QLatin1String("\"></div>\r\n"));
 }
 
-// What every article of a page shares: the opening of its form up to the item number's value.
-QString formopen(const QString &authcode)
+// A form's opening tag up to its own attributes: it posts to the cart endpoint; a snippet's form carries its
+// language, direction and size.
+template <typename Sink> void addformtag(Sink &out, const FormStyle &style)
 {
-    return QStringLiteral("<form action=\"") + htmlattribute(cartendpointurl()) +
-           QStringLiteral("\" method=\"POST\" onsubmit=\"addToCart('Buy',this.product.value,this,this.peaches.value);"
-                          "return false\">\r\n<input type=\"hidden\" name=\"autoid\" value=\"") +
-           htmlattribute(authcode) + QStringLiteral("\">\r\n<input type=\"hidden\" name=\"product\" value=\"");
+    out.add(QLatin1String("<form action=\""));
+    addhtmlattribute(out, cartendpointurl());
+    out.add(QLatin1String("\" method=\"POST\""));
+    if (style.snippet)
+        addsnippetattributes(out, style.words);
+}
+
+// What every article of a page shares: the opening of its form up to the item number's value.
+QString formopen(const QString &authcode, const FormStyle &style)
+{
+    QString text;
+    TextSink out(text);
+    addformtag(out, style);
+    out.add(QLatin1String(" onsubmit=\"addToCart('Buy',this.product.value,this,this.peaches.value);"
+                          "return false\">\r\n<input type=\"hidden\" name=\"autoid\" value=\""));
+    addhtmlattribute(out, authcode);
+    out.add(QLatin1String("\">\r\n<input type=\"hidden\" name=\"product\" value=\""));
+    return text;
+}
+
+// A group whose codes cost differently lists each code with its price, for paper (the screen shows the list box).
+template <typename Sink>
+void addcodelist(Sink &out, const EntryParts &e, const QVarLengthArray<QStringView, 8> &codeprices,
+                 const QString &currency)
+{
+    out.add(QLatin1String("<ul class=\"codes\">\r\n"));
+    for (qsizetype k = 0; k < e.pricecodes.size() && k < codeprices.size(); ++k) {
+        out.add(QLatin1String("<li><bdi>"));
+        addbalanced(out, e.pricecodes.at(k).trimmed());
+        out.add(QLatin1String("</bdi>: <bdi>"));
+        addprice(out, codeprices.at(k), currency, addbalanced<Sink>);
+        out.add(QLatin1String("</bdi></li>\r\n"));
+    }
+    out.add(QLatin1String("</ul>\r\n"));
 }
 
 // One article with its buy form onto the end of `out`, without a line break after it.
 template <typename Sink, typename Text>
-void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePrices &prices, const QString &currency)
+void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePrices &prices, const QString &currency,
+                const FormStyle &style)
 {
+    const PageWords &words = style.words;
     const bool micro = !currency.isEmpty();
-    out.add(micro ? QLatin1String("<article itemscope itemtype=\"https://schema.org/Product\">\r\n"
-                                  "<h2 itemprop=\"name\">")
-                  : QLatin1String("<article>\r\n<h2>"));
+    out.add(micro ? QLatin1String("<article itemscope itemtype=\"https://schema.org/Product\"")
+                  : QLatin1String("<article"));
+    if (style.snippet) {
+        addlanguage(out, words); // the item snippet's words stand outside its form too
+        out.add(snippetarticle);
+    }
+    // The merchant's text is isolated: a Hebrew description reads right in an English page, and the other way round,
+    // while the heading keeps the page's side.
+    out.add(micro ? QLatin1String(">\r\n<h2 itemprop=\"name\"><bdi>") : QLatin1String(">\r\n<h2><bdi>"));
     addbalanced(out, e.description);
-    out.add(QLatin1String("</h2>\r\n<p>Item #: "));
-    if (micro)
-        out.add(QLatin1String("<span itemprop=\"sku\">"));
-    addbalanced(out, e.itemnumber);
-    if (micro)
-        out.add(QLatin1String("</span>"));
-    out.add(QLatin1String("</p>\r\n<p>Price: "));
+    out.add(QLatin1String("</bdi></h2>\r\n<p>"));
+    addphrase(out, words, Word::ItemNumber, [&] {
+        out.add(micro ? QLatin1String("<bdi itemprop=\"sku\">") : QLatin1String("<bdi>"));
+        addbalanced(out, e.itemnumber);
+        out.add(QLatin1String("</bdi>"));
+    });
+    out.add(QLatin1String("</p>\r\n<p>"));
 
     // A group's codes each take their own price; the article shows it when they all cost the same.
     const bool single = e.single();
@@ -164,15 +311,24 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
         if (decimal && decimalvalue(codeprices.at(k)) < decimalvalue(codeprices.at(lowest)))
             lowest = k;
     }
-    if (same) {
-        addprice(out, codeprices.isEmpty() ? e.price : codeprices.at(0), currency, addbalanced<Sink>);
-    } else if (decimal) {
-        out.add(QLatin1String("from "));
-        addprice(out, codeprices.at(lowest), currency, addbalanced<Sink>);
-    } else {
-        addprice(out, e.price, currency, addbalanced<Sink>);
-    }
+    const auto isolated = [&](QStringView price) {
+        return [&out, price, &currency] {
+            out.add(QLatin1String("<bdi>"));
+            addprice(out, price, currency, addbalanced<Sink>);
+            out.add(QLatin1String("</bdi>"));
+        };
+    };
+    addphrase(out, words, Word::Price, [&] {
+        if (same)
+            isolated(codeprices.isEmpty() ? e.price : codeprices.at(0))();
+        else if (decimal)
+            addphrase(out, words, Word::From, isolated(codeprices.at(lowest)));
+        else
+            isolated(e.price)();
+    });
     out.add(QLatin1String("</p>\r\n"));
+    if (!same && !style.snippet)
+        addcodelist(out, e, codeprices, currency);
     if (micro) {
         if (single)
             addoffer(out, QStringView(), e.price, currency);
@@ -186,8 +342,15 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
     if (single) {
         out.add(QLatin1String("<input type=\"hidden\" name=\"peaches\" value=\"NA\">\r\n"));
     } else {
-        out.add(QLatin1String(
-            "<div class=\"field\">Price code\r\n<select name=\"peaches\" aria-label=\"Price code\">\r\n"));
+        out.add(QLatin1String("<div class=\"field\""));
+        out.add(style.field());
+        out.add(u'>');
+        addwords(out, words, words[Word::PriceCode]);
+        out.add(QLatin1String("\r\n<select name=\"peaches\" aria-label=\""));
+        out.add(words[Word::PriceCode]);
+        out.add(u'"');
+        out.add(style.control());
+        out.add(QLatin1String(">\r\n"));
         for (qsizetype k = 0; k < e.pricecodes.size(); ++k) {
             out.add(QLatin1String("<option value=\""));
             addhtmlattribute(out, e.pricecodes.at(k));
@@ -201,21 +364,42 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
         }
         out.add(QLatin1String("</select></div>\r\n"));
     }
-    out.add(quantitybox);
-    addstripped(out, e.description);
-    out.add(articleclose);
+    addquantity(out, style, e.description);
 }
 
-// A cart form: the classic form's fields in their order, then its submit button.
-QString cartform(const QString &authcode, QLatin1String name, QLatin1String caption)
+// A cart form: the classic form's fields in their order, then its submit button, whose value stays the cart's own
+// word whatever the shopper reads on it. Empty Cart looks secondary on the page.
+QString cartform(const QString &authcode, QLatin1String name, QLatin1String value, Word caption, const FormStyle &style)
 {
-    return QStringLiteral("<form action=\"") + htmlattribute(cartendpointurl()) +
-           QStringLiteral("\" method=\"POST\">\r\n<input type=\"hidden\" name=\"autoid\" value=\"") +
-           htmlattribute(authcode) +
-           QStringLiteral("\">\r\n<input type=\"hidden\" name=\"peaches\" value=\"NA\">\r\n"
-                          "<input type=\"hidden\" name=\"buyme\" value=\"{0!0|\">\r\n<button type=\"submit\" name=\"") +
-           name + QStringLiteral("\" value=\"") + caption + QStringLiteral("\">") + caption +
-           QStringLiteral("</button>\r\n</form>");
+    QString text;
+    TextSink out(text);
+    addformtag(out, style);
+    out.add(QLatin1String(">\r\n<input type=\"hidden\" name=\"autoid\" value=\""));
+    addhtmlattribute(out, authcode);
+    out.add(QLatin1String("\">\r\n<input type=\"hidden\" name=\"peaches\" value=\"NA\">\r\n"
+                          "<input type=\"hidden\" name=\"buyme\" value=\"{0!0|\">\r\n<button type=\"submit\""));
+    if (caption == Word::EmptyCart && !style.snippet)
+        out.add(QLatin1String(" class=\"secondary\""));
+    out.add(style.words.mark());
+    out.add(style.control());
+    out.add(QLatin1String(" name=\""));
+    out.add(name);
+    out.add(QLatin1String("\" value=\""));
+    out.add(value);
+    out.add(QLatin1String("\">"));
+    out.add(style.words[caption]);
+    out.add(QLatin1String("</button>\r\n</form>"));
+    return text;
+}
+
+QString viewcartform(const QString &authcode, const FormStyle &style)
+{
+    return cartform(authcode, QLatin1String("show"), QLatin1String("View Shopping Cart"), Word::ViewCart, style);
+}
+
+QString emptycartform(const QString &authcode, const FormStyle &style)
+{
+    return cartform(authcode, QLatin1String("empty"), QLatin1String("Empty My Cart"), Word::EmptyCart, style);
 }
 
 template <typename Sink>
@@ -223,31 +407,49 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
              const PageOptions &options)
 {
     const ShopSettings &shop = options.shop;
-    const QString title = shop.title.trimmed().isEmpty() ? QStringLiteral("Shop") : shop.title;
+    const PageWords words = pagewords(shop.lang);
+    const FormStyle style{words};
+    // A shop without a name is called by the page's word for a shop.
+    const bool named = !shop.title.trimmed().isEmpty();
+    const QLatin1String titlemark = named ? QLatin1String("") : words.mark();
     out.add(QLatin1String("<!DOCTYPE html>\r\n<html lang=\""));
-    addhtmlattribute(out, shop.lang.isEmpty() ? QStringLiteral("en") : shop.lang);
-    out.add(QLatin1String("\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n<title>"));
-    addstripped(out, title);
+    addhtmlattribute(out, words.lang);
+    out.add(words.rtl ? QLatin1String("\" dir=\"rtl\">\r\n") : QLatin1String("\">\r\n"));
+    out.add(QLatin1String("<head>\r\n<meta charset=\"utf-8\">\r\n"
+                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n<title"));
+    out.add(titlemark);
+    out.add(u'>');
+    if (named)
+        addstripped(out, shop.title);
+    else
+        out.add(words[Word::Shop]);
     out.add(QLatin1String("</title>\r\n"));
     out.add(stylesheet);
     out.add(javatext);
-    out.add(QLatin1String("</head>\r\n<body>\r\n<header>\r\n<h1>"));
-    addbalanced(out, title);
+    out.add(QLatin1String("</head>\r\n<body>\r\n<header>\r\n<h1"));
+    out.add(titlemark);
+    out.add(u'>');
+    if (named) {
+        out.add(QLatin1String("<bdi>"));
+        addbalanced(out, shop.title);
+        out.add(QLatin1String("</bdi>"));
+    } else {
+        out.add(words[Word::Shop]);
+    }
     out.add(QLatin1String("</h1>\r\n"));
     // The cart forms stand where the classic page has them: always in a preview, on a saved page with items.
     if (options.cartbuttons && (options.kind == PageKind::Preview || !entries.isEmpty())) {
         out.add(QLatin1String("<div class=\"cart\">\r\n"));
-        out.add(modernviewcartsnippet(state.authcode));
+        out.add(viewcartform(state.authcode, style));
         out.add(QLatin1String("\r\n"));
-        out.add(modernemptycartsnippet(state.authcode));
+        out.add(emptycartform(state.authcode, style));
         out.add(QLatin1String("\r\n</div>\r\n"));
     }
     out.add(QLatin1String("</header>\r\n<main>\r\n"));
-    const typename Sink::Text form = out.own(formopen(state.authcode));
+    const typename Sink::Text form = out.own(formopen(state.authcode, style));
     const CodePrices prices(state);
     for (const QString &entry : entries) {
-        addarticle(out, parseparts(entry), form, prices, shop.currency);
+        addarticle(out, parseparts(entry), form, prices, shop.currency, style);
         out.add(QLatin1String("\r\n"));
     }
     out.add(QLatin1String("</main>\r\n</body>\r\n</html>\r\n"));
@@ -352,22 +554,26 @@ bool makemodernpage(const QStringList &entries, const QString &javatext, const S
     return sink.finish();
 }
 
-QString modernitemsnippet(const QString &entry, const State &state, const QString &currency)
+QString modernitemsnippet(const QString &entry, const State &state, const ShopSettings &shop)
 {
+    const PageWords words = pagewords(shop.lang);
+    const FormStyle style{words, true};
     QString text;
     TextSink sink(text);
-    addarticle(sink, parseparts(entry), formopen(state.authcode), CodePrices(state), currency);
+    addarticle(sink, parseparts(entry), formopen(state.authcode, style), CodePrices(state), shop.currency, style);
     return text;
 }
 
-QString modernviewcartsnippet(const QString &authcode)
+QString modernviewcartsnippet(const QString &authcode, const ShopSettings &shop)
 {
-    return cartform(authcode, QLatin1String("show"), QLatin1String("View Shopping Cart"));
+    const PageWords words = pagewords(shop.lang);
+    return viewcartform(authcode, FormStyle{words, true});
 }
 
-QString modernemptycartsnippet(const QString &authcode)
+QString modernemptycartsnippet(const QString &authcode, const ShopSettings &shop)
 {
-    return cartform(authcode, QLatin1String("empty"), QLatin1String("Empty My Cart"));
+    const PageWords words = pagewords(shop.lang);
+    return emptycartform(authcode, FormStyle{words, true});
 }
 
 } // namespace wizard

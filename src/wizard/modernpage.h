@@ -56,8 +56,10 @@ bool makemodernpage(const QStringList &entries, const QString &javatext, const S
 
 // The snippets: one article with its buy form, and the View Cart and Empty Cart forms; no line break after the last
 // closing tag.
-QString modernitemsnippet(const QString &entry, const State &state, const QString &currency);
-QString modernviewcartsnippet(const QString &authcode);
-QString modernemptycartsnippet(const QString &authcode);
+// Each snippet carries the shop's language (and direction) and its own small style, so that it keeps its size in any
+// page; the item snippet takes the shop's currency too. The cart buttons' values stay the cart's own words.
+QString modernitemsnippet(const QString &entry, const State &state, const ShopSettings &shop);
+QString modernviewcartsnippet(const QString &authcode, const ShopSettings &shop);
+QString modernemptycartsnippet(const QString &authcode, const ShopSettings &shop);
 
 } // namespace wizard

@@ -1,5 +1,7 @@
 #include "wizard/pagesettingsform.h"
 
+#include "wizard/pagewords.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -35,6 +37,16 @@ pagesettingsform::pagesettingsform(const twfunctions::ShopSettings &settings, QW
                             this);
     hint->setWordWrap(true);
 
+    Label5 = new QLabel(this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setWordWrap(true);
+    const auto sayswords = [this] {
+        const QString lang = Text2->text().trimmed();
+        Label5->setText(lang.isEmpty() || twfunctions::validlanguagetag(lang) ? wizard::wordsnote(lang) : QString());
+    };
+    sayswords();
+    connect(Text2, &QLineEdit::textChanged, this, sayswords);
+
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setWordWrap(true);
@@ -49,6 +61,7 @@ pagesettingsform::pagesettingsform(const twfunctions::ShopSettings &settings, QW
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(hint);
+    layout->addWidget(Label5);
     layout->addWidget(Label4);
     layout->addWidget(buttons);
 }

@@ -25,5 +25,6 @@ private:
     twfunctions::ShopSettings shop;
     QLineEdit *Text1, *Text2, *Text3;
     QLabel *Label4; // what is wrong with what was typed
+    QLabel *Label5; // which words the modern page gets for the language typed
     QDialogButtonBox *buttons;
 };

@@ -29,10 +29,12 @@ const PageStyleWriters writers[] = {
      [](const State &state, const PageOptions &) { return emptycartsnippet(state.htmlparts, state.authcode); }},
     {modernpage,
      [](const QString &entry, const State &state, const PageOptions &options) {
-         return modernitemsnippet(entry, state, options.shop.currency);
+         return modernitemsnippet(entry, state, options.shop);
      },
-     [](const State &state, const PageOptions &) { return modernviewcartsnippet(state.authcode); },
-     [](const State &state, const PageOptions &) { return modernemptycartsnippet(state.authcode); }},
+     [](const State &state, const PageOptions &options) { return modernviewcartsnippet(state.authcode, options.shop); },
+     [](const State &state, const PageOptions &options) {
+         return modernemptycartsnippet(state.authcode, options.shop);
+     }},
 };
 static_assert(std::size(writers) == std::size_t(PageStyle::Count), "every page style has its writers");
 } // namespace

@@ -38,18 +38,14 @@ QString itembuttonsnippet(const QString &entry, const State &state, const ShopSe
     return pagestylewriters(shop.style).item(entry, state, snippetoptions(shop));
 }
 
-QString viewcartsnippet(const State &state, PageStyle style)
+QString viewcartsnippet(const State &state, const ShopSettings &shop)
 {
-    ShopSettings shop;
-    shop.style = style;
-    return pagestylewriters(style).viewcart(state, snippetoptions(shop));
+    return pagestylewriters(shop.style).viewcart(state, snippetoptions(shop));
 }
 
-QString emptycartsnippet(const State &state, PageStyle style)
+QString emptycartsnippet(const State &state, const ShopSettings &shop)
 {
-    ShopSettings shop;
-    shop.style = style;
-    return pagestylewriters(style).emptycart(state, snippetoptions(shop));
+    return pagestylewriters(shop.style).emptycart(state, snippetoptions(shop));
 }
 
 ItemButtonResult itembutton(PageItems &items, ProductTree &tree, int selected, const State &state,

@@ -24,10 +24,10 @@ QString viewcartsnippet(const HtmlParts &parts, const QString &authcode);
 QString emptycartsnippet(const HtmlParts &parts, const QString &authcode);
 
 // The same snippets in the shop's page style: classic as above, or the modern article and forms (the item's
-// article with the shop's currency, when it has one).
+// article with the shop's currency, when it has one; each modern form in the shop's language).
 QString itembuttonsnippet(const QString &entry, const State &state, const ShopSettings &shop);
-QString viewcartsnippet(const State &state, PageStyle style);
-QString emptycartsnippet(const State &state, PageStyle style);
+QString viewcartsnippet(const State &state, const ShopSettings &shop);
+QString emptycartsnippet(const State &state, const ShopSettings &shop);
 
 struct ItemButtonResult
 {

@@ -6,6 +6,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/wizard/pagepieces.cpp
     src/wizard/pagegenerator.cpp
     src/wizard/snippets.cpp
+    src/wizard/pagewords.cpp
     src/wizard/modernpage.cpp
     src/wizard/pagestyles.cpp
 )

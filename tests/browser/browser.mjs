@@ -29,3 +29,17 @@ export async function launchchromium(extra = []) {
         args.push('--no-sandbox');
     return chromium.launch({ executablePath: chromiumPath, args });
 }
+
+// html-validate's recommended rules, with the one exception the modern snippets need: their own small style in
+// `style` attributes, sizes and spacing only (no colour, so that the host page's colours still apply), and the
+// wrapping of long words that keeps a narrow screen from scrolling sideways.
+export const htmlvalidateconfig = {
+    extends: ['html-validate:recommended'],
+    rules: {
+        'no-inline-style': ['error', {
+            allowedProperties: ['font-size', 'line-height', 'margin-block', 'margin-inline-end', 'padding',
+                'padding-inline', 'inline-size', 'min-inline-size', 'max-inline-size', 'min-block-size', 'box-sizing',
+                'overflow-wrap'],
+        }],
+    },
+};

@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { chromiumPath, findOnPath, launchchromium } from './browser.mjs';
+import { chromiumPath, findOnPath, htmlvalidateconfig, launchchromium } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
@@ -156,7 +156,7 @@ test('the W3C Nu checker finds no error', { skip: skipJava, timeout: 240000 }, (
 
 test('html-validate\'s recommended rules find no error but the library\'s script type', { skip }, async () => {
     const { HtmlValidate } = await import('html-validate');
-    const validator = new HtmlValidate({ extends: ['html-validate:recommended'] });
+    const validator = new HtmlValidate(htmlvalidateconfig);
     const found = [];
     let scripttype = 0;
     for (const name of checked) {
@@ -347,7 +347,7 @@ test('load figures of the 2,399-item page, modern and classic', { skip, timeout:
 
 test('markup in descriptions: balanced on the page, plain text in the button\'s name', { skip }, async () => {
     const { page, context } = await open('markup');
-    assert.deepEqual(await page.locator('h2').evaluateAll((hs) => hs.map((h) => h.innerHTML)), [
+    assert.deepEqual(await page.locator('h2 > bdi').evaluateAll((hs) => hs.map((h) => h.innerHTML)), [
         '<b>Bold</b> and <i>italic</i> mug', 'Cup<br>with <strong>saucer</strong>', '<em>Open <b>and</b> never closed</em>',
         'Stray &lt;/i&gt; close &amp; <sup>2</sup>']);
     assert.deepEqual(await page.locator('main button').evaluateAll((bs) => bs.map((b) => b.getAttribute('aria-label'))), [

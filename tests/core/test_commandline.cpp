@@ -7,7 +7,9 @@
 #include "scripteddesktopservices.h"
 #include "shop.h"
 #include "testfiles.h"
+#include "wizard/pageescaping.h"
 #include "wizard/pagegenerator.h"
+#include "wizard/pagewords.h"
 #include "wizard/snippets.h"
 
 #include <QBuffer>
@@ -169,11 +171,10 @@ void CommandLine::refused_data()
         << QStringList{"viewcart", "--style", "Modern"} << 2
         << "tradewick: --style takes classic or modern, not \"Modern\" (see tradewick --help)\n";
     QTest::newRow("title on button") << QStringList{"button", "--title", "Ann", "Extra"} << 2
-                                     << "tradewick: --title for button: only page takes --title and --lang (see "
-                                        "tradewick --help)\n";
-    QTest::newRow("lang on emptycart") << QStringList{"emptycart", "--lang", "en"} << 2
-                                       << "tradewick: --lang for emptycart: only page takes --title and --lang (see "
-                                          "tradewick --help)\n";
+                                     << "tradewick: --title for button: only page takes it (see tradewick --help)\n";
+    QTest::newRow("badly formed lang on viewcart")
+        << QStringList{"viewcart", "--lang", "de_CH"} << 2
+        << "tradewick: --lang takes a language tag such as en or de-CH, not \"de_CH\" (see tradewick --help)\n";
     QTest::newRow("currency on viewcart")
         << QStringList{"viewcart", "--currency", "EUR"} << 2
         << "tradewick: --currency for viewcart: only page and button take it (see tradewick --help)\n";
@@ -199,14 +200,22 @@ void CommandLine::pageSettings()
     QVERIFY(page.out.contains("<meta itemprop=\"priceCurrency\" content=\"EUR\">"));
     const Run options = shop.run({"page", "--title", "Bo", "--lang", "fr-CA", "--currency", "", "Cotton shirt"});
     QVERIFY(options.out.contains("<html lang=\"fr-CA\">"));
-    QVERIFY(options.out.contains("<h1>Bo</h1>"));
+    QVERIFY(options.out.contains("<h1><bdi>Bo</bdi></h1>"));
     QVERIFY(!options.out.contains("itemscope"));
     QCOMPARE(shop.run({"page", "--style", "classic", "Coffee mug", "Cotton shirt"}).out.toUtf8(),
              shop.page(entries, {PageKind::Save, true, false}).toUtf8());
     QCOMPARE(shop.run({"button", "--style", "classic", "Cotton shirt"}).out,
              itembuttonsnippet(entries.at(1), shop.state.htmlparts, "AUTH"));
     QVERIFY(shop.run({"button", "--currency", "CHF", "Cotton shirt"}).out.contains("content=\"CHF\""));
-    QCOMPARE(shop.run({"viewcart"}).out, viewcartsnippet(shop.state, PageStyle::Modern));
+    ShopSettings modernde;
+    modernde.style = PageStyle::Modern;
+    modernde.lang = "de";
+    QCOMPARE(shop.run({"viewcart"}).out, viewcartsnippet(shop.state, modernde));
+    // The cart snippets take the language too: the shopper's words change, the cart's field does not.
+    const QString hebrew = shop.run({"emptycart", "--lang", "he"}).out;
+    QVERIFY(hebrew.startsWith("<form action=\"" + cartendpointurl() + "\" method=\"POST\" lang=\"he\" dir=\"rtl\""));
+    QVERIFY(hebrew.contains("name=\"empty\" value=\"Empty My Cart\">" + htmltext(phrase(Word::EmptyCart, "he")) +
+                            "</button>"));
     QCOMPARE(shop.run({"emptycart", "--style", "classic"}).out, emptycartsnippet(shop.state.htmlparts, "AUTH"));
     QCOMPARE(shop.read("shop.ini"), QByteArray("[page]\nstyle=modern\ntitle=Ann\nlang=de\ncurrency=EUR\n"));
 

@@ -15,11 +15,13 @@
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/pagestyles.h"
+#include "wizard/pagewords.h"
 #include "wizard/producttree.h"
 #include "wizard/snippets.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -317,6 +319,13 @@ private slots:
     void libraryWrittenInUtf8();
     void codePrices_data();
     void codePrices();
+
+    void pagewordsChosenByTag_data();
+    void pagewordsChosenByTag();
+    void everyTranslationHasEveryPhrase();
+    void modernFormsPostTheSameFieldsInEveryLanguage_data();
+    void modernFormsPostTheSameFieldsInEveryLanguage();
+    void englishFallbackMarkedInItsElements();
 
     void languageTags_data();
     void languageTags();
@@ -1504,8 +1513,8 @@ void WizardCore::cartScheme()
     QCOMPARE(cartendpointurl(), endpoint);
     // Both styles' forms post there.
     QVERIFY(buildhtmlparts().cartformopen.contains("\"" + endpoint + "\""));
-    QVERIFY(modernviewcartsnippet("A").startsWith("<form action=\"" + endpoint + "\""));
-    QVERIFY(modernitemsnippet(modernmug, shop.state, "").contains("<form action=\"" + endpoint + "\""));
+    QVERIFY(modernviewcartsnippet("A", ShopSettings()).startsWith("<form action=\"" + endpoint + "\""));
+    QVERIFY(modernitemsnippet(modernmug, shop.state, ShopSettings()).contains("<form action=\"" + endpoint + "\""));
 }
 
 void WizardCore::cartSchemeWarning_data()
@@ -1548,4 +1557,168 @@ void WizardCore::cartSchemeWarning()
 }
 
 QTEST_GUILESS_MAIN(WizardCore)
+void WizardCore::pagewordsChosenByTag_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("translation"); // empty: the English fallback
+    QTest::addColumn<bool>("rtl");
+    QTest::newRow("none") << ""
+                          << "English (en)" << false;
+    QTest::newRow("region falls back to the language") << "de-CH"
+                                                       << "German (de)" << false;
+    QTest::newRow("any letter case") << "EN-gb"
+                                     << "English (en)" << false;
+    QTest::newRow("no is Bokmal") << "no" << QString::fromUtf8("Norwegian Bokm\xc3\xa5l (nb)") << false;
+    QTest::newRow("nb") << "nb-NO" << QString::fromUtf8("Norwegian Bokm\xc3\xa5l (nb)") << false;
+    QTest::newRow("zh") << "zh"
+                        << "Chinese, Simplified (zh-Hans)" << false;
+    QTest::newRow("zh-CN") << "zh-CN"
+                           << "Chinese, Simplified (zh-Hans)" << false;
+    QTest::newRow("zh-SG") << "zh-SG"
+                           << "Chinese, Simplified (zh-Hans)" << false;
+    QTest::newRow("zh-TW") << "zh-TW"
+                           << "Chinese, Traditional (zh-Hant)" << false;
+    QTest::newRow("zh-HK") << "zh-HK"
+                           << "Chinese, Traditional (zh-Hant)" << false;
+    QTest::newRow("zh-Hant") << "zh-Hant"
+                             << "Chinese, Traditional (zh-Hant)" << false;
+    QTest::newRow("the script before the region") << "zh-Hans-TW"
+                                                  << "Chinese, Simplified (zh-Hans)" << false;
+    QTest::newRow("Hebrew") << "he-IL"
+                            << "Hebrew (he)" << true;
+    QTest::newRow("Arabic") << "ar"
+                            << "Arabic (ar)" << true;
+    QTest::newRow("Persian: no translation, right to left") << "fa"
+                                                            << "" << true;
+    QTest::newRow("Urdu") << "ur-PK"
+                          << "" << true;
+    QTest::newRow("a right-to-left script") << "az-Arab"
+                                            << "" << true;
+    QTest::newRow("a left-to-right script of Arabic") << "ar-Latn"
+                                                      << "Arabic (ar)" << false;
+    QTest::newRow("a language without a translation") << "ru"
+                                                      << "" << false;
+    QTest::newRow("a prefix of a tag is no tag") << "d"
+                                                 << "" << false;
+}
+
+void WizardCore::pagewordsChosenByTag()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, translation);
+    QFETCH(bool, rtl);
+    QCOMPARE(translationname(tag), translation);
+    const PageWords words = pagewords(tag);
+    QCOMPARE(words.rtl, rtl);
+    QCOMPARE(words.english, translation.isEmpty());
+    QCOMPARE(words.lang, tag.isEmpty() ? QString("en") : tag);
+    QCOMPARE(QString(words.mark()), !translation.isEmpty() ? QString()
+                                    : rtl                  ? QString(" lang=\"en\" dir=\"ltr\"")
+                                                           : QString(" lang=\"en\""));
+}
+
+void WizardCore::everyTranslationHasEveryPhrase()
+{
+    // A phrase with an argument holds its place once, the others none; the range keeps the box's ASCII digits.
+    const QList<Word> witharguments{Word::ItemNumber, Word::Price, Word::From, Word::AddToCartItem};
+    const QStringList tags = translationtags();
+    QVERIFY(tags.size() >= 20);
+    for (const QString &tag : tags) {
+        for (int w = 0; w < int(Word::Count); ++w) {
+            const Word word = Word(w);
+            const QString text = phrase(word, tag, "ARG");
+            const QString detail = tag + ": " + text;
+            QVERIFY2(!text.trimmed().isEmpty(), qPrintable(detail));
+            QVERIFY2(!text.contains("{0}"), qPrintable(detail));
+            QVERIFY2(text.count("ARG") == (witharguments.contains(word) ? 1 : 0), qPrintable(detail));
+        }
+        QVERIFY(phrase(Word::Range, tag)
+                    .contains(QString::fromUtf8("1\xe2\x80\x93"
+                                                "999")));
+        // Every word but the shop's own differs from English in a translation of its own.
+        if (tag != "en")
+            QVERIFY2(phrase(Word::AddToCart, tag) != phrase(Word::AddToCart, "en"), qPrintable(tag));
+    }
+}
+
+namespace {
+// The fields each form of a page posts, in order: name=value of its inputs, each select's options, and a named
+// submit button.
+QStringList postedfields(const QString &html)
+{
+    static const QRegularExpression control(QStringLiteral("<(form|input|select|option|button)\\b([^>]*)>"));
+    static const QRegularExpression attribute(QStringLiteral("\\b(name|value)=\"([^\"]*)\""));
+    QStringList fields;
+    QString select;
+    for (auto m = control.globalMatch(html); m.hasNext();) {
+        const QRegularExpressionMatch tag = m.next();
+        QString name, value;
+        for (auto a = attribute.globalMatch(tag.captured(2)); a.hasNext();) {
+            const QRegularExpressionMatch at = a.next();
+            (at.captured(1) == "name" ? name : value) = at.captured(2);
+        }
+        const QString kind = tag.captured(1);
+        if (kind == "form")
+            fields << "|";
+        else if (kind == "select")
+            select = name;
+        else if (kind == "option")
+            fields << select + "=" + value;
+        else if (kind == "input" || !name.isEmpty())
+            fields << name + "=" + value;
+    }
+    return fields;
+}
+} // namespace
+
+void WizardCore::modernFormsPostTheSameFieldsInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("lang");
+    for (const char *lang : {"", "de", "he", "ja", "zh-TW", "fa", "ru"})
+        QTest::newRow(*lang ? lang : "none") << QString(lang);
+}
+
+void WizardCore::modernFormsPostTheSameFieldsInEveryLanguage()
+{
+    // Only what the shopper reads changes with the language: the fields the cart gets stay as they were.
+    QFETCH(QString, lang);
+    ModernShop shop;
+    PageOptions options = modern(PageKind::Save, true, "", lang, "EUR");
+    const QStringList cart{"autoid=AUTH", "peaches=NA", "buyme={0!0|"};
+    const QStringList buy{"q=1", "buyme=", "where=", "spare1=", "spare2="};
+    const QStringList mug = QStringList{"|", "autoid=AUTH", "product=A100", "peaches=NA"} + buy;
+    const QStringList shirt =
+        QStringList{"|", "autoid=AUTH", "product=T200", "peaches=S", "peaches= M", "peaches= L"} + buy;
+    const QStringList viewcart = QStringList{"|"} + cart + QStringList{"show=View Shopping Cart"};
+    const QStringList emptycart = QStringList{"|"} + cart + QStringList{"empty=Empty My Cart"};
+    const QString page = QString::fromUtf8(shop.page({modernmug, modernshirt}, options).bytes());
+    QCOMPARE(postedfields(page), viewcart + emptycart + mug + shirt);
+    QCOMPARE(postedfields(modernitemsnippet(modernshirt, shop.state, options.shop)), shirt);
+    QCOMPARE(postedfields(modernviewcartsnippet("AUTH", options.shop)), viewcart);
+    QCOMPARE(postedfields(modernemptycartsnippet("AUTH", options.shop)), emptycart);
+}
+
+void WizardCore::englishFallbackMarkedInItsElements()
+{
+    // In a Russian page the English words say so, each element that holds them; the accessible name that mixes
+    // them with the description takes the page's language; a shop without a name is called "Shop" in English.
+    ModernShop shop;
+    const QByteArray page = shop.page({modernshirt}, modern(PageKind::Preview, true, "", "ru", "")).bytes();
+    for (const QByteArray &marked :
+         {QByteArray("<title lang=\"en\">Shop</title>"), QByteArray("<h1 lang=\"en\">Shop</h1>"),
+          QByteArray("<p><span lang=\"en\">Price: </span><span lang=\"en\">from </span><bdi>$10.95</bdi></p>"),
+          QByteArray("<div class=\"field\"><span lang=\"en\">Price code</span>\r\n<select name=\"peaches\" "
+                     "aria-label=\"Price code\">"),
+          QByteArray("<button type=\"submit\" lang=\"en\" aria-label=\"Add Item To Cart: Cotton shirt\">Add Item "
+                     "To Cart</button>"),
+          QByteArray("<button type=\"submit\" class=\"secondary\" lang=\"en\" name=\"empty\" value=\"Empty My "
+                     "Cart\">Empty My Cart</button>")})
+        QVERIFY2(page.contains(marked), marked.constData());
+    QVERIFY(page.startsWith("<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n"));
+    // A named shop's heading is the merchant's text, isolated, in the page's language.
+    QVERIFY(shop.page({modernmug}, modern(PageKind::Preview, true, "Lavka", "ru", ""))
+                .bytes()
+                .contains("<title>Lavka</title>"));
+}
+
 #include "test_wizard_core.moc"

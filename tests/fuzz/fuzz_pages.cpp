@@ -11,6 +11,7 @@
 #include "wizard/pagegenerator.h"
 #include "wizard/pageitems.h"
 #include "wizard/pagestyles.h"
+#include "wizard/pagewords.h"
 #include "wizard/producttree.h"
 #include "wizard/snippets.h"
 
@@ -175,11 +176,11 @@ QString writable(const QString &text)
 const QStringList classictags{"html",  "/html", "head",   "/head",  "title",   "/title", "body",
                               "/body", "table", "/table", "tr",     "/tr",     "td",     "/td",
                               "form",  "/form", "input",  "select", "/select", "option", "br"};
-const QStringList moderntags{"html",   "/html",   "head",   "/head",   "meta",     "title", "/title", "style",
-                             "/style", "body",    "/body",  "header",  "/header",  "h1",    "/h1",    "div",
-                             "/div",   "main",    "/main",  "article", "/article", "h2",    "/h2",    "p",
-                             "/p",     "span",    "/span",  "form",    "/form",    "input", "select", "/select",
-                             "option", "/option", "button", "/button"};
+const QStringList moderntags{
+    "html",    "/html",   "head",    "/head", "meta",  "title", "/title", "style", "/style",  "body",     "/body",
+    "header",  "/header", "h1",      "/h1",   "div",   "/div",  "main",   "/main", "article", "/article", "h2",
+    "/h2",     "p",       "/p",      "span",  "/span", "form",  "/form",  "input", "select",  "/select",  "option",
+    "/option", "button",  "/button", "bdi",   "/bdi",  "ul",    "/ul",    "li",    "/li"};
 const QStringList inlinetags{"b",       "/b",    "i",      "/i",  "u",    "/u",  "em",   "/em", "strong",
                              "/strong", "small", "/small", "sup", "/sup", "sub", "/sub", "br"};
 
@@ -307,15 +308,19 @@ QList<Fields> checkhtml(const QString &html, const Expected &expected, const QSt
         const QString itemprop = tag.attribute(QStringLiteral("itemprop"));
         FUZZ_PROPERTY(itemprop.isEmpty() || !expected.shop.currency.isEmpty(),
                       detail + QStringLiteral(": microdata without a currency"));
-        if (tag.name == QLatin1String("html"))
-            FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("lang"))) ==
-                              (expected.shop.lang.isEmpty() ? QStringLiteral("en") : expected.shop.lang),
-                          detail + QStringLiteral(": lang"));
+        // The page, and each snippet's outermost element, carry the shop's language and direction.
+        if (tag.name == QLatin1String("html") || (!expected.page && t == 0)) {
+            const QString lang = expected.shop.lang.isEmpty() ? QStringLiteral("en") : expected.shop.lang;
+            FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("lang"))) == lang, detail + QStringLiteral(": lang"));
+            FUZZ_PROPERTY((tag.attribute(QStringLiteral("dir")) == QLatin1String("rtl")) == wizard::righttoleft(lang),
+                          detail + QStringLiteral(": dir"));
+        }
         if (tag.name == QLatin1String("title")) {
             FUZZ_PROPERTY(t + 1 < tags.size() && tags.at(t + 1).name == QLatin1String("/title"),
                           detail + QStringLiteral(": a tag in the title"));
-            const QString title =
-                expected.shop.title.trimmed().isEmpty() ? QStringLiteral("Shop") : expected.shop.title;
+            const QString title = expected.shop.title.trimmed().isEmpty()
+                                      ? wizard::phrase(wizard::Word::Shop, expected.shop.lang)
+                                      : expected.shop.title;
             FUZZ_PROPERTY(decoded(html.mid(tag.end, tags.at(t + 1).start - tag.end)) == readasplain(title),
                           detail + QStringLiteral(": the title"));
         }
@@ -328,10 +333,10 @@ QList<Fields> checkhtml(const QString &html, const Expected &expected, const QSt
             continue;
         const Item &item = expected.items.at(article);
         if (tag.name == QLatin1String("button") && tag.has(QStringLiteral("aria-label")))
-            FUZZ_PROPERTY(decoded(tag.attribute(QStringLiteral("aria-label"))) ==
-                              QStringLiteral("Add Item To Cart: ") + readasplain(item.description),
-                          detail + QStringLiteral(": aria-label ") +
-                              fuzz::shown(tag.attribute(QStringLiteral("aria-label"))));
+            FUZZ_PROPERTY(
+                decoded(tag.attribute(QStringLiteral("aria-label"))) ==
+                    wizard::phrase(wizard::Word::AddToCartItem, expected.shop.lang, readasplain(item.description)),
+                detail + QStringLiteral(": aria-label ") + fuzz::shown(tag.attribute(QStringLiteral("aria-label"))));
         if (itemprop == QLatin1String("offers")) {
             ++offers;
             FUZZ_PROPERTY(offers <= (item.single ? 1 : item.codes.size()), detail + QStringLiteral(": offers"));

@@ -1655,7 +1655,13 @@ void BuilderFormTest::pageSettingsWindow()
     QVERIFY(window->isVisible());
     QVERIFY(window->findChild<QLabel *>("Label4")->text().contains("\"en_US\" is not a language tag"));
     QVERIFY(!QFileInfo::exists(w.path("shop.ini")));
+    // The window says which words the page gets for the tag typed.
+    auto *words = window->findChild<QLabel *>("Label5");
+    lang->setText("fa");
+    QCOMPARE(words->text(), QString("The page's words: English, marked as English: there is no translation for "
+                                    "\"fa\" yet. The page runs right to left."));
     lang->setText("de-CH");
+    QCOMPARE(words->text(), QString("The page's words: German (de)."));
     currency->setText("eu");
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(window->findChild<QLabel *>("Label4")->text().contains("\"eu\" is not a currency code"));

@@ -1,0 +1,3 @@
+<script type="text/javascript">
+var tradewickCartUrl = "http://cart.test/cgi-bin/tradewick_shop.cmd";
+</script>
