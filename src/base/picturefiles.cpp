@@ -1,8 +1,17 @@
 #include "base/picturefiles.h"
 
+#include "base/atomicfile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QList>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace twfunctions {
 
@@ -64,29 +73,33 @@ int rank(const QString &name, QString *stem)
 
 PictureFolder::PictureFolder(const QString &folder) : place(folder)
 {
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QHash<QString, int> best;
-    for (const QString &name : names) {
+    QHash<QString, QList<std::pair<int, QString>>> ranked;
+    for (const QString &name : QDir(folder).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted)) {
         QString stem;
-        const int order = rank(name, &stem);
-        if (order < 0)
-            continue;
-        const auto found = best.constFind(stem);
-        if (found != best.cend() && (*found < order || (*found == order && chosen.value(stem) < name)))
-            continue;
-        best.insert(stem, order);
-        chosen.insert(stem, name);
+        if (const int order = rank(name, &stem); order >= 0)
+            ranked[stem].append({order, name});
     }
+    for (auto it = ranked.begin(); it != ranked.end(); ++it) {
+        std::sort(it->begin(), it->end());
+        QStringList &sorted = names[it.key()];
+        for (const auto &entry : std::as_const(*it))
+            sorted << entry.second;
+    }
+}
+
+QStringList PictureFolder::all(const QString &productid) const
+{
+    const QString stem = picturestem(productid);
+    return stem.isEmpty() ? QStringList() : names.value(stem);
 }
 
 std::optional<QString> PictureFolder::find(const QString &productid) const
 {
-    const QString stem = picturestem(productid);
-    const auto found = chosen.constFind(stem);
-    if (stem.isEmpty() || found == chosen.cend())
+    const QStringList found = all(productid);
+    if (found.isEmpty())
         return std::nullopt;
-    return *found;
+    return found.constFirst();
 }
 
 QString PictureFolder::path(const QString &productid) const
@@ -98,6 +111,107 @@ QString PictureFolder::path(const QString &productid) const
 QString picturesfolder(const QString &shopfolder)
 {
     return QDir(shopfolder).filePath(picturesfoldername);
+}
+
+namespace {
+QString systemreason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// What stands at a path that is not a regular file, as a failure; nothing for a regular file.
+std::optional<Failure> notregular(const QString &path, const struct stat &info)
+{
+    if (S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return Failure{FailureKind::IsFolder, path, {}};
+    if (S_ISLNK(info.st_mode))
+        return Failure{FailureKind::NotRegular, path, QStringLiteral("It is a link, which is never followed here.")};
+    if (S_ISFIFO(info.st_mode))
+        return Failure{FailureKind::NotRegular, path, QStringLiteral("It is a pipe (FIFO), not a picture file.")};
+    return Failure{FailureKind::NotRegular, path, QStringLiteral("It is a device or a socket, not a picture file.")};
+}
+
+bool same(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// One read of the file; `steady` is false when it changed meanwhile.
+Result<QByteArray> readonce(const QString &path, Links links, qint64 bound, bool *steady)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before
+    {
+    };
+    if ((links == Links::Refuse ? ::lstat(name.constData(), &before) : ::stat(name.constData(), &before)) != 0)
+        return fail(errno == ENOENT ? FailureKind::Missing : FailureKind::ReadFailed, path, systemreason());
+    if (const std::optional<Failure> refused = notregular(path, before))
+        return tl::unexpected<Failure>(*refused);
+    // Never waits: a pipe swapped in after the look opens at once and is refused by its own description.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(name.constData(), flags);
+    if (fd < 0)
+        return fail(errno == ELOOP ? FailureKind::NotRegular : FailureKind::ReadFailed, path,
+                    errno == ELOOP ? QStringLiteral("It is a link, which is never followed here.") : systemreason());
+    struct stat opened
+    {
+    };
+    QByteArray bytes;
+    std::optional<Failure> failure;
+    if (::fstat(fd, &opened) != 0)
+        failure = Failure{FailureKind::ReadFailed, path, systemreason()};
+    else
+        failure = notregular(path, opened);
+    if (!failure && opened.st_size > bound)
+        failure = Failure{FailureKind::TooLong, path, atomicfile::largerthan(bound)};
+    if (!failure) {
+        bytes.resize(qsizetype(opened.st_size) + 1);
+        qsizetype got = 0;
+        for (;;) {
+            if (got == bytes.size()) {
+                if (got > bound) {
+                    failure = Failure{FailureKind::TooLong, path, atomicfile::largerthan(bound)};
+                    break;
+                }
+                bytes.resize(std::min<qint64>(bound + 1, got * 2 + 4096));
+            }
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failure = Failure{FailureKind::ReadFailed, path, systemreason()};
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    struct stat after
+    {
+    };
+    *steady = ::fstat(fd, &after) == 0 && same(opened, after) && same(before, opened) &&
+              (failure || bytes.size() == opened.st_size);
+    ::close(fd);
+    if (failure)
+        return tl::unexpected<Failure>(*failure);
+    return bytes;
+}
+} // namespace
+
+Result<QByteArray> readpicturefile(const QString &path, Links links, qint64 bound)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool steady = false;
+        Result<QByteArray> read = readonce(path, links, bound, &steady);
+        if (!read || steady)
+            return read;
+    }
+    return fail(FailureKind::Changed, path, QStringLiteral("It changed while it was read, twice."));
 }
 
 } // namespace twfunctions

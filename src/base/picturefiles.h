@@ -2,6 +2,9 @@
 // rule from the ID, so that a merchant may drop files there by hand.
 #pragma once
 
+#include "base/result.h"
+
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -37,14 +40,25 @@ public:
     std::optional<QString> find(const QString &productid) const;
     // The same as a path, or an empty string.
     QString path(const QString &productid) const;
+    // Every name in the folder for the ID, in that order.
+    QStringList all(const QString &productid) const;
     const QString &folder() const { return place; }
 
 private:
     QString place;
-    QHash<QString, QString> chosen; // stem -> file name
+    QHash<QString, QStringList> names; // stem -> file names, the one taken first at the front
 };
 
 // The shop folder's pictures folder.
 QString picturesfolder(const QString &shopfolder);
+
+// Whether links are followed to the file read: a picture the merchant chose may be reached through one; one at a
+// picture's name in the pictures folder never is.
+enum class Links { Follow, Refuse };
+
+// Reads a picture file whole, at most `bound` bytes. Only a regular file is read: a folder (IsFolder), a pipe, a
+// device or a socket (NotRegular) is refused without being opened to wait, and so is a link where links are refused.
+// A file that changes while it is read (its size or modification time) is read once more, then refused (Changed).
+Result<QByteArray> readpicturefile(const QString &path, Links links, qint64 bound);
 
 } // namespace twfunctions
