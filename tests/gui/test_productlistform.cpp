@@ -94,6 +94,7 @@ private slots:
     void exitWithUnwritableUnchangedList();
     void pictureOfTheSelectedProduct();
     void choosePictureStoresAndReplaces();
+    void removeItemKeepsThePicture();
     void productIdChangeTakesThePictureAtTheWrite_data();
     void productIdChangeTakesThePictureAtTheWrite();
 };
@@ -237,6 +238,24 @@ void ProductListFormTest::keyboard()
     QTest::keyClick(f.grid(), Qt::Key_Space);
     QCOMPARE(f.child<QPushButton>("Command1")->text(), QString("Update"));
     QCOMPARE(f.box("Text2")->text(), QString("M"));
+    // The picture's buttons follow the grid's row controls, once a product with a picture is selected.
+    QVERIFY(QDir(f.dir.path()).mkdir("pictures"));
+    f.write("pictures/C300.png", picturebytes(4, 4, "PNG"));
+    QTest::keyClick(f.grid(), Qt::Key_Space); // the selection ends
+    f.grid()->setCurrentCell(5, 0);
+    QTest::keyClick(f.grid(), Qt::Key_Space);
+    for (const char *next : {"Command2", "Command3", "picturebutton", "removepicturebutton"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // then the option buttons, as before
+    QVERIFY(QApplication::focusWidget()->objectName().startsWith("Option"));
+    // Space on the focused button chooses a picture, as a click does.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("picturebutton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.services.dialogmodes.size(), 1);
 }
 
 void ProductListFormTest::typeAddCloseExactBytes()
@@ -713,6 +732,22 @@ void ProductListFormTest::choosePictureStoresAndReplaces()
     QCOMPARE(f.services.textsof(CallKind::Question).constLast(), QString("Remove the picture of product A100?"));
     QVERIFY(QDir(f.path("pictures")).isEmpty());
     QCOMPARE(f.child<QLabel>("picturebox")->text(), QString("No picture"));
+}
+
+void ProductListFormTest::removeItemKeepsThePicture()
+{
+    // Undo brings the row back with its picture: the file stays, through the close too.
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("pictures"));
+    const QByteArray mug = picturebytes(4, 4, "PNG");
+    f.write("pictures/A100.png", mug);
+    f.clickrow(2);
+    f.form->removeitem();
+    QVERIFY(!f.file().isEmpty());
+    QVERIFY(f.closeform());
+    QVERIFY(!f.file().contains("A100"));
+    QCOMPARE(f.read("pictures/A100.png"), mug);
+    QVERIFY(f.services.callsof(CallKind::Trash).isEmpty());
 }
 
 void ProductListFormTest::productIdChangeTakesThePictureAtTheWrite_data()
