@@ -428,9 +428,13 @@ void productlistform::productidchanged(const QString &from, const QString &to)
         emit outcome(QStringLiteral("The picture stays with Product ID %1: %2 has a picture of its own").arg(from, to));
         return;
     }
-    if (desktop.question(
-            QStringLiteral("Does the picture go with the new Product ID %1?").arg(to), QString(),
-            QStringLiteral("The picture of %1 takes the name of %2 when the product list is written.").arg(from, to)))
+    const QPointer<productlistform> guard(this);
+    const bool goes = desktop.question(
+        QStringLiteral("Does the picture go with the new Product ID %1?").arg(to), QString(),
+        QStringLiteral("The picture of %1 takes the name of %2 when the product list is written.").arg(from, to));
+    if (!guard || closed)
+        return; // the window went while it asked
+    if (goes)
         renames.add(from, to);
     else
         emit outcome(QStringLiteral("The picture stays with Product ID %1").arg(from));

@@ -158,6 +158,9 @@ void PicturesCore::readpicturefileRefuses_data()
         << "C300.png" << int(Links::Follow) << "NotRegular: It is a pipe (FIFO), not a picture file.";
     QTest::newRow("folder") << "D400.png" << int(Links::Refuse) << "IsFolder: ";
     QTest::newRow("missing") << "E500.png" << int(Links::Refuse) << "Missing: No such file or directory";
+    // A file that reports no size and gives bytes changes with each read, as far as its reader can tell.
+    QTest::newRow("changes while it is read, twice")
+        << "/proc/self/stat" << int(Links::Follow) << "Changed: It changed while it was read, twice.";
 }
 
 void PicturesCore::readpicturefileRefuses()
@@ -171,14 +174,16 @@ void PicturesCore::readpicturefileRefuses()
     QVERIFY(QFile::link(dir.filePath("A100.png"), dir.filePath("T200.png")));
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("C300.png")).constData(), 0600), 0);
     QVERIFY(QDir(dir.path()).mkdir("D400.png"));
-    const Result<QByteArray> got = readpicturefile(dir.filePath(name), Links(links), picturefilebound);
+    const QString path = name.startsWith(u'/') ? name : dir.filePath(name);
+    const Result<QByteArray> got = readpicturefile(path, Links(links), picturefilebound);
     if (read == "bytes") {
         QVERIFY(got);
         QCOMPARE(*got, bytes);
         return;
     }
     QVERIFY(!got);
-    const QStringList kinds{"Missing", "IsFolder", "NotRegular"};
+    const QStringList kinds{"Missing",     "IsFolder", "NotRegular", "ReadFailed",
+                            "WriteFailed", "TooLong",  "ReadOnly",   "Changed"};
     const int kind = int(got.error().kind);
     QCOMPARE((kind < kinds.size() ? kinds.at(kind) : QString::number(kind)) + ": " + got.error().reason, read);
 }
