@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The include directions of the program, checked. The folders say the layer, bottom first:
 #   core (Qt Core only): base/ (the ground), then profile/, products/ and editor/, then wizard/, then the top
-#   (src/openshop, src/commandline);
+#   (src/openshop, src/commandline); pictures/ (decoding, Qt Gui) on the core;
 #   windows: kit/ (the widget kit, on base/ only), then each subsystem's windows, then app/ (the shell) and main.cpp.
 # Nothing includes upward or across to a sibling (the top of the core, src/ itself, is exempt); the windows' headers
 # are included only by src/main.cpp, src/app/mdiform1.cpp, the window's own file and another window of its folder
@@ -18,12 +18,14 @@ core=$(awk '/TRADEWICK_CORE_SOURCES/ {on=1; next} on && /\)/ {on=0} on {print}' 
     sed -e 's/^ *src\///' -e 's/\.cpp$//')
 iscore() { grep -qx "$1" <<<"$core"; }
 
-# The level of a file or header: 0 base, 1 profile/products/editor, 2 wizard, 3 the top of the core; 5 the kit, 6 a
+# The level of a file or header: 0 base, 1 profile/products/editor, 2 wizard, 3 the top of the core; 4 the pictures
+# library (decoding, on the core, under the windows); 5 the kit, 6 a
 # subsystem's windows, 7 the shell and main.cpp. A header without a .cpp counts as core.
 level() {
     local name=${1%.h}
     name=${name%.cpp}
     case $name in
+    pictures/*) echo 4 ;;
     kit/*) echo 5 ;;
     app/* | main) echo 7 ;;
     *)

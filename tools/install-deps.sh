@@ -5,6 +5,8 @@ set -euo pipefail
 purpose=${1:-test}
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libexpected-dev libgl-dev fonts-dejavu-core)
+# Product pictures in WebP are read through Qt's image formats plugins.
+packages+=(qt6-image-formats-plugins)
 if [ "$purpose" = run ]; then
     packages+=(xdg-utils adwaita-icon-theme)
 else

@@ -1,12 +1,18 @@
 #include "base/desktopservices.h"
 
 #include <QDir>
+#include <QFile>
 
 DesktopServices::~DesktopServices() = default;
 
 int DesktopServices::choose(const QString &, const QStringList &, int, int escapeButton, const QString &)
 {
     return escapeButton;
+}
+
+bool DesktopServices::movetotrash(const QString &path)
+{
+    return QFile::moveToTrash(path);
 }
 
 QString DesktopServices::currentdirectory() const

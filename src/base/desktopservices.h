@@ -15,6 +15,7 @@ struct FileDialogSettings
     QString filename = QStringLiteral("*.html");
     QString filter = QStringLiteral("HTML files (*.html *.htm);;All files (*)");
     bool confirmoverwrite = false;
+    QString folder; // the folder the dialog opens in; the current directory when empty
 };
 
 // Folder: a folder is chosen; the settings' filename is the folder proposed (it need not exist yet).
@@ -56,6 +57,10 @@ public:
 
     // Lets the window events waiting at this moment run.
     virtual void processEvents() = 0;
+
+    // Moves a file to the desktop's trash (QFile::moveToTrash); false when the trash refused it, which leaves the
+    // file where it was.
+    virtual bool movetotrash(const QString &path);
 
     // The process's current directory, and moving it.
     virtual QString currentdirectory() const;

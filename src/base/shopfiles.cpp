@@ -1,5 +1,6 @@
 #include "base/shopfiles.h"
 
+#include "base/picturefiles.h"
 #include "base/recovery.h"
 #include "base/shoplock.h"
 #include "base/shopsettings.h"
@@ -63,23 +64,34 @@ QString resolved(const QString &path)
 } // namespace
 
 namespace {
-// The shop's own names in its folder: its data files, library, settings and lock, and the unsaved work kept there.
+// The shop's own names in its folder: its data files, library, settings and lock, its pictures folder and the unsaved
+// work kept there.
 bool ownname(const QString &name)
 {
     static const QRegularExpression unsaved(QStringLiteral("^\\.tradewick-unsaved-[0-9]+\\.json$"));
-    static const QStringList own{productfilename, profilefilename, javafilename, ShopLock::filename, shopsettingsname};
+    static const QStringList own{productfilename,    profilefilename,  javafilename,
+                                 ShopLock::filename, shopsettingsname, picturesfoldername};
     return own.contains(name) || unsaved.match(name).hasMatch();
 }
 
-// Whether any of these folders (of one write's target) stands in the shop's recovery folder: by device and inode
+// Whether any of these folders (of one write's target) stands in one of the shop's folders: by device and inode
 // where that folder exists, else by the canonical path the target resolves to.
-bool inrecovery(const State &state, const QStringList &folders, const QString &canonical)
+bool infolder(const QString &ownfolder, const QStringList &folders, const QString &canonical)
 {
-    const QString recoveryfolder = recovery::shopfolder(state.apppath);
-    if (const std::optional<Id> recoveryid = idof(recoveryfolder, true))
+    if (const std::optional<Id> ownid = idof(ownfolder, true))
         return std::any_of(folders.cbegin(), folders.cend(),
-                           [&](const QString &folder) { return under(folder, *recoveryid); });
-    return canonical.startsWith(resolved(recoveryfolder) + u'/');
+                           [&](const QString &folder) { return under(folder, *ownid); });
+    return canonical.startsWith(resolved(ownfolder) + u'/');
+}
+
+// Which of the shop's folders holds a write's target: its recovery folder or its pictures folder.
+std::optional<QString> ownfolder(const State &state, const QStringList &folders, const QString &canonical)
+{
+    if (infolder(recovery::shopfolder(state.apppath), folders, canonical))
+        return QStringLiteral("recovery files");
+    if (infolder(picturesfolder(state.apppath), folders, canonical))
+        return picturesfoldername;
+    return std::nullopt;
 }
 } // namespace
 
@@ -96,9 +108,7 @@ std::optional<QString> shopownfile(const State &state, const atomicfile::Place &
     // The final folder and name: the shop folder by device and inode.
     if (idof(state.apppath, true) == Id{place.folderdevice(), place.folderinode()} && ownname(place.filename()))
         return place.filename();
-    if (inrecovery(state, {QFileInfo(place.path()).absolutePath()}, place.path()))
-        return QStringLiteral("recovery files");
-    return std::nullopt;
+    return ownfolder(state, {QFileInfo(place.path()).absolutePath()}, place.path());
 }
 
 std::optional<QString> shopownfile(const State &state, const QString &output)
@@ -112,9 +122,7 @@ std::optional<QString> shopownfile(const State &state, const QString &output)
         return named.fileName();
     if (where.absolutePath() == resolved(state.apppath) && ownname(where.fileName()))
         return where.fileName();
-    if (inrecovery(state, {named.absolutePath(), where.absolutePath()}, target))
-        return QStringLiteral("recovery files");
-    return std::nullopt;
+    return ownfolder(state, {named.absolutePath(), where.absolutePath()}, target);
 }
 
 QString temppageownmessage(const QString &path, const QString &own)

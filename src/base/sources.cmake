@@ -20,6 +20,8 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/base/pagewarnings.cpp
     src/base/shopsettings.cpp
     src/base/shopfiles.cpp
+    src/base/picturefiles.cpp
+    src/base/pictureheader.cpp
     src/base/cascade.cpp
     src/base/windowgeometry.cpp
 )

@@ -70,6 +70,8 @@ struct State
     // The shared open/save dialog's settings (the main window's `openfile`): each use sets its title, proposed name
     // and overwrite question (editor/filedialogs.h); the filter and the suffix stay.
     FileDialogSettings openfile;
+    // The folder the product list's last picture was chosen in, where its file dialog opens next.
+    QString picturefolder;
 
     // How the two data files were stored when read, so that they are written back alike.
     TextFormat profileformat;

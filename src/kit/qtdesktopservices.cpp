@@ -180,7 +180,7 @@ std::optional<QString> QtDesktopServices::runfiledialog(FileDialogMode mode, con
     dialog.setDefaultSuffix(settings.defaultsuffix);
     dialog.setNameFilter(settings.filter);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.confirmoverwrite);
-    dialog.setDirectory(QDir::currentPath());
+    dialog.setDirectory(settings.folder.isEmpty() ? QDir::currentPath() : settings.folder);
     if (!settings.filename.contains(u'*'))
         dialog.selectFile(settings.filename);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -361,6 +361,7 @@ QString leftoutsentence(const ProductGrid::LeftOut &left, const QString &file)
 bool ProductGrid::close(State &state, DesktopServices &services)
 {
     const QString file = QDir::toNativeSeparators(state.productfile);
+    wrote = false;
     if (left.any()) {
         if (!changed) {
             keepasloaded(state);
@@ -388,8 +389,10 @@ bool ProductGrid::close(State &state, DesktopServices &services)
                 if (const Result<ProductListRead> kept = readproductlist(state.productfile))
                     loaded = kept->products;
                 keepasloaded(state);
-            } else
+            } else {
                 state.productlinesnotloaded = 0;
+                wrote = true;
+            }
             left = LeftOut();
             return true;
         }
@@ -417,6 +420,7 @@ bool ProductGrid::close(State &state, DesktopServices &services)
 
 Result<> ProductGrid::endsession(State &state)
 {
+    wrote = false;
     if (!changed)
         return {};
     const QString file = QDir::toNativeSeparators(state.productfile);
@@ -433,6 +437,7 @@ Result<> ProductGrid::endsession(State &state)
     state.productlinesnotloaded = 0;
     left = LeftOut();
     changed = false;
+    wrote = true;
     return {};
 }
 

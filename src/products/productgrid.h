@@ -119,6 +119,9 @@ public:
     // may close.
     bool close(State &state, DesktopServices &services);
 
+    // The last close or end of the session wrote these rows into the product file (not beside it).
+    bool filewritten() const { return wrote; }
+
     // A row was added, updated or removed since the load or the last write: the rows differ from the file.
     bool unsaved() const { return changed; }
     // The rows that the write on close would write, the empty-cart row first.
@@ -147,6 +150,7 @@ private:
     void keepasloaded(State &state) const;
 
     bool changed = false;                      // a row was added, updated or removed since the load
+    bool wrote = false;                        // the last close or end of the session wrote the file
     LeftOut left;                              // what the load left out of the list
     QList<ProductRow> loaded;                  // the products as loaded, for a close that writes nothing
     QList<std::pair<int, ProductRow>> removed; // the rows Remove Item took, the last one last, with their places

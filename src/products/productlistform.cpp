@@ -1,13 +1,17 @@
 #include "products/productlistform.h"
 
+#include "base/picturefiles.h"
 #include "base/recovery.h"
 #include "kit/childframe.h"
 #include "kit/controls.h"
 #include "kit/linkicon.h"
 #include "kit/twips.h"
+#include "pictures/picturedecode.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,6 +23,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QValidator>
 
@@ -60,6 +65,9 @@ productlistform::productlistform(twfunctions::State &state, DesktopServices &ser
 
 productlistform::~productlistform()
 {
+    // A decode under way posts to this window: it ends before anything of the window goes.
+    previews->clear();
+    previews->waitForDone();
     // The focus may move while the boxes are destroyed; this window no longer hears of it.
     disconnect(qApp, nullptr, this, nullptr);
 }
@@ -73,6 +81,7 @@ void productlistform::build()
     buildentry();
     buildhelp();
     buildgrid();
+    buildpicture();
 
     Text5 = new QPlainTextEdit(QStringLiteral("Text5"), this);
     Text5->setObjectName(QStringLiteral("Text5"));
@@ -86,7 +95,9 @@ void productlistform::build()
     setTabOrder(Command1, Grid1);
     setTabOrder(Grid1, Command2);
     setTabOrder(Command2, Command3);
-    setTabOrder(Command3, Option1);
+    setTabOrder(Command3, picturebutton);
+    setTabOrder(picturebutton, removepicturebutton);
+    setTabOrder(removepicturebutton, Option1);
     setTabOrder(Option1, Option2);
     // The upload link is a control too: Tab reaches it after the option buttons, on whichever picture shows.
     setTabOrder(Option2, upload->idle());
@@ -224,6 +235,33 @@ void productlistform::buildgrid()
     }
 }
 
+void productlistform::buildpicture()
+{
+    // A column of its own at the right, beside the grid, so that the window keeps its designed height and still fits
+    // the main window's designed background: the picture in a box of 1500 twips, its size in pixels under it, and
+    // the two buttons, Remove Picture on Remove Item's line.
+    const int left = width();
+    const auto place = [left](int x, int y, int w, int h) {
+        return QRect(left + twips::px(x), twips::px(y), twips::px(w), twips::px(h));
+    };
+    picturebox = twips::label(this, "picturebox", QString(), place(0, 3660, 1500, 1500));
+    picturebox->setAccessibleName(QStringLiteral("Product picture"));
+    picturebox->setAlignment(Qt::AlignCenter);
+    picturebox->setFrameShape(QFrame::Box);
+    picturebox->setFrameShadow(QFrame::Sunken);
+    picturebox->setWordWrap(true);
+    picturesize = twips::label(this, "picturesize", QString(), place(0, 5220, 1800, 855));
+    picturesize->setWordWrap(true);
+    picturesize->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picturebutton = twips::pushbutton(this, "picturebutton", QStringLiteral("Picture…"), place(0, 6075, 1800, 375));
+    removepicturebutton =
+        twips::pushbutton(this, "removepicturebutton", QStringLiteral("Remove Picture"), place(0, 6540, 1800, 450));
+    setFixedWidth(left + twips::px(1860));
+    previews = new QThreadPool(this);
+    previews->setMaxThreadCount(1);
+    showpicture();
+}
+
 void productlistform::connectcontrols()
 {
     connect(Option1, &QRadioButton::clicked, this, [this] { chooseoption(false); });
@@ -237,6 +275,8 @@ void productlistform::connectcontrols()
     connect(Command1, &QPushButton::clicked, this, &productlistform::addorupdate);
     connect(Command2, &QPushButton::clicked, this, &productlistform::copylist);
     connect(Command3, &QPushButton::clicked, this, &productlistform::removeitem);
+    connect(picturebutton, &QPushButton::clicked, this, &productlistform::choosepicture);
+    connect(removepicturebutton, &QPushButton::clicked, this, &productlistform::removepicture);
     connect(upload, &LinkIcon::hovered, Label24, &QLabel::show);
     connect(upload, &LinkIcon::activated, this, &productlistform::uploadrequested);
 
@@ -247,10 +287,170 @@ void productlistform::connectcontrols()
 void productlistform::showreadonly()
 {
     // A shop open read-only in this window: the list is shown and copied, never changed.
-    for (QPushButton *change : {Command1, Command3}) {
+    for (QPushButton *change : {Command1, Command3, picturebutton, removepicturebutton}) {
         change->setEnabled(false);
         change->setToolTip(datafile::readonlyreason());
     }
+}
+
+QString productlistform::selectedid() const
+{
+    // The empty-cart row is no product: it has no picture.
+    if (!rows.hasselection() || rows.selectedrow() == ProductGrid::emptycartrow)
+        return {};
+    return rows.row(rows.selectedrow()).at(0).trimmed();
+}
+
+void productlistform::showpicture()
+{
+    const QString id = selectedid();
+    ++previewrequest;
+    previewwaiting = 0;
+    previews->clear();
+    picturebox->setPixmap(QPixmap());
+    picturesize->clear();
+    const QString owner = renames.owner(id);
+    const QString path = owner.isEmpty() ? QString() : PictureFolder(picturesfolder(shared.apppath)).path(owner);
+    const bool changeable = !shared.readonly && !id.isEmpty() && !owner.isEmpty();
+    picturebutton->setEnabled(changeable);
+    removepicturebutton->setEnabled(changeable && !path.isEmpty());
+    if (id.isEmpty())
+        return;
+    if (path.isEmpty()) {
+        picturebox->setText(QStringLiteral("No picture"));
+        return;
+    }
+    picturebox->setText(QString());
+    // Read and decoded on the window's one decoding thread; the result comes back to this thread.
+    const int request = previewrequest;
+    previewwaiting = request;
+    const QSize box = picturebox->contentsRect().size() * picturebox->devicePixelRatioF();
+    previews->start([this, request, path, box] {
+        QImage image;
+        QString text;
+        const Result<QByteArray> bytes = readpicturefile(path, Links::Refuse, picturefilebound);
+        const Result<pictures::Decoded> decoded =
+            bytes ? pictures::decode(*bytes, box) : Result<pictures::Decoded>(tl::unexpected<Failure>(bytes.error()));
+        if (decoded) {
+            image = decoded->image;
+            text = QStringLiteral("%1 × %2 pixels").arg(decoded->picture.width()).arg(decoded->picture.height());
+        } else {
+            text = QStringLiteral("Not shown: %1").arg(failurereason(decoded.error()));
+        }
+        QMetaObject::invokeMethod(
+            this, [this, request, image, text] { showdecoded(request, image, text); }, Qt::QueuedConnection);
+    });
+}
+
+void productlistform::showdecoded(int request, const QImage &image, const QString &text)
+{
+    if (request != previewrequest)
+        return; // another row was selected meanwhile
+    previewwaiting = 0;
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(picturebox->devicePixelRatioF());
+    picturebox->setText(image.isNull() ? QStringLiteral("No picture shown") : QString());
+    if (!image.isNull())
+        picturebox->setPixmap(pixmap);
+    picturesize->setText(text);
+    picturebox->setToolTip(text);
+}
+
+void productlistform::choosepicture()
+{
+    const QString id = selectedid();
+    const QString owner = renames.owner(id);
+    if (shared.readonly || id.isEmpty() || owner.isEmpty())
+        return;
+    FileDialogSettings settings;
+    settings.title = QStringLiteral("Picture of product %1").arg(id);
+    settings.filename = QString();
+    settings.defaultsuffix = QString();
+    settings.filter = QStringLiteral("Pictures (*.jpg *.jpeg *.png *.webp)");
+    settings.folder = shared.picturefolder;
+    const QPointer<productlistform> guard(this);
+    const std::optional<QString> chosen = desktop.runfiledialog(FileDialogMode::Open, settings);
+    if (!guard || closed || !chosen)
+        return;
+    shared.picturefolder = QFileInfo(*chosen).absolutePath();
+    const Result<ChosenPicture> picture = readchosenpicture(*chosen);
+    if (!picture) {
+        desktop.message(QStringLiteral("This file cannot be the product's picture."), QString(), MessageIcon::Warning,
+                        failuredetail(picture.error(), QDir::toNativeSeparators(*chosen)));
+        return;
+    }
+    const Result<PictureChange> change = setpicture(shared.apppath, desktop, owner, *picture);
+    if (!guard || closed)
+        return;
+    if (!change) {
+        desktop.message(QStringLiteral("The picture could not be stored."), QString(), MessageIcon::Warning,
+                        failuredetail(change.error()));
+    } else if (change->outcome == PictureChange::Outcome::Kept) {
+        desktop.message(
+            QStringLiteral("The old picture could not be moved to the trash."), QString(), MessageIcon::Warning,
+            QStringLiteral("It is kept, and the new picture was not stored:\n%1").arg(change->kept.join(u'\n')));
+    } else if (change->outcome == PictureChange::Outcome::Stored) {
+        emit outcome(change->trashed.isEmpty()
+                         ? QStringLiteral("Picture stored for product %1").arg(id)
+                         : QStringLiteral("Picture stored for product %1; the old one is in the trash").arg(id));
+    }
+    showpicture();
+}
+
+void productlistform::removepicture()
+{
+    const QString id = selectedid();
+    const QString owner = renames.owner(id);
+    if (shared.readonly || id.isEmpty() || owner.isEmpty())
+        return;
+    const QPointer<productlistform> guard(this);
+    const Result<PictureChange> change = products::removepicture(shared.apppath, desktop, owner);
+    if (!guard || closed)
+        return;
+    if (change && change->outcome == PictureChange::Outcome::Kept)
+        desktop.message(QStringLiteral("The picture could not be moved to the trash."), QString(), MessageIcon::Warning,
+                        QStringLiteral("It is kept:\n%1").arg(change->kept.join(u'\n')));
+    else if (change && change->outcome == PictureChange::Outcome::Removed)
+        emit outcome(QStringLiteral("Picture of product %1 moved to the trash").arg(id));
+    showpicture();
+}
+
+void productlistform::productidchanged(const QString &from, const QString &to)
+{
+    if (from == to || !renames.haspicture(shared.apppath, from))
+        return;
+    for (int r = ProductGrid::emptycartrow + 1; r <= shared.productcount; ++r)
+        if (rows.row(r).at(0).trimmed() == from) {
+            emit outcome(QStringLiteral("The picture stays with Product ID %1: another row keeps that ID").arg(from));
+            return;
+        }
+    if (renames.haspicture(shared.apppath, to)) {
+        emit outcome(QStringLiteral("The picture stays with Product ID %1: %2 has a picture of its own").arg(from, to));
+        return;
+    }
+    const QPointer<productlistform> guard(this);
+    const bool goes = desktop.question(
+        QStringLiteral("Does the picture go with the new Product ID %1?").arg(to), QString(),
+        QStringLiteral("The picture of %1 takes the name of %2 when the product list is written.").arg(from, to));
+    if (!guard || closed)
+        return; // the window went while it asked
+    if (goes)
+        renames.add(from, to);
+    else
+        emit outcome(QStringLiteral("The picture stays with Product ID %1").arg(from));
+}
+
+void productlistform::renamepictures()
+{
+    if (!rows.filewritten()) {
+        renames.clear(); // the file was not written: the pictures keep their names with it
+        return;
+    }
+    if (renames.empty())
+        return;
+    const QStringList said = renames.apply(shared.apppath);
+    if (!said.isEmpty())
+        emit outcome(said.join(u' '));
 }
 
 void productlistform::chooseoption(bool optionitem)
@@ -334,6 +534,7 @@ void productlistform::gridclick(int row)
         return;
     chooseoption(click.optionitem);
     showrows();
+    showpicture();
     if (Grid1->currentRow() != rows.currentrow())
         Grid1->setCurrentCell(rows.currentrow(), std::max(Grid1->currentColumn(), 0));
     showfields(click.fields);
@@ -344,12 +545,15 @@ void productlistform::addorupdate()
     if (shared.readonly)
         return; // Enter in the description box, too, changes nothing here
     const ProductEntry entry{Text1->text(), Text2->text(), Text4->text(), Text3->text()};
+    const int updated = rows.hasselection() ? rows.selectedrow() : 0;
+    const QString oldid = updated > 0 ? rows.row(updated).at(0).trimmed() : QString();
     const QPointer<productlistform> guard(this);
     const auto done = rows.add(shared, desktop, entry, [guard] { return guard && !guard->closed; });
     if (done == ProductGrid::AddOutcome::Closed)
         return; // the window closed during the duplicate walk
     showrows();
     showcount();
+    showpicture();
     if (done == ProductGrid::AddOutcome::Added) // the new row is brought into view
         Grid1->scrollToItem(Grid1->item(shared.productcount, 0));
     if (done == ProductGrid::AddOutcome::Added || done == ProductGrid::AddOutcome::Updated) {
@@ -361,6 +565,9 @@ void productlistform::addorupdate()
                                         "as it stands.")
                              .arg(price));
     }
+    // Asked only once the Update succeeded.
+    if (done == ProductGrid::AddOutcome::Updated && updated != ProductGrid::emptycartrow)
+        productidchanged(oldid, rows.row(updated).at(0).trimmed());
 }
 
 void productlistform::removeitem()
@@ -371,6 +578,7 @@ void productlistform::removeitem()
         return;
     showrows();
     showcount();
+    showpicture(); // the picture file stays: Undo brings the row back
     rowschanged();
 }
 
@@ -406,6 +614,7 @@ void productlistform::endsession()
 {
     const Result<> written = rows.endsession(shared);
     keeprecovery(written ? QString() : failuretext(written.error()));
+    renamepictures();
 }
 
 void productlistform::keepaside(bool keeprows)
@@ -441,6 +650,7 @@ void productlistform::undoremove()
         return;
     showrows();
     showcount();
+    showpicture();
     rowschanged();
 }
 
@@ -527,6 +737,7 @@ void productlistform::closeEvent(QCloseEvent *event)
         return;
     }
     closed = true;
+    renamepictures();
     // Written, or left as it was by the merchant's choice: nothing is left to recover.
     idle->stop();
     if (shared.recovery)

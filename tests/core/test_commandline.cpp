@@ -270,6 +270,16 @@ void CommandLine::outputOverShopFiles_data()
                                              << " is the shop's .tradewick-unsaved-15.json" + own;
     QTest::newRow("recovery file") << "R/run-1/page.json"
                                    << " is the shop's recovery files" + own;
+    QTest::newRow("picture") << "S/pictures/MUG-1.jpg"
+                             << " is the shop's pictures" + own;
+    QTest::newRow("new name among the pictures") << "S/pictures/page.html"
+                                                 << " is the shop's pictures" + own;
+    QTest::newRow("the pictures folder itself") << "S/pictures"
+                                                << " is the shop's pictures" + own;
+    QTest::newRow("pictures through a link to the folder") << "L/shop-link/pictures/page.html"
+                                                           << " is the shop's pictures" + own;
+    QTest::newRow("in a folder not made yet among the pictures") << "S/pictures/new/page.html"
+                                                                 << " is the shop's pictures" + own;
     QTest::newRow("empty name") << ""
                                 << "-o needs a file, not an empty name (see tradewick --help)\n";
     QTest::newRow("preview page") << "S/temp.html"
@@ -287,6 +297,8 @@ void CommandLine::outputOverShopFiles()
     QStandardPaths::setTestModeEnabled(true);
     CommandShop shop;
     shop.write(".tradewick-unsaved-2.json", "{}");
+    QVERIFY(QDir(shop.dir.path()).mkdir("pictures"));
+    shop.write("pictures/MUG-1.jpg", "\xFF\xD8");
     QTemporaryDir links;
     QVERIFY(QFile::link(shop.path("productfile.txt"), links.filePath("products-link")));
     QVERIFY(QFile::link(shop.dir.path(), links.filePath("shop-link")));
@@ -296,9 +308,16 @@ void CommandLine::outputOverShopFiles()
     output.replace(QRegularExpression("^S/"), shop.dir.path() + "/")
         .replace(QRegularExpression("^L/"), links.path() + "/")
         .replace(QRegularExpression("^R/"), recoveryfolder + "/");
-    QMap<QString, QByteArray> before;
-    for (const QString &name : shop.files())
-        before.insert(name, shop.read(name));
+    // The shop folder's files and its pictures.
+    const auto contents = [&shop] {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : shop.files())
+            files.insert(name, shop.read(name));
+        for (const QString &name : QDir(shop.path("pictures")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            files.insert("pictures/" + name, shop.read("pictures/" + name));
+        return files;
+    };
+    const QMap<QString, QByteArray> before = contents();
     const bool existed = QFileInfo::exists(output);
 
     const Run run = shop.run({"page", "-o", output, "Extra"});
@@ -309,10 +328,7 @@ void CommandLine::outputOverShopFiles()
     }
     QCOMPARE(run.status, 2);
     QCOMPARE(QString(run.err).remove(duplicatewarning), "tradewick: " + output + refusal);
-    QMap<QString, QByteArray> after;
-    for (const QString &name : shop.files())
-        after.insert(name, shop.read(name));
-    QCOMPARE(after, before);
+    QCOMPARE(contents(), before);
     QCOMPARE(QFileInfo::exists(output), existed);
     QVERIFY(!QFileInfo::exists(recoveryfolder));
 }

@@ -1,5 +1,6 @@
 // Start-up, the text codec, the profile and the product file, on exact bytes.
 #include "base/atomicfile.h"
+#include "base/picturefiles.h"
 #include "base/settings.h"
 #include "base/startarguments.h"
 #include "base/textcodec.h"
@@ -73,6 +74,11 @@ private slots:
     void fileDialogs();
     void hostSettings_data();
     void hostSettings();
+
+    void picturestemBytes_data();
+    void picturestemBytes();
+    void pictureChosenAmongNames_data();
+    void pictureChosenAmongNames();
 };
 
 void FoundationCore::splitlines_data()
@@ -810,6 +816,82 @@ void FoundationCore::hostSettings()
     QFETCH(QString, host);
     const testfiles::ScopedEnv carthost("TRADEWICK_CART_HOST", value.toUtf8());
     QCOMPARE(settings::carthost(), host);
+}
+
+void FoundationCore::picturestemBytes_data()
+{
+    QTest::addColumn<QString>("productid");
+    QTest::addColumn<QByteArray>("stem"); // UTF-8
+    const QString a182(182, u'a');
+    QTest::newRow("plain") << "MUG-1" << QByteArray("MUG-1");
+    QTest::newRow("trimmed as the grid trims") << " \tMUG 1  " << QByteArray("MUG 1");
+    QTest::newRow("blank: no picture") << "  " << QByteArray();
+    QTest::newRow("percent, slash and NUL") << QString::fromUtf8("a%b/c\0d", 7) << QByteArray("a%25b%2Fc%00d");
+    QTest::newRow("leading dot only") << "..a.b" << QByteArray("%2E.a.b");
+    QTest::newRow("UTF-8 as it is") << QString::fromUtf8("Tasse-\xC3\xA9") << QByteArray("Tasse-\xC3\xA9");
+    QTest::newRow("200 bytes stand") << QString(200, u'b') << QByteArray(200, 'b');
+    QTest::newRow("201 bytes cut") << QString(201, u'a') << QByteArray(183, 'a') + "~a92efd82109373e5";
+    // The hash is of the whole trimmed ID; the escape that brings it over the limit counts.
+    QTest::newRow("over by an escape") << "  " + QString(198, u'b') + "/ "
+                                       << QByteArray(183, 'b') + "~1340ea99958bda06";
+    QTest::newRow("never inside a %XX") << a182 + "%" + QString(20, u'b') << QByteArray(182, 'a') + "~6c86e607727fe2aa";
+    QTest::newRow("never inside a character")
+        << a182 + QString::fromUtf8("\xC3\xA9") + QString(20, u'b') << QByteArray(182, 'a') + "~36bd9b9d798c3bfe";
+    QTest::newRow("cut at a character's end")
+        << a182 + u'a' + QString(10, QChar(0xE9)) << QByteArray(183, 'a') + "~f6485790567d6631";
+}
+
+void FoundationCore::picturestemBytes()
+{
+    QFETCH(QString, productid);
+    QFETCH(QByteArray, stem);
+    QCOMPARE(picturestem(productid).toUtf8(), stem);
+}
+
+void FoundationCore::pictureChosenAmongNames_data()
+{
+    QTest::addColumn<QStringList>("names"); // in the pictures folder; a name ending in / is a folder
+    QTest::addColumn<QString>("productid");
+    QTest::addColumn<QString>("chosen"); // empty: no picture
+    QTest::newRow("one") << QStringList{"MUG.jpg", "TEE.png"} << "MUG"
+                         << "MUG.jpg";
+    QTest::newRow("by extension") << QStringList{"MUG.jpg", "MUG.jpeg", "MUG.png", "MUG.webp"} << "MUG"
+                                  << "MUG.webp";
+    QTest::newRow("jpeg before jpg") << QStringList{"MUG.jpg", "MUG.JPEG"} << "MUG"
+                                     << "MUG.JPEG";
+    QTest::newRow("lower case first") << QStringList{"MUG.PNG", "MUG.Png", "MUG.png"} << "MUG"
+                                      << "MUG.png";
+    QTest::newRow("then by name") << QStringList{"MUG.Png", "MUG.PNG", "MUG.jpg"} << "MUG"
+                                  << "MUG.PNG";
+    QTest::newRow("other extensions are not pictures") << QStringList{"MUG.gif", "MUG.jpg.txt", "MUG"} << "MUG"
+                                                       << "";
+    QTest::newRow("the name's own dots") << QStringList{"v1.2.jpg", "v1.png"} << " v1.2 "
+                                         << "v1.2.jpg";
+    QTest::newRow("escaped name") << QStringList{"%2Ea%2Fb.png"} << ".a/b"
+                                  << "%2Ea%2Fb.png";
+    QTest::newRow("a folder counts") << QStringList{"MUG.webp/", "MUG.png"} << "MUG"
+                                     << "MUG.webp";
+    QTest::newRow("blank ID has none") << QStringList{".jpg"} << " "
+                                       << "";
+    QTest::newRow("no such ID") << QStringList{"MUG.jpg"} << "MUGS"
+                                << "";
+}
+
+void FoundationCore::pictureChosenAmongNames()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, productid);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    for (const QString &name : names) {
+        if (name.endsWith(u'/'))
+            QVERIFY(QDir(dir.path()).mkdir(name.chopped(1)));
+        else
+            testfiles::writebytes(dir.filePath(name), "x");
+    }
+    const PictureFolder folder(dir.path());
+    QCOMPARE(folder.find(productid).value_or(QString()), chosen);
+    QCOMPARE(folder.path(productid), chosen.isEmpty() ? QString() : dir.filePath(chosen));
 }
 
 QTEST_GUILESS_MAIN(FoundationCore)

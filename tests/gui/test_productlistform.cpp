@@ -1,5 +1,6 @@
 // The Product List window inside the main window, driven by keys and clicks through the scripted desktop.
 #include "app/mdiform1.h"
+#include "kit/childframe.h"
 #include "kit/linkicon.h"
 #include "kit/twips.h"
 #include "products/productlistform.h"
@@ -9,8 +10,10 @@
 #include "testfiles.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -62,7 +65,7 @@ class ProductListFormTest : public QObject
         }
         bool closeform()
         {
-            auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+            auto *sub = childframe::of(form);
             const bool closed = sub->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return closed;
@@ -89,17 +92,40 @@ private slots:
     void wizardAfterCloseSeesNewList();
     void secondWindowOnOneShop();
     void exitWithUnwritableUnchangedList();
+    void pictureOfTheSelectedProduct();
+    void choosePictureStoresAndReplaces();
+    void removeItemKeepsThePicture();
+    void productIdChangeTakesThePictureAtTheWrite_data();
+    void productIdChangeTakesThePictureAtTheWrite();
 };
+
+namespace {
+// A picture of that size saved in that format, its left half red and its right half blue.
+QByteArray picturebytes(int width, int height, const char *format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 2; ++x)
+            image.setPixelColor(x, y, Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+} // namespace
 
 void ProductListFormTest::controls()
 {
     Fixture f;
     QVERIFY(f.form);
     QCOMPARE(f.form->windowTitle(), QString("Product List"));
-    // The height as designed; the width grows by what the grid's columns and scroll bar need beyond it.
+    // The height as designed; the width grows by what the grid's columns and scroll bar need beyond it, and by the
+    // picture's column at the right.
     QCOMPARE(f.form->height(), twips::px(7155));
-    QVERIFY(f.form->width() >= twips::px(8310) && f.form->width() <= twips::px(8310 + 450));
-    QCOMPARE(f.form->parentWidget()->windowTitle(), QString("Product List"));
+    QVERIFY(f.form->width() >= twips::px(8310 + 1860) && f.form->width() <= twips::px(8310 + 450 + 1860));
+    QCOMPARE(childframe::of(f.form)->windowTitle(), QString("Product List"));
 
     const QList<std::pair<QString, QString>> captions{
         {"Option1", "Standard Item Button"},
@@ -114,7 +140,9 @@ void ProductListFormTest::controls()
         {"Label6", "The description should be three to five words describing the object."},
         {"Command1", "Add"},
         {"Command2", "Copy"},
-        {"Command3", "Remove Item"}};
+        {"Command3", "Remove Item"},
+        {"picturebutton", "Picture…"},
+        {"removepicturebutton", "Remove Picture"}};
     for (const auto &[name, caption] : captions) {
         QWidget *control = f.child(name);
         QVERIFY2(control, qPrintable(name));
@@ -144,6 +172,7 @@ void ProductListFormTest::controls()
                                                         {"Text4", "Description"},
                                                         {"Text6", "# of items"},
                                                         {"Grid1", "Product list"},
+                                                        {"picturebox", "Product picture"},
                                                         {"Image28", "Open the Tradewick product upload page"},
                                                         {"Image7", "Open the Tradewick product upload page"}};
     for (const auto &[name, expected] : accessible)
@@ -209,6 +238,24 @@ void ProductListFormTest::keyboard()
     QTest::keyClick(f.grid(), Qt::Key_Space);
     QCOMPARE(f.child<QPushButton>("Command1")->text(), QString("Update"));
     QCOMPARE(f.box("Text2")->text(), QString("M"));
+    // The picture's buttons follow the grid's row controls, once a product with a picture is selected.
+    QVERIFY(QDir(f.dir.path()).mkdir("pictures"));
+    f.write("pictures/C300.png", picturebytes(4, 4, "PNG"));
+    QTest::keyClick(f.grid(), Qt::Key_Space); // the selection ends
+    f.grid()->setCurrentCell(5, 0);
+    QTest::keyClick(f.grid(), Qt::Key_Space);
+    for (const char *next : {"Command2", "Command3", "picturebutton", "removepicturebutton"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // then the option buttons, as before
+    QVERIFY(QApplication::focusWidget()->objectName().startsWith("Option"));
+    // Space on the focused button chooses a picture, as a click does.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("picturebutton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.services.dialogmodes.size(), 1);
 }
 
 void ProductListFormTest::typeAddCloseExactBytes()
@@ -537,7 +584,16 @@ void ProductListFormTest::secondWindowOnOneShop()
     second.showproductlist();
     auto *list = second.findChild<productlistform *>("productlistform");
     QVERIFY(list);
-    for (const char *name : {"Command1", "Command3"}) {
+    // The pictures are shown and none is changed.
+    QVERIFY(QDir(first.dir.path()).mkdir("pictures"));
+    first.write("pictures/A100.png", picturebytes(40, 30, "PNG"));
+    QTest::mouseClick(list->findChild<QTableWidget *>("Grid1")->viewport(), Qt::LeftButton, {},
+                      list->findChild<QTableWidget *>("Grid1")
+                          ->visualRect(list->findChild<QTableWidget *>("Grid1")->model()->index(2, 2))
+                          .center());
+    QTRY_VERIFY(!list->previewpending());
+    QCOMPARE(list->findChild<QLabel *>("picturesize")->text(), QString("40 × 30 pixels"));
+    for (const char *name : {"Command1", "Command3", "picturebutton", "removepicturebutton"}) {
         auto *button = list->findChild<QPushButton *>(name);
         QVERIFY(!button->isEnabled());
         QVERIFY(button->toolTip().startsWith("This shop is open read-only in this window"));
@@ -586,6 +642,159 @@ void ProductListFormTest::exitWithUnwritableUnchangedList()
     QCOMPARE(choices.size(), 1);
     QVERIFY2(choices.first().startsWith("The profile "), qPrintable(choices.first()));
     QCOMPARE(f.file(), sample + "\r\n");
+}
+
+void ProductListFormTest::pictureOfTheSelectedProduct()
+{
+    // Decoded off the window's thread to fit its box, the picture's own size beside it.
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("pictures"));
+    f.write("pictures/T200.png", picturebytes(300, 200, "PNG"));
+    f.write("pictures/C300.jpg", "Canvas tote bag\r\n");
+    auto *box = f.child<QLabel>("picturebox");
+    auto *size = f.child<QLabel>("picturesize");
+    auto *choose = f.child<QPushButton>("picturebutton");
+    auto *remove = f.child<QPushButton>("removepicturebutton");
+    QVERIFY(!choose->isEnabled() && !remove->isEnabled()); // no row selected
+    // The picture's column stands right of Copy, inside the window, Remove Picture on Remove Item's line.
+    QVERIFY(box->geometry().left() > f.child("Command2")->geometry().right());
+    QCOMPARE(remove->geometry().top(), f.child("Command3")->geometry().top());
+    QVERIFY(f.form->rect().contains(remove->geometry()));
+
+    f.clickrow(3); // the shirt, of two rows that share T200
+    QTRY_VERIFY(!f.form->previewpending());
+    QCOMPARE(size->text(), QString("300 × 200 pixels"));
+    const QPixmap shown = box->pixmap();
+    const QSize fits = box->contentsRect().size();
+    QVERIFY2(shown.deviceIndependentSize().toSize().width() == fits.width() &&
+                 shown.deviceIndependentSize().toSize().height() <= fits.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+    QCOMPARE(shown.toImage().pixelColor(2, shown.height() / 2), QColor(Qt::red));
+    QVERIFY(choose->isEnabled() && remove->isEnabled());
+
+    f.clickrow(3); // the selection ends: nothing shown
+    QVERIFY(box->pixmap().isNull() && size->text().isEmpty() && !choose->isEnabled());
+    f.clickrow(2);
+    QCOMPARE(box->text(), QString("No picture"));
+    QVERIFY(choose->isEnabled() && !remove->isEnabled());
+    f.clickrow(2);
+    f.clickrow(5); // a file that is no picture, dropped by hand: said, not shown
+    QTRY_VERIFY(!f.form->previewpending());
+    QCOMPARE(size->text(), QString("Not shown: It is not a JPEG, PNG or WebP picture."));
+    f.clickrow(5);
+    f.clickrow(1); // the empty-cart row is no product
+    QVERIFY(!choose->isEnabled() && !remove->isEnabled());
+}
+
+void ProductListFormTest::choosePictureStoresAndReplaces()
+{
+    Fixture f;
+    QTemporaryDir photos;
+    const QByteArray jpeg = picturebytes(64, 48, "JPEG");
+    const QByteArray png = picturebytes(48, 64, "PNG");
+    testfiles::writebytes(photos.filePath("mug.JPG"), jpeg);
+    testfiles::writebytes(photos.filePath("mug side.png"), png);
+    testfiles::writebytes(photos.filePath("notes.webp"), "Coffee mug");
+    f.clickrow(2);
+    f.services.dialoganswers.enqueue(photos.filePath("mug.JPG"));
+    QTest::mouseClick(f.child<QPushButton>("picturebutton"), Qt::LeftButton);
+    QCOMPARE(f.services.dialogmodes.constLast(), FileDialogMode::Open);
+    QCOMPARE(f.services.dialogsettings.constLast().filter, QString("Pictures (*.jpg *.jpeg *.png *.webp)"));
+    QCOMPARE(f.read("pictures/A100.jpg"), jpeg);
+    QVERIFY(f.services.textsof(CallKind::Question).isEmpty());
+    QTRY_COMPARE(f.child<QLabel>("picturesize")->text(), QString("64 × 48 pixels"));
+
+    // Another picture for the same product: asked, naming both; the old one goes to the trash. The dialog opens
+    // where the last picture was chosen.
+    f.services.dialoganswers.enqueue(photos.filePath("mug side.png"));
+    f.services.answers.enqueue(true);
+    QTest::mouseClick(f.child<QPushButton>("picturebutton"), Qt::LeftButton);
+    QCOMPARE(f.services.dialogsettings.constLast().folder, photos.path());
+    QCOMPARE(f.services.textsof(CallKind::Question), QStringList{"Replace the picture of product A100?"});
+    QCOMPARE(f.services.textsof(CallKind::Trash), QStringList{f.path("pictures/A100.jpg")});
+    QCOMPARE(QDir(f.path("pictures")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"A100.png"});
+    QCOMPARE(f.read("pictures/A100.png"), png);
+    QTRY_COMPARE(f.child<QLabel>("picturesize")->text(), QString("48 × 64 pixels"));
+
+    // A file that is no picture: said when it is chosen, with the file and the reason; nothing changes.
+    f.services.dialoganswers.enqueue(photos.filePath("notes.webp"));
+    QTest::mouseClick(f.child<QPushButton>("picturebutton"), Qt::LeftButton);
+    const QList<ScriptedDesktopServices::Call> messages = f.services.callsof(CallKind::Message);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QString("This file cannot be the product's picture."));
+    QCOMPARE(messages[0].detail, photos.filePath("notes.webp") + "\nIt is not a JPEG, PNG or WebP picture.");
+    QCOMPARE(f.read("pictures/A100.png"), png);
+
+    // Remove Picture asks, then the picture goes to the trash.
+    f.services.answers.enqueue(true);
+    QTest::mouseClick(f.child<QPushButton>("removepicturebutton"), Qt::LeftButton);
+    QCOMPARE(f.services.textsof(CallKind::Question).constLast(), QString("Remove the picture of product A100?"));
+    QVERIFY(QDir(f.path("pictures")).isEmpty());
+    QCOMPARE(f.child<QLabel>("picturebox")->text(), QString("No picture"));
+}
+
+void ProductListFormTest::removeItemKeepsThePicture()
+{
+    // Undo brings the row back with its picture: the file stays, through the close too.
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("pictures"));
+    const QByteArray mug = picturebytes(4, 4, "PNG");
+    f.write("pictures/A100.png", mug);
+    f.clickrow(2);
+    f.form->removeitem();
+    QVERIFY(!f.file().isEmpty());
+    QVERIFY(f.closeform());
+    QVERIFY(!f.file().contains("A100"));
+    QCOMPARE(f.read("pictures/A100.png"), mug);
+    QVERIFY(f.services.callsof(CallKind::Trash).isEmpty());
+}
+
+void ProductListFormTest::productIdChangeTakesThePictureAtTheWrite_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("newid");
+    QTest::addColumn<int>("answer");        // -1: nothing asked
+    QTest::addColumn<QStringList>("files"); // the pictures after the close
+    QTest::addColumn<QString>("said");      // on the status line at the Update
+    QTest::newRow("goes with the new ID") << 2 << "A101" << 1 << QStringList{"A101.png", "T200.jpg"} << "";
+    QTest::newRow("stays when declined") << 2 << "A101" << 0 << QStringList{"A100.png", "T200.jpg"}
+                                         << "The picture stays with Product ID A100";
+    QTest::newRow("another row keeps the old ID")
+        << 3 << "T201" << -1 << QStringList{"A100.png", "T200.jpg"}
+        << "The picture stays with Product ID T200: another row keeps that ID";
+    QTest::newRow("the new ID has its own") << 2 << "T200" << -1 << QStringList{"A100.png", "T200.jpg"}
+                                            << "The picture stays with Product ID A100: T200 has a picture of its own";
+}
+
+void ProductListFormTest::productIdChangeTakesThePictureAtTheWrite()
+{
+    QFETCH(int, row);
+    QFETCH(QString, newid);
+    QFETCH(int, answer);
+    QFETCH(QStringList, files);
+    QFETCH(QString, said);
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("pictures"));
+    f.write("pictures/A100.png", picturebytes(4, 4, "PNG"));
+    f.write("pictures/T200.jpg", picturebytes(4, 4, "JPEG"));
+    QSignalSpy outcome(f.form, &productlistform::outcome);
+    f.clickrow(row);
+    f.box("Text1")->setText(newid);
+    if (answer >= 0)
+        f.services.answers.enqueue(answer == 1);
+    f.form->addorupdate();
+    if (answer >= 0)
+        QCOMPARE(f.services.textsof(CallKind::Question),
+                 QStringList{"Does the picture go with the new Product ID " + newid + "?"});
+    else
+        QVERIFY(f.services.textsof(CallKind::Question).isEmpty());
+    QCOMPARE(outcome.isEmpty() ? QString() : outcome.constLast().constFirst().toString(), said);
+    // Nothing is renamed before the product file is written, at the close.
+    QCOMPARE(QDir(f.path("pictures")).entryList(QDir::Files), (QStringList{"A100.png", "T200.jpg"}));
+    QVERIFY(f.closeform());
+    QVERIFY(f.file().contains(newid.toUtf8() + ","));
+    QCOMPARE(QDir(f.path("pictures")).entryList(QDir::Files), files);
 }
 
 QTEST_MAIN(ProductListFormTest)

@@ -72,6 +72,7 @@ depends=$(field Depends)
 [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks the computed Qt libraries: $depends"
 [[ "$depends" == *libc6* ]] || fail "Depends lacks libc6: $depends"
 [[ "$depends" =~ (^|, )xdg-utils( |,|$) ]] || fail "Depends lacks xdg-utils: $depends"
+[[ "$depends" =~ (^|, )qt6-image-formats-plugins( |,|$) ]] || fail "Depends lacks the WebP reader: $depends"
 [[ "$depends" =~ (^|, )libqt6svg6( |,|$) ]] || fail "Depends lacks the SVG plugins: $depends"
 [ "$(field Recommends)" = fonts-liberation2 ] || fail "Recommends: $(field Recommends) (Arial's metric twin, fonts-liberation2)"
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"

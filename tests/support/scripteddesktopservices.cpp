@@ -1,5 +1,6 @@
 #include "scripteddesktopservices.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -120,4 +121,14 @@ QStringList ScriptedDesktopServices::textsof(CallKind kind) const
     for (const Call &call : callsof(kind))
         texts.append(call.text);
     return texts;
+}
+
+bool ScriptedDesktopServices::movetotrash(const QString &path)
+{
+    calls.append({CallKind::Trash, path, QString()});
+    if (trashrefuses)
+        return false;
+    const QString taken =
+        trash->filePath(QStringLiteral("%1-%2").arg(callsof(CallKind::Trash).size()).arg(QFileInfo(path).fileName()));
+    return QFile::rename(path, taken);
 }

@@ -7,11 +7,13 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 // What a recorded call was: an open with the default handler, the clipboard, a message, a question, a retry, a choice
 // among buttons, a file dialog, a move of the current directory.
-enum class CallKind { Open, Clipboard, Message, Question, Retry, Choice, Dialog, Chdir };
+enum class CallKind { Open, Clipboard, Message, Question, Retry, Choice, Dialog, Chdir, Trash };
 
 class ScriptedDesktopServices : public DesktopServices
 {
@@ -36,6 +38,9 @@ public:
     std::function<void()> onprocessevents;           // runs at each yield, to let a test act in the middle of work
     std::function<void()> onfiledialog;              // runs while a file dialog is on screen
     std::function<void()> onquestion;                // runs while a question is on screen, before it is answered
+    bool trashrefuses = false;                       // movetotrash() fails, leaving the file where it was
+    // What movetotrash() took, in a folder of the test's own (never the desktop's trash), numbered in order.
+    std::shared_ptr<QTemporaryDir> trash = std::make_shared<QTemporaryDir>();
 
     QList<Call> calls;
     QString clipboard;
@@ -53,6 +58,7 @@ public:
                const QString &title) override;
     std::optional<QString> runfiledialog(FileDialogMode mode, const FileDialogSettings &settings) override;
     void processEvents() override;
+    bool movetotrash(const QString &path) override;
     QString currentdirectory() const override;
     bool setcurrentdirectory(const QString &dir) override;
 
