@@ -8,8 +8,7 @@
 #include "wizard/pageescaping.h"
 #include "wizard/pageitems.h"
 #include "wizard/pagepieces.h"
-
-#include <charconv>
+#include "wizard/pricereading.h"
 
 namespace wizard {
 
@@ -66,61 +65,52 @@ template <typename Sink> void addstripped(Sink &out, QStringView text)
     addinlinetext(out, text, InlineTags::Stripped);
 }
 
-// A price the way a machine reads one: digits, with an optional point and more digits.
-bool decimalprice(QStringView price)
-{
-    const qsizetype point = price.indexOf(u'.');
-    const QStringView whole = point < 0 ? price : price.first(point);
-    const QStringView part = point < 0 ? QStringView(u"0") : price.sliced(point + 1);
-    const auto digits = [](QStringView t) {
-        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return asciidigit(c); });
-    };
-    return digits(whole) && digits(part);
-}
-
-// The value of a decimal price (see decimalprice), read without a locale.
-double decimalvalue(QStringView price)
-{
-    char digits[64];
-    if (price.size() >= qsizetype(sizeof digits))
-        return price.toDouble();
-    for (qsizetype i = 0; i < price.size(); ++i)
-        digits[i] = char(price.at(i).unicode());
-    double value = 0;
-    std::from_chars(digits, digits + price.size(), value);
-    return value;
-}
-
-// A price as the shopper reads it: "$7.50" as on the classic page, or "7.50 EUR" in the shop's currency.
+// A price as the shopper reads it: as the merchant wrote it (an editor's cleaned form with its blanks back), with
+// the shop's code after it, or "$" before it in a shop without one, only where it shows no currency of its own.
 template <typename Sink>
-void addprice(Sink &out, QStringView price, const QString &currency, void (*add)(Sink &, QStringView))
+void addprice(Sink &out, QStringView cost, const PriceReading &reading, const QString &currency,
+              void (*add)(Sink &, QStringView))
 {
-    if (currency.isEmpty())
+    if (!reading.owncurrency && currency.isEmpty())
         out.add(u'$');
-    add(out, price);
-    if (!currency.isEmpty()) {
+    add(out, reading.shown.isNull() ? cost : QStringView(reading.shown));
+    if (!reading.owncurrency && !currency.isEmpty()) {
         out.add(u' ');
         out.add(currency);
     }
 }
 
-// One offer of the Product's microdata: its code (for a group of several), its price when it is a number.
-template <typename Sink> void addoffer(Sink &out, QStringView code, QStringView price, const QString &currency)
+// One offer of the Product's microdata: its code (for a group of several), its price and currency as the Cost
+// reads. A Cost that does not read has none.
+template <typename Sink> void addoffer(Sink &out, QStringView code, const PriceReading &reading)
 {
+    if (!reading.read)
+        return;
     out.add(QLatin1String("<div itemprop=\"offers\" itemscope itemtype=\"https://schema.org/Offer\">"));
     if (!code.isNull()) {
         out.add(QLatin1String("<meta itemprop=\"name\" content=\""));
         addstripped(out, code.trimmed());
         out.add(QLatin1String("\">"));
     }
-    if (decimalprice(price)) {
-        out.add(QLatin1String("<meta itemprop=\"price\" content=\""));
-        out.add(price);
-        out.add(QLatin1String("\">"));
-    }
-    out.add(QLatin1String("<meta itemprop=\"priceCurrency\" content=\""));
-    out.add(currency);
+    out.add(QLatin1String("<meta itemprop=\"price\" content=\""));
+    out.add(reading.number);
+    out.add(QLatin1String("\"><meta itemprop=\"priceCurrency\" content=\""));
+    out.add(reading.currency);
     out.add(QLatin1String("\"></div>\r\n"));
+}
+
+// Which of a group's prices is the lowest: -1 when they do not all read in one currency.
+qsizetype lowestprice(const QVarLengthArray<PriceReading, 8> &readings)
+{
+    qsizetype lowest = 0;
+    for (qsizetype k = 0; k < readings.size(); ++k) {
+        const PriceReading &r = readings.at(k);
+        if (!r.read || r.currency != readings.at(0).currency)
+            return -1;
+        if (comparenumbers(r.number, readings.at(lowest).number) < 0)
+            lowest = k;
+    }
+    return readings.isEmpty() ? -1 : lowest;
 }
 
 // What every article of a page shares: the opening of its form up to the item number's value.
@@ -149,35 +139,35 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
         out.add(QLatin1String("</span>"));
     out.add(QLatin1String("</p>\r\n<p>Price: "));
 
-    // A group's codes each take their own price; the article shows it when they all cost the same.
+    // A group's codes each take their own price; the article shows it when they all cost the same, else "from"
+    // the lowest when they all read in one currency.
     const bool single = e.single();
     QVarLengthArray<QStringView, 8> codeprices;
     if (!single)
-        prices.all(e.description, e.pricecodes, e.price, codeprices);
+        prices.all(e.description, e.pricecodes, e.cost, codeprices);
+    QVarLengthArray<PriceReading, 8> readings;
+    for (QStringView cost : codeprices)
+        readings.append(readprice(cost, currency));
     bool same = true;
     for (qsizetype k = 1; k < codeprices.size() && same; ++k)
         same = codeprices.at(k) == codeprices.at(0);
-    bool decimal = !same;
-    qsizetype lowest = 0;
-    for (qsizetype k = 0; k < codeprices.size() && decimal; ++k) {
-        decimal = decimalprice(codeprices.at(k));
-        if (decimal && decimalvalue(codeprices.at(k)) < decimalvalue(codeprices.at(lowest)))
-            lowest = k;
-    }
-    if (same) {
-        addprice(out, codeprices.isEmpty() ? e.price : codeprices.at(0), currency, addbalanced<Sink>);
-    } else if (decimal) {
+    const qsizetype lowest = same ? -1 : lowestprice(readings);
+    const bool bycode = !codeprices.isEmpty();
+    const PriceReading own = !bycode || (!same && lowest < 0) ? readprice(e.cost, currency) : PriceReading();
+    if (same && bycode) {
+        addprice(out, codeprices.at(0), readings.at(0), currency, addbalanced<Sink>);
+    } else if (lowest >= 0) {
         out.add(QLatin1String("from "));
-        addprice(out, codeprices.at(lowest), currency, addbalanced<Sink>);
+        addprice(out, codeprices.at(lowest), readings.at(lowest), currency, addbalanced<Sink>);
     } else {
-        addprice(out, e.price, currency, addbalanced<Sink>);
+        addprice(out, e.cost, own, currency, addbalanced<Sink>);
     }
     out.add(QLatin1String("</p>\r\n"));
     if (micro) {
         if (single)
-            addoffer(out, QStringView(), e.price, currency);
+            addoffer(out, QStringView(), own);
         for (qsizetype k = 0; k < codeprices.size(); ++k)
-            addoffer(out, e.pricecodes.at(k), codeprices.at(k), currency);
+            addoffer(out, e.pricecodes.at(k), readings.at(k));
     }
 
     out.add(form);
@@ -195,7 +185,7 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
             addstripped(out, e.pricecodes.at(k));
             if (!same) {
                 out.add(QLatin1String(": "));
-                addprice(out, codeprices.at(k), currency, addstripped<Sink>);
+                addprice(out, codeprices.at(k), readings.at(k), currency, addstripped<Sink>);
             }
             out.add(QLatin1String("</option>\r\n"));
         }
@@ -293,7 +283,7 @@ void CodePrices::all(QStringView description, const QVarLengthArray<QStringView,
         const ProductFieldViews fields = splitproductlineviews(line, CostLength::Whole);
         if (fields.description != description)
             break;
-        run.append({fields.itemid, fields.cost.startsWith(u'$') ? fields.cost.sliced(1) : fields.cost});
+        run.append({fields.itemid, fields.cost});
     }
     for (qsizetype k = 0; k < codes.size(); ++k) {
         const QStringView id = codeid(k, codes.at(k));
@@ -321,7 +311,7 @@ QStringView CodePrices::price(QStringView description, qsizetype k, QStringView 
         const ProductFieldViews fields = splitproductlineviews(state.productlines.at(slot), CostLength::Whole);
         if (fields.itemid != id)
             return std::nullopt;
-        return fields.cost.startsWith(u'$') ? fields.cost.sliced(1) : fields.cost;
+        return fields.cost;
     };
     const QList<int> &group = *found;
     if (k < group.size())

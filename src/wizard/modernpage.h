@@ -25,7 +25,7 @@ class CodePrices
 {
 public:
     explicit CodePrices(const State &shop) : state(shop) {}
-    // The k-th code's price (k from 0): the Cost, one leading "$" removed, of the k-th product line from line 2 of
+    // The k-th code's price (k from 0): the Cost as written of the k-th product line from line 2 of
     // the group's description when that line's Item ID is the code, else of the first such line whose Item ID is the
     // code, else `price`. Every code after the first starts with the blank of the ", " it was joined with.
     // The price is a view into the product lines or into `price`, valid while both stay as they are.

@@ -130,7 +130,8 @@ struct EntryParts
     QStringView itemnumber;
     QStringView priceidentifier;
     QStringView description;
-    QStringView price;
+    QStringView price; // the Cost, one leading "$" removed (the classic page writes its own)
+    QStringView cost;  // the Cost as the merchant wrote it
     QStringView codepart;
     QChar kind;
     int codecount = 0;
