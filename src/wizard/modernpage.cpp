@@ -342,6 +342,46 @@ bool makemodernpage(const QStringList &entries, const QString &javatext, const S
     return sink.finish();
 }
 
+std::optional<QString> unreadpriceswarning(const QStringList &entries, const State &state, const QString &currency)
+{
+    constexpr qsizetype named = 3;
+    const CodePrices prices(state);
+    qsizetype unread = 0;
+    QStringList first;
+    const auto count = [&](QStringView cost, QStringView description) {
+        if (readprice(cost, currency).read)
+            return;
+        if (++unread <= named)
+            first << QStringLiteral("\"%1\" (%2)").arg(cost, description);
+    };
+    for (const QString &entry : entries) {
+        const EntryParts e = parseparts(entry);
+        if (e.single()) {
+            if (!currency.isEmpty())
+                count(e.cost, e.description);
+            continue;
+        }
+        QVarLengthArray<QStringView, 8> codeprices;
+        prices.all(e.description, e.pricecodes, e.cost, codeprices);
+        for (QStringView cost : codeprices)
+            count(cost, e.description);
+    }
+    if (unread == 0)
+        return std::nullopt;
+    const QString what =
+        currency.isEmpty() ? QStringLiteral("their groups show no \"from\" price")
+                           : QStringLiteral("they have no offer for search engines and their groups no \"from\" price");
+    QString said =
+        (unread == 1 ? QStringLiteral("1 price on the page could not be read as a number and currency")
+                     : QStringLiteral("%1 prices on the page could not be read as a number and currency").arg(unread)) +
+        QStringLiteral(": ") + first.join(QStringLiteral(", "));
+    if (unread > named)
+        said += QStringLiteral(" and %1 more").arg(unread - named);
+    return said + QStringLiteral(". So ") + what +
+           QStringLiteral(". Write them as the README's \"Prices as written\" says, such as 7.50, 7,50 \u20AC or "
+                          "EUR 7.50.");
+}
+
 QString modernitemsnippet(const QString &entry, const State &state, const QString &currency)
 {
     QString text;

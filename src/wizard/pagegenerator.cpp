@@ -10,6 +10,7 @@
 #include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
+#include "wizard/modernpage.h"
 #include "wizard/pageescaping.h"
 #include "wizard/pagepieces.h"
 #include "wizard/pagestyles.h"
@@ -215,6 +216,8 @@ bool makepage(const State &state, DesktopServices &services, const QStringList &
     made.begun = true;
     made.format.bom = false; // the library stands inside the page, not at its start
     made.carthostwarning = carthostwarning(javatext);
+    if (options.shop.style == PageStyle::Modern)
+        made.pricewarning = unreadpriceswarning(entries, state, options.shop.currency);
     return pagestylewriters(options.shop.style).page(state, entries, javatext, options, made.format, put);
 }
 
@@ -244,6 +247,7 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
         made);
     page.format = made.format;
     page.carthostwarning = made.carthostwarning;
+    page.pricewarning = made.pricewarning;
     return page;
 }
 

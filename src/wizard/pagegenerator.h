@@ -54,6 +54,7 @@ struct Page
     QByteArray encoded;
     TextFormat format;
     std::optional<QString> carthostwarning; // the library it holds sends orders to another cart host
+    std::optional<QString> pricewarning;    // prices of the modern page that do not read
     const QByteArray &bytes() const { return encoded; }
     QString text() const; // the page as text, read back from its bytes
 };
@@ -67,6 +68,7 @@ struct MadePage
     bool begun = false; // the library was read and the page begun
     TextFormat format;
     std::optional<QString> carthostwarning;
+    std::optional<QString> pricewarning;
 };
 
 // The same page's bytes handed to `put` a piece at a time while they are made (a large page never stands in memory
