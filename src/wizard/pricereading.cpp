@@ -55,7 +55,7 @@ bool oneof(QStringView code, std::initializer_list<const char16_t *> codes)
 
 // What currency a sign or code names: nullopt when it is none of the table; an empty code when it is one that the
 // shop's currency does not settle ("kr" in a shop that is not Scandinavian).
-std::optional<QString> markcurrency(QStringView mark, QStringView shop)
+std::optional<QString> markcurrency(QStringView mark, const QString &shop)
 {
     struct Sign
     {
@@ -68,11 +68,11 @@ std::optional<QString> markcurrency(QStringView mark, QStringView shop)
         if (mark == QStringView(s.sign))
             return QString::fromUtf16(s.code);
     if (mark == u"$")
-        return oneof(shop, {u"USD", u"CAD", u"AUD", u"NZD", u"HKD", u"SGD"}) ? shop.toString() : QStringLiteral("USD");
+        return oneof(shop, {u"USD", u"CAD", u"AUD", u"NZD", u"HKD", u"SGD"}) ? shop : QStringLiteral("USD");
     if (mark == u"\u00A5")
-        return oneof(shop, {u"JPY", u"CNY"}) ? shop.toString() : QStringLiteral("JPY");
+        return oneof(shop, {u"JPY", u"CNY"}) ? shop : QStringLiteral("JPY");
     if (mark == u"kr")
-        return oneof(shop, {u"SEK", u"NOK", u"DKK", u"ISK"}) ? shop.toString() : QString();
+        return oneof(shop, {u"SEK", u"NOK", u"DKK", u"ISK"}) ? shop : QString();
     if (isocurrencycode(mark))
         return mark.toString();
     return std::nullopt;
@@ -184,9 +184,41 @@ bool isocurrencycode(QStringView code)
     return false;
 }
 
-PriceReading readprice(QStringView cost, QStringView shopcurrency)
+namespace {
+// The writing most Costs have, read at once: digits, or digits, a point and other than three digits, after at most
+// a "$". False for any other: the whole rule reads it.
+bool readplain(QStringView cost, const QString &shopcurrency, PriceReading &r)
+{
+    const bool dollar = cost.startsWith(u'$');
+    const QStringView number = dollar ? cost.sliced(1) : cost;
+    qsizetype point = -1;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        if (number.at(i) == u'.' && point < 0 && i > 0)
+            point = i;
+        else if (!digit(number.at(i)))
+            return false;
+    }
+    if (number.isEmpty() || (point >= 0 && (number.size() - point - 1 == 3 || point == number.size() - 1)))
+        return false;
+    qsizetype zeros = 0;
+    while (zeros + 1 < number.size() && number.at(zeros) == u'0' && number.at(zeros + 1) != u'.')
+        ++zeros;
+    r.read = true;
+    r.owncurrency = dollar;
+    r.number = number.sliced(zeros).toString();
+    if (dollar)
+        r.currency = *markcurrency(u"$", shopcurrency);
+    else
+        r.currency = shopcurrency.isEmpty() ? QStringLiteral("USD") : shopcurrency;
+    return true;
+}
+} // namespace
+
+PriceReading readprice(QStringView cost, const QString &shopcurrency)
 {
     PriceReading r;
+    if (readplain(cost, shopcurrency, r))
+        return r;
     // Whether it shows a currency of its own: a sign anywhere, or a word of the table between its digits.
     {
         qsizetype i = 0;
@@ -279,7 +311,7 @@ PriceReading readprice(QStringView cost, QStringView shopcurrency)
     } else {
         if (pre.dots && !(pre.words.isEmpty() && prefix.count(u'.') == 1))
             return r;
-        r.currency = shopcurrency.isEmpty() ? QStringLiteral("USD") : shopcurrency.toString();
+        r.currency = shopcurrency.isEmpty() ? QStringLiteral("USD") : shopcurrency;
     }
 
     qsizetype zeros = 0;

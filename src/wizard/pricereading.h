@@ -20,7 +20,7 @@ struct PriceReading
 
 // Reads a Cost. `shopcurrency` is the shop's ISO 4217 code, or empty: it prices a Cost without a sign or code and
 // chooses what "$", "¥" and "kr" stand for. An empty shop currency prices a bare number in USD.
-PriceReading readprice(QStringView cost, QStringView shopcurrency);
+PriceReading readprice(QStringView cost, const QString &shopcurrency);
 
 // The order of two numbers as readprice gives them: below zero, zero or above zero as `a` is less, equal or more.
 int comparenumbers(QStringView a, QStringView b);
