@@ -368,16 +368,17 @@ std::optional<QString> unreadpriceswarning(const QStringList &entries, const Sta
     }
     if (unread == 0)
         return std::nullopt;
-    const QString what =
-        currency.isEmpty() ? QStringLiteral("their groups show no \"from\" price")
-                           : QStringLiteral("they have no offer for search engines and their groups no \"from\" price");
+    const QString what = currency.isEmpty()
+                             ? QStringLiteral("A group with such a price shows no \"from\" price")
+                             : QStringLiteral("Such a price has no offer for search engines, and a group with one "
+                                              "shows no \"from\" price");
     QString said =
         (unread == 1 ? QStringLiteral("1 price on the page could not be read as a number and currency")
                      : QStringLiteral("%1 prices on the page could not be read as a number and currency").arg(unread)) +
         QStringLiteral(": ") + first.join(QStringLiteral(", "));
     if (unread > named)
         said += QStringLiteral(" and %1 more").arg(unread - named);
-    return said + QStringLiteral(". So ") + what +
+    return said + QStringLiteral(". ") + what +
            QStringLiteral(". Write them as the README's \"Prices as written\" says, such as 7.50, 7,50 \u20AC or "
                           "EUR 7.50.");
 }

@@ -198,8 +198,9 @@ void CommandLine::unreadPricesTold()
     shop.write("shop.ini", "[page]\nstyle=modern\ncurrency=EUR\n");
     const QString told =
         "tradewick: warning: 4 prices on the page could not be read as a number and currency: \"call us\" (Mug), "
-        "\"1.234\" (Cup), \"abc\" (Box) and 1 more. So they have no offer for search engines and their groups no "
-        "\"from\" price. Write them as the README's \"Prices as written\" says, such as 7.50, 7,50 \u20AC or EUR "
+        "\"1.234\" (Cup), \"abc\" (Box) and 1 more. Such a price has no offer for search engines, and a group with "
+        "one shows no \"from\" price. Write them as the README's \"Prices as written\" says, such as 7.50, 7,50 \u20AC "
+        "or EUR "
         "7.50.\n";
     const Run page = shop.run({"page", "Mug", "Cup", "Tea", "Box"});
     QCOMPARE(page.status, 0);
@@ -207,8 +208,8 @@ void CommandLine::unreadPricesTold()
     // Without a currency only a group's prices count; every price read, or the classic page, says nothing.
     const Run nocurrency = shop.run({"page", "--currency", "", "Mug", "Box"});
     QVERIFY2(nocurrency.err.startsWith("tradewick: warning: 2 prices on the page could not be read as a number and "
-                                       "currency: \"abc\" (Box), \"$1 or $2\" (Box). So their groups show no \"from\" "
-                                       "price."),
+                                       "currency: \"abc\" (Box), \"$1 or $2\" (Box). A group with such a price shows "
+                                       "no \"from\" price."),
              qPrintable(nocurrency.err));
     QCOMPARE(shop.run({"page", "Tea"}).err, QString());
     QCOMPARE(shop.run({"page", "--style", "classic", "Mug", "Box"}).err, QString());
