@@ -66,15 +66,17 @@ template <typename Sink> void addstripped(Sink &out, QStringView text)
 }
 
 // A price as the shopper reads it: as the merchant wrote it (an editor's cleaned form with its blanks back), with
-// the shop's code after it, or "$" before it in a shop without one, only where it shows no currency of its own.
+// the shop's code after it, or "$" before it in a shop without one, only where it holds a number and shows no
+// currency of its own ("call us" stays as it is).
 template <typename Sink>
 void addprice(Sink &out, QStringView cost, const PriceReading &reading, const QString &currency,
               void (*add)(Sink &, QStringView))
 {
-    if (!reading.owncurrency && currency.isEmpty())
+    const bool mark = !reading.owncurrency && std::any_of(cost.begin(), cost.end(), asciidigit);
+    if (mark && currency.isEmpty())
         out.add(u'$');
     add(out, reading.shown.isNull() ? cost : QStringView(reading.shown));
-    if (!reading.owncurrency && !currency.isEmpty()) {
+    if (mark && !currency.isEmpty()) {
         out.add(u' ');
         out.add(currency);
     }

@@ -1634,8 +1634,13 @@ void WizardCore::modernPrices_data()
     // A sign of the table whose number is refused: no code added, and no offer.
     QTest::newRow("kr in a EUR shop") << "P1,P1,Mug,49,95 kr~s,,#1"
                                       << "EUR" << QByteArray("<p>Price: 49,95 kr</p>\r\n");
-    QTest::newRow("unread, shop EUR") << "P1,P1,Mug,call us~s,,#1"
-                                      << "EUR" << QByteArray("<p>Price: call us EUR</p>\r\n");
+    // A Cost without a number is no price to mark; one whose number is refused still is.
+    QTest::newRow("words, shop EUR") << "P1,P1,Mug,call us~s,,#1"
+                                     << "EUR" << QByteArray("<p>Price: call us</p>\r\n");
+    QTest::newRow("words, no currency") << "P1,P1,Mug,call us~s,,#1"
+                                        << "" << QByteArray("<p>Price: call us</p>\r\n");
+    QTest::newRow("unread number, shop EUR") << "P1,P1,Mug,1.234~s,,#1"
+                                             << "EUR" << QByteArray("<p>Price: 1.234 EUR</p>\r\n");
     // Without a shop currency: "$" only before a Cost without a currency of its own, and no microdata.
     QTest::newRow("bare, no currency") << "P1,P1,Mug,7.50~s,,#1"
                                        << "" << QByteArray("<p>Price: $7.50</p>\r\n");
