@@ -115,6 +115,42 @@ qsizetype lowestprice(const QVarLengthArray<PriceReading, 8> &readings)
     return readings.isEmpty() ? -1 : lowest;
 }
 
+// The prices of a page that do not read (see pricereading.h): how many, and the first few with their products.
+class UnreadPrices
+{
+public:
+    void add(QStringView cost, QStringView description)
+    {
+        if (++count <= named)
+            first << QStringLiteral("\"%1\" (%2)").arg(cost, description);
+    }
+    // What the merchant is told, nothing when every price read. With a currency every price counts (its offer is left
+    // out), without one the prices of groups (their "from").
+    std::optional<QString> message(bool currency) const
+    {
+        if (count == 0)
+            return std::nullopt;
+        const QString what = currency ? QStringLiteral("Such a price has no offer for search engines, and a group "
+                                                       "with one shows no \"from\" price")
+                                      : QStringLiteral("A group with such a price shows no \"from\" price");
+        QString said =
+            (count == 1
+                 ? QStringLiteral("1 price on the page could not be read as a number and currency")
+                 : QStringLiteral("%1 prices on the page could not be read as a number and currency").arg(count)) +
+            QStringLiteral(": ") + first.join(QStringLiteral(", "));
+        if (count > named)
+            said += QStringLiteral(" and %1 more").arg(count - named);
+        return said + QStringLiteral(". ") + what +
+               QStringLiteral(". Write them as the README's \"Prices as written\" says, such as 7.50, 7,50 \u20AC or "
+                              "EUR 7.50.");
+    }
+
+private:
+    static constexpr qsizetype named = 3;
+    qsizetype count = 0;
+    QStringList first;
+};
+
 // What every article of a page shares: the opening of its form up to the item number's value.
 QString formopen(const QString &authcode)
 {
@@ -126,7 +162,8 @@ QString formopen(const QString &authcode)
 
 // One article with its buy form onto the end of `out`, without a line break after it.
 template <typename Sink, typename Text>
-void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePrices &prices, const QString &currency)
+void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePrices &prices, const QString &currency,
+                UnreadPrices *unread = nullptr)
 {
     const bool micro = !currency.isEmpty();
     out.add(micro ? QLatin1String("<article itemscope itemtype=\"https://schema.org/Product\">\r\n"
@@ -165,6 +202,13 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
         addprice(out, e.cost, own, currency, addbalanced<Sink>);
     }
     out.add(QLatin1String("</p>\r\n"));
+    if (unread) {
+        if (single && micro && !own.read)
+            unread->add(e.cost, e.description);
+        for (qsizetype k = 0; k < readings.size(); ++k)
+            if (!readings.at(k).read)
+                unread->add(codeprices.at(k), e.description);
+    }
     if (micro) {
         if (single)
             addoffer(out, QStringView(), own);
@@ -212,7 +256,7 @@ QString cartform(const QString &authcode, QLatin1String name, QLatin1String capt
 
 template <typename Sink>
 void addpage(Sink &out, const QStringList &entries, const QString &javatext, const State &state,
-             const PageOptions &options)
+             const PageOptions &options, UnreadPrices *unread = nullptr)
 {
     const ShopSettings &shop = options.shop;
     const QString title = shop.title.trimmed().isEmpty() ? QStringLiteral("Shop") : shop.title;
@@ -239,7 +283,7 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
     const typename Sink::Text form = out.own(formopen(state.authcode));
     const CodePrices prices(state);
     for (const QString &entry : entries) {
-        addarticle(out, parseparts(entry), form, prices, shop.currency);
+        addarticle(out, parseparts(entry), form, prices, shop.currency, unread);
         out.add(QLatin1String("\r\n"));
     }
     out.add(QLatin1String("</main>\r\n</body>\r\n</html>\r\n"));
@@ -336,53 +380,15 @@ QString modernpagetext(const QStringList &entries, const QString &javatext, cons
 }
 
 bool makemodernpage(const QStringList &entries, const QString &javatext, const State &state, const PageOptions &options,
-                    const std::function<bool(QByteArrayView)> &put)
+                    const std::function<bool(QByteArrayView)> &put, PageNotes *notes)
 {
     QByteArray buffer;
     Utf8Sink sink(buffer, &put);
-    addpage(sink, entries, javatext, state, options);
+    UnreadPrices unread;
+    addpage(sink, entries, javatext, state, options, &unread);
+    if (notes)
+        notes->prices = unread.message(!options.shop.currency.isEmpty());
     return sink.finish();
-}
-
-std::optional<QString> unreadpriceswarning(const QStringList &entries, const State &state, const QString &currency)
-{
-    constexpr qsizetype named = 3;
-    const CodePrices prices(state);
-    qsizetype unread = 0;
-    QStringList first;
-    const auto count = [&](QStringView cost, QStringView description) {
-        if (readprice(cost, currency).read)
-            return;
-        if (++unread <= named)
-            first << QStringLiteral("\"%1\" (%2)").arg(cost, description);
-    };
-    for (const QString &entry : entries) {
-        const EntryParts e = parseparts(entry);
-        if (e.single()) {
-            if (!currency.isEmpty())
-                count(e.cost, e.description);
-            continue;
-        }
-        QVarLengthArray<QStringView, 8> codeprices;
-        prices.all(e.description, e.pricecodes, e.cost, codeprices);
-        for (QStringView cost : codeprices)
-            count(cost, e.description);
-    }
-    if (unread == 0)
-        return std::nullopt;
-    const QString what = currency.isEmpty()
-                             ? QStringLiteral("A group with such a price shows no \"from\" price")
-                             : QStringLiteral("Such a price has no offer for search engines, and a group with one "
-                                              "shows no \"from\" price");
-    QString said =
-        (unread == 1 ? QStringLiteral("1 price on the page could not be read as a number and currency")
-                     : QStringLiteral("%1 prices on the page could not be read as a number and currency").arg(unread)) +
-        QStringLiteral(": ") + first.join(QStringLiteral(", "));
-    if (unread > named)
-        said += QStringLiteral(" and %1 more").arg(unread - named);
-    return said + QStringLiteral(". ") + what +
-           QStringLiteral(". Write them as the README's \"Prices as written\" says, such as 7.50, 7,50 \u20AC or "
-                          "EUR 7.50.");
 }
 
 QString modernitemsnippet(const QString &entry, const State &state, const QString &currency)

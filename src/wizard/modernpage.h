@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <functional>
-#include <optional>
 
 namespace twfunctions {
 struct State;
@@ -52,13 +51,9 @@ QString modernpagetext(const QStringList &entries, const QString &javatext, cons
                        const PageOptions &options);
 
 // The same page's UTF-8 bytes handed to `put` a piece at a time while they are made; false when `put` refused one.
+// `notes`, when given, receives what the merchant is told about its prices.
 bool makemodernpage(const QStringList &entries, const QString &javatext, const State &state, const PageOptions &options,
-                    const std::function<bool(QByteArrayView)> &put);
-
-// What the merchant is told about the prices of the entries' page that do not read as a number and currency (see
-// pricereading.h): how many, and the first few with their products. With a currency every price counts (its offer
-// is left out), without one the prices of groups (their "from"). Nothing when every one reads.
-std::optional<QString> unreadpriceswarning(const QStringList &entries, const State &state, const QString &currency);
+                    const std::function<bool(QByteArrayView)> &put, PageNotes *notes = nullptr);
 
 // The snippets: one article with its buy form, and the View Cart and Empty Cart forms; no line break after the last
 // closing tag.

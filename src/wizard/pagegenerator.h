@@ -78,7 +78,7 @@ bool makepage(const State &state, DesktopServices &services, const QStringList &
 
 // The classic page's writer, for the styles' table: its bytes in the library's encoding (`format`), handed to `put`.
 bool makeclassicpage(const State &state, const QStringList &entries, const QString &javatext,
-                     const PageOptions &options, TextFormat &format, const atomicfile::Put &put);
+                     const PageOptions &options, TextFormat &format, PageNotes &notes, const atomicfile::Put &put);
 
 // Writes the page for the entries to a file while it is made: atomically for temp.html and the command line (which
 // writes a pipe or a device directly); a page the merchant chose to save may be written in place when its folder

@@ -492,9 +492,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.shop.lang = langs[(flags >> 4) & 3];
     options.shop.currency = currencies[(flags >> 6) & 3];
     QSet<QString> prices;
-    for (const QString &cost : costs)
-        if (const PriceReading reading = readprice(cost, options.shop.currency); reading.read)
+    bool everyread = true;
+    for (const QString &cost : costs) {
+        const PriceReading reading = readprice(cost, options.shop.currency);
+        if (reading.read)
             prices << reading.number + u' ' + reading.currency;
+        everyread = everyread && reading.read;
+    }
 
     // Each style's pages and snippets, and the fields their forms post, form by form.
     using twfunctions::PageStyle;
@@ -506,12 +510,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             options.kind = kind;
             QByteArray bytes;
             TextFormat format;
-            FUZZ_PROPERTY(writers.page(state, items.List3, library, options, format,
+            PageNotes notes;
+            FUZZ_PROPERTY(writers.page(state, items.List3, library, options, format, notes,
                                        [&bytes](QByteArrayView piece) {
                                            bytes.append(piece);
                                            return true;
                                        }),
                           detail);
+            // Only the modern page says anything of its prices, and nothing when every Cost reads.
+            FUZZ_PROPERTY(!notes.prices || (style == PageStyle::Modern && !everyread), detail);
             const bool cartforms = options.cartbuttons && (kind == PageKind::Preview || !items.List3.isEmpty());
             expected.forms = int(items.List3.size()) + (cartforms ? 2 : 0);
             posted[{style, int(kind)}] = checkhtml(QString::fromUtf8(bytes), expected, detail);
