@@ -332,13 +332,17 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     pageoptions.shop = shop;
     // The page is written while it is made: a pipe or a file takes each piece as it comes.
     MadePage made;
-    const auto warnpage = [&] { warnforms(err, state, made.begun ? made.carthostwarning : librarywarning()); };
+    const auto warnpage = [&] {
+        warnforms(err, state, made.begun ? made.carthostwarning : librarywarning());
+        warn(err, made.pricewarning);
+    };
     if (options.output.isEmpty()) {
         out.flush();
         QIODevice *device = out.device();
         if (!device) {
             const Page page = buildpage(state, services, items.List3, pageoptions);
             warnforms(err, state, page.carthostwarning);
+            warn(err, page.pricewarning);
             out << page.text();
             return finish(out, err);
         }

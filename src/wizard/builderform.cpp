@@ -645,7 +645,7 @@ Result<QString> builderform::writetemppage()
     temppages::remember(path, print);
     tempsize = size;
     tempprint = print.result();
-    tellforms(page.carthostwarning);
+    tellforms(page.carthostwarning, page.pricewarning);
     return path;
 }
 
@@ -694,7 +694,7 @@ void builderform::save()
     if (!written->atomic)
         desktop.message(atomicfile::inplacemessage(*path), QString(), MessageIcon::Warning);
     items.savedflag = true;
-    tellforms(page.carthostwarning);
+    tellforms(page.carthostwarning, page.pricewarning);
     const QFileInfo saved(*path);
     emit outcome(
         QStringLiteral("Saved %1 in %2").arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath())));
@@ -742,9 +742,10 @@ void builderform::tellcarthost(const std::optional<QString> &warning)
     bar->say({*warning});
 }
 
-QString builderform::tellforms(const std::optional<QString> &carthost)
+QString builderform::tellforms(const std::optional<QString> &carthost, const std::optional<QString> &prices)
 {
-    // The empty Authenticode for every page or snippet made; the cart host once per run, first.
+    // The empty Authenticode for every page or snippet made; the cart host once per run, first; the prices that do
+    // not read once for each page.
     QStringList said;
     if (carthost && !shared.carthostwarned) {
         shared.carthostwarned = true;
@@ -752,6 +753,8 @@ QString builderform::tellforms(const std::optional<QString> &carthost)
     }
     if (const std::optional<QString> authcode = twfunctions::emptyauthcodewarning(shared.authcode))
         said << *authcode;
+    if (prices)
+        said << *prices;
     bar->say(said);
     return said.join(u'\n');
 }

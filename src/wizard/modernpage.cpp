@@ -9,8 +9,7 @@
 #include "wizard/pageitems.h"
 #include "wizard/pagepieces.h"
 #include "wizard/pagewords.h"
-
-#include <charconv>
+#include "wizard/pricereading.h"
 
 namespace wizard {
 
@@ -174,62 +173,91 @@ template <typename Sink> void addstripped(Sink &out, QStringView text)
     addinlinetext(out, text, InlineTags::Stripped);
 }
 
-// A price the way a machine reads one: digits, with an optional point and more digits.
-bool decimalprice(QStringView price)
-{
-    const qsizetype point = price.indexOf(u'.');
-    const QStringView whole = point < 0 ? price : price.first(point);
-    const QStringView part = point < 0 ? QStringView(u"0") : price.sliced(point + 1);
-    const auto digits = [](QStringView t) {
-        return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return asciidigit(c); });
-    };
-    return digits(whole) && digits(part);
-}
-
-// The value of a decimal price (see decimalprice), read without a locale.
-double decimalvalue(QStringView price)
-{
-    char digits[64];
-    if (price.size() >= qsizetype(sizeof digits))
-        return price.toDouble();
-    for (qsizetype i = 0; i < price.size(); ++i)
-        digits[i] = char(price.at(i).unicode());
-    double value = 0;
-    std::from_chars(digits, digits + price.size(), value);
-    return value;
-}
-
-// A price as the shopper reads it: "$7.50" as on the classic page, or "7.50 EUR" in the shop's currency.
+// A price as the shopper reads it: as the merchant wrote it (an editor's cleaned form with its blanks back), with
+// the shop's code after it, or "$" before it in a shop without one, only where it holds a number and shows no
+// currency of its own ("call us" stays as it is).
 template <typename Sink>
-void addprice(Sink &out, QStringView price, const QString &currency, void (*add)(Sink &, QStringView))
+void addprice(Sink &out, QStringView cost, const PriceReading &reading, const QString &currency,
+              void (*add)(Sink &, QStringView))
 {
-    if (currency.isEmpty())
+    const bool mark = !reading.owncurrency && std::any_of(cost.begin(), cost.end(), asciidigit);
+    if (mark && currency.isEmpty())
         out.add(u'$');
-    add(out, price);
-    if (!currency.isEmpty()) {
+    add(out, reading.shown.isNull() ? cost : QStringView(reading.shown));
+    if (mark && !currency.isEmpty()) {
         out.add(u' ');
         out.add(currency);
     }
 }
 
-// One offer of the Product's microdata: its code (for a group of several), its price when it is a number.
-template <typename Sink> void addoffer(Sink &out, QStringView code, QStringView price, const QString &currency)
+// One offer of the Product's microdata: its code (for a group of several), its price and currency as the Cost
+// reads. A Cost that does not read has none.
+template <typename Sink> void addoffer(Sink &out, QStringView code, const PriceReading &reading)
 {
+    if (!reading.read)
+        return;
     out.add(QLatin1String("<div itemprop=\"offers\" itemscope itemtype=\"https://schema.org/Offer\">"));
     if (!code.isNull()) {
         out.add(QLatin1String("<meta itemprop=\"name\" content=\""));
         addstripped(out, code.trimmed());
         out.add(QLatin1String("\">"));
     }
-    if (decimalprice(price)) {
-        out.add(QLatin1String("<meta itemprop=\"price\" content=\""));
-        out.add(price);
-        out.add(QLatin1String("\">"));
-    }
-    out.add(QLatin1String("<meta itemprop=\"priceCurrency\" content=\""));
-    out.add(currency);
+    out.add(QLatin1String("<meta itemprop=\"price\" content=\""));
+    out.add(reading.number);
+    out.add(QLatin1String("\"><meta itemprop=\"priceCurrency\" content=\""));
+    out.add(reading.currency);
     out.add(QLatin1String("\"></div>\r\n"));
 }
+
+// Which of a group's prices is the lowest: -1 when they do not all read in one currency.
+qsizetype lowestprice(const QVarLengthArray<PriceReading, 8> &readings)
+{
+    qsizetype lowest = 0;
+    for (qsizetype k = 0; k < readings.size(); ++k) {
+        const PriceReading &r = readings.at(k);
+        if (!r.read || r.currency != readings.at(0).currency)
+            return -1;
+        if (comparenumbers(r.number, readings.at(lowest).number) < 0)
+            lowest = k;
+    }
+    return readings.isEmpty() ? -1 : lowest;
+}
+
+// The prices of a page that do not read (see pricereading.h): how many, and the first few with their products.
+class UnreadPrices
+{
+public:
+    void add(QStringView cost, QStringView description)
+    {
+        if (++count <= named)
+            first << QStringLiteral("\"%1\" (%2)").arg(cost, description);
+    }
+    // What the merchant is told, nothing when every price read. With a currency every price counts (its offer is left
+    // out), without one the prices of groups (their "from").
+    std::optional<QString> message(bool currency) const
+    {
+        if (count == 0)
+            return std::nullopt;
+        const QString what = currency ? QStringLiteral("Such a price has no offer for search engines, and a group "
+                                                       "with one shows no \"from\" price")
+                                      : QStringLiteral("A group with such a price shows no \"from\" price");
+        QString said =
+            (count == 1
+                 ? QStringLiteral("1 price on the page could not be read as a number and currency")
+                 : QStringLiteral("%1 prices on the page could not be read as a number and currency").arg(count)) +
+            QStringLiteral(": ") + first.join(QStringLiteral(", "));
+        if (count > named)
+            said += QStringLiteral(" and %1 more").arg(count - named);
+        return said + QStringLiteral(". ") + what +
+               QStringLiteral(". Write them as the README's \"Prices as written\" says, such as 7.50, 7,50 \u20AC or "
+                              "EUR 7.50.");
+    }
+
+private:
+    static constexpr qsizetype named = 3;
+    qsizetype count = 0;
+    QStringList first;
+};
 
 // A form's opening tag up to its own attributes: it posts to the cart endpoint; a snippet's form carries its
 // language, direction and size.
@@ -258,14 +286,14 @@ QString formopen(const QString &authcode, const FormStyle &style)
 // A group whose codes cost differently lists each code with its price, for paper (the screen shows the list box).
 template <typename Sink>
 void addcodelist(Sink &out, const EntryParts &e, const QVarLengthArray<QStringView, 8> &codeprices,
-                 const QString &currency)
+                 const QVarLengthArray<PriceReading, 8> &readings, const QString &currency)
 {
     out.add(QLatin1String("<ul class=\"codes\">\r\n"));
     for (qsizetype k = 0; k < e.pricecodes.size() && k < codeprices.size(); ++k) {
         out.add(QLatin1String("<li><bdi>"));
         addbalanced(out, e.pricecodes.at(k).trimmed());
         out.add(QLatin1String("</bdi>: <bdi>"));
-        addprice(out, codeprices.at(k), currency, addbalanced<Sink>);
+        addprice(out, codeprices.at(k), readings.at(k), currency, addbalanced<Sink>);
         out.add(QLatin1String("</bdi></li>\r\n"));
     }
     out.add(QLatin1String("</ul>\r\n"));
@@ -274,7 +302,7 @@ void addcodelist(Sink &out, const EntryParts &e, const QVarLengthArray<QStringVi
 // One article with its buy form onto the end of `out`, without a line break after it.
 template <typename Sink, typename Text>
 void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePrices &prices, const QString &currency,
-                const FormStyle &style)
+                const FormStyle &style, UnreadPrices *unread = nullptr)
 {
     const PageWords &words = style.words;
     const bool micro = !currency.isEmpty();
@@ -296,44 +324,51 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
     });
     out.add(QLatin1String("</p>\r\n<p>"));
 
-    // A group's codes each take their own price; the article shows it when they all cost the same.
+    // A group's codes each take their own price; the article shows it when they all cost the same, else "from"
+    // the lowest when they all read in one currency.
     const bool single = e.single();
     QVarLengthArray<QStringView, 8> codeprices;
     if (!single)
-        prices.all(e.description, e.pricecodes, e.price, codeprices);
+        prices.all(e.description, e.pricecodes, e.cost, codeprices);
+    QVarLengthArray<PriceReading, 8> readings;
+    for (QStringView cost : codeprices)
+        readings.append(readprice(cost, currency));
     bool same = true;
     for (qsizetype k = 1; k < codeprices.size() && same; ++k)
         same = codeprices.at(k) == codeprices.at(0);
-    bool decimal = !same;
-    qsizetype lowest = 0;
-    for (qsizetype k = 0; k < codeprices.size() && decimal; ++k) {
-        decimal = decimalprice(codeprices.at(k));
-        if (decimal && decimalvalue(codeprices.at(k)) < decimalvalue(codeprices.at(lowest)))
-            lowest = k;
-    }
-    const auto isolated = [&](QStringView price) {
-        return [&out, price, &currency] {
+    const qsizetype lowest = same ? -1 : lowestprice(readings);
+    const bool bycode = !codeprices.isEmpty();
+    const PriceReading own = !bycode || (!same && lowest < 0) ? readprice(e.cost, currency) : PriceReading();
+    const auto isolated = [&](QStringView price, const PriceReading &reading) {
+        return [&out, price, &reading, &currency] {
             out.add(QLatin1String("<bdi>"));
-            addprice(out, price, currency, addbalanced<Sink>);
+            addprice(out, price, reading, currency, addbalanced<Sink>);
             out.add(QLatin1String("</bdi>"));
         };
     };
     addphrase(out, words, Word::Price, [&] {
-        if (same)
-            isolated(codeprices.isEmpty() ? e.price : codeprices.at(0))();
-        else if (decimal)
-            addphrase(out, words, Word::From, isolated(codeprices.at(lowest)));
+        if (same && bycode)
+            isolated(codeprices.at(0), readings.at(0))();
+        else if (lowest >= 0)
+            addphrase(out, words, Word::From, isolated(codeprices.at(lowest), readings.at(lowest)));
         else
-            isolated(e.price)();
+            isolated(e.cost, own)();
     });
     out.add(QLatin1String("</p>\r\n"));
+    if (unread) {
+        if (single && micro && !own.read)
+            unread->add(e.cost, e.description);
+        for (qsizetype k = 0; k < readings.size(); ++k)
+            if (!readings.at(k).read)
+                unread->add(codeprices.at(k), e.description);
+    }
     if (!same && !style.snippet)
-        addcodelist(out, e, codeprices, currency);
+        addcodelist(out, e, codeprices, readings, currency);
     if (micro) {
         if (single)
-            addoffer(out, QStringView(), e.price, currency);
+            addoffer(out, QStringView(), own);
         for (qsizetype k = 0; k < codeprices.size(); ++k)
-            addoffer(out, e.pricecodes.at(k), codeprices.at(k), currency);
+            addoffer(out, e.pricecodes.at(k), readings.at(k));
     }
 
     out.add(form);
@@ -358,7 +393,7 @@ void addarticle(Sink &out, const EntryParts &e, const Text &form, const CodePric
             addstripped(out, e.pricecodes.at(k));
             if (!same) {
                 out.add(QLatin1String(": "));
-                addprice(out, codeprices.at(k), currency, addstripped<Sink>);
+                addprice(out, codeprices.at(k), readings.at(k), currency, addstripped<Sink>);
             }
             out.add(QLatin1String("</option>\r\n"));
         }
@@ -404,7 +439,7 @@ QString emptycartform(const QString &authcode, const FormStyle &style)
 
 template <typename Sink>
 void addpage(Sink &out, const QStringList &entries, const QString &javatext, const State &state,
-             const PageOptions &options)
+             const PageOptions &options, UnreadPrices *unread = nullptr)
 {
     const ShopSettings &shop = options.shop;
     const PageWords words = pagewords(shop.lang);
@@ -449,7 +484,7 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
     const typename Sink::Text form = out.own(formopen(state.authcode, style));
     const CodePrices prices(state);
     for (const QString &entry : entries) {
-        addarticle(out, parseparts(entry), form, prices, shop.currency, style);
+        addarticle(out, parseparts(entry), form, prices, shop.currency, style, unread);
         out.add(QLatin1String("\r\n"));
     }
     out.add(QLatin1String("</main>\r\n</body>\r\n</html>\r\n"));
@@ -495,7 +530,7 @@ void CodePrices::all(QStringView description, const QVarLengthArray<QStringView,
         const ProductFieldViews fields = splitproductlineviews(line, CostLength::Whole);
         if (fields.description != description)
             break;
-        run.append({fields.itemid, fields.cost.startsWith(u'$') ? fields.cost.sliced(1) : fields.cost});
+        run.append({fields.itemid, fields.cost});
     }
     for (qsizetype k = 0; k < codes.size(); ++k) {
         const QStringView id = codeid(k, codes.at(k));
@@ -523,7 +558,7 @@ QStringView CodePrices::price(QStringView description, qsizetype k, QStringView 
         const ProductFieldViews fields = splitproductlineviews(state.productlines.at(slot), CostLength::Whole);
         if (fields.itemid != id)
             return std::nullopt;
-        return fields.cost.startsWith(u'$') ? fields.cost.sliced(1) : fields.cost;
+        return fields.cost;
     };
     const QList<int> &group = *found;
     if (k < group.size())
@@ -546,11 +581,14 @@ QString modernpagetext(const QStringList &entries, const QString &javatext, cons
 }
 
 bool makemodernpage(const QStringList &entries, const QString &javatext, const State &state, const PageOptions &options,
-                    const std::function<bool(QByteArrayView)> &put)
+                    const std::function<bool(QByteArrayView)> &put, PageNotes *notes)
 {
     QByteArray buffer;
     Utf8Sink sink(buffer, &put);
-    addpage(sink, entries, javatext, state, options);
+    UnreadPrices unread;
+    addpage(sink, entries, javatext, state, options, &unread);
+    if (notes)
+        notes->prices = unread.message(!options.shop.currency.isEmpty());
     return sink.finish();
 }
 

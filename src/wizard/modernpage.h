@@ -25,7 +25,7 @@ class CodePrices
 {
 public:
     explicit CodePrices(const State &shop) : state(shop) {}
-    // The k-th code's price (k from 0): the Cost, one leading "$" removed, of the k-th product line from line 2 of
+    // The k-th code's price (k from 0): the Cost as written of the k-th product line from line 2 of
     // the group's description when that line's Item ID is the code, else of the first such line whose Item ID is the
     // code, else `price`. Every code after the first starts with the blank of the ", " it was joined with.
     // The price is a view into the product lines or into `price`, valid while both stay as they are.
@@ -51,8 +51,9 @@ QString modernpagetext(const QStringList &entries, const QString &javatext, cons
                        const PageOptions &options);
 
 // The same page's UTF-8 bytes handed to `put` a piece at a time while they are made; false when `put` refused one.
+// `notes`, when given, receives what the merchant is told about its prices.
 bool makemodernpage(const QStringList &entries, const QString &javatext, const State &state, const PageOptions &options,
-                    const std::function<bool(QByteArrayView)> &put);
+                    const std::function<bool(QByteArrayView)> &put, PageNotes *notes = nullptr);
 
 // The snippets: one article with its buy form, and the View Cart and Empty Cart forms; no line break after the last
 // closing tag.

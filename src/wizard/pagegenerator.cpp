@@ -215,11 +215,15 @@ bool makepage(const State &state, DesktopServices &services, const QStringList &
     made.begun = true;
     made.format.bom = false; // the library stands inside the page, not at its start
     made.carthostwarning = carthostwarning(javatext);
-    return pagestylewriters(options.shop.style).page(state, entries, javatext, options, made.format, put);
+    PageNotes notes;
+    const bool taken =
+        pagestylewriters(options.shop.style).page(state, entries, javatext, options, made.format, notes, put);
+    made.pricewarning = notes.prices;
+    return taken;
 }
 
 bool makeclassicpage(const State &state, const QStringList &entries, const QString &javatext,
-                     const PageOptions &options, TextFormat &format, const atomicfile::Put &put)
+                     const PageOptions &options, TextFormat &format, PageNotes &, const atomicfile::Put &put)
 {
     if (format.encoding == TextEncoding::Utf8) {
         // The page starts with "<HTML>", never with a mark: its bytes are its text in UTF-8, made straight away.
@@ -244,6 +248,7 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
         made);
     page.format = made.format;
     page.carthostwarning = made.carthostwarning;
+    page.pricewarning = made.pricewarning;
     return page;
 }
 

@@ -54,6 +54,7 @@ struct Page
     QByteArray encoded;
     TextFormat format;
     std::optional<QString> carthostwarning; // the library it holds sends orders to another cart host
+    std::optional<QString> pricewarning;    // prices of the modern page that do not read
     const QByteArray &bytes() const { return encoded; }
     QString text() const; // the page as text, read back from its bytes
 };
@@ -67,6 +68,7 @@ struct MadePage
     bool begun = false; // the library was read and the page begun
     TextFormat format;
     std::optional<QString> carthostwarning;
+    std::optional<QString> pricewarning;
 };
 
 // The same page's bytes handed to `put` a piece at a time while they are made (a large page never stands in memory
@@ -76,7 +78,7 @@ bool makepage(const State &state, DesktopServices &services, const QStringList &
 
 // The classic page's writer, for the styles' table: its bytes in the library's encoding (`format`), handed to `put`.
 bool makeclassicpage(const State &state, const QStringList &entries, const QString &javatext,
-                     const PageOptions &options, TextFormat &format, const atomicfile::Put &put);
+                     const PageOptions &options, TextFormat &format, PageNotes &notes, const atomicfile::Put &put);
 
 // Writes the page for the entries to a file while it is made: atomically for temp.html and the command line (which
 // writes a pipe or a device directly); a page the merchant chose to save may be written in place when its folder

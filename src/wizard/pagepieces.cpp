@@ -77,6 +77,7 @@ EntryParts pagepieces::parseparts(QStringView entry)
     e.itemnumber = fields.productid;
     e.priceidentifier = fields.itemid;
     e.description = fields.description;
+    e.cost = fields.cost;
     e.price = fields.cost.startsWith(u'$') ? fields.cost.sliced(1) : fields.cost;
 
     if (!e.single()) {

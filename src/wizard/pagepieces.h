@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace wizard {
 
@@ -26,6 +27,12 @@ struct PageOptions
     bool cartbuttons = true; // Check1 "Place View Cart/Empty Cart buttons on page"
     bool noborder = false;   // Check2 "Create No Border Tables" (the classic page)
     ShopSettings shop = {};  // the page style, and for the modern page its name, language and currency
+};
+
+// What the merchant is told about a page once it is made: the modern page's prices that do not read.
+struct PageNotes
+{
+    std::optional<QString> prices;
 };
 
 } // namespace wizard
@@ -130,7 +137,8 @@ struct EntryParts
     QStringView itemnumber;
     QStringView priceidentifier;
     QStringView description;
-    QStringView price;
+    QStringView price; // the Cost, one leading "$" removed (the classic page writes its own)
+    QStringView cost;  // the Cost as the merchant wrote it
     QStringView codepart;
     QChar kind;
     int codecount = 0;

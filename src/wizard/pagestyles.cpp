@@ -12,11 +12,11 @@ using namespace twfunctions;
 
 namespace {
 bool modernpage(const State &state, const QStringList &entries, const QString &javatext, const PageOptions &options,
-                TextFormat &format, const atomicfile::Put &put)
+                TextFormat &format, PageNotes &notes, const atomicfile::Put &put)
 {
     // The modern page is UTF-8 throughout: a library read as Windows-1252 is written in UTF-8 there.
     format.encoding = TextEncoding::Utf8;
-    return makemodernpage(entries, javatext, state, options, put);
+    return makemodernpage(entries, javatext, state, options, put, &notes);
 }
 
 // In the enum's order: a style without its writers does not compile.

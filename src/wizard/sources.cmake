@@ -9,6 +9,7 @@ list(APPEND TRADEWICK_CORE_SOURCES
     src/wizard/pagewords.cpp
     src/wizard/modernpage.cpp
     src/wizard/pagestyles.cpp
+    src/wizard/pricereading.cpp
 )
 list(APPEND TRADEWICK_GUI_SOURCES
     src/wizard/builderform.cpp

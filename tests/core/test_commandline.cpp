@@ -97,6 +97,7 @@ private slots:
     void warnings_data();
     void warnings();
     void pageSettings();
+    void unreadPricesTold();
     void productsListingEscaped();
     void productsListingBytes_data();
     void productsListingBytes();
@@ -186,6 +187,33 @@ void CommandLine::refused_data()
     QTest::newRow("badly formed currency")
         << QStringList{"button", "--currency", "eur", "Extra"} << 2
         << "tradewick: --currency takes three capital letters such as EUR, not \"eur\" (see tradewick --help)\n";
+}
+
+void CommandLine::unreadPricesTold()
+{
+    // Once for the page, on standard error: how many prices do not read and the first three, with their products.
+    CommandShop shop;
+    shop.write("productfile.txt", "0,0,Your cart is Empty,--\r\n"
+                                  "A1,A1,Mug,call us\r\nB1,B1,Cup,1.234\r\nC1,C1,Tea,7.50\r\n"
+                                  "G1,a,Box,5.00\r\nG1,b,Box,abc\r\nG1,c,Box,$1 or $2\r\n");
+    shop.write("shop.ini", "[page]\nstyle=modern\ncurrency=EUR\n");
+    const QString told =
+        "tradewick: warning: 4 prices on the page could not be read as a number and currency: \"call us\" (Mug), "
+        "\"1.234\" (Cup), \"abc\" (Box) and 1 more. Such a price has no offer for search engines, and a group with "
+        "one shows no \"from\" price. Write them as the README's \"Prices as written\" says, such as 7.50, 7,50 \u20AC "
+        "or EUR "
+        "7.50.\n";
+    const Run page = shop.run({"page", "Mug", "Cup", "Tea", "Box"});
+    QCOMPARE(page.status, 0);
+    QCOMPARE(page.err, told);
+    // Without a currency only a group's prices count; every price read, or the classic page, says nothing.
+    const Run nocurrency = shop.run({"page", "--currency", "", "Mug", "Box"});
+    QVERIFY2(nocurrency.err.startsWith("tradewick: warning: 2 prices on the page could not be read as a number and "
+                                       "currency: \"abc\" (Box), \"$1 or $2\" (Box). A group with such a price shows "
+                                       "no \"from\" price."),
+             qPrintable(nocurrency.err));
+    QCOMPARE(shop.run({"page", "Tea"}).err, QString());
+    QCOMPARE(shop.run({"page", "--style", "classic", "Mug", "Box"}).err, QString());
 }
 
 void CommandLine::pageSettings()

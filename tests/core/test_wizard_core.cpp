@@ -16,10 +16,12 @@
 #include "wizard/pageitems.h"
 #include "wizard/pagestyles.h"
 #include "wizard/pagewords.h"
+#include "wizard/pricereading.h"
 #include "wizard/producttree.h"
 #include "wizard/snippets.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -299,6 +301,8 @@ private slots:
     void catalogues();
     void goldenCases_data();
     void goldenCases();
+    void modernFormFieldsKept_data();
+    void modernFormFieldsKept();
     void workedExample();
     void nonAsciiAndAttributes();
     void libraryBytesKept();
@@ -319,6 +323,11 @@ private slots:
     void libraryWrittenInUtf8();
     void codePrices_data();
     void codePrices();
+    void readPrices_data();
+    void readPrices();
+    void modernPrices_data();
+    void modernPrices();
+    void lowestOfNumbers();
 
     void pagewordsChosenByTag_data();
     void pagewordsChosenByTag();
@@ -931,6 +940,55 @@ void WizardCore::goldenCases()
     QVERIFY2(pagecases::same(cases.at(at), kind, "core", got, message), qPrintable(message));
 }
 
+namespace {
+// What a page's forms post, one line a form, field or choice: the form's address and method, each control's type,
+// name and value, each option's value, in the page's order.
+QByteArray formfields(const QByteArray &html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(form|input|select|option|button)\\b([^>]*)>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(QStringLiteral("\\b(action|method|type|name|value)=\"([^\"]*)\""),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QByteArray fields;
+    const QString text = QString::fromUtf8(html);
+    for (auto t = tag.globalMatch(text); t.hasNext();) {
+        const QRegularExpressionMatch m = t.next();
+        fields += m.captured(1).toLower().toUtf8();
+        for (auto a = attribute.globalMatch(m.captured(2)); a.hasNext();) {
+            const QRegularExpressionMatch v = a.next();
+            fields += ' ' + v.captured(1).toLower().toUtf8() + "=\"" + v.captured(2).toUtf8() + '"';
+        }
+        fields += '\n';
+    }
+    return fields;
+}
+} // namespace
+
+void WizardCore::modernFormFieldsKept_data()
+{
+    cases = pagecases::addrows("core");
+}
+
+void WizardCore::modernFormFieldsKept()
+{
+    // The modern golden pages were recorded again when their prices changed; what their forms post was kept beside
+    // them, from the pages before, and stays the same.
+    QFETCH(int, at);
+    QFETCH(QString, kind);
+    QVERIFY2(at >= 0, qPrintable(kind));
+    const pagecases::Case &c = cases.at(at);
+    if (!c.shopfiles.contains(shopsettingsname))
+        QSKIP("a classic case");
+    const QString path = c.folder + "/fields-" + kind + ".txt";
+    const QByteArray got = formfields(c.expected(kind));
+    if (!QFileInfo::exists(path)) {
+        const QDir build(QCoreApplication::applicationDirPath());
+        build.mkpath("pages-got");
+        testfiles::writebytes(build.filePath("pages-got/" + c.name + "-fields-" + kind + ".txt"), got);
+    }
+    QCOMPARE(got, testfiles::readbytes(path));
+}
+
 void WizardCore::workedExample()
 {
     // Web View's page of the worked example, 61 lines, of which Code View shows 59: lines 7 and 24 are empty.
@@ -1239,7 +1297,7 @@ void WizardCore::codePrices_data()
     QTest::addColumn<QStringList>("prices");
     const QByteArray head = "0,0,Your cart is Empty,--\r\n";
     QTest::newRow("each code its own line") << head + "T,S,Shirt,1\r\nT,M,Shirt,$2\r\nT,L,Shirt,$$3\r\n"
-                                            << QStringList{"S", " M", " L"} << QStringList{"1", "2", "$3"};
+                                            << QStringList{"S", " M", " L"} << QStringList{"1", "$2", "$$3"};
     QTest::newRow("the k-th line names another code") << head + "T,S,Shirt,1\r\nT,L,Shirt,3\r\nT,M,Shirt,2\r\n"
                                                       << QStringList{"S", " M", " L"} << QStringList{"1", "2", "3"};
     QTest::newRow("the same code twice: the k-th line") << head + "T,S,Shirt,1\r\nT,S,Shirt,2\r\n"
@@ -1269,6 +1327,368 @@ void WizardCore::codePrices()
     for (QStringView price : all)
         texts << price.toString();
     QCOMPARE(texts, prices);
+}
+
+void WizardCore::readPrices_data()
+{
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<QString>("shop");
+    QTest::addColumn<QString>("number"); // null: refused
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("shown"); // null: as written
+    QTest::addColumn<bool>("own");
+    const QString refused;
+    const QString as;
+    // A bare number takes the shop's currency.
+    QTest::newRow("bare, shop EUR") << "7.50"
+                                    << "EUR"
+                                    << "7.50"
+                                    << "EUR" << as << false;
+    QTest::newRow("bare, no shop currency") << "7.50"
+                                            << ""
+                                            << "7.50"
+                                            << "USD" << as << false;
+    QTest::newRow("whole number") << "12"
+                                  << "EUR"
+                                  << "12"
+                                  << "EUR" << as << false;
+    QTest::newRow("leading point") << ".50"
+                                   << "EUR"
+                                   << "0.50"
+                                   << "EUR" << as << false;
+    QTest::newRow("leading zeros") << "007.50"
+                                   << "EUR"
+                                   << "7.50"
+                                   << "EUR" << as << false;
+    QTest::newRow("four decimals") << "12.3456"
+                                   << "EUR"
+                                   << "12.3456"
+                                   << "EUR" << as << false;
+    // Signs and codes before or after, with blanks or none.
+    QTest::newRow("euro before") << "\u20AC7.50"
+                                 << ""
+                                 << "7.50"
+                                 << "EUR" << as << true;
+    QTest::newRow("euro after, comma") << "7,50 \u20AC"
+                                       << "USD"
+                                       << "7.50"
+                                       << "EUR" << as << true;
+    QTest::newRow("code after") << "7.50 EUR"
+                                << "SEK"
+                                << "7.50"
+                                << "EUR" << as << true;
+    QTest::newRow("code before") << "EUR 7.50"
+                                 << ""
+                                 << "7.50"
+                                 << "EUR" << as << true;
+    QTest::newRow("code touching") << "7.50EUR"
+                                   << ""
+                                   << "7.50"
+                                   << "EUR" << as << true;
+    QTest::newRow("pound") << "\u00A31234.5"
+                           << "EUR"
+                           << "1234.5"
+                           << "GBP" << as << true;
+    QTest::newRow("shekel") << "\u20AA29.90"
+                            << ""
+                            << "29.90"
+                            << "ILS" << as << true;
+    QTest::newRow("rupee") << "\u20B9499"
+                           << ""
+                           << "499"
+                           << "INR" << as << true;
+    QTest::newRow("won") << "\u20A912000"
+                         << ""
+                         << "12000"
+                         << "KRW" << as << true;
+    QTest::newRow("real, blank") << "R$ 29,90"
+                                 << ""
+                                 << "29.90"
+                                 << "BRL" << as << true;
+    QTest::newRow("US dollar") << "US$7.50"
+                               << "CAD"
+                               << "7.50"
+                               << "USD" << as << true;
+    QTest::newRow("HK dollar") << "HK$88"
+                               << ""
+                               << "88"
+                               << "HKD" << as << true;
+    QTest::newRow("C dollar") << "C$5"
+                              << ""
+                              << "5"
+                              << "CAD" << as << true;
+    QTest::newRow("A dollar") << "A$5"
+                              << ""
+                              << "5"
+                              << "AUD" << as << true;
+    QTest::newRow("NZ dollar") << "NZ$5"
+                               << ""
+                               << "5"
+                               << "NZD" << as << true;
+    QTest::newRow("S dollar") << "S$5"
+                              << ""
+                              << "5"
+                              << "SGD" << as << true;
+    // The signs the shop's currency settles.
+    QTest::newRow("$ in a CAD shop") << "$7.50"
+                                     << "CAD"
+                                     << "7.50"
+                                     << "CAD" << as << true;
+    QTest::newRow("$ in a EUR shop") << "$7.50"
+                                     << "EUR"
+                                     << "7.50"
+                                     << "USD" << as << true;
+    QTest::newRow("$ without a shop currency") << "$7.50"
+                                               << ""
+                                               << "7.50"
+                                               << "USD" << as << true;
+    QTest::newRow("yen in a CNY shop") << "\u00A5500"
+                                       << "CNY"
+                                       << "500"
+                                       << "CNY" << as << true;
+    QTest::newRow("yen elsewhere") << "\u00A5500"
+                                   << "EUR"
+                                   << "500"
+                                   << "JPY" << as << true;
+    QTest::newRow("kr in a SEK shop") << "49,95 kr"
+                                      << "SEK"
+                                      << "49.95"
+                                      << "SEK" << as << true;
+    QTest::newRow("kr before, NOK shop") << "kr 49,95"
+                                         << "NOK"
+                                         << "49.95"
+                                         << "NOK" << as << true;
+    QTest::newRow("kr. in a DKK shop") << "kr. 49,95"
+                                       << "DKK"
+                                       << "49.95"
+                                       << "DKK" << as << true;
+    QTest::newRow("kr in a EUR shop") << "49,95 kr"
+                                      << "EUR" << refused << "" << as << true;
+    // Thousands separators.
+    QTest::newRow("comma thousands") << "\u00A31,234.50"
+                                     << ""
+                                     << "1234.50"
+                                     << "GBP" << as << true;
+    QTest::newRow("point thousands") << "1.234,50 \u20AC"
+                                     << ""
+                                     << "1234.50"
+                                     << "EUR" << as << true;
+    QTest::newRow("no-break blank thousands") << "1\u00A0234,50 \u20AC"
+                                              << ""
+                                              << "1234.50"
+                                              << "EUR" << as << true;
+    QTest::newRow("apostrophe thousands") << "1'234.50 CHF"
+                                          << ""
+                                          << "1234.50"
+                                          << "CHF" << as << true;
+    QTest::newRow("blank thousands, whole") << "1 234"
+                                            << "EUR"
+                                            << "1234"
+                                            << "EUR" << as << false;
+    QTest::newRow("several thousands") << "1,234,567.89"
+                                       << "USD"
+                                       << "1234567.89"
+                                       << "USD" << as << false;
+    QTest::newRow("thousands, no decimals") << "1.234.567"
+                                            << "EUR"
+                                            << "1234567"
+                                            << "EUR" << as << false;
+    // A minus, before or after the sign.
+    QTest::newRow("minus") << "-7.50"
+                           << "EUR"
+                           << "-7.50"
+                           << "EUR" << as << false;
+    QTest::newRow("minus after the sign") << "\u20AC-7.50"
+                                          << ""
+                                          << "-7.50"
+                                          << "EUR" << as << true;
+    QTest::newRow("minus before the sign") << "-\u20AC7.50"
+                                           << ""
+                                           << "-7.50"
+                                           << "EUR" << as << true;
+    QTest::newRow("minus sign") << "\u22127,50 \u20AC"
+                                << ""
+                                << "-7.50"
+                                << "EUR" << as << true;
+    // The product editor's cleaned forms: a point stands for what it replaced.
+    QTest::newRow("cleaned euro") << "7.50.\u20AC"
+                                  << ""
+                                  << "7.50"
+                                  << "EUR"
+                                  << "7.50 \u20AC" << true;
+    QTest::newRow("cleaned code") << "7.50.EUR"
+                                  << ""
+                                  << "7.50"
+                                  << "EUR"
+                                  << "7.50 EUR" << true;
+    QTest::newRow("cleaned dollar") << "$.7.50"
+                                    << "USD"
+                                    << "7.50"
+                                    << "USD"
+                                    << "$ 7.50" << true;
+    QTest::newRow("cleaned kr") << "49.95..r"
+                                << "SEK"
+                                << "49.95"
+                                << "SEK"
+                                << "49.95 kr" << true;
+    QTest::newRow("cleaned kr in a EUR shop") << "49.95..r"
+                                              << "EUR" << refused << ""
+                                              << "49.95 kr" << true;
+    QTest::newRow("a point after the number") << "7.50."
+                                              << "EUR"
+                                              << "7.50"
+                                              << "EUR" << as << false;
+    // What the rule cannot settle is refused.
+    QTest::newRow("point and three digits") << "1.234"
+                                            << "EUR" << refused << "" << as << false;
+    QTest::newRow("comma and three digits") << "1,234"
+                                            << "EUR" << refused << "" << as << false;
+    QTest::newRow("won with a comma") << "\u20A912,000"
+                                      << "" << refused << "" << as << true;
+    QTest::newRow("two currencies") << "$7.50 USD"
+                                    << "USD" << refused << "" << as << true;
+    QTest::newRow("two signs") << "\u20AC7.50 \u00A3"
+                               << "" << refused << "" << as << true;
+    QTest::newRow("unknown code") << "7.50 XYZ"
+                                  << "EUR" << refused << "" << as << false;
+    QTest::newRow("a word after the code") << "7.50 EUR each"
+                                           << "EUR" << refused << "" << as << true;
+    QTest::newRow("lower-case code") << "7.50 eur"
+                                     << "EUR" << refused << "" << as << false;
+    QTest::newRow("words") << "call us"
+                           << "EUR" << refused << "" << as << false;
+    QTest::newRow("empty") << ""
+                           << "EUR" << refused << "" << as << false;
+    QTest::newRow("two numbers") << "5 or 6"
+                                 << "EUR" << refused << "" << as << false;
+    QTest::newRow("sign between digits") << "7\u20AC50"
+                                         << "" << refused << "" << as << true;
+    QTest::newRow("two points in a row") << "7..50"
+                                         << "EUR" << refused << "" << as << false;
+    QTest::newRow("groups of two") << "12,34,567"
+                                   << "INR" << refused << "" << as << false;
+    QTest::newRow("thousands and decimal alike") << "1.234.50"
+                                                 << "EUR" << refused << "" << as << false;
+    QTest::newRow("mixed thousands") << "1,234.567,50"
+                                     << "EUR" << refused << "" << as << false;
+    QTest::newRow("first group too long") << "1234,567.50"
+                                          << "EUR" << refused << "" << as << false;
+    QTest::newRow("point after a sign, no other") << "$.50"
+                                                  << "USD" << refused << "" << as << true;
+    QTest::newRow("two minus") << "--7"
+                               << "EUR" << refused << "" << as << false;
+    QTest::newRow("minus after the number") << "7.50-"
+                                            << "EUR" << refused << "" << as << false;
+}
+
+void WizardCore::readPrices()
+{
+    QFETCH(QString, cost);
+    QFETCH(QString, shop);
+    QFETCH(QString, number);
+    QFETCH(QString, currency);
+    QFETCH(QString, shown);
+    QFETCH(bool, own);
+    const PriceReading r = readprice(cost, shop);
+    QCOMPARE(r.read, !number.isNull());
+    if (r.read) {
+        QCOMPARE(r.number, number);
+        QCOMPARE(r.currency, currency);
+    }
+    QCOMPARE(r.shown, shown);
+    QCOMPARE(r.shown.isNull(), shown.isNull());
+    QCOMPARE(r.owncurrency, own);
+}
+
+void WizardCore::lowestOfNumbers()
+{
+    // Numbers compare by their digits: lengths, fractions of different lengths, minus and zero.
+    const QStringList ascending{"-100", "-9.5", "-0.01", "0", "0.001", "0.5", "0.50001", "9.99", "10", "10.5", "100"};
+    for (qsizetype i = 0; i < ascending.size(); ++i)
+        for (qsizetype j = 0; j < ascending.size(); ++j)
+            QVERIFY2((comparenumbers(ascending.at(i), ascending.at(j)) < 0) == (i < j) &&
+                         (comparenumbers(ascending.at(i), ascending.at(j)) == 0) == (i == j),
+                     qPrintable(ascending.at(i) + " " + ascending.at(j)));
+    QCOMPARE(comparenumbers(u"7.50", u"7.5"), 0);
+    QCOMPARE(comparenumbers(u"-0.00", u"0"), 0);
+}
+
+void WizardCore::modernPrices_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QByteArray>("prices"); // from "<p>Price: " to the form
+    const auto offer = [](const QByteArray &name, const QByteArray &price, const QByteArray &currency) {
+        return "<div itemprop=\"offers\" itemscope itemtype=\"https://schema.org/Offer\">" +
+               (name.isEmpty() ? QByteArray() : "<meta itemprop=\"name\" content=\"" + name + "\">") +
+               "<meta itemprop=\"price\" content=\"" + price + "\"><meta itemprop=\"priceCurrency\" content=\"" +
+               currency + "\"></div>\r\n";
+    };
+    QTest::newRow("own sign, shop EUR") << "P1,P1,Mug,\u20AC7.50~s,,#1"
+                                        << "EUR"
+                                        << "<p>Price: <bdi>&#8364;7.50</bdi></p>\r\n" + offer("", "7.50", "EUR");
+    QTest::newRow("bare, shop EUR") << "P1,P1,Mug,7.50~s,,#1"
+                                    << "EUR"
+                                    << "<p>Price: <bdi>7.50 EUR</bdi></p>\r\n" + offer("", "7.50", "EUR");
+    QTest::newRow("own code, shop EUR") << "P1,P1,Mug,7.50 EUR~s,,#1"
+                                        << "EUR"
+                                        << "<p>Price: <bdi>7.50 EUR</bdi></p>\r\n" + offer("", "7.50", "EUR");
+    QTest::newRow("dollar kept, shop EUR") << "P1,P1,Mug,$7.50~s,,#1"
+                                           << "EUR"
+                                           << "<p>Price: <bdi>$7.50</bdi></p>\r\n" + offer("", "7.50", "USD");
+    QTest::newRow("cleaned kr, shop SEK") << "P1,P1,Mug,49.95..r~s,,#1"
+                                          << "SEK"
+                                          << "<p>Price: <bdi>49.95 kr</bdi></p>\r\n" + offer("", "49.95", "SEK");
+    // A sign of the table whose number is refused: no code added, and no offer.
+    QTest::newRow("kr in a EUR shop") << "P1,P1,Mug,49,95 kr~s,,#1"
+                                      << "EUR" << QByteArray("<p>Price: <bdi>49,95 kr</bdi></p>\r\n");
+    // A Cost without a number is no price to mark; one whose number is refused still is.
+    QTest::newRow("words, shop EUR") << "P1,P1,Mug,call us~s,,#1"
+                                     << "EUR" << QByteArray("<p>Price: <bdi>call us</bdi></p>\r\n");
+    QTest::newRow("words, no currency") << "P1,P1,Mug,call us~s,,#1"
+                                        << "" << QByteArray("<p>Price: <bdi>call us</bdi></p>\r\n");
+    QTest::newRow("unread number, shop EUR") << "P1,P1,Mug,1.234~s,,#1"
+                                             << "EUR" << QByteArray("<p>Price: <bdi>1.234 EUR</bdi></p>\r\n");
+    // Without a shop currency: "$" only before a Cost without a currency of its own, and no microdata.
+    QTest::newRow("bare, no currency") << "P1,P1,Mug,7.50~s,,#1"
+                                       << "" << QByteArray("<p>Price: <bdi>$7.50</bdi></p>\r\n");
+    QTest::newRow("own sign, no currency") << "P1,P1,Mug,\u20AC7.50~s,,#1"
+                                           << "" << QByteArray("<p>Price: <bdi>&#8364;7.50</bdi></p>\r\n");
+    QTest::newRow("dollar, no currency") << "P1,P1,Mug,$7.50~s,,#1"
+                                         << "" << QByteArray("<p>Price: <bdi>$7.50</bdi></p>\r\n");
+    // A group: "from" its lowest when every price reads in one currency.
+    QTest::newRow("group from") << "G1,a,Box,5.00~o,a, b,#2"
+                                << "EUR"
+                                << "<p>Price: from <bdi>3.00 EUR</bdi></p>\r\n" + offer("a", "5.00", "EUR") +
+                                       offer("b", "3.00", "EUR");
+    QTest::newRow("group with an unread price")
+        << "G2,a,Bag,5.00~o,a, b, c,#3"
+        << "EUR"
+        << "<p>Price: <bdi>5.00 EUR</bdi></p>\r\n" + offer("a", "5.00", "EUR") + offer("b", "3.00", "EUR");
+    QTest::newRow("group in two currencies")
+        << "G3,a,Cap,5.00~o,a, b,#2"
+        << "EUR"
+        << "<p>Price: <bdi>5.00 EUR</bdi></p>\r\n" + offer("a", "5.00", "EUR") + offer("b", "3.00", "GBP");
+}
+
+void WizardCore::modernPrices()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, currency);
+    QFETCH(QByteArray, prices);
+    Shop shop({{"productfile.txt", "0,0,Your cart is Empty,--\r\n"
+                                   "G1,a,Box,5.00\r\nG1,b,Box,3.00\r\n"
+                                   "G2,a,Bag,5.00\r\nG2,b,Bag,3.00\r\nG2,c,Bag,abc\r\n"
+                                   "G3,a,Cap,5.00\r\nG3,b,Cap,\xc2\xa3"
+                                   "3.00\r\n"},
+               {"profile.dbo", "AUTH\r\n"}});
+    shop.open();
+    const QByteArray snippet =
+        modernitemsnippet(entry, shop.state, ShopSettings{PageStyle::Modern, "", "", currency}).toUtf8();
+    const qsizetype from = snippet.indexOf("<p>Price: ");
+    const qsizetype to = snippet.indexOf("<form");
+    QVERIFY(from >= 0 && to > from);
+    QCOMPARE(snippet.sliced(from, to - from), prices);
 }
 
 void WizardCore::languageTags_data()

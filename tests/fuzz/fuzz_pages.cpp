@@ -2,7 +2,7 @@
 // snippet of both styles is ASCII, holds only its own tags (and the merchant's kept inline tags), its attribute values
 // carry the merchant's data exactly, and every "&" begins a character reference. The modern page's plain texts
 // (its title, a button's accessible name, an offer's name) read as the merchant's text without its tags, its
-// microdata holds the shop's currency and prices the product lines give, and its forms post what the classic page's
+// microdata holds each price and currency as a product line's Cost reads, and its forms post what the classic page's
 // forms post for the same entries. The first byte chooses the options: bit 0 the cart buttons, bit 1 no borders,
 // bits 2 to 7 the modern page's name, language and currency from small tables.
 #include "base/textcodec.h"
@@ -12,6 +12,7 @@
 #include "wizard/pageitems.h"
 #include "wizard/pagestyles.h"
 #include "wizard/pagewords.h"
+#include "wizard/pricereading.h"
 #include "wizard/producttree.h"
 #include "wizard/snippets.h"
 
@@ -246,7 +247,7 @@ struct Expected
     QString authcode;
     QList<Item> items;
     ShopSettings shop;
-    QSet<QString> prices; // every price a product line gives, its leading "$" removed
+    QSet<QString> prices; // every price a product line gives as it reads: its number, a blank and its currency
     bool page = true;     // a whole page, not a snippet
 };
 
@@ -270,6 +271,7 @@ QList<Fields> checkhtml(const QString &html, const Expected &expected, const QSt
     QString selected; // the select whose options are read
     int article = -1;
     int offers = 0;
+    qsizetype nextcode = 0; // the first code an offer may still name
     QString price;
     for (qsizetype t = 0; t < tags.size(); ++t) {
         const Tag &tag = tags.at(t);
@@ -327,6 +329,7 @@ QList<Fields> checkhtml(const QString &html, const Expected &expected, const QSt
         if (tag.name == QLatin1String("article")) {
             ++article;
             offers = 0;
+            nextcode = 0;
             FUZZ_PROPERTY(article < expected.items.size(), detail + QStringLiteral(": an article too many"));
         }
         if (article < 0 || article >= expected.items.size())
@@ -342,19 +345,29 @@ QList<Fields> checkhtml(const QString &html, const Expected &expected, const QSt
             FUZZ_PROPERTY(offers <= (item.single ? 1 : item.codes.size()), detail + QStringLiteral(": offers"));
         }
         const QString content = decoded(tag.attribute(QStringLiteral("content")));
-        if (tag.name == QLatin1String("meta") && itemprop == QLatin1String("name"))
-            FUZZ_PROPERTY(!item.single && offers >= 1 && offers <= item.codes.size() &&
-                              content == readasplain(item.codes.at(offers - 1).trimmed()),
+        // The offers name the codes in their order, skipping a code whose price does not read.
+        if (tag.name == QLatin1String("meta") && itemprop == QLatin1String("name")) {
+            while (nextcode < item.codes.size() && content != readasplain(item.codes.at(nextcode).trimmed()))
+                ++nextcode;
+            FUZZ_PROPERTY(!item.single && offers >= 1 && nextcode < item.codes.size(),
                           detail + QStringLiteral(": offer name ") + fuzz::shown(content));
-        if (tag.name == QLatin1String("meta") && itemprop == QLatin1String("priceCurrency"))
-            FUZZ_PROPERTY(content == expected.shop.currency, detail + QStringLiteral(": currency"));
-        if (tag.name == QLatin1String("meta") && itemprop == QLatin1String("price")) {
-            static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
-            FUZZ_PROPERTY(number.match(content).hasMatch() && expected.prices.contains(content),
-                          detail + QStringLiteral(": price ") + fuzz::shown(content));
+            ++nextcode;
         }
+        if (tag.name == QLatin1String("meta") && itemprop == QLatin1String("priceCurrency")) {
+            FUZZ_PROPERTY(!price.isNull() && expected.prices.contains(price + u' ' + content),
+                          detail + QStringLiteral(": price ") + fuzz::shown(price) + QStringLiteral(" in ") +
+                              fuzz::shown(content));
+            price = QString();
+        }
+        if (tag.name == QLatin1String("meta") && itemprop == QLatin1String("price")) {
+            static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+            FUZZ_PROPERTY(number.match(content).hasMatch() && price.isNull(),
+                          detail + QStringLiteral(": price ") + fuzz::shown(content));
+            price = content;
+        }
+        // No more offers than prices, each with its price and currency.
         if (tag.name == QLatin1String("form") && !expected.shop.currency.isEmpty())
-            FUZZ_PROPERTY(offers == (item.single ? 1 : item.codes.size()),
+            FUZZ_PROPERTY(offers <= (item.single ? 1 : item.codes.size()) && price.isNull(),
                           detail + QStringLiteral(": %1 offers").arg(offers));
     }
     FUZZ_PROPERTY(opened == expected.forms && closed == expected.forms,
@@ -463,16 +476,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         entries.append({entry.itemnumber.toString(), entry.description.toString(), entry.single(), entrycodes});
     }
 
-    // The prices a page may read: each line's Cost and each entry's price, a leading "$" removed.
-    QSet<QString> prices;
-    for (int slot = 2; slot <= std::min(int(state.productcount), maxproductlines); ++slot) {
-        const QString cost = splitproductline(state.productlines.at(slot), CostLength::Whole).cost;
-        prices << (cost.startsWith(u'$') ? cost.mid(1) : cost);
-    }
-    for (const QString &entry : items.List3) {
-        const QStringView price = parseentry(entry).price;
-        prices << (price.startsWith(u'$') ? price.sliced(1) : price).toString();
-    }
+    // The Costs a page may read: each line's, each entry's.
+    QStringList costs;
+    for (int slot = 2; slot <= std::min(int(state.productcount), maxproductlines); ++slot)
+        costs << splitproductline(state.productlines.at(slot), CostLength::Whole).cost;
+    for (const QString &entry : items.List3)
+        costs << parseentry(entry).cost.toString();
 
     // Bits 2 to 7 choose the modern page's name, language and currency.
     static const QString titles[] = {QString(), QStringLiteral("Ann's <b>Best</b> Shop & Co <i>"),
@@ -487,6 +496,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.shop.title = titles[(flags >> 2) & 3];
     options.shop.lang = langs[(flags >> 4) & 3];
     options.shop.currency = currencies[(flags >> 6) & 3];
+    QSet<QString> prices;
+    bool everyread = true;
+    for (const QString &cost : costs) {
+        const PriceReading reading = readprice(cost, options.shop.currency);
+        if (reading.read)
+            prices << reading.number + u' ' + reading.currency;
+        everyread = everyread && reading.read;
+    }
 
     // Each style's pages and snippets, and the fields their forms post, form by form.
     using twfunctions::PageStyle;
@@ -498,12 +515,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             options.kind = kind;
             QByteArray bytes;
             TextFormat format;
-            FUZZ_PROPERTY(writers.page(state, items.List3, library, options, format,
+            PageNotes notes;
+            FUZZ_PROPERTY(writers.page(state, items.List3, library, options, format, notes,
                                        [&bytes](QByteArrayView piece) {
                                            bytes.append(piece);
                                            return true;
                                        }),
                           detail);
+            // Only the modern page says anything of its prices, and nothing when every Cost reads.
+            FUZZ_PROPERTY(!notes.prices || (style == PageStyle::Modern && !everyread), detail);
             const bool cartforms = options.cartbuttons && (kind == PageKind::Preview || !items.List3.isEmpty());
             expected.forms = int(items.List3.size()) + (cartforms ? 2 : 0);
             posted[{style, int(kind)}] = checkhtml(QString::fromUtf8(bytes), expected, detail);

@@ -187,6 +187,7 @@ private slots:
     void codeViewOpensEditorWindow();
     void removeTakesOnlyTheSelectedRow();
     void webView();
+    void unreadPricesInBar();
     void previewWriteFailure();
     void previewLedToAShopFile();
     void codeView();
@@ -827,6 +828,28 @@ void BuilderFormTest::removeTakesOnlyTheSelectedRow()
     w.click("Command2");
     QCOMPARE(w.rows("List2"), QStringList({"Cotton shirt", "Coffee mug"}));
     QCOMPARE(w.rows("List3"), QStringList({"T200,S,Cotton shirt,10.95~o,S, M, L,#3", "A100,1,Coffee mug,$7.50~s,,#1"}));
+}
+
+void BuilderFormTest::unreadPricesInBar()
+{
+    // A modern page's prices that do not read are told in the window's message bar, once for each page made.
+    QMap<QString, QByteArray> files = shopfiles;
+    files["productfile.txt"] = "0,0,Your cart is Empty,--\r\nA1,A1,Mug,call us\r\nB1,B1,Tea,7.50 \xe2\x82\xac\r\n";
+    files["shop.ini"] = "[page]\nstyle=modern\ncurrency=EUR\n";
+    Wizard w(true, files);
+    for (const QString &product : {QString("Mug"), QString("Tea")}) {
+        w.clicknode(product);
+        w.click("Command1");
+    }
+    w.click("Command3");
+    const QString told = "1 price on the page could not be read as a number and currency: \"call us\" (Mug). Such a "
+                         "price has no offer for search engines, and a group with one shows no \"from\" price.";
+    auto *bar = w.child<MessageBar>("messagebar");
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->text().count(told), 1);
+    QVERIFY(testfiles::readbytes(w.path("temp.html")).contains("<p>Price: <bdi>7.50 &#8364;</bdi></p>"));
+    w.click("Command3");
+    QCOMPARE(bar->text().count(told), 1);
 }
 
 void BuilderFormTest::webView()
