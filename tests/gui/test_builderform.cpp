@@ -1605,6 +1605,10 @@ void BuilderFormTest::formWarnings()
     auto *label2 = s.window.findChild<javaform *>()->findChild<QLabel *>("Label2");
     QVERIFY(label2->isVisible());
     QVERIFY(label2->text().contains(host));
+    // It names both styles' schemes beside the library's: the shop has not chosen, so each takes its style's.
+    QVERIFY2(label2->text().contains("sends Buy orders over http; the classic page's cart buttons post over http, the "
+                                     "modern page's over https."),
+             qPrintable(label2->text()));
 
     // With the Authenticode and the library's host agreeing with the setting, nothing is said.
     WizardWindow well;
