@@ -189,6 +189,13 @@ void warn(QTextStream &err, const std::optional<QString> &warning)
         err << "tradewick: warning: " << *warning << "\n";
 }
 
+// A note of a first line and its detail, on one line.
+void note(QTextStream &err, const std::optional<QString> &said)
+{
+    if (said)
+        err << "tradewick: note: " << QString(*said).replace(u'\n', u' ') << "\n";
+}
+
 // The generated forms carry the Authenticode and work with the library: an empty code, or a library that sends
 // orders to another cart host, is told.
 void warnforms(QTextStream &err, const State &state, const std::optional<QString> &carthost)
@@ -278,9 +285,9 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     // The snippets do not hold the library; the one the merchant pastes beside them is this shop's.
     const ShopSettings shop =
         options.command == QLatin1String("products") ? ShopSettings() : shopsettingsfor(state, options, err);
-    const auto librarywarning = [&state] {
+    const auto librarywarning = [&state, &shop] {
         const Result<QString> library = readjavafile(state);
-        return library ? carthostwarning(*library) : std::nullopt;
+        return library ? snippetcarthostwarning(*library, cartscheme(shop)) : std::nullopt;
     };
 
     if (options.command == QLatin1String("viewcart") || options.command == QLatin1String("emptycart")) {
@@ -335,6 +342,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
     const auto warnpage = [&] {
         warnforms(err, state, made.begun ? made.carthostwarning : librarywarning());
         warn(err, made.pricewarning);
+        note(err, made.httpsnote);
     };
     if (options.output.isEmpty()) {
         out.flush();
@@ -343,6 +351,7 @@ int runcommandline(const QStringList &arguments, QTextStream &out, QTextStream &
             const Page page = buildpage(state, services, items.List3, pageoptions);
             warnforms(err, state, page.carthostwarning);
             warn(err, page.pricewarning);
+            note(err, page.httpsnote);
             out << page.text();
             return finish(out, err);
         }

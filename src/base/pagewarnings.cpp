@@ -21,11 +21,17 @@ struct LibraryCart
     QString host;   // with its ":port"
 };
 
+// The library's first assignment of tradewickCartUrl, its address the second capture.
+QRegularExpressionMatch cartassignment(const QString &javatext)
+{
+    static const QRegularExpression assignment(QStringLiteral(R"(\btradewickCartUrl\s*=\s*(["'])([^"'\r\n]*)\1)"));
+    return assignment.match(javatext);
+}
+
 // The cart address that the library's tradewickCartUrl names; empty pieces when it names none.
 LibraryCart parselibrarycart(const QString &javatext)
 {
-    static const QRegularExpression assignment(QStringLiteral(R"(\btradewickCartUrl\s*=\s*(["'])([^"'\r\n]*)\1)"));
-    const QRegularExpressionMatch match = assignment.match(javatext);
+    const QRegularExpressionMatch match = cartassignment(javatext);
     if (!match.hasMatch())
         return {};
     const QUrl url(match.captured(2), QUrl::StrictMode);
@@ -55,23 +61,75 @@ QString librarycarthost(const QString &javatext)
     return librarycart(javatext).host;
 }
 
-std::optional<QString> carthostwarning(const QString &javatext)
+namespace {
+// The host half of the warning: the library's cart host is not the cart host setting.
+std::optional<QString> hostwarning(const LibraryCart &library, const QString &scheme)
+{
+    const QString host = settings::carthost();
+    if (withoutdefaultport(library.host, library.scheme)
+            .compare(withoutdefaultport(host, scheme), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return QStringLiteral(
+               "The JavaScript library javaTW.js sends Buy orders to %1, but the cart buttons post to %2 (the "
+               "cart host setting).")
+        .arg(library.host, host);
+}
+} // namespace
+
+std::optional<QString> carthostwarning(const QString &javatext, const QString &scheme)
 {
     const LibraryCart library = librarycart(javatext);
     if (library.host.isEmpty())
         return std::nullopt;
-    const QString host = settings::carthost();
-    const QString scheme = settings::cartscheme();
     QStringList said;
-    if (withoutdefaultport(library.host, library.scheme)
-            .compare(withoutdefaultport(host, scheme), Qt::CaseInsensitive) != 0)
-        said << QStringLiteral("The JavaScript library javaTW.js sends Buy orders to %1, but the cart buttons post to "
-                               "%2 (the cart host setting).")
-                    .arg(library.host, host);
+    if (const std::optional<QString> host = hostwarning(library, scheme))
+        said << *host;
     if (library.scheme != scheme)
         said << QStringLiteral("The JavaScript library javaTW.js sends Buy orders over %1, but the cart buttons post "
                                "over %2 (the cart scheme setting).")
                     .arg(library.scheme, scheme);
+    if (said.isEmpty())
+        return std::nullopt;
+    return said.join(u' ');
+}
+
+std::optional<QString> snippetcarthostwarning(const QString &javatext, const QString &scheme)
+{
+    std::optional<QString> warning = carthostwarning(javatext, scheme);
+    if (warning && scheme == QLatin1String("https") && librarycart(javatext).scheme == QLatin1String("http"))
+        *warning += QStringLiteral(" The page you paste these buttons into needs its library's tradewickCartUrl "
+                                   "changed from http:// to https://.");
+    return warning;
+}
+
+QString librarywithscheme(const QString &javatext, const QString &scheme)
+{
+    if (scheme != QLatin1String("https"))
+        return javatext;
+    const QRegularExpressionMatch match = cartassignment(javatext);
+    if (!match.hasMatch() || !match.capturedView(2).startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        return javatext;
+    QString text = javatext;
+    text.replace(match.capturedStart(2), 4, QStringLiteral("https"));
+    return text;
+}
+
+std::optional<QString> libraryviewernote(const QString &javatext, const QString &classicscheme,
+                                         const QString &modernscheme)
+{
+    const LibraryCart library = librarycart(javatext);
+    if (library.host.isEmpty())
+        return std::nullopt;
+    QStringList said;
+    if (const std::optional<QString> host = hostwarning(library, classicscheme))
+        said << *host;
+    if (library.scheme != classicscheme || library.scheme != modernscheme) {
+        said << QStringLiteral("The JavaScript library javaTW.js sends Buy orders over %1; the classic page's cart "
+                               "buttons post over %2, the modern page's over %3.")
+                    .arg(library.scheme, classicscheme, modernscheme);
+        if (library.scheme == QLatin1String("http") && modernscheme == QLatin1String("https"))
+            said << QStringLiteral("A modern page's copy of the library is changed to https; this file is not.");
+    }
     if (said.isEmpty())
         return std::nullopt;
     return said.join(u' ');

@@ -117,21 +117,32 @@ QString carthost()
 {
     return hostfromenv("TRADEWICK_CART_HOST", TRADEWICK_DEFAULT_CART_HOST);
 }
+namespace {
+bool knownscheme(const QString &scheme)
+{
+    // Only the two schemes a browser posts a form to.
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+} // namespace
+QString defaultcartscheme()
+{
+    // A build default of any other value counts as http.
+    const QString builtin = QStringLiteral(TRADEWICK_DEFAULT_CART_SCHEME);
+    return knownscheme(builtin) ? builtin : QStringLiteral("http");
+}
+std::optional<QString> cartschemefromenv()
+{
+    const QString value = qEnvironmentVariable("TRADEWICK_CART_SCHEME");
+    if (value.isEmpty())
+        return std::nullopt;
+    if (knownscheme(value))
+        return value;
+    qWarning("tradewick: TRADEWICK_CART_SCHEME is neither http nor https (%s); it is not used", qUtf8Printable(value));
+    return std::nullopt;
+}
 QString cartscheme()
 {
-    // Only the two schemes a browser posts a form to; a build default of any other value counts as http too.
-    const auto known = [](const QString &scheme) {
-        return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    };
-    const QString builtin = known(QStringLiteral(TRADEWICK_DEFAULT_CART_SCHEME))
-                                ? QStringLiteral(TRADEWICK_DEFAULT_CART_SCHEME)
-                                : QStringLiteral("http");
-    const QString value = fromenv("TRADEWICK_CART_SCHEME", TRADEWICK_DEFAULT_CART_SCHEME);
-    if (known(value))
-        return value;
-    qWarning("tradewick: TRADEWICK_CART_SCHEME is neither http nor https (%s); using %s", qUtf8Printable(value),
-             qUtf8Printable(builtin));
-    return builtin;
+    return cartschemefromenv().value_or(defaultcartscheme());
 }
 QString supportemail()
 {

@@ -4,17 +4,22 @@
 #include "base/result.h"
 
 #include <QString>
+#include <optional>
 
 namespace settings {
 
-QString sitehost();        // TRADEWICK_SITE_HOST
-QString orderhost();       // TRADEWICK_ORDER_HOST
-QString carthost();        // TRADEWICK_CART_HOST, a host with an optional ":port"
-QString cartscheme();      // TRADEWICK_CART_SCHEME, "http" or "https"
-QString supportemail();    // TRADEWICK_SUPPORT_EMAIL
-QString fallbackdir1();    // TRADEWICK_FALLBACK_DIR1, the first installation folder of the local pages
-QString fallbackdir2();    // TRADEWICK_FALLBACK_DIR2, the second
-QString defaultcarthost(); // the built-in value, before the environment is consulted
+QString sitehost();   // TRADEWICK_SITE_HOST
+QString orderhost();  // TRADEWICK_ORDER_HOST
+QString carthost();   // TRADEWICK_CART_HOST, a host with an optional ":port"
+QString cartscheme(); // TRADEWICK_CART_SCHEME, "http" or "https", else the build's default
+// TRADEWICK_CART_SCHEME when it is set to "http" or "https"; nothing when it is not set, or (with a warning) set to
+// anything else.
+std::optional<QString> cartschemefromenv();
+QString defaultcartscheme(); // the build's scheme, "http" or "https"
+QString supportemail();      // TRADEWICK_SUPPORT_EMAIL
+QString fallbackdir1();      // TRADEWICK_FALLBACK_DIR1, the first installation folder of the local pages
+QString fallbackdir2();      // TRADEWICK_FALLBACK_DIR2, the second
+QString defaultcarthost();   // the built-in value, before the environment is consulted
 
 // Folders where the files installed beside the program (javaTW.js, the local fallback pages) are found, in order:
 // the installation's share folder, then the source tree's share/ when the program runs from its build folder.

@@ -1,6 +1,7 @@
 #include "base/shopsettings.h"
 
 #include "base/atomicfile.h"
+#include "base/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@ const QString stylekey = QStringLiteral("page/style");
 const QString titlekey = QStringLiteral("page/title");
 const QString langkey = QStringLiteral("page/lang");
 const QString currencykey = QStringLiteral("page/currency");
+const QString carthttpskey = QStringLiteral("page/carthttps");
 } // namespace
 
 QString shopsettingspath(const QString &shopfolder)
@@ -61,6 +63,25 @@ bool validcurrencycode(const QString &code)
 {
     static const QRegularExpression well(QStringLiteral("\\A[A-Z]{3}\\z"));
     return well.match(code).hasMatch();
+}
+
+QString stylecartscheme(PageStyle style)
+{
+    return style == PageStyle::Modern ? QStringLiteral("https") : settings::defaultcartscheme();
+}
+
+QString cartscheme(const ShopSettings &shop)
+{
+    if (const std::optional<QString> fromenv = settings::cartschemefromenv())
+        return *fromenv;
+    if (shop.carthttps)
+        return *shop.carthttps ? QStringLiteral("https") : QStringLiteral("http");
+    return stylecartscheme(shop.style);
+}
+
+bool httpsbydefault(const ShopSettings &shop)
+{
+    return shop.style == PageStyle::Modern && !shop.carthttps && !settings::cartschemefromenv();
 }
 
 QString proposedlanguage()
@@ -390,15 +411,23 @@ Result<ShopSettings> readshopsettings(const QString &path)
     settings.lang = validlanguagetag(lang) ? lang : QString();
     const QString currency = ini.values.value(currencykey);
     settings.currency = validcurrencycode(currency) ? currency : QString();
+    // A bool as Qt writes it; another value counts as not given.
+    const QString https = ini.values.value(carthttpskey);
+    if (https == QLatin1String("true") || https == QLatin1String("false"))
+        settings.carthttps = https == QLatin1String("true");
     return settings;
 }
 
 Result<> writeshopsettings(const QString &path, const ShopSettings &settings)
 {
-    // One section, its keys in the order Qt writes them (sorted), each line ended by LF as Qt ends them here.
-    const QByteArray bytes = "[page]\ncurrency=" + inivalue(settings.currency) + "\nlang=" + inivalue(settings.lang) +
-                             "\nstyle=" + inivalue(pagestylename(settings.style)) +
-                             "\ntitle=" + inivalue(settings.title) + '\n';
+    // One section, its keys in the order Qt writes them (sorted), each line ended by LF as Qt ends them here. The
+    // cart's scheme is written only once the merchant has chosen it.
+    QByteArray carthttps;
+    if (settings.carthttps)
+        carthttps = QByteArrayLiteral("carthttps=") + (*settings.carthttps ? "true" : "false") + '\n';
+    const QByteArray bytes =
+        "[page]\n" + carthttps + "currency=" + inivalue(settings.currency) + "\nlang=" + inivalue(settings.lang) +
+        "\nstyle=" + inivalue(pagestylename(settings.style)) + "\ntitle=" + inivalue(settings.title) + '\n';
     return atomicfile::write(path, bytes);
 }
 

@@ -27,6 +27,8 @@ struct ShopSettings
     QString title;    // the shop's name: the modern page's title and heading ("Shop" when empty)
     QString lang;     // a BCP 47 language tag, or empty
     QString currency; // an ISO 4217 code, or empty
+    // "The cart is reached over HTTPS", once the merchant has chosen; nothing means the style's default.
+    std::optional<bool> carthttps = std::nullopt;
     bool operator==(const ShopSettings &) const = default;
 };
 
@@ -41,6 +43,16 @@ QString pagestylechoices(const QString &between);
 bool validlanguagetag(const QString &tag);
 // An ISO 4217 code: three capital letters ("EUR").
 bool validcurrencycode(const QString &code);
+
+// The scheme a style's cart forms post over where the shop has not chosen: https for the modern page, the build's
+// default (http unless built otherwise) for the classic page.
+QString stylecartscheme(PageStyle style);
+// The scheme the shop's cart forms post over, "http" or "https": TRADEWICK_CART_SCHEME where it is set, else the
+// shop's choice, else its style's default.
+QString cartscheme(const ShopSettings &shop);
+// The modern page's forms post to https only by the style's default: the merchant has not chosen, nor the
+// environment. Its first page says so once.
+bool httpsbydefault(const ShopSettings &shop);
 
 // What the settings window proposes for a shop that has none yet: the desktop's language and currency.
 QString proposedlanguage();

@@ -63,8 +63,11 @@ struct State
     bool quitconfirmed = false;
     // The library's cart differs from the cart host setting and a window has said so: once per run is enough.
     bool carthostwarned = false;
+    // A modern page has said that its forms post to https by the style's default: once per run.
+    bool httpsnoted = false;
 
-    // The fixed HTML fragments, built once when the shop is opened.
+    // The fixed HTML fragments, built when the shop is opened; a page of a shop whose settings post over another
+    // scheme makes them again for it (wizard::shophtmlparts).
     HtmlParts htmlparts;
 
     // The shared open/save dialog's settings (the main window's `openfile`): each use sets its title, proposed name

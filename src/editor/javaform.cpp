@@ -2,6 +2,7 @@
 
 #include "base/javafile.h"
 #include "base/pagewarnings.h"
+#include "base/shopsettings.h"
 #include "kit/controls.h"
 #include "kit/twips.h"
 
@@ -26,7 +27,14 @@ javaform::javaform(twfunctions::State &state, DesktopServices &services, QWidget
 
     // A second line under the label when the library sends orders to another cart than the cart buttons.
     librarytext = twfunctions::loadjavafile(state, desktop);
-    const std::optional<QString> carthost = twfunctions::carthostwarning(librarytext);
+    // Both styles' schemes, as this shop's settings make them.
+    twfunctions::ShopSettings shop = twfunctions::readshopsettings(twfunctions::shopsettingspath(state.apppath))
+                                         .value_or(twfunctions::ShopSettings{});
+    shop.style = twfunctions::PageStyle::Classic;
+    const QString classic = twfunctions::cartscheme(shop);
+    shop.style = twfunctions::PageStyle::Modern;
+    const std::optional<QString> carthost =
+        twfunctions::libraryviewernote(librarytext, classic, twfunctions::cartscheme(shop));
     Label2 = new QLabel(carthost.value_or(QString()), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setTextFormat(Qt::PlainText);

@@ -598,7 +598,7 @@ void builderform::javacode()
     // The library is read again at each click.
     const QString library = twfunctions::loadjavafile(shared, desktop);
     plaintextbox::settext(Text7, library);
-    tellcarthost(twfunctions::carthostwarning(library));
+    tellcarthost(twfunctions::carthostwarning(library, twfunctions::cartscheme(shop)));
 }
 
 wizard::PageOptions builderform::pageoptions(wizard::PageKind kind) const
@@ -645,7 +645,7 @@ Result<QString> builderform::writetemppage()
     temppages::remember(path, print);
     tempsize = size;
     tempprint = print.result();
-    tellforms(page.carthostwarning, page.pricewarning);
+    tellforms(page.carthostwarning, page.pricewarning, page.httpsnote);
     return path;
 }
 
@@ -694,7 +694,7 @@ void builderform::save()
     if (!written->atomic)
         desktop.message(atomicfile::inplacemessage(*path), QString(), MessageIcon::Warning);
     items.savedflag = true;
-    tellforms(page.carthostwarning, page.pricewarning);
+    tellforms(page.carthostwarning, page.pricewarning, page.httpsnote);
     const QFileInfo saved(*path);
     emit outcome(
         QStringLiteral("Saved %1 in %2").arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath())));
@@ -731,7 +731,7 @@ std::optional<QString> builderform::librarywarning() const
 {
     // A snippet holds no library: the one the merchant pastes beside it is this shop's, read without a message.
     const Result<QString> library = twfunctions::readjavafile(shared);
-    return library ? twfunctions::carthostwarning(*library) : std::nullopt;
+    return library ? twfunctions::snippetcarthostwarning(*library, twfunctions::cartscheme(shop)) : std::nullopt;
 }
 
 void builderform::tellcarthost(const std::optional<QString> &warning)
@@ -742,10 +742,11 @@ void builderform::tellcarthost(const std::optional<QString> &warning)
     bar->say({*warning});
 }
 
-QString builderform::tellforms(const std::optional<QString> &carthost, const std::optional<QString> &prices)
+QString builderform::tellforms(const std::optional<QString> &carthost, const std::optional<QString> &prices,
+                               const std::optional<QString> &https)
 {
     // The empty Authenticode for every page or snippet made; the cart host once per run, first; the prices that do
-    // not read once for each page.
+    // not read once for each page; the modern page's https by default once per run, last.
     QStringList said;
     if (carthost && !shared.carthostwarned) {
         shared.carthostwarned = true;
@@ -755,6 +756,10 @@ QString builderform::tellforms(const std::optional<QString> &carthost, const std
         said << *authcode;
     if (prices)
         said << *prices;
+    if (https && !shared.httpsnoted) {
+        shared.httpsnoted = true;
+        said << *https;
+    }
     bar->say(said);
     return said.join(u'\n');
 }

@@ -81,7 +81,8 @@ private:
     QByteArray tempprint;
     // The warnings of the forms just made, in the message bar: an empty Authenticode each time, another cart host
     // once per run. A form made without either clears the bar.
-    QString tellforms(const std::optional<QString> &carthost, const std::optional<QString> &prices = std::nullopt);
+    QString tellforms(const std::optional<QString> &carthost, const std::optional<QString> &prices = std::nullopt,
+                      const std::optional<QString> &https = std::nullopt);
     // The window's designed size, grown by the message bar while it shows.
     void fitbar();
     void tellcarthost(const std::optional<QString> &warning);

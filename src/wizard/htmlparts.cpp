@@ -32,13 +32,39 @@ QString cartform(const HtmlParts &parts, const QString &autoid, const QString &b
 }
 } // namespace
 
-QString cartendpointurl()
+QString cartendpointurl(const QString &scheme)
 {
-    return settings::cartscheme() + QStringLiteral("://") + settings::carthost() +
-           QStringLiteral("/cgi-bin/tradewick_shop.cmd");
+    return scheme + QStringLiteral("://") + settings::carthost() + QStringLiteral("/cgi-bin/tradewick_shop.cmd");
 }
 
+QString cartendpointurl()
+{
+    return cartendpointurl(cartscheme(ShopSettings{}));
+}
+
+namespace {
+QString cartformopen(const QString &scheme)
+{
+    return "<FORM action=" + q + cartendpointurl(scheme) + q + " method=" + q + "POST" + q + ">";
+}
+} // namespace
+
 HtmlParts buildhtmlparts()
+{
+    return buildhtmlparts(cartscheme(ShopSettings{}));
+}
+
+HtmlParts shophtmlparts(const HtmlParts &parts, const ShopSettings &shop)
+{
+    const QString open = cartformopen(cartscheme(shop));
+    if (parts.cartformopen == open)
+        return parts;
+    HtmlParts made = parts;
+    made.cartformopen = open;
+    return made;
+}
+
+HtmlParts buildhtmlparts(const QString &scheme)
 {
     HtmlParts p;
     p.tableborder = "<table border=" + q + "1" + q + " > ";
@@ -48,7 +74,7 @@ HtmlParts buildhtmlparts()
     p.cellclose = "</td>";
     p.rowclose = "</TR>";
     p.tableclose = "</TABLE>";
-    p.cartformopen = "<FORM action=" + q + cartendpointurl() + q + " method=" + q + "POST" + q + ">";
+    p.cartformopen = cartformopen(scheme);
     p.itemformopen = "<FORM action=" + q + q + " method=" + q + "POST" + q + ">";
     p.formclose = "</FORM>";
     p.autoidopen = "<INPUT type=" + q + "hidden" + q + " name=" + q + "autoid" + q + " value=" + q;

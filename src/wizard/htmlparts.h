@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/htmlfragments.h"
+#include "base/shopsettings.h"
 
 #include <QString>
 
@@ -9,11 +10,18 @@ namespace wizard {
 
 using namespace twfunctions;
 
-// The cart scheme setting ("http" or "https"), "://", the cart host setting + "/cgi-bin/tradewick_shop.cmd".
+// The scheme ("http" or "https"), "://", the cart host setting + "/cgi-bin/tradewick_shop.cmd".
+QString cartendpointurl(const QString &scheme);
+// The same for a shop without settings (the classic page's scheme).
 QString cartendpointurl();
 
-// Every stored fragment, built once when a shop is opened.
+// Every stored fragment, built when a shop is opened, the cart forms posting over `scheme`.
+HtmlParts buildhtmlparts(const QString &scheme);
 HtmlParts buildhtmlparts();
+
+// The shop's parts for a page or snippet of its settings: the shop's own when they post over the shop's scheme,
+// else made again for it.
+HtmlParts shophtmlparts(const HtmlParts &parts, const ShopSettings &shop);
 
 // The cart-button pieces, assembled at each use.
 QString viewcartbutton();

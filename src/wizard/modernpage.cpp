@@ -2,6 +2,7 @@
 #define QT_USE_QSTRINGBUILDER
 #include "wizard/modernpage.h"
 
+#include "base/pagewarnings.h"
 #include "base/twfunctions.h"
 #include "products/productfile.h"
 #include "wizard/htmlparts.h"
@@ -68,6 +69,7 @@ const QLatin1String snippetfield(" style=\"margin-block:.5rem\"");
 struct FormStyle
 {
     const PageWords &words;
+    QString action; // the cart endpoint the forms post to
     bool snippet = false;
     QLatin1String control() const { return snippet ? snippetcontrol : QLatin1String(""); }
     QLatin1String quantity() const { return snippet ? snippetquantity : QLatin1String(""); }
@@ -264,7 +266,7 @@ private:
 template <typename Sink> void addformtag(Sink &out, const FormStyle &style)
 {
     out.add(QLatin1String("<form action=\""));
-    addhtmlattribute(out, cartendpointurl());
+    addhtmlattribute(out, style.action);
     out.add(QLatin1String("\" method=\"POST\""));
     if (style.snippet)
         addsnippetattributes(out, style.words);
@@ -443,7 +445,8 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
 {
     const ShopSettings &shop = options.shop;
     const PageWords words = pagewords(shop.lang);
-    const FormStyle style{words};
+    const QString scheme = cartscheme(shop);
+    const FormStyle style{words, cartendpointurl(scheme)};
     // A shop without a name is called by the page's word for a shop.
     const bool named = !shop.title.trimmed().isEmpty();
     const QLatin1String titlemark = named ? QLatin1String("") : words.mark();
@@ -460,7 +463,7 @@ void addpage(Sink &out, const QStringList &entries, const QString &javatext, con
         out.add(words[Word::Shop]);
     out.add(QLatin1String("</title>\r\n"));
     out.add(stylesheet);
-    out.add(javatext);
+    out.add(librarywithscheme(javatext, scheme));
     out.add(QLatin1String("</head>\r\n<body>\r\n<header>\r\n<h1"));
     out.add(titlemark);
     out.add(u'>');
@@ -595,7 +598,7 @@ bool makemodernpage(const QStringList &entries, const QString &javatext, const S
 QString modernitemsnippet(const QString &entry, const State &state, const ShopSettings &shop)
 {
     const PageWords words = pagewords(shop.lang);
-    const FormStyle style{words, true};
+    const FormStyle style{words, cartendpointurl(cartscheme(shop)), true};
     QString text;
     TextSink sink(text);
     addarticle(sink, parseparts(entry), formopen(state.authcode, style), CodePrices(state), shop.currency, style);
@@ -605,13 +608,13 @@ QString modernitemsnippet(const QString &entry, const State &state, const ShopSe
 QString modernviewcartsnippet(const QString &authcode, const ShopSettings &shop)
 {
     const PageWords words = pagewords(shop.lang);
-    return viewcartform(authcode, FormStyle{words, true});
+    return viewcartform(authcode, FormStyle{words, cartendpointurl(cartscheme(shop)), true});
 }
 
 QString modernemptycartsnippet(const QString &authcode, const ShopSettings &shop)
 {
     const PageWords words = pagewords(shop.lang);
-    return emptycartform(authcode, FormStyle{words, true});
+    return emptycartform(authcode, FormStyle{words, cartendpointurl(cartscheme(shop)), true});
 }
 
 } // namespace wizard

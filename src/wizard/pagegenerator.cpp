@@ -203,6 +203,13 @@ QString pagetext(const QStringList &entries, const QString &javatext, const Html
     return page;
 }
 
+QString httpsdefaultnote()
+{
+    return QStringLiteral("The cart forms of this modern page post to https://.\nThat is the modern style's default: "
+                          "to post to http://, clear \"The cart is reached over HTTPS\" in the wizard's Page "
+                          "settings… (or set TRADEWICK_CART_SCHEME=http).");
+}
+
 QString Page::text() const
 {
     return textcodec::decode(encoded);
@@ -214,7 +221,13 @@ bool makepage(const State &state, DesktopServices &services, const QStringList &
     const QString javatext = loadjavafile(state, services, &made.format);
     made.begun = true;
     made.format.bom = false; // the library stands inside the page, not at its start
-    made.carthostwarning = carthostwarning(javatext);
+    // The scheme half of the warning is about the library as the page holds it: a modern page's own copy posts
+    // over the page's scheme.
+    const QString scheme = cartscheme(options.shop);
+    made.carthostwarning = carthostwarning(
+        options.shop.style == PageStyle::Modern ? librarywithscheme(javatext, scheme) : javatext, scheme);
+    if (httpsbydefault(options.shop))
+        made.httpsnote = httpsdefaultnote();
     PageNotes notes;
     const bool taken =
         pagestylewriters(options.shop.style).page(state, entries, javatext, options, made.format, notes, put);
@@ -225,14 +238,15 @@ bool makepage(const State &state, DesktopServices &services, const QStringList &
 bool makeclassicpage(const State &state, const QStringList &entries, const QString &javatext,
                      const PageOptions &options, TextFormat &format, PageNotes &, const atomicfile::Put &put)
 {
+    const HtmlParts parts = shophtmlparts(state.htmlparts, options.shop);
     if (format.encoding == TextEncoding::Utf8) {
         // The page starts with "<HTML>", never with a mark: its bytes are its text in UTF-8, made straight away.
         QByteArray buffer;
         Utf8Sink sink(buffer, &put);
-        addpage(sink, entries, javatext, state.htmlparts, state.authcode, options);
+        addpage(sink, entries, javatext, parts, state.authcode, options);
         return sink.finish();
     }
-    return put(textcodec::encode(pagetext(entries, javatext, state.htmlparts, state.authcode, options), format));
+    return put(textcodec::encode(pagetext(entries, javatext, parts, state.authcode, options), format));
 }
 
 Page buildpage(const State &state, DesktopServices &services, const QStringList &entries, const PageOptions &options)
@@ -249,6 +263,7 @@ Page buildpage(const State &state, DesktopServices &services, const QStringList 
     page.format = made.format;
     page.carthostwarning = made.carthostwarning;
     page.pricewarning = made.pricewarning;
+    page.httpsnote = made.httpsnote;
     return page;
 }
 

@@ -55,6 +55,7 @@ struct Page
     TextFormat format;
     std::optional<QString> carthostwarning; // the library it holds sends orders to another cart host
     std::optional<QString> pricewarning;    // prices of the modern page that do not read
+    std::optional<QString> httpsnote;       // the modern page posts to https by its style's default
     const QByteArray &bytes() const { return encoded; }
     QString text() const; // the page as text, read back from its bytes
 };
@@ -69,7 +70,12 @@ struct MadePage
     TextFormat format;
     std::optional<QString> carthostwarning;
     std::optional<QString> pricewarning;
+    std::optional<QString> httpsnote;
 };
+
+// What a modern page of a shop that has not chosen its cart's scheme says once: its forms post to https, and where
+// that is turned off. A first line, then the detail.
+QString httpsdefaultnote();
 
 // The same page's bytes handed to `put` a piece at a time while they are made (a large page never stands in memory
 // whole); false when `put` refused a piece.

@@ -1,7 +1,9 @@
 #include "wizard/pagesettingsform.h"
 
+#include "base/settings.h"
 #include "wizard/pagewords.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -27,6 +29,20 @@ pagesettingsform::pagesettingsform(const twfunctions::ShopSettings &settings, QW
     Text3 = line("Text3", settings.currency.isEmpty() ? twfunctions::proposedcurrency() : settings.currency,
                  QStringLiteral("none"));
     Text3->setMaxLength(3);
+
+    httpsshown = settings.carthttps.value_or(twfunctions::stylecartscheme(settings.style) == QLatin1String("https"));
+    Check1 = new QCheckBox(QStringLiteral("The cart is reached over &HTTPS"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setChecked(httpsshown);
+    auto *schemehint = new QLabel(this);
+    schemehint->setObjectName(QStringLiteral("Label6"));
+    schemehint->setWordWrap(true);
+    QString said = QStringLiteral("The cart forms post to https:// when it is checked, to http:// when not.");
+    if (!settings.carthttps)
+        said += QStringLiteral(" Unchanged, it follows the page style: HTTPS for the modern page.");
+    if (const std::optional<QString> fromenv = ::settings::cartschemefromenv())
+        said += QStringLiteral(" TRADEWICK_CART_SCHEME=%1 is set and goes before this box.").arg(*fromenv);
+    schemehint->setText(said);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Shop name:"), Text1);
@@ -62,6 +78,8 @@ pagesettingsform::pagesettingsform(const twfunctions::ShopSettings &settings, QW
     layout->addLayout(form);
     layout->addWidget(hint);
     layout->addWidget(Label5);
+    layout->addWidget(Check1);
+    layout->addWidget(schemehint);
     layout->addWidget(Label4);
     layout->addWidget(buttons);
 }
@@ -91,5 +109,7 @@ void pagesettingsform::accept()
     shop.title = Text1->text();
     shop.lang = lang;
     shop.currency = currency;
+    if (Check1->isChecked() != httpsshown)
+        shop.carthttps = Check1->isChecked();
     QDialog::accept();
 }

@@ -1,10 +1,12 @@
-// The "Page settings" window of the wizard: the shop's name, language and currency for the modern page.
+// The "Page settings" window of the wizard: the shop's name, language and currency for the modern page, and whether
+// its cart is reached over HTTPS.
 #pragma once
 
 #include "base/shopsettings.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
@@ -24,7 +26,9 @@ public:
 private:
     twfunctions::ShopSettings shop;
     QLineEdit *Text1, *Text2, *Text3;
-    QLabel *Label4; // what is wrong with what was typed
-    QLabel *Label5; // which words the modern page gets for the language typed
+    QCheckBox *Check1; // "The cart is reached over HTTPS": the shop's choice, else its style's default
+    bool httpsshown;   // what Check1 showed at first: the choice is kept only once the merchant changes it
+    QLabel *Label4;    // what is wrong with what was typed
+    QLabel *Label5;    // which words the modern page gets for the language typed
     QDialogButtonBox *buttons;
 };

@@ -22,11 +22,15 @@ bool modernpage(const State &state, const QStringList &entries, const QString &j
 // In the enum's order: a style without its writers does not compile.
 const PageStyleWriters writers[] = {
     {makeclassicpage,
-     [](const QString &entry, const State &state, const PageOptions &) {
-         return itembuttonsnippet(entry, state.htmlparts, state.authcode);
+     [](const QString &entry, const State &state, const PageOptions &options) {
+         return itembuttonsnippet(entry, shophtmlparts(state.htmlparts, options.shop), state.authcode);
      },
-     [](const State &state, const PageOptions &) { return viewcartsnippet(state.htmlparts, state.authcode); },
-     [](const State &state, const PageOptions &) { return emptycartsnippet(state.htmlparts, state.authcode); }},
+     [](const State &state, const PageOptions &options) {
+         return viewcartsnippet(shophtmlparts(state.htmlparts, options.shop), state.authcode);
+     },
+     [](const State &state, const PageOptions &options) {
+         return emptycartsnippet(shophtmlparts(state.htmlparts, options.shop), state.authcode);
+     }},
     {modernpage,
      [](const QString &entry, const State &state, const PageOptions &options) {
          return modernitemsnippet(entry, state, options.shop);

@@ -356,7 +356,8 @@ test('markup in descriptions: balanced on the page, plain text in the button\'s 
     await context.close();
 });
 
-test('over https, every cart form reaches the https cart; made for http, none does', { skip: skipTls, timeout: 120000 },
+test('over https, a modern shop\'s every cart form reaches the https cart as made; kept on http, none does',
+    { skip: skipTls, timeout: 120000 },
     async () => {
         const dir = mkdtempSync(join(tmpdir(), 'tradewick-tls-'));
         try {
@@ -386,12 +387,16 @@ test('over https, every cart form reaches the https cart; made for http, none do
             execFileSync('mkdir', [tlsShop]);
             writeFileSync(join(tlsShop, 'productfile.txt'), productFile(small));
             writeFileSync(join(tlsShop, 'profile.dbo'), 'AUTH42\r\n');
+            // The shipped library with only its host edited: it still names http, and the shop has no setting.
             const library = readFileSync(join(sourceDir, 'share', 'javaTW.js'), 'utf8');
-            writeFileSync(join(tlsShop, 'javaTW.js'), library.replace(/^var tradewickCartUrl = .*$/m,
-                `var tradewickCartUrl = "https://${host}${endpointPath}";`));
-            for (const scheme of ['https', 'http'])
+            const edited = library.replace('http://cart.tradewick.com/', `http://${host}/`);
+            assert.notEqual(edited, library);
+            writeFileSync(join(tlsShop, 'javaTW.js'), edited);
+            // As made: the modern style's default (no TRADEWICK_CART_SCHEME); and kept on http by the environment.
+            for (const [scheme, setting] of [['https', ''], ['http', 'http']])
                 served[`/${scheme}.html`] = tradewick(['page', '--dir', tlsShop, '--style', 'modern', 'Coffee mug'],
-                    { TRADEWICK_CART_HOST: host, TRADEWICK_CART_SCHEME: scheme });
+                    { TRADEWICK_CART_HOST: host, TRADEWICK_CART_SCHEME: setting });
+            assert.equal(readFileSync(join(tlsShop, 'javaTW.js'), 'utf8'), edited);
 
             const tlsBrowser = await launchchromium([`--host-resolver-rules=MAP cart.test 127.0.0.1`]);
             try {
@@ -415,10 +420,10 @@ test('over https, every cart form reaches the https cart; made for http, none do
                         assert.ok(sent[0].encrypted);
                         assert.match(sent[0].body, /^autoid=AUTH42&/);
                     }
-                    // The control: the forms of a page made for http never reach the https cart (the library,
-                    // pointed at https, still takes Buy there with JavaScript on).
-                    for (const name of ['View Shopping Cart', 'Empty My Cart'].concat(javaScriptEnabled ? []
-                        : ['Add Item To Cart: Coffee mug']))
+                    // The control: TRADEWICK_CART_SCHEME=http keeps the page on http, its forms and its copy of the
+                    // library alike, so that no button reaches the https cart, Buy with JavaScript on included: what
+                    // reaches it above is the page's own doing, not the browser's.
+                    for (const name of ['Add Item To Cart: Coffee mug', 'View Shopping Cart', 'Empty My Cart'])
                         assert.deepEqual(await press('http', javaScriptEnabled, name), [], `${name} over http`);
                 }
             } finally {

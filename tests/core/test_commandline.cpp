@@ -203,16 +203,18 @@ void CommandLine::unreadPricesTold()
         "one shows no \"from\" price. Write them as the README's \"Prices as written\" says, such as 7.50, 7,50 \u20AC "
         "or EUR "
         "7.50.\n";
+    // The modern page posts to https by its style's default, and says so on every run.
+    const QString https = "tradewick: note: " + httpsdefaultnote().replace('\n', ' ') + "\n";
     const Run page = shop.run({"page", "Mug", "Cup", "Tea", "Box"});
     QCOMPARE(page.status, 0);
-    QCOMPARE(page.err, told);
+    QCOMPARE(page.err, told + https);
     // Without a currency only a group's prices count; every price read, or the classic page, says nothing.
     const Run nocurrency = shop.run({"page", "--currency", "", "Mug", "Box"});
     QVERIFY2(nocurrency.err.startsWith("tradewick: warning: 2 prices on the page could not be read as a number and "
                                        "currency: \"abc\" (Box), \"$1 or $2\" (Box). A group with such a price shows "
                                        "no \"from\" price."),
              qPrintable(nocurrency.err));
-    QCOMPARE(shop.run({"page", "Tea"}).err, QString());
+    QCOMPARE(shop.run({"page", "Tea"}).err, https);
     QCOMPARE(shop.run({"page", "--style", "classic", "Mug", "Box"}).err, QString());
 }
 
@@ -241,7 +243,8 @@ void CommandLine::pageSettings()
     QCOMPARE(shop.run({"viewcart"}).out, viewcartsnippet(shop.state, modernde));
     // The cart snippets take the language too: the shopper's words change, the cart's field does not.
     const QString hebrew = shop.run({"emptycart", "--lang", "he"}).out;
-    QVERIFY(hebrew.startsWith("<form action=\"" + cartendpointurl() + "\" method=\"POST\" lang=\"he\" dir=\"rtl\""));
+    QVERIFY(
+        hebrew.startsWith("<form action=\"" + cartendpointurl("https") + "\" method=\"POST\" lang=\"he\" dir=\"rtl\""));
     QVERIFY(hebrew.contains("name=\"empty\" value=\"Empty My Cart\">" + htmltext(phrase(Word::EmptyCart, "he")) +
                             "</button>"));
     QCOMPARE(shop.run({"emptycart", "--style", "classic"}).out, emptycartsnippet(shop.state.htmlparts, "AUTH"));

@@ -270,6 +270,7 @@ struct CaseShop : Shop
 } // namespace
 
 Q_DECLARE_METATYPE(wizard::PageOptions)
+Q_DECLARE_METATYPE(twfunctions::PageStyle)
 
 class WizardCore : public QObject
 {
@@ -354,6 +355,13 @@ private slots:
     void cartScheme();
     void cartSchemeWarning_data();
     void cartSchemeWarning();
+    void shopSettingsCartChoiceAsQtWritesIt_data();
+    void shopSettingsCartChoiceAsQtWritesIt();
+    void libraryWithScheme_data();
+    void libraryWithScheme();
+    void pageCartSchemeByStyle_data();
+    void pageCartSchemeByStyle();
+    void snippetHostPageLibraryTold();
 
 private:
     QList<pagecases::Case> cases; // the golden cases, read by goldenCases_data
@@ -971,8 +979,9 @@ void WizardCore::modernFormFieldsKept_data()
 
 void WizardCore::modernFormFieldsKept()
 {
-    // The modern golden pages were recorded again when their prices changed; what their forms post was kept beside
-    // them, from the pages before, and stays the same.
+    // The modern golden pages were recorded again when their prices changed, and when their forms came to post to
+    // https; what their forms post was kept beside them, from the pages before (the action's scheme edited by hand),
+    // and stays the same.
     QFETCH(int, at);
     QFETCH(QString, kind);
     QVERIFY2(at >= 0, qPrintable(kind));
@@ -1914,27 +1923,54 @@ void WizardCore::shopSettingsWriteFailureKeepsFile()
 
 void WizardCore::cartScheme_data()
 {
+    // The ranking: TRADEWICK_CART_SCHEME, then the shop's choice, then the style's default.
     QTest::addColumn<QByteArray>("setting");
-    QTest::addColumn<QString>("endpoint");
-    QTest::newRow("unset") << QByteArray() << "http://cart.test/cgi-bin/tradewick_shop.cmd";
-    QTest::newRow("https") << QByteArray("https") << "https://cart.test/cgi-bin/tradewick_shop.cmd";
-    QTest::newRow("http") << QByteArray("http") << "http://cart.test/cgi-bin/tradewick_shop.cmd";
-    QTest::newRow("upper case falls back") << QByteArray("HTTPS") << "http://cart.test/cgi-bin/tradewick_shop.cmd";
-    QTest::newRow("another scheme falls back")
-        << QByteArray("javascript") << "http://cart.test/cgi-bin/tradewick_shop.cmd";
+    QTest::addColumn<PageStyle>("style");
+    QTest::addColumn<int>("choice"); // -1: not chosen, 0: http, 1: https
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("bydefault");
+    const PageStyle classic = PageStyle::Classic;
+    const PageStyle modern = PageStyle::Modern;
+    QTest::newRow("classic, nothing set") << QByteArray() << classic << -1 << "http" << false;
+    QTest::newRow("modern, nothing set") << QByteArray() << modern << -1 << "https" << true;
+    QTest::newRow("classic chose https") << QByteArray() << classic << 1 << "https" << false;
+    QTest::newRow("modern chose http") << QByteArray() << modern << 0 << "http" << false;
+    QTest::newRow("modern chose https") << QByteArray() << modern << 1 << "https" << false;
+    QTest::newRow("environment http over the modern default") << QByteArray("http") << modern << -1 << "http" << false;
+    QTest::newRow("environment http over a choice") << QByteArray("http") << classic << 1 << "http" << false;
+    QTest::newRow("environment https over a choice") << QByteArray("https") << modern << 0 << "https" << false;
+    QTest::newRow("upper case is not used") << QByteArray("HTTPS") << classic << -1 << "http" << false;
+    QTest::newRow("another scheme is not used") << QByteArray("javascript") << modern << -1 << "https" << true;
 }
 
 void WizardCore::cartScheme()
 {
     QFETCH(QByteArray, setting);
-    QFETCH(QString, endpoint);
+    QFETCH(PageStyle, style);
+    QFETCH(int, choice);
+    QFETCH(QString, scheme);
+    QFETCH(bool, bydefault);
     ModernShop shop; // its cart host, and the scheme below
-    testfiles::ScopedEnv scheme("TRADEWICK_CART_SCHEME", setting);
-    QCOMPARE(cartendpointurl(), endpoint);
-    // Both styles' forms post there.
-    QVERIFY(buildhtmlparts().cartformopen.contains("\"" + endpoint + "\""));
-    QVERIFY(modernviewcartsnippet("A", ShopSettings()).startsWith("<form action=\"" + endpoint + "\""));
-    QVERIFY(modernitemsnippet(modernmug, shop.state, ShopSettings()).contains("<form action=\"" + endpoint + "\""));
+    testfiles::ScopedEnv environment("TRADEWICK_CART_SCHEME", setting);
+    ShopSettings settings;
+    settings.style = style;
+    if (choice >= 0)
+        settings.carthttps = choice == 1;
+    QCOMPARE(cartscheme(settings), scheme);
+    QCOMPARE(httpsbydefault(settings), bydefault);
+    // Every form of either style's snippets, made for these settings, posts there.
+    const QString endpoint = scheme + "://cart.test/cgi-bin/tradewick_shop.cmd";
+    QCOMPARE(cartendpointurl(scheme), endpoint);
+    PageOptions options;
+    options.shop = settings;
+    const PageStyleWriters &writers = pagestylewriters(style);
+    const bool ismodern = style == PageStyle::Modern;
+    const QString action = (ismodern ? "<form action=\"" : "<FORM action=\"") + endpoint + "\"";
+    QVERIFY(writers.viewcart(shop.state, options).startsWith(action));
+    QVERIFY(writers.emptycart(shop.state, options).startsWith(action));
+    // The classic item's form posts through the library; the modern item's form itself.
+    if (ismodern)
+        QVERIFY(writers.item(modernmug, shop.state, options).contains(action));
 }
 
 void WizardCore::cartSchemeWarning_data()
@@ -1971,9 +2007,141 @@ void WizardCore::cartSchemeWarning()
     QFETCH(QString, library);
     QFETCH(QString, warning);
     testfiles::ScopedEnv hostsetting("TRADEWICK_CART_HOST", host);
-    testfiles::ScopedEnv schemesetting("TRADEWICK_CART_SCHEME", scheme);
-    const std::optional<QString> said = carthostwarning("var tradewickCartUrl = \"" + library + "\";");
+    const std::optional<QString> said =
+        carthostwarning("var tradewickCartUrl = \"" + library + "\";", QString::fromLatin1(scheme));
     QCOMPARE(said.value_or(QString()), warning);
+}
+
+void WizardCore::shopSettingsCartChoiceAsQtWritesIt_data()
+{
+    QTest::addColumn<int>("choice"); // -1: not chosen, 0: http, 1: https
+    QTest::newRow("not chosen: no key") << -1;
+    QTest::newRow("http") << 0;
+    QTest::newRow("https") << 1;
+}
+
+void WizardCore::shopSettingsCartChoiceAsQtWritesIt()
+{
+    // The choice is a bool as QSettings writes one, among the other keys in Qt's order; without a choice the file
+    // is the one earlier versions wrote.
+    QFETCH(int, choice);
+    Shop shop;
+    ShopSettings written{PageStyle::Classic, "Ann", "en", "EUR"};
+    if (choice >= 0)
+        written.carthttps = choice == 1;
+    QVERIFY(writeshopsettings(shop.path(shopsettingsname), written));
+    QTemporaryDir qt;
+    {
+        QSettings ini(qt.filePath("qt.ini"), QSettings::IniFormat);
+        ini.setValue("page/style", "classic");
+        ini.setValue("page/title", "Ann");
+        ini.setValue("page/lang", "en");
+        ini.setValue("page/currency", "EUR");
+        if (choice >= 0)
+            ini.setValue("page/carthttps", choice == 1);
+    }
+    QCOMPARE(shop.read(shopsettingsname), testfiles::readbytes(qt.filePath("qt.ini")));
+    const Result<ShopSettings> read = readshopsettings(shop.path(shopsettingsname));
+    QVERIFY(read);
+    QVERIFY(*read == written);
+    // A value that is not a bool as Qt writes one is no choice.
+    shop.write(shopsettingsname, "[page]\ncarthttps=yes\nstyle=modern\n");
+    QVERIFY(!readshopsettings(shop.path(shopsettingsname))->carthttps);
+}
+
+void WizardCore::libraryWithScheme_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<QByteArray>("page"); // the library as the page holds it
+    const QByteArray comment = "// orders go to http://cart.test/ by default\r\n";
+    const QByteArray line = "var tradewickCartUrl = \"http://cart.test:8080/cgi-bin/tradewick_shop.cmd\";\r\n";
+    const QByteArray secured = "var tradewickCartUrl = \"https://cart.test:8080/cgi-bin/tradewick_shop.cmd\";\r\n";
+    const QByteArray after = "var help = \"http://cart.test/help\";\r\n";
+    QTest::newRow("https: only the address's scheme") << "https" << comment + line + after << comment + secured + after;
+    QTest::newRow("single quotes, no blanks") << "https" << QByteArray("tradewickCartUrl='http://c.test/x';")
+                                              << QByteArray("tradewickCartUrl='https://c.test/x';");
+    QTest::newRow("upper-case scheme") << "https" << QByteArray("tradewickCartUrl = \"HTTP://c.test/x\"")
+                                       << QByteArray("tradewickCartUrl = \"https://c.test/x\"");
+    QTest::newRow("already https") << "https" << secured << secured;
+    QTest::newRow("http never undoes https") << "http" << secured << secured;
+    QTest::newRow("http keeps http") << "http" << line << line;
+    QTest::newRow("no address") << "https" << comment + after << comment + after;
+    QTest::newRow("another scheme") << "https" << QByteArray("tradewickCartUrl = \"ftp://c.test/x\"")
+                                    << QByteArray("tradewickCartUrl = \"ftp://c.test/x\"");
+}
+
+void WizardCore::libraryWithScheme()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QByteArray, library);
+    QFETCH(QByteArray, page);
+    QCOMPARE(librarywithscheme(QString::fromUtf8(library), scheme).toUtf8(), page);
+}
+
+void WizardCore::pageCartSchemeByStyle_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<PageStyle>("style");
+    QTest::addColumn<QByteArray>("scheme");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("modern, no setting") << QByteArray() << PageStyle::Modern << QByteArray("https") << true;
+    QTest::newRow("classic, no setting") << QByteArray() << PageStyle::Classic << QByteArray("http") << false;
+    QTest::newRow("TRADEWICK_CART_SCHEME=http keeps modern on http")
+        << QByteArray("http") << PageStyle::Modern << QByteArray("http") << false;
+}
+
+void WizardCore::pageCartSchemeByStyle()
+{
+    // A whole page of a shop without a choice: its forms, and for the modern page its copy of the library, post over
+    // the style's scheme; the shop's javaTW.js stays as it was; the modern page's default is said.
+    QFETCH(QByteArray, setting);
+    QFETCH(PageStyle, style);
+    QFETCH(QByteArray, scheme);
+    QFETCH(bool, noted);
+    ModernShop shop;
+    testfiles::ScopedEnv environment("TRADEWICK_CART_SCHEME", setting);
+    PageOptions options = modern(PageKind::Save, true, "Ann", "en", "USD");
+    options.shop.style = style;
+    const Page page = shop.page({modernmug}, options);
+    const QByteArray bytes = page.bytes();
+    const QByteArray action = " action=\"" + scheme + "://cart.test/cgi-bin/tradewick_shop.cmd\"";
+    const QByteArray other = scheme == "https" ? "http://cart.test/cgi-bin/tradewick_shop.cmd\""
+                                               : "https://cart.test/cgi-bin/tradewick_shop.cmd\"";
+    QCOMPARE(bytes.count(action), style == PageStyle::Modern ? 3 : 2); // (the item,) View Cart and Empty Cart
+    QVERIFY(!bytes.contains(other));
+    const QByteArray library =
+        style == PageStyle::Modern
+            ? librarywithscheme(QString::fromUtf8(modernlibrary), QString::fromLatin1(scheme)).toUtf8()
+            : modernlibrary;
+    QVERIFY(bytes.contains(library));
+    QCOMPARE(bytes.contains("var tradewickCartUrl = \"" + scheme + "://cart.test/"), true);
+    QCOMPARE(shop.read("javaTW.js"), modernlibrary);
+    // The modern page's own copy agrees with its forms: only a classic page over https would be warned of.
+    QCOMPARE(page.carthostwarning, std::nullopt);
+    QCOMPARE(page.httpsnote.has_value(), noted);
+    if (noted)
+        QVERIFY(page.httpsnote->startsWith("The cart forms of this modern page post to https://.\n"));
+}
+
+void WizardCore::snippetHostPageLibraryTold()
+{
+    // A snippet is pasted beside the library as it stands: a modern snippet posting over https says that its page's
+    // library needs its address changed; one posting over http says nothing.
+    ModernShop shop;
+    const QString library = QString::fromUtf8(modernlibrary);
+    const std::optional<QString> https = snippetcarthostwarning(library, "https");
+    QVERIFY(https);
+    QCOMPARE(*https, QString("The JavaScript library javaTW.js sends Buy orders over http, but the cart buttons post "
+                             "over https (the cart scheme setting). The page you paste these buttons into needs its "
+                             "library's tradewickCartUrl changed from http:// to https://."));
+    QCOMPARE(snippetcarthostwarning(library, "http"), std::nullopt);
+    // The viewer names both styles' schemes.
+    QCOMPARE(libraryviewernote(library, "http", "https").value_or(QString()),
+             QString("The JavaScript library javaTW.js sends Buy orders over http; the classic page's cart buttons "
+                     "post over http, the modern page's over https. A modern page's copy of the library is changed "
+                     "to https; this file is not."));
+    QCOMPARE(libraryviewernote(library, "http", "http"), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(WizardCore)

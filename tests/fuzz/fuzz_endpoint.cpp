@@ -34,7 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                       fuzz::shown(input) + QStringLiteral(" gave ") + fuzz::shown(host));
     }
     // The warning names both hosts, or nothing when they agree.
-    if (const std::optional<QString> warning = carthostwarning(text))
+    if (const std::optional<QString> warning = carthostwarning(text, QStringLiteral("http")))
         FUZZ_PROPERTY(!host.isEmpty() && warning->contains(host), fuzz::shown(input));
+    // A page posting over https changes the library's address by its scheme alone, host kept; one over http not at
+    // all.
+    FUZZ_PROPERTY(librarywithscheme(text, QStringLiteral("http")) == text, fuzz::shown(input));
+    const QString secured = librarywithscheme(text, QStringLiteral("https"));
+    FUZZ_PROPERTY(secured == text || (secured.size() == text.size() + 1 && librarycarthost(secured) == host),
+                  fuzz::shown(input));
     return 0;
 }

@@ -216,6 +216,7 @@ private slots:
     void modernStyleChosen();
     void pageSettingsWindow();
     void pageSettingsNotWritten();
+    void cartHttpsSetting();
 
 private:
     QList<pagecases::Case> cases; // the golden cases, read by goldenCases_data
@@ -1604,6 +1605,10 @@ void BuilderFormTest::formWarnings()
     auto *label2 = s.window.findChild<javaform *>()->findChild<QLabel *>("Label2");
     QVERIFY(label2->isVisible());
     QVERIFY(label2->text().contains(host));
+    // It names both styles' schemes beside the library's: the shop has not chosen, so each takes its style's.
+    QVERIFY2(label2->text().contains("sends Buy orders over http; the classic page's cart buttons post over http, the "
+                                     "modern page's over https."),
+             qPrintable(label2->text()));
 
     // With the Authenticode and the library's host agreeing with the setting, nothing is said.
     WizardWindow well;
@@ -1700,6 +1705,61 @@ void BuilderFormTest::pageSettingsWindow()
     const QByteArray page = testfiles::readbytes(w.path("temp.html"));
     QVERIFY(page.contains("<html lang=\"de-CH\">"));
     QVERIFY(page.contains("<title>Ann's shop</title>"));
+}
+
+void BuilderFormTest::cartHttpsSetting()
+{
+    // The box shows the style's default until the merchant changes it; only then is it kept in shop.ini, and the
+    // next page posts as it says. The modern page's default is said once in the message bar.
+    const testfiles::ScopedEnv scheme("TRADEWICK_CART_SCHEME", QByteArray());
+    QMap<QString, QByteArray> files = shopfiles;
+    files["shop.ini"] = "[page]\nstyle=modern\ncurrency=EUR\nlang=en\n";
+    Wizard w(true, files);
+    const auto settings = [&w] {
+        w.click("Command13");
+        auto *window = w.form->findChild<QDialog *>("pagesettingsform");
+        return std::pair{window, window->findChild<QCheckBox *>("Check1")};
+    };
+    const auto ok = [](QDialog *window) {
+        QTest::mouseClick(window->findChild<QDialogButtonBox *>("buttons")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        QTest::qWait(0); // the window goes once closed
+    };
+    auto [window, box] = settings();
+    QVERIFY(box->isChecked());
+    ok(window);
+    QVERIFY(!testfiles::readbytes(w.path("shop.ini")).contains("carthttps"));
+
+    w.clicknode("Coffee mug");
+    w.click("Command1");
+    w.click("Command3");
+    QByteArray page = testfiles::readbytes(w.path("temp.html"));
+    QVERIFY(page.contains("<form action=\"https://"));
+    QVERIFY(!page.contains("<form action=\"http://"));
+    auto *bar = w.child<MessageBar>("messagebar");
+    const QString note = "The cart forms of this modern page post to https://.";
+    QCOMPARE(bar->text().count(note), 1);
+    w.click("Command3");
+    QCOMPARE(bar->text().count(note), 0);
+
+    std::tie(window, box) = settings();
+    box->setChecked(false);
+    ok(window);
+    QCOMPARE(testfiles::readbytes(w.path("shop.ini")),
+             QByteArray("[page]\ncarthttps=false\ncurrency=EUR\nlang=en\nstyle=modern\ntitle=\n"));
+    w.click("Command3");
+    page = testfiles::readbytes(w.path("temp.html"));
+    QVERIFY(page.contains("<form action=\"http://"));
+    QVERIFY(!page.contains("<form action=\"https://"));
+    // The choice is the shop's, whatever the style: the box shows it now for the classic style too.
+    QTest::mouseClick(w.child<QCheckBox>("Check3"), Qt::LeftButton);
+    std::tie(window, box) = settings();
+    QVERIFY(!box->isChecked());
+    box->setChecked(true);
+    ok(window);
+    w.click("Command3");
+    page = testfiles::readbytes(w.path("temp.html"));
+    QVERIFY(page.contains("<FORM action=\"https://"));
 }
 
 void BuilderFormTest::pageSettingsNotWritten()
