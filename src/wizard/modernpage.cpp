@@ -595,26 +595,37 @@ bool makemodernpage(const QStringList &entries, const QString &javatext, const S
     return sink.finish();
 }
 
+namespace {
+// A snippet's words in the shop's language, and its forms' style: snippet-sized, posting over the shop's scheme.
+struct SnippetStyle
+{
+    explicit SnippetStyle(const ShopSettings &shop)
+        : words(pagewords(shop.lang)), style{words, cartendpointurl(cartscheme(shop)), true}
+    {
+    }
+    const PageWords words;
+    const FormStyle style;
+};
+} // namespace
+
 QString modernitemsnippet(const QString &entry, const State &state, const ShopSettings &shop)
 {
-    const PageWords words = pagewords(shop.lang);
-    const FormStyle style{words, cartendpointurl(cartscheme(shop)), true};
+    const SnippetStyle snippet(shop);
     QString text;
     TextSink sink(text);
-    addarticle(sink, parseparts(entry), formopen(state.authcode, style), CodePrices(state), shop.currency, style);
+    addarticle(sink, parseparts(entry), formopen(state.authcode, snippet.style), CodePrices(state), shop.currency,
+               snippet.style);
     return text;
 }
 
 QString modernviewcartsnippet(const QString &authcode, const ShopSettings &shop)
 {
-    const PageWords words = pagewords(shop.lang);
-    return viewcartform(authcode, FormStyle{words, cartendpointurl(cartscheme(shop)), true});
+    return viewcartform(authcode, SnippetStyle(shop).style);
 }
 
 QString modernemptycartsnippet(const QString &authcode, const ShopSettings &shop)
 {
-    const PageWords words = pagewords(shop.lang);
-    return emptycartform(authcode, FormStyle{words, cartendpointurl(cartscheme(shop)), true});
+    return emptycartform(authcode, SnippetStyle(shop).style);
 }
 
 } // namespace wizard
